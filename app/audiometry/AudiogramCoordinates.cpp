@@ -151,11 +151,7 @@ void clearKind(AudiogramScreen& screen, int ear, int kind) {
   if (!column) return;
   GridModel& grid = screen.grid(column->grid);
   const int col = gridColumn(screen, *column);
-  grid.setCol(col);
-  for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
-    grid.setRow(row);
-    grid.setText("");
-  }
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row) grid.setTextMatrix(row, col, "");
 }
 
 }  // namespace

@@ -19,6 +19,15 @@ std::optional<AudColumn> curveKindColumn(int ear, int kind) {
   return std::nullopt;
 }
 
+std::optional<EarCurveKind> columnCurveKind(AudGrid grid, int offset) {
+  for (int ear : {kRightEar, kLeftEar})
+    for (int kind = 0; kind <= 8; ++kind) {
+      const auto column = curveKindColumn(ear, kind);
+      if (column && column->grid == grid && column->offset == offset) return EarCurveKind{ear, kind};
+    }
+  return std::nullopt;
+}
+
 const std::array<AudCurveCode, 25>& audiogramCurveCodes() {
   static const std::array<AudCurveCode, 25> codes = {{
       {21, {AudGrid::Grid3, 5}},    // SF B. Unaided

@@ -26,6 +26,14 @@ struct AudColumn {
 // The column of curve kind 0 to 8 of an ear; nullopt for any other ear or kind.
 std::optional<AudColumn> curveKindColumn(int ear, int kind);
 
+// The ear and curve kind a column holds; nullopt for a column that is no
+// drawn curve (the masking levels, the sound field's "Both" columns).
+struct EarCurveKind {
+  int ear;
+  int kind;
+};
+std::optional<EarCurveKind> columnCurveKind(AudGrid grid, int offset);
+
 // One stored audiogram curve code and its column.
 struct AudCurveCode {
   std::int16_t code;

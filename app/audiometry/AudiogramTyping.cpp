@@ -1,40 +1,65 @@
 #include "audiometry/AudiogramTyping.h"
 
-#include <cctype>
 
+#include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/TransducerLimits.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
 
-CellMove curveGridKey(GridModel& grid, char key, bool& replaceOnNextKey) {
+namespace {
+
+constexpr double kFrameTop = -20;
+constexpr double kFrameBottom = 120;
+constexpr std::size_t kCellLength = 4;
+
+}  // namespace
+
+NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
+  NumberField field;
+  field.lowest = kFrameTop;
+  field.highest = kFrameBottom;
+  field.decimals = 0;
+  field.noResponseMark = true;
+  field.noResponseHighest = kFrameBottom;
+  field.maxLength = kCellLength;
+  if (const auto curve = columnCurveKind(grid, offset))
+    if (const auto limit = noResponseLimit(curve->kind, frequencyColumn)) field.noResponseHighest = *limit;
+  return field;
+}
+
+CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool& replaceOnNextKey,
+                      bool& refusingDigits) {
   std::string text = grid.text();
-  if (replaceOnNextKey) {
-    text.clear();
-    replaceOnNextKey = false;
-  }
   CellMove move = CellMove::None;
-  if (text.size() >= 4 && key != kBackspace) {
-    // The cell is full: nothing, not even Tab or Enter.
-  } else if (key == kBackspace) {
-    if (!text.empty()) text.pop_back();
-  } else if (key == kTab) {
-    move = CellMove::Right;
-  } else if (key == kEnter) {
-    move = CellMove::Down;
-  } else if (std::isdigit(static_cast<unsigned char>(key))) {
-    text += key;
-  } else if (key == '*') {
-    if (text.find('*') == std::string::npos) text = "*" + text;
-  } else if (key == '-') {
-    if (text.find('-') == std::string::npos) {
-      if (!text.empty() && text.front() == '*')
-        text = "*-" + text.substr(1);
-      else
-        text = "-" + text;
+  if (key == kBackspace || key == kTab || key == kEnter) {
+    if (replaceOnNextKey) {
+      text.clear();
+      replaceOnNextKey = false;
     }
+    refusingDigits = false;
+    if (key == kBackspace) {
+      if (!text.empty()) text.pop_back();
+    } else if (text.size() < kCellLength) {
+      // A full cell takes neither Tab nor Enter.
+      move = key == kTab ? CellMove::Right : CellMove::Down;
+    }
+  } else {
+    const NumberKeyResult typed = typeNumberKey(text, key, field, replaceOnNextKey, refusingDigits);
+    if (!typed.refused || typed.refusingDigits) replaceOnNextKey = false;
+    refusingDigits = typed.refusingDigits;
+    text = typed.text;
   }
   grid.setText(text);
   return move;
+}
+
+std::optional<int> showTypedCurve(AudiogramScreen& screen, AudGrid grid, int offset, const std::string& cellText) {
+  if (cellText.empty()) return std::nullopt;
+  const auto curve = columnCurveKind(grid, offset);
+  if (!curve) return std::nullopt;
+  (curve->ear == kRightEar ? screen.CrvLblR : screen.CrvLblL)[static_cast<std::size_t>(curve->kind)].checked = true;
+  return curve->ear;
 }
 
 bool isSpeechTextBox(const std::string& arrayName, int index) {
@@ -43,7 +68,16 @@ bool isSpeechTextBox(const std::string& arrayName, int index) {
   return index >= 14 && index <= 17;
 }
 
-bool speechBoxKey(std::string& text, char key, bool textBox, bool& down) {
+NumberField speechBoxField() {
+  NumberField field;
+  field.lowest = -99;
+  field.highest = 200;
+  field.decimals = 0;
+  field.maxLength = 3;
+  return field;
+}
+
+bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits) {
   down = false;
   const std::size_t limit = textBox ? 15 : 3;
   if (text.size() > 3 && key != kBackspace) {
@@ -54,6 +88,7 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down) {
   }
   if (key == kBackspace) {
     if (!text.empty()) text.pop_back();
+    refusingDigits = false;
     return false;
   }
   if (key == kEnter) {
@@ -64,21 +99,17 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down) {
     if (text.size() < limit) text += key;
     return false;
   }
-  if (key == '-') {
-    if (text.find('-') == std::string::npos) text = "-" + text;
-    return false;
+  // A minus that stands after the digits (pasted there) goes in front of
+  // them before the key is read.
+  std::string number = text;
+  if (const auto minus = number.find('-'); minus != std::string::npos && minus > 0 &&
+                                           numberKeyKind(key) == NumberKeyKind::Digit) {
+    number.erase(minus, 1);
+    number = "-" + number;
   }
-  if (!std::isdigit(static_cast<unsigned char>(key))) return false;
-  const auto minus = text.find('-');
-  if (minus == std::string::npos) {
-    if (text.size() < limit) text += key;
-  } else if (minus == 0) {
-    text += key;
-  } else {
-    std::string rest = text;
-    rest.erase(minus, 1);
-    text = "-" + rest + key;
-  }
+  const NumberKeyResult typed = typeNumberKey(number, key, speechBoxField(), false, refusingDigits);
+  refusingDigits = typed.refusingDigits;
+  if (!typed.refused) text = typed.text;
   return false;
 }
 

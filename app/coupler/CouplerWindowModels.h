@@ -62,7 +62,7 @@ inline constexpr int ansi96IOCurveCount = 5;
 struct Ansi96WindowModel {
   std::string caption = "Orvalis - Ansi S3.22 - 1996 Test: Window II";
   GridModel grid1{7, 3, 2, 1};  // attack and release times
-  GridModel grid2{1, 3, 0, 0};  // the "MAX:" row
+  GridModel grid2{1, 3, 0, 1};  // the "MAX:" row, its caption the row's heading
   // Curve boxes chkCurve(0) to (4), all ticked at design.
   std::array<bool, ansi96IOCurveCount> chkCurve{true, true, true, true, true};
   IOGraphModel ioGraph1;  // curves 1 to 3 (250, 500, 1000 Hz)

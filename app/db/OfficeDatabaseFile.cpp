@@ -13,6 +13,7 @@
 
 #include "db/ChangeCounters.h"
 #include "db/DatabaseState.h"
+#include "db/OfficeDamage.h"
 #include "db/SchemaDefinition.h"
 #include "db/UpgradeSteps.h"
 #include "jet/Connection.h"
@@ -348,6 +349,13 @@ bool CreateRep(const std::string& from, const std::string& to) {
 bool BackUpDatabase(const std::string& from, const std::string& to) { return CreateRep(from, to); }
 
 bool SaveToBackUpDatabase() {
+  // The last backup is what a damaged office is mended from: a copy of the
+  // damaged file never takes its place.
+  if (isKnownDamagedOffice(shellState().currentDatabasePath)) {
+    showDatabaseMessage("SaveToBackUpDatabase_Error: The office database '" + shellState().currentDatabasePath +
+                        "' is damaged, so the backup '" + backupDatabasePath() + "' was kept as it is.");
+    return false;
+  }
   try {
     const fs::path folder = programFolder() / kBackupFolderName;
     std::error_code ec;

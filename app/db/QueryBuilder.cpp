@@ -130,35 +130,73 @@ std::string_view literalHead(Comparison c, std::string_view value) {
   return {};
 }
 
-// The rows whose text begins with `head` whatever the case of its letters,
-// as one range of the column's NOCASE order, which its index reads directly
-// beside the delete flag: the letters of A to Z before the first other
-// character fold in NOCASE itself, and that character stands in each of its
-// cases ("é" and "É"), the range running from the first of them to the last
-// (a few letters more, which the folded comparison then passes over). A
-// range [p, q + 0xFF) holds every text that begins with p or q, since no
-// UTF-8 text holds the byte 0xFF. Empty when the head gives no range.
-std::string rowsBeginningWith(const std::string& c, std::string_view head, std::vector<jet::Value>& params) {
-  std::size_t ascii = 0;
-  while (ascii < head.size() && static_cast<unsigned char>(head[ascii]) < 0x80) ++ascii;
-  std::string lowest(head.substr(0, ascii));
-  std::string highest = lowest;
-  if (ascii < head.size()) {
-    const std::vector<std::string> variants = letters::caseVariants(utf8::characterAt(head, ascii).codePoint);
-    lowest += *std::min_element(variants.begin(), variants.end());
-    highest += *std::max_element(variants.begin(), variants.end());
-  }
-  if (highest.empty()) return {};
-  params.emplace_back(lowest);
-  params.emplace_back(highest + "\xFF");
+// At most so many spellings of a text are named to an index: each is one
+// look-up in it (an equality) or one range of it (a beginning).
+constexpr std::size_t kMostSpellingsLookedUp = 64;
+constexpr std::size_t kMostRangesNarrowing = 12;
+
+// "c >= ? COLLATE NOCASE AND c < ? COLLATE NOCASE": the rows whose text
+// begins, letter case of A to Z aside, with `spelt` ("[p, p + 0xFF)", since
+// no UTF-8 text holds the byte 0xFF).
+std::string rangeOf(const std::string& c, const std::string& from, const std::string& to,
+                    std::vector<jet::Value>& params) {
+  params.emplace_back(from);
+  params.emplace_back(to + "\xFF");
   return c + " >= ? COLLATE NOCASE AND " + c + " < ? COLLATE NOCASE";
+}
+
+// The table and column of a qualified column expression ("Client.CliName");
+// empty where the expression is anything else.
+std::pair<std::string, std::string> tableAndColumn(const std::string& c) {
+  const std::size_t dot = c.find('.');
+  const auto plain = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](char ch) {
+      return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
+    });
+  };
+  if (dot == std::string::npos || !plain(std::string_view(c).substr(0, dot)) || !plain(std::string_view(c).substr(dot + 1)))
+    return {};
+  return {c.substr(0, dot), c.substr(dot + 1)};
+}
+
+// The rows whose text may fold to one beginning with `head`, found in the
+// column's NOCASE order: every text that does begins with one of the head's
+// spellings. With one spelling (a head of A to Z) that is one range of the
+// column's index, read beside the delete flag. With several ("ism" is
+// "ism", "ısm" and "İsm", the last two far beyond "i" in that order) the
+// texts in each spelling's range are read from the column's own index
+// (one range each) and the rows looked up by them; a column named without
+// its table is read over one range from the first spelling to the last,
+// each row held against the spellings' own ranges before it is folded.
+// Empty when the head gives no range. `exactly` tells whether the rows
+// found are those and no others (every spelling of the whole head named).
+std::string rowsBeginningWith(const std::string& c, std::string_view head, std::vector<jet::Value>& params,
+                              bool* exactly = nullptr) {
+  const letters::Spellings spellings = letters::spellingsOf(head, kMostRangesNarrowing, true);
+  const std::vector<std::string>& spelt = spellings.texts;
+  if (exactly) *exactly = spellings.whole && !spelt.empty() && !spelt.front().empty();
+  // Small letters of A to Z throughout: their order of bytes is NOCASE's.
+  const auto [lowest, highest] = std::minmax_element(spelt.begin(), spelt.end());
+  if (spelt.empty() || lowest->empty()) return {};
+  if (spelt.size() == 1) return rangeOf(c, *lowest, *highest, params);
+  if (const auto [table, column] = tableAndColumn(c); !table.empty()) {
+    std::string each;
+    for (const std::string& s : spelt)
+      each += (each.empty() ? "" : " UNION ALL ") + ("SELECT " + column + " FROM " + table + " WHERE ") +
+              rangeOf(column, s, s, params);
+    return c + " IN (" + each + ")";
+  }
+  std::string sql = rangeOf(c, *lowest, *highest, params);
+  std::string each;
+  for (const std::string& s : spelt) each += (each.empty() ? "(" : " OR (") + rangeOf(c, s, s, params) + ")";
+  return sql + " AND (" + each + ")";
 }
 
 }  // namespace
 
 std::string caseBlindText(const std::string& c, Comparison comparison, const std::string& value,
                           std::vector<jet::Value>& params) {
-  if (letters::onlyAscii(value)) {
+  if (letters::foldsAsNocase(value)) {
     // The column's own NOCASE folds A to Z, as the folding does.
     if (bindsOneValue(comparison)) {
       params.emplace_back(value);
@@ -167,12 +205,30 @@ std::string caseBlindText(const std::string& c, Comparison comparison, const std
     params.emplace_back(patternOf(comparison, value));
     return c + (comparison == Comparison::NotLike ? " NOT LIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'");
   }
+  if (comparison == Comparison::Equal || comparison == Comparison::NotEqual) {
+    // A text has few spellings ("ismail" nine): the column's index looks
+    // each up, NOCASE taking the capitals of A to Z.
+    const letters::Spellings spellings = letters::spellingsOf(value, kMostSpellingsLookedUp);
+    if (spellings.whole) {
+      std::string marks;
+      for (const std::string& s : spellings.texts) {
+        marks += marks.empty() ? "?" : ", ?";
+        params.emplace_back(s);
+      }
+      return c + " COLLATE NOCASE" + (comparison == Comparison::NotEqual ? " NOT IN (" : " IN (") + marks + ")";
+    }
+  }
   // Both sides folded; SQLite's own comparison and LIKE then see one case.
   const std::string folded = letters::foldCase(value);
   const std::string foldedColumn = std::string(jet::kFoldCaseFunction) + "(" + c + ")";
-  // The range first: a row outside it is passed over before it is folded.
+  // The ranges first: a row outside them is passed over before it is folded.
+  bool exactly = false;
   const std::string narrowed =
-      comparison == Comparison::NotLike ? std::string() : rowsBeginningWith(c, literalHead(comparison, value), params);
+      comparison == Comparison::NotLike || comparison == Comparison::NotEqual
+          ? std::string()
+          : rowsBeginningWith(c, literalHead(comparison, value), params, &exactly);
+  // Every spelling of a beginning named, its rows need no folding.
+  if (comparison == Comparison::StartsWith && exactly) return narrowed;
   std::string term;
   if (bindsOneValue(comparison)) {
     params.emplace_back(folded);
@@ -191,6 +247,15 @@ std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value
     sql += caseBlindText(t.column, Comparison::Equal, t.value, params);
   }
   return sql;
+}
+
+jet::Value firstWithName(jet::Connection& db, const std::string& table, const std::string& key,
+                         const std::string& column, const std::string& name, const std::string& alsoWhere) {
+  jet::Params params;
+  const std::string same = sameTexts({{column, name}}, params);
+  return db.scalar("SELECT " + key + " FROM " + table + " WHERE " + same + (alsoWhere.empty() ? "" : " AND " + alsoWhere) +
+                       " ORDER BY " + key + " LIMIT 1",
+                   params);
 }
 
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria) {

@@ -10,6 +10,10 @@
 
 #include "jet/Value.h"
 
+namespace orvalis::jet {
+class Connection;
+}
+
 namespace orvalis::db {
 
 enum class ColumnKind { Text, Number, Date, YesNo };
@@ -91,6 +95,13 @@ struct SameText {
   std::string value;
 };
 std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value>& params);
+
+// The key of the first row, in key order, of `table` whose `column` holds
+// `name` as sameTexts compares it, and where `alsoWhere` (program text,
+// "AidDel = 0") holds when given; null when there is none. The model and
+// maker a save or an import finds by name. Throws jet::DbError.
+jet::Value firstWithName(jet::Connection& db, const std::string& table, const std::string& key,
+                         const std::string& column, const std::string& name, const std::string& alsoWhere = {});
 
 // A group of alternatives on which a list is narrowed: its criteria are
 // joined by OR among themselves (their orWithPrevious is not read), and the

@@ -49,12 +49,35 @@ StillAsShown& StillAsShown::unchanged(std::string record, RowAsRead row) {
 
 StillAsShown& StillAsShown::exactly(std::string record, std::string table, std::string keyColumn,
                                     std::string column, std::int64_t value, std::vector<std::int64_t> keys) {
-  Given& g = add(Kind::Exactly, std::move(record), std::move(table), std::move(keyColumn), value);
-  g.column = std::move(column);
+  return exactly(std::move(record), "SELECT " + keyColumn + " FROM " + table + " WHERE " + column + " = ?", value,
+                 std::move(keys));
+}
+
+StillAsShown& StillAsShown::exactly(std::string record, std::string select, std::int64_t value,
+                                    std::vector<std::int64_t> keys) {
+  Given& g = add(Kind::Exactly, std::move(record), {}, {}, value);
+  g.select = std::move(select);
   std::sort(keys.begin(), keys.end());
   g.keys = std::move(keys);
   return *this;
 }
+
+StillAsShown& StillAsShown::then(const StillAsShown& more) {
+  given_.insert(given_.end(), more.given_.begin(), more.given_.end());
+  return *this;
+}
+
+namespace {
+
+// The keys a query of one key column yields for `value`, in order.
+std::vector<std::int64_t> keysOf(jet::Connection& db, const std::string& select, std::int64_t value) {
+  std::vector<std::int64_t> keys;
+  for (const jet::Row& r : db.query(select, {jet::Value(value)})) keys.push_back(r.at(0).asInteger());
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+}  // namespace
 
 std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connection& db) const {
   using How = Departure::How;
@@ -92,15 +115,9 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
           case RowAsRead::Now::Unchanged: break;
         }
         break;
-      case Kind::Exactly: {
-        std::vector<std::int64_t> now;
-        for (const jet::Row& r : db.query("SELECT " + g.keyColumn + " FROM " + g.table + " WHERE " + g.column +
-                                              " = ? ORDER BY " + g.keyColumn,
-                                          {jet::Value(g.key)}))
-          now.push_back(r.at(0).asInteger());
-        if (now != g.keys) how = How::Changed;
+      case Kind::Exactly:
+        if (keysOf(db, g.select, g.key) != g.keys) how = How::Changed;
         break;
-      }
     }
     if (how) return Departure{*how, g.record, g.key, i};
   }
@@ -157,6 +174,12 @@ StillAsShown& stillOwnedBy(StillAsShown& shown, std::int64_t cliAidCode, std::op
 
 StillAsShown& stillAModel(StillAsShown& shown, std::int64_t aidCode) {
   return shown.live("hearing aid model", "HearingAid", "AidCode", "AidDel", aidCode);
+}
+
+StillAsShown& stillTheSameRows(StillAsShown& shown, jet::Connection& db, const std::vector<DependentRows>& rows,
+                               std::int64_t key) {
+  for (const DependentRows& r : rows) shown.exactly(r.record, r.select, key, keysOf(db, r.select, key));
+  return shown;
 }
 
 }  // namespace orvalis::db

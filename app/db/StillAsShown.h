@@ -54,6 +54,12 @@ class StillAsShown {
   // a delete takes with it). Changed otherwise, with the key `value`.
   StillAsShown& exactly(std::string record, std::string table, std::string keyColumn, std::string column,
                         std::int64_t value, std::vector<std::int64_t> keys);
+  // The same for the keys a program-written query yields ("SELECT TstCode
+  // FROM Test WHERE CliCode = ?", its one mark bound to `value`).
+  StillAsShown& exactly(std::string record, std::string select, std::int64_t value, std::vector<std::int64_t> keys);
+
+  // Everything `more` takes as given, after what this takes.
+  StillAsShown& then(const StillAsShown& more);
 
   bool empty() const { return given_.empty(); }
   std::size_t size() const { return given_.size(); }
@@ -67,7 +73,7 @@ class StillAsShown {
   enum class Kind { Live, Holds, OwnedBy, Unchanged, Exactly };
   struct Given {
     Kind kind = Kind::Live;
-    std::string record, table, keyColumn, column, deleteFlag;
+    std::string record, table, keyColumn, column, deleteFlag, select;
     std::int64_t key = 0;
     jet::Value value;
     RowAsRead row;
@@ -111,6 +117,25 @@ StillAsShown& stillAClient(StillAsShown& shown, std::int64_t cliCode);
 StillAsShown& stillAnAid(StillAsShown& shown, std::int64_t cliAidCode);
 StillAsShown& stillOwnedBy(StillAsShown& shown, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
 StillAsShown& stillAModel(StillAsShown& shown, std::int64_t aidCode);
+
+// Rows that belong to a record and that a command on the record takes with
+// it, frees or leaves on it (a client's aids, tests, services and
+// payments): what the command's boxes call them ("client (its hearing
+// aids)"), and the program's query of their keys by the record's key, its
+// one mark bound to it ("SELECT CliAidCode FROM CliAid WHERE CliCode = ?").
+struct DependentRows {
+  const char* record;
+  const char* select;
+};
+
+// The keys of every kind of `rows` of the record with `key`, as stored
+// now, named to `shown` as exactly those: read when the command asks its
+// question and checked when it writes, so that a row another workstation
+// added, moved or removed meanwhile (an aid sold to the client, a payment
+// booked on her) stops the command, which then says what changed. Throws
+// jet::DbError.
+StillAsShown& stillTheSameRows(StillAsShown& shown, jet::Connection& db, const std::vector<DependentRows>& rows,
+                               std::int64_t key);
 
 inline constexpr const char* kOtherUserTitle = "Changed by Another User";
 inline constexpr const char* kDeletedByOtherUserTitle = "Deleted by Another User";

@@ -1,4 +1,5 @@
 #include "db/UpgradeSteps.h"
+#include "db/OfficeDamage.h"
 #include "db/OfficeDatabaseFile.h"
 
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include "db/TextDates.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "textcase/NameCase.h"
 
@@ -347,7 +349,17 @@ void ConvertTextdateToDate(Connection& db) {
   }
 }
 
-UpgradeResult upgradeDatabaseAt(const std::string& path) {
+namespace {
+
+// An office opened by the first half and not yet finished, by canonical path.
+std::map<std::string, std::shared_ptr<Connection>>& unfinishedOpenings() {
+  static std::map<std::string, std::shared_ptr<Connection>> openings;
+  return openings;
+}
+
+}  // namespace
+
+UpgradeResult beginOpeningOffice(const std::string& path) {
   UpgradeResult result;
   // The file is looked at read-only first: an empty or foreign file comes
   // out of the check as it went in, without a database header and without a
@@ -370,6 +382,42 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
     showDatabaseMessage(stepFailureText("UpdateDatabase", e));
     result.opened = false;
     return result;
+  }
+  // Nothing is written to the file, by the upgrade or by any window, until
+  // its check for damage has answered; the check reads it meanwhile.
+  jet::ConnectionRegistry::refuseWrites(path, true);
+  startDamageCheck(path);
+  unfinishedOpenings()[jet::ConnectionRegistry::canonicalKey(path)] = db;
+  return result;
+}
+
+std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
+  auto& openings = unfinishedOpenings();
+  const auto found = openings.find(jet::ConnectionRegistry::canonicalKey(path));
+  if (found == openings.end()) return std::nullopt;
+  const std::shared_ptr<Connection> db = found->second;
+  openings.erase(found);
+  UpgradeResult result;
+  result.opened = result.officeDatabase = true;
+  // Written to only as the file itself allows, once the check has answered.
+  jet::ConnectionRegistry::refuseWrites(path, false);
+  // A damaged file is said before the steps or any window write to it; the
+  // operator chooses whether to work on it as it is. Unless he does,
+  // nothing is written to it. Opened again, it is checked afresh.
+  if (const auto damage = damageFound(path)) {
+    rememberDamagedOffice(path, true);
+    result.damaged = true;
+    const bool workOnIt =
+        !db->isReadOnly() && messageBox(damagedOfficeText(path, *damage),
+                                        BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
+                                        kDamagedOfficeTitle) == BoxAnswer::Yes;
+    if (!workOnIt) {
+      jet::ConnectionRegistry::refuseWrites(path, true);
+      result.readOnly = true;
+      return result;
+    }
+  } else {
+    rememberDamagedOffice(path, false);
   }
   // Said now, when the file opens, rather than first at a save; the steps
   // would only fail one after the other.
@@ -412,6 +460,12 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
     }
   }
   return result;
+}
+
+UpgradeResult upgradeDatabaseAt(const std::string& path) {
+  const UpgradeResult begun = beginOpeningOffice(path);
+  if (!begun.opened || !begun.officeDatabase) return begun;
+  return finishOpeningOffice(path).value_or(begun);
 }
 
 void UpdateDatabase() {

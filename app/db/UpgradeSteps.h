@@ -5,6 +5,7 @@
 // running.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,25 @@ struct UpgradeResult {
   bool opened = false;          // the file could be opened
   bool officeDatabase = false;  // it has the Client and Test tables
   bool readOnly = false;        // it can only be read: it was not upgraded
+  bool damaged = false;         // SQLite's quick check found it damaged
   std::vector<std::string> failedSteps;
 };
 
 // Upgrades the database at the current database path.
 void UpdateDatabase();
 // Upgrades the database at `path`; reports through the database messages.
+// A damaged file (OfficeDamage.h) is said first, and upgraded and written
+// to only when the operator chooses to work on it as it is.
 UpgradeResult upgradeDatabaseAt(const std::string& path);
+
+// The same in two halves, so that the check for damage, which reads the
+// whole file, runs beside the start rather than before it: the first
+// recognises and opens the file and starts the check, every write to the
+// file refused meanwhile; the second (on the window thread, before
+// anything may write) waits for the check's answer, says a damaged file,
+// and upgrades. Nothing when no opening of `path` is unfinished.
+UpgradeResult beginOpeningOffice(const std::string& path);
+std::optional<UpgradeResult> finishOpeningOffice(const std::string& path);
 
 // The steps, in the order the upgrade runs them. Each throws jet::DbError on
 // failure; upgradeDatabaseAt reports it under the step's name.

@@ -7,6 +7,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/InputLevels.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/PredictedTransforms.h"
 #include "fitting/UpperLimit.h"
 #include "shell/helpers/BusyPointer.h"
@@ -88,18 +89,24 @@ DSLCurve noValueCurve() {
 }
 
 // The transform a run uses: what the operator entered or measured when the
-// ear's entry type of that transform says measured, else the program's
-// prediction.
-const DslPoints& transformInUse(const DSLEarData& record, std::int32_t ear, int code) {
+// ear's entry type of that transform says measured, with the program's
+// prediction at each point that holds no value; else the prediction.
+DslPoints transformInUse(const DSLEarData& record, std::int32_t ear, int code) {
   const NALSettings& nal = fittingState().nal;
   const std::size_t e = ear == 1 ? 1 : 2;
   switch (code) {
     case DSLAudRECD:
-      return nal.NALRECDEntryType[e] != 0 ? record.curve(DSLAudRECD).DSLYDataVal : record.DSLPredictedRECD;
+      return nal.NALRECDEntryType[e] != 0
+                 ? predictedAtEmptyPoints(record.curve(DSLAudRECD).DSLYDataVal, record.DSLPredictedRECD)
+                 : record.DSLPredictedRECD;
     case DSLAudREUG:
-      return nal.NALREUGEntryType[e] != 0 ? record.curve(DSLAudREUG).DSLYDataVal : record.DSLPredictedREUG;
+      return nal.NALREUGEntryType[e] != 0
+                 ? predictedAtEmptyPoints(record.curve(DSLAudREUG).DSLYDataVal, record.DSLPredictedREUG)
+                 : record.DSLPredictedREUG;
     default:
-      return nal.NALREDDEntryType[e] != 0 ? record.curve(DSLAudREDD).DSLYDataVal : record.DSLPredictedREDD;
+      return nal.NALREDDEntryType[e] != 0
+                 ? predictedAtEmptyPoints(record.curve(DSLAudREDD).DSLYDataVal, record.DSLPredictedREDD)
+                 : record.DSLPredictedREDD;
   }
 }
 
@@ -172,11 +179,15 @@ void MakeDSLDLLCalls32() {
     callCalcThreshold32(a.age, a.transducer, a.transformKind, a.aidStyle, a.recdMode, threshold, recd, transform);
     callCalcUpperLimit32(a.age, a.transducer, a.transformKind, a.aidStyle, a.recdMode, recd);
 
+    // The measured upper limit where the operator gave one, the predicted
+    // one at every frequency where none was given.
     DSLCurve limit = blankWorking();
-    if (a.limitSource == 1)
-      limit = timesTenCurve(snapshot.curve(DSLAudULHLm).DSLYDataVal);
-    else
-      for (std::size_t i = 0; i < 9; ++i) limit.Values[i] = state.DSLCalc.ULHLp_RE.Values[i];
+    for (std::size_t i = 0; i < 9; ++i) limit.Values[i] = state.DSLCalc.ULHLp_RE.Values[i];
+    if (a.limitSource == 1) {
+      const DSLCurve measured = timesTenCurve(snapshot.curve(DSLAudULHLm).DSLYDataVal);
+      for (std::size_t i = 0; i < 9; ++i)
+        if (measured.Values[i] != dsl::kNoValue) limit.Values[i] = measured.Values[i];
+    }
     callCalcLDLThreshold32(a.age, a.transducer, a.transformKind, a.aidStyle, a.recdMode, limit, recd, transform);
 
     auto output = [&](DSLCurve input, std::int16_t code) {

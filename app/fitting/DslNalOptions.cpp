@@ -13,6 +13,7 @@
 #include "fitting/NalTransforms.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SourceLists.h"
+#include "fitting/TransformColumns.h"
 #include "shell/MessageBox.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsReaders.h"
@@ -24,34 +25,6 @@ namespace orvalis {
 namespace {
 
 NALSettings& nal() { return fittingState().nal; }
-
-// Reads a transform column of the assessment grid into an ear's table, a
-// cell that is not a number as 999.
-void takeColumn(int column, std::array<double, kDslPoints>& table) {
-  const GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
-  for (int i = 0; i < kDslPoints && grid.fixedRows() + i < grid.rows(); ++i) {
-    const auto value = parseNumber(grid.textMatrix(grid.fixedRows() + i, column));
-    table[static_cast<std::size_t>(i)] = value ? roundToEvenWhole(*value) : 999.0;
-  }
-}
-
-DslPoints rounded(const std::array<double, kDslPoints>& table) {
-  DslPoints out;
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = (table[i] == 999.0 || table[i] == -999.0) ? kDslNoValue : static_cast<float>(roundToEvenWhole(table[i]));
-  return out;
-}
-
-DslPoints rounded(const DslPoints& table) {
-  DslPoints out;
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = (table[i] == -999.0f || table[i] == 999.0f) ? kDslNoValue : static_cast<float>(roundToEvenWhole(table[i]));
-  return out;
-}
-
-void writeColumn(int column, const DslPoints& values) {
-  DSL_WriteToGrid(fittingWindowModel().Gr_DSLAssessment, column, values, dslEmptyPoints(), 1);
-}
 
 // "Show Aud. Predicted In": the three transform columns of the assessment
 // grid as the fitting window's REDD, RECD and REUG buttons say.
@@ -67,44 +40,46 @@ void showPredictedValues() {
   const int fixed = w.Gr_DSLAssessment.fixedCols();
   // REDD
   if (w.NALOption[6].Value) {
-    if (n.NALREDDEntryType.at(e) == 1) takeColumn(14, t.reddIndividual[e]);
+    if (n.NALREDDEntryType.at(e) == 1) takeTransformColumn(14, t.reddIndividual[e]);
     n.NALREDDEntryType[e] = 0;
     callNALgetREDD();
-    writeColumn(14, dsl ? rounded(record.curve(DSLAudREDD).DSLYDataVal) : rounded(t.reddPredicted[e]));
+    if (dsl) showPredictedTransform(14, record.curve(DSLAudREDD).DSLYDataVal);
+    else showPredictedTransform(14, t.reddPredicted[e]);
   } else if (w.NALOption[7].Value) {
     n.NALREDDEntryType.at(e) = 1;
-    const DslPoints values = rounded(t.reddIndividual[e]);
     callNALSetREDD();
-    writeColumn(fixed + 13, values);
+    showMeasuredTransform(fixed + 13, t.reddIndividual[e]);
   }
   // RECD
   if (w.NALOption[8].Value) {
     if (n.NALRECDEntryType.at(e) == 1) {
-      if (n.NALmeasRECDType[e] == 1) takeColumn(12, t.recdIndividualHA1[e]);
-      else if (n.NALmeasRECDType[e] == 2) takeColumn(12, t.recdIndividualHA2[e]);
+      if (n.NALmeasRECDType[e] == 1) takeTransformColumn(12, t.recdIndividualHA1[e]);
+      else if (n.NALmeasRECDType[e] == 2) takeTransformColumn(12, t.recdIndividualHA2[e]);
     }
     s.setRecdEntryType(ear, 0);
     callNALSetRECD();
     callNALgetRECD();
-    writeColumn(12, dsl ? rounded(record.curve(DSLAudRECD).DSLYDataVal) : rounded(t.recdPredicted[e]));
+    if (dsl) showPredictedTransform(12, record.curve(DSLAudRECD).DSLYDataVal);
+    else showPredictedTransform(12, t.recdPredicted[e]);
   } else if (w.NALOption[9].Value) {
     const std::int32_t coupling = n.NALmeasRECDType.at(e);
     if (coupling == 1 || coupling == 2) {
       s.setRecdEntryType(ear, 1);
       callNALSetRECD();
-      writeColumn(fixed + 11, rounded(coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]));
+      showMeasuredTransform(fixed + 11, coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]);
     }
   }
   // REUG
   if (w.NALOption[10].Value) {
-    if (n.NALREUGEntryType.at(e) == 1) takeColumn(13, t.reurIndividual[e]);
+    if (n.NALREUGEntryType.at(e) == 1) takeTransformColumn(13, t.reurIndividual[e]);
     n.NALREUGEntryType[e] = 0;
     callNALgetREUR();
-    writeColumn(13, dsl ? rounded(record.curve(DSLAudREUG).DSLYDataVal) : rounded(t.reurPredicted[e]));
+    if (dsl) showPredictedTransform(13, record.curve(DSLAudREUG).DSLYDataVal);
+    else showPredictedTransform(13, t.reurPredicted[e]);
   } else if (w.NALOption[11].Value) {
     n.NALREUGEntryType.at(e) = 1;
     callNALSetREUR();
-    writeColumn(fixed + 12, rounded(t.reurIndividual[e]));
+    showMeasuredTransform(fixed + 12, t.reurIndividual[e]);
   }
 }
 

@@ -3,46 +3,18 @@
 #include <optional>
 #include <string>
 
-#include "decimal/DecimalText.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/MeasuredCurves.h"
 #include "shell/TextConversion.h"
+#include "shell/TypedNumber.h"
 
 namespace orvalis {
 
 namespace {
 
 constexpr double kNalNoValue = 999;
-
-// A whole text that reads as a plain decimal number (digits, one optional
-// point, an optional leading sign); "-" and "." alone are not numbers.
-std::optional<double> plainNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  bool digits = false, point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') digits = true;
-    else if (c == '.' && !point) point = true;
-    else return std::nullopt;
-  }
-  if (!digits) return std::nullopt;
-  return decimal::readFront(text).value;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool hasDigit(const std::string& text) {
-  for (char c : text)
-    if (isDigit(c)) return true;
-  return false;
-}
-
-// The keys people put between digits: a decimal mark of some language or a
-// digit-group separator. One the cell cannot take must not let the digits
-// around it run together.
-bool separatorLike(char c) { return c == '.' || c == ',' || c == ' ' || c == '\'' || c == decimal::workstationDecimalMark(); }
 
 // The value typed into the cell starts afresh: the cell was just reached, or
 // the value there ended.
@@ -85,7 +57,7 @@ void storeTransformCell(GridModel& grid) {
   if (!table) return;
   const std::string& text = grid.text();
   double& entry = (*table)[static_cast<std::size_t>(currentEarCode())][static_cast<std::size_t>(index)];
-  if (auto number = plainNumber(text)) {
+  if (auto number = typedNumberValue(text, assessmentField(column))) {
     // Transforms are measured in tenths of a dB: the tenth typed is kept.
     entry = roundHalfEven(*number, 1);
   } else if (column == 12 && text == "-") {
@@ -148,43 +120,13 @@ bool assessmentColumnTakesTenths(int column) { return column == 12 || column == 
 
 namespace {
 
-struct AssessmentEdit {
-  std::optional<std::string> text;  // nothing: the key is refused
-  bool refusingDigits = false;      // the digits after this key are refused
-};
-
-// The assessment cell's text after one editing key. Thresholds, limits and
-// exponents are whole numbers; the transforms take one decimal.
-AssessmentEdit assessmentEdit(const std::string& text, int keyCode, bool afresh, bool refusingDigits, bool tenths) {
-  switch (keyCode) {
-    case kKeyDelete:
-      return {std::string(), false};
-    case kKeyBackspace:
-      return {text.empty() ? text : text.substr(0, text.size() - 1), false};
-    case kKeyMinus:
-      // A minus starts a new value, or goes in front of the one being typed.
-      if (afresh) return {std::string("-"), false};
-      return {text.find('-') == std::string::npos ? "-" + text : text, refusingDigits};
-    case kKeySeparator:
-      if (tenths && !afresh && hasDigit(text) && text.find('.') == std::string::npos)
-        return {text + ".", false};
-      // A separator the cell cannot take: it joins no digits.
-      return {std::nullopt, true};
-    case kKeyOtherSeparator:
-      return {std::nullopt, true};
-    default:
-      break;
-  }
-  if (!afresh && refusingDigits) return {std::nullopt, true};
-  const std::string next = (afresh ? std::string() : text) + static_cast<char>(keyCode);
-  // One decimal and no more.
-  const std::size_t point = next.find('.');
-  if (point != std::string::npos && next.size() - point - 1 > 1) return {std::nullopt, refusingDigits};
-  // A digit that takes the value past its range is refused, never held at
-  // the limit: the cell never shows a number the person did not type.
-  if (const auto number = plainNumber(next); number && (*number < -100 || *number > 200))
-    return {std::nullopt, refusingDigits};
-  return {next, false};
+// The character the reader takes for an assessment key code; 0 for none.
+char assessmentKeyCharacter(int keyCode) {
+  if (keyCode >= '0' && keyCode <= '9') return static_cast<char>(keyCode);
+  if (keyCode == kKeyMinus) return '-';
+  if (keyCode == kKeySeparator) return '.';
+  if (keyCode == kKeyOtherSeparator) return ' ';
+  return 0;
 }
 
 }  // namespace
@@ -209,22 +151,51 @@ void assessmentKeyDown(int keyCode) {
     return;
   }
   const bool afresh = startsAfresh(last, grid);
-  const AssessmentEdit edit = assessmentEdit(grid.text(), keyCode, afresh, !afresh && last.refusingDigits,
-                                             assessmentColumnTakesTenths(grid.col()));
-  typedInto(last, grid, edit.refusingDigits);
-  if (edit.text && *edit.text != grid.text()) {
-    grid.setText(*edit.text);
+  std::string text = grid.text();
+  if (keyCode == kKeyDelete) {
+    text.clear();
+    typedInto(last, grid, false);
+  } else if (keyCode == kKeyBackspace) {
+    if (!text.empty()) text.pop_back();
+    typedInto(last, grid, false);
+  } else {
+    const NumberKeyResult typed = typeNumberKey(text, assessmentKeyCharacter(keyCode), assessmentField(grid.col()),
+                                                afresh, last.refusingDigits);
+    typedInto(last, grid, typed.refusingDigits);
+    text = typed.text;
+  }
+  if (text != grid.text()) {
+    grid.setText(text);
     fittingState().session.DSLTestChanged = true;
   }
   storeTransformCell(grid);
 }
 
 int gridCharacterCode(char character) {
-  if (isDigit(character)) return character;
-  if (character == '-') return kKeyMinus;
-  if (character == '.' || character == decimal::workstationDecimalMark()) return kKeySeparator;
-  if (separatorLike(character)) return kKeyOtherSeparator;
-  return 0;
+  switch (numberKeyKind(character)) {
+    case NumberKeyKind::Digit: return character;
+    case NumberKeyKind::Minus: return kKeyMinus;
+    case NumberKeyKind::DecimalMark: return kKeySeparator;
+    case NumberKeyKind::OtherSeparator: return kKeyOtherSeparator;
+    default: return 0;
+  }
+}
+
+NumberField assessmentField(int column) {
+  NumberField field;
+  field.lowest = -100;
+  field.highest = 200;
+  field.decimals = assessmentColumnTakesTenths(column) ? 1 : 0;
+  return field;
+}
+
+NumberField verificationField() {
+  // Measured levels and gains, never negative, to the tenth the grid keeps.
+  NumberField field;
+  field.lowest = 0;
+  field.highest = 200;
+  field.decimals = 1;
+  return field;
 }
 
 bool verificationColumnEditable(const GridModel& grid, int column) {
@@ -257,24 +228,12 @@ GridMove verificationKeyPress(GridModel& grid, char character) {
       gridValueEnds(last);
       break;
     default: {
-      const int code = gridCharacterCode(character);
-      if (isDigit(character)) {
-        // The first digit in a cell just reached replaces its old content.
-        if (!afresh && last.refusingDigits) break;
-        text = (afresh ? std::string() : text) + character;
-        typedInto(last, grid, false);
-      } else if (code == kKeySeparator || code == kKeyOtherSeparator) {
-        // The workstation's decimal mark, or the point, after the first
-        // digit of the value; any other separator is refused with the
-        // digits after it.
-        if (code == kKeySeparator && !afresh && hasDigit(text) && text.find('.') == std::string::npos) {
-          text += '.';
-          typedInto(last, grid, false);
-        } else {
-          typedInto(last, grid, true);
-        }
-      }
-      // Any other key (a letter, a sign) is refused: the cell keeps its text.
+      // Digits and the decimal mark; the first digit in a cell just reached
+      // replaces its old content. Any other key (a letter, a sign, another
+      // separator) is refused: the cell keeps its text.
+      const NumberKeyResult typed = typeNumberKey(text, character, verificationField(), afresh, last.refusingDigits);
+      if (!typed.refused || typed.refusingDigits) typedInto(last, grid, typed.refusingDigits);
+      text = typed.text;
     }
   }
   if (text != grid.text()) {

@@ -6,15 +6,17 @@
 // characters, keep plain decimal numbers and hand each measured value to the
 // measured-curve table as it is typed.
 //
-// What a cell shows is only ever what the person typed: a key that would
-// take a value past its range or make it no number is refused and the cell
-// keeps its text; a separator the cell cannot take refuses the digits after
-// it too, so "40.5" never becomes 405; and the first digit typed into a cell
-// just reached, or after Return, starts a new value.
+// What a cell shows is only ever what the person typed: the keys go through
+// the program's one reader of typed numbers (shell/TypedNumber), so a key
+// that would take a value past its range or make it no number is refused and
+// the cell keeps its text, a separator the cell cannot take refuses the
+// digits after it too ("40.5" never becomes 405), and the first digit typed
+// into a cell just reached, or after Return, starts a new value.
 #pragma once
 
 #include <cstdint>
 
+#include "shell/TypedNumber.h"
 #include "shell/helpers/GridModel.h"
 
 namespace orvalis {
@@ -59,6 +61,11 @@ int gridCharacterCode(char character);
 bool assessmentColumnEditable(int column);
 // True for the columns measured in tenths of a dB (RECD, REUG, REDD).
 bool assessmentColumnTakesTenths(int column);
+// What a cell takes: the assessment grid -100 to 200 dB, whole dB but for
+// the transforms' tenths; the verification grids' measured levels and gains
+// 0 to 200 dB to the tenth.
+NumberField assessmentField(int column);
+NumberField verificationField();
 
 // Key-press in `Gr_DSLMidVerification` or `Gr_DSLH_LVerification`; the move
 // the window makes after the handler returned. The workstation's decimal

@@ -136,7 +136,8 @@ std::string dslCellText(float value, float inputTenths, std::int32_t mode) {
 void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const DslPoints& inputs,
                      std::int32_t mode) {
   try {
-    grid.setCol(column);
+    // Cell by cell, never through the current cell: the person's place in
+    // the grid stays where it is while a record is shown in it.
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
       grid.setTextMatrix(grid.fixedRows() + k, column, dslCellText(values[i], inputs[i], mode));
@@ -209,7 +210,6 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
   try {
     const DSLCurve inputCurve = getCurveInputLevels(static_cast<std::int16_t>(code), ear, 0);
     DSLEarCurve& curve = fittingState().earRecord(ear).curve(code);
-    grid.setCol(column);
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
       const auto number = cellNumber(grid.textMatrix(grid.fixedRows() + k, column));

@@ -27,10 +27,16 @@ constexpr MeasuredColumn kColumns[4][2] = {
     {{DslGrid::HighLowVerification, 6, 30}, {DslGrid::HighLowVerification, 7, 20}},
 };
 
-// The grid rows written back and shown: 500, 1000 .. 6000 Hz. The 250 and
-// 750 Hz rows stay empty, and writing them would put -999 over an analyzer
-// curve's 200 and 800 Hz points.
-constexpr int kShownRows[] = {1, 3, 4, 5, 6, 7, 8};
+// The grid rows shown: every row, 250 to 6000 Hz. A row stands for the
+// curve's point nearest its frequency, the 250 and 750 Hz rows for the 200
+// and 800 Hz points: a value typed there is stored at that point at once and
+// is shown in the row it was typed in, on the screen and on the page, when
+// the test is opened again.
+constexpr int kShownRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+// The rows a change of the measured place writes back: 500 to 6000 Hz. The
+// 200 and 800 Hz points keep their own values, which an analyzer measures
+// finer than the grid's tenth.
+constexpr int kWrittenRows[] = {1, 3, 4, 5, 6, 7, 8};
 
 int placeOfEar(const DSLEarData& record) { return record.DSLMidLInput == 1 ? 0 : 1; }
 
@@ -116,7 +122,6 @@ std::array<float, 10> ReadMeasValFromGrid(GridModel& grid, int column, std::int1
   try {
     const DSLCurve inputs = getCurveInputLevels(code, ear, 0);
     const bool shownAsGain = fittingState().earRecord(ear).curve(code).DSLGridFlag;
-    grid.setCol(column);
     for (int r = grid.fixedRows(); r < grid.rows() && r - grid.fixedRows() < 10; ++r) {
       const auto k = static_cast<std::size_t>(r - grid.fixedRows());
       std::string text = grid.textMatrix(r, column);
@@ -156,7 +161,7 @@ void WriteToMeasurements(std::int32_t ear) {
       const std::array<float, 10> values =
           ReadMeasValFromGrid(grid, grid.fixedCols() + column.offset, column.code, ear);
       DSLMeasuredCurve& curve = slotOf(ear, place, source.level, source.type);
-      for (int k : kShownRows) {
+      for (int k : kWrittenRows) {
         const auto i = static_cast<std::size_t>(k);
         const auto s = static_cast<std::size_t>(measuredPointOfFrequencyIndex(k));
         const std::int16_t input = inputTenths.Values[i];

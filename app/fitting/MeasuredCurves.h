@@ -18,10 +18,11 @@ std::int16_t getLevelIndex(std::int16_t level);
 std::int16_t measurementPlaceOfCurveCode(std::int16_t code);
 
 // The current ear's measured curves into the verification grids' measured
-// columns (rows 500 to 6000 Hz of the checked rows).
+// columns (rows 250 to 6000 Hz of the checked rows; the 250 and 750 Hz rows
+// show the 200 and 800 Hz points, where a value typed in them is stored).
 void ReadFromMeasurements();
-// The measured columns back into the table, for the ear's place; only the
-// points the grids show (500 to 6000 Hz).
+// The measured columns back into the table, for the ear's place; the rows of
+// 500 to 6000 Hz.
 void WriteToMeasurements(std::int32_t ear);
 // One measured column as levels in dB (a column shown as gain: gain + input).
 std::array<float, 10> ReadMeasValFromGrid(GridModel& grid, int column, std::int16_t code, std::int32_t ear);

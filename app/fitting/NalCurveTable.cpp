@@ -225,7 +225,6 @@ std::string nalCellText(double value) {
 
 void NAL_WriteToGrid(GridModel& grid, int column, const Column& values) {
   try {
-    grid.setCol(column);
     for (int i = 0; i < kNalBands && grid.fixedRows() + i < grid.rows(); ++i)
       grid.setTextMatrix(grid.fixedRows() + i, column, nalCellText(values[static_cast<std::size_t>(i)]));
   } catch (const std::exception& e) {
@@ -235,7 +234,12 @@ void NAL_WriteToGrid(GridModel& grid, int column, const Column& values) {
 
 void ShapeNALFixGrids(GridModel& grid, int rows, int cols) {
   try {
+    // A table built again where it is shown (a refresh on its page) keeps
+    // the person's cell and selection where they still stand in it.
+    const int row = grid.row(), col = grid.col(), rowSel = grid.rowSel(), colSel = grid.colSel();
     grid = GridModel(rows, cols, 2, 1);
+    const auto inside = [&](int r, int c) { return r >= grid.fixedRows() && r < rows && c >= grid.fixedCols() && c < cols; };
+    if (inside(row, col) && inside(rowSel, colSel)) grid.setSelection(row, col, rowSel, colSel);
     for (int r = grid.fixedRows(); r < rows; ++r)
       grid.setTextMatrix(r, 0, std::to_string(kNalBandFrequencies.at(static_cast<std::size_t>(r - grid.fixedRows()))));
     grid.setTextMatrix(1, 0, "Frequency (Hz)");

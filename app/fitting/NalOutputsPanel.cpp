@@ -11,7 +11,9 @@
 #include "fitting/GridTransfer.h"
 #include "fitting/NalCalculator.h"
 #include "fitting/NalTargets.h"
+#include "fitting/NalTransforms.h"
 #include "fitting/SessionReset.h"
+#include "fitting/TransformColumns.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis {
@@ -20,16 +22,6 @@ namespace {
 
 void choose(std::array<OptionControl, 12>& options, int chosen, std::initializer_list<int> group) {
   for (int i : group) options[static_cast<std::size_t>(i)].Value = i == chosen;
-}
-
-// A transform table rounded to whole dB, written down its assessment column.
-void writeColumn(int column, const std::array<double, kDslPoints>& table) {
-  DslPoints values;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double v = table[i];
-    values[i] = (v == 999.0 || v == -999.0) ? kDslNoValue : static_cast<float>(roundToEvenWhole(v));
-  }
-  DSL_WriteToGrid(fittingWindowModel().Gr_DSLAssessment, column, values, dslEmptyPoints(), 1);
 }
 
 std::string wholeText(double v) { return v == 999.0 ? std::string() : numberText(roundToEvenWhole(v)); }
@@ -60,30 +52,30 @@ void NALParameterUpdate() {
     if (redd == 0) {
       choose(w.NALOption, 6, {6, 7});
       callNALgetREDD();
-      if (!showPredictedInDsl) writeColumn(14, s.transforms.reddPredicted[e]);
+      if (!showPredictedInDsl) showPredictedTransform(14, s.transforms.reddPredicted[e]);
     } else if (redd == 1) {
       choose(w.NALOption, 7, {6, 7});
-      writeColumn(14, s.transforms.reddIndividual[e]);
+      showMeasuredTransform(14, s.transforms.reddIndividual[e]);
     }
     const std::int32_t recd = n.NALRECDEntryType[e];
     if (recd == 0) {
       choose(w.NALOption, 8, {8, 9});
       callNALgetRECD();
-      if (!showPredictedInDsl) writeColumn(12, s.transforms.recdPredicted[e]);
+      if (!showPredictedInDsl) showPredictedTransform(12, s.transforms.recdPredicted[e]);
     } else {
       choose(w.NALOption, 9, {8, 9});
       const std::int32_t coupling = n.NALmeasRECDType[e];
-      if (coupling == 1) writeColumn(12, s.transforms.recdIndividualHA1[e]);
-      else if (coupling == 2) writeColumn(12, s.transforms.recdIndividualHA2[e]);
+      if (coupling == 1) showMeasuredTransform(12, s.transforms.recdIndividualHA1[e]);
+      else if (coupling == 2) showMeasuredTransform(12, s.transforms.recdIndividualHA2[e]);
     }
     const std::int32_t reug = n.NALREUGEntryType[e];
     if (reug == 0) {
       choose(w.NALOption, 10, {10, 11});
       callNALgetREUR();
-      if (!showPredictedInDsl) writeColumn(13, s.transforms.reurPredicted[e]);
+      if (!showPredictedInDsl) showPredictedTransform(13, s.transforms.reurPredicted[e]);
     } else if (reug == 1) {
       choose(w.NALOption, 11, {10, 11});
-      writeColumn(13, s.transforms.reurIndividual[e]);
+      showMeasuredTransform(13, s.transforms.reurIndividual[e]);
     }
 
     std::int32_t& channels = n.NALChannels[e];
@@ -131,7 +123,8 @@ void NALParameterOutputUpdate(bool keepSelectedBands) {
     const DSLEnvironment& env = dslEnvironment();
     const std::int32_t channels = n.NALChannels[e];
     const auto count = static_cast<std::size_t>(std::clamp(channels, 1, 4));
-    const std::int32_t coupling = n.NALRECDEntryType[e] != 0 ? n.NALmeasRECDType[e] : 0;
+    // The RECD the gains are computed with is the one the targets use.
+    const std::int32_t coupling = nalRecdCouplingUsed(ear);
     if (!nalOrientationAccepted(ear)) {
       screenLoading() = false;
       return;
@@ -208,6 +201,9 @@ void NALParameterOutputUpdate(bool keepSelectedBands) {
                           env.NALrefPosition, env.NALLimiting, a.acOther.data(), n.NALNumOfAids[e]);
     for (std::size_t k = 0; k < count; ++k)
       w.NALTstCompRt[k].Text = cr[k + 1] == 999.0 ? std::string() : numberText(roundHalfEven(cr[k + 1], 2));
+    // The calculator keeps the last RECD handed to it, whichever ear that
+    // was for: the gains are this ear's only with this ear's RECD.
+    callNALSetRECD();
     callNALSetREUR();
     const std::int16_t levels[] = {n.NALprmGainAt1Selection[e], n.NALprmGainAt2Selection[e],
                                    n.NALprmGainAt3Selection[e]};

@@ -17,6 +17,7 @@
 #include "fitting/NalTargets.h"
 #include "fitting/NalTransforms.h"
 #include "fitting/PredictedTransforms.h"
+#include "fitting/TransformColumns.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis {
@@ -113,34 +114,6 @@ void gainList(NalFamily which, int k) {
   }
   calcNALTargets();
   draw(f);
-}
-
-// The operator's values of a transform column, back into its measured table.
-void keepTypedColumn(int column, std::array<double, kDslPoints>* table) {
-  if (!table) return;
-  const GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
-  for (int i = 0; i < kDslPoints && grid.fixedRows() + i < grid.rows(); ++i) {
-    const auto value = parseNumber(grid.textMatrix(grid.fixedRows() + i, column));
-    (*table)[static_cast<std::size_t>(i)] = value ? roundToEvenWhole(*value) : 999.0;
-  }
-}
-
-DslPoints roundedPoints(const std::array<double, kDslPoints>& table) {
-  DslPoints out;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double v = table[i];
-    out[i] = (v == 999.0 || v == -999.0) ? kDslNoValue : static_cast<float>(roundToEvenWhole(v));
-  }
-  return out;
-}
-
-DslPoints roundedPoints(const DslPoints& table) {
-  DslPoints out;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const float v = table[i];
-    out[i] = (v == -999.0f || v == 999.0f) ? kDslNoValue : static_cast<float>(roundToEvenWhole(v));
-  }
-  return out;
 }
 
 void shadeColumn(int column, bool grey) {
@@ -279,13 +252,11 @@ void NALTargetTypSPLre_Click() {
 void NALOption_Click(int k) {
   operatorHandler("NALOption_Click_ERR: ", [&] {
     FittingState& s = fittingState();
-    FittingWindowModel& w = fittingWindowModel();
     const std::int32_t ear = s.session.NALCurrentEar;
     const auto e = static_cast<std::size_t>(ear);
     NALSettings& n = s.nal;
     NALEarTransforms& t = s.transforms;
     s.session.DSLTestChanged = true;
-    DslPoints buffer = dslEmptyPoints();
     if (k == 0 || k == 1) {
       n.NALprmOutputType1.at(e) = k;
       NALParameterOutputUpdate(false);
@@ -301,45 +272,44 @@ void NALOption_Click(int k) {
     DSLEarData& record = s.earRecord(ear);
     if (k == 6 || k == 8 || k == 10) {
       if (k == 6) {
-        if (n.NALREDDEntryType.at(e) == 1) keepTypedColumn(column, &t.reddIndividual[e]);
+        if (n.NALREDDEntryType.at(e) == 1) takeTransformColumn(column, t.reddIndividual[e]);
         n.NALREDDEntryType[e] = 0;
         callNALgetREDD();
       } else if (k == 8) {
         if (n.NALRECDEntryType.at(e) == 1) {
           const std::int32_t coupling = n.NALmeasRECDType[e];
-          keepTypedColumn(column, coupling == 1   ? &t.recdIndividualHA1[e]
-                                  : coupling == 2 ? &t.recdIndividualHA2[e]
-                                                  : nullptr);
+          if (coupling == 1 || coupling == 2)
+            takeTransformColumn(column, coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]);
         }
         s.setRecdEntryType(ear, 0);
         callNALSetRECD();
         callNALgetRECD();
       } else {
-        if (n.NALREUGEntryType.at(e) == 1) keepTypedColumn(column, &t.reurIndividual[e]);
+        if (n.NALREUGEntryType.at(e) == 1) takeTransformColumn(column, t.reurIndividual[e]);
         n.NALREUGEntryType[e] = 0;
         callNALgetREUR();
       }
       if (!dslEnvironment().ShowPredictedInDSL) {
-        buffer = roundedPoints(k == 6 ? t.reddPredicted[e] : k == 8 ? t.recdPredicted[e] : t.reurPredicted[e]);
+        showPredictedTransform(column, k == 6 ? t.reddPredicted[e] : k == 8 ? t.recdPredicted[e] : t.reurPredicted[e]);
       } else {
         const auto age = s.session.DSLClientAgeMonths;
         const auto style = static_cast<std::int16_t>(record.DSLAidStyle);
         if (k == 6) {
           calcDSLPredictedREDD(ear, record, age, style);
-          buffer = roundedPoints(record.DSLPredictedREDD);
+          showPredictedTransform(column, record.DSLPredictedREDD);
         } else if (k == 8) {
           calcDSLPredictedRECD(ear, record, age, style);
-          buffer = roundedPoints(record.DSLPredictedRECD);
+          showPredictedTransform(column, record.DSLPredictedRECD);
         } else {
           calcDSLPredictedREUG(ear, record, age, style);
-          buffer = roundedPoints(record.DSLPredictedREUG);
+          showPredictedTransform(column, record.DSLPredictedREUG);
         }
       }
       shadeColumn(column, true);
     } else {
       if (k == 7) {
         n.NALREDDEntryType.at(e) = 1;
-        buffer = roundedPoints(t.reddIndividual[e]);
+        showMeasuredTransform(column, t.reddIndividual[e]);
         callNALSetREDD();
       } else if (k == 9) {
         // "Measured" is the ear's RE-to-2cc choice whatever the coupling; a
@@ -349,16 +319,17 @@ void NALOption_Click(int k) {
         const std::int32_t coupling = n.NALmeasRECDType.at(e);
         if (coupling == 1 || coupling == 2) {
           callNALSetRECD();
-          buffer = roundedPoints(coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]);
+          showMeasuredTransform(column, coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]);
+        } else {
+          showMeasuredTransform(column, NALEarTransforms::empty()[e]);
         }
       } else {
         n.NALREUGEntryType.at(e) = 1;
         callNALSetREUR();
-        buffer = roundedPoints(t.reurIndividual[e]);
+        showMeasuredTransform(column, t.reurIndividual[e]);
       }
       shadeColumn(column, false);
     }
-    DSL_WriteToGrid(w.Gr_DSLAssessment, column, buffer, dslEmptyPoints(), 1);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/NalCalculator.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/NalTransforms.h"
 #include "fitting/SessionReset.h"
 #include "shell/MessageBox.h"
@@ -128,9 +129,9 @@ void calcNALTargets() {
     FittingWindowModel& w = fittingWindowModel();
     const std::int32_t ear = nalEarForced();
     const auto e = static_cast<std::size_t>(ear);
-    // A measured transform without values is calculated as the predicted
-    // one (never as 0 dB): the window says so while it lasts.
-    w.StatusBar1[3] = missingMeasuredTransformsNote(ear);
+    // A measured table's points without a value are calculated with the
+    // predicted values there (never as levels): the window says which.
+    w.StatusBar1[3] = measuredTableGapsNote(ear);
     setNALData();
     const bool shown = targetsShown();
     NalAudiogram a = nalAudiogramCopied(ear);

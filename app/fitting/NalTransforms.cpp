@@ -3,6 +3,7 @@
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/NalCalculator.h"
 #include "fitting/TestSession.h"
 #include "shell/TextConversion.h"
@@ -30,40 +31,23 @@ void trapped(const char* name, Body body) {
   }
 }
 
-bool missing(double v) { return v == 999.0 || v == -999.0; }
+bool missing(double v) { return isNoValuePoint(v); }
 
-bool holdsNoValue(const std::array<double, 10>& table) {
-  for (double v : table)
-    if (!missing(v)) return false;
-  return true;
+using TenPoints = std::array<double, 10>;
+
+// A measured table as the calculator takes it: the predicted value of the
+// calculator stands in at every point that holds none. `predicted` is asked
+// for only where a point is empty.
+template <class Predicted>
+TenPoints measuredInUse(const TenPoints& measured, Predicted predicted) {
+  if (!emptyPointsOf(measured).any()) return measured;
+  return predictedAtEmptyPoints(measured, predicted());
 }
 
 }  // namespace
 
-MissingMeasuredTransforms missingMeasuredTransforms(std::int32_t ear) {
-  MissingMeasuredTransforms none;
-  if (ear < 0 || ear > 3) return none;
-  const auto e = static_cast<std::size_t>(ear);
-  const FittingState& s = fittingState();
-  const std::int32_t c = nalRecdCoupling(ear);
-  none.recd = (c == 1 && holdsNoValue(s.transforms.recdIndividualHA1[e])) ||
-              (c == 2 && holdsNoValue(s.transforms.recdIndividualHA2[e]));
-  none.redd = s.nal.NALREDDEntryType[e] == 1 && holdsNoValue(s.transforms.reddIndividual[e]);
-  none.reur = s.nal.NALREUGEntryType[e] == 1 && holdsNoValue(s.transforms.reurIndividual[e]);
-  return none;
-}
-
 std::int32_t nalRecdCouplingUsed(std::int32_t ear) {
-  return missingMeasuredTransforms(ear).recd ? 0 : nalRecdCoupling(ear);
-}
-
-std::string missingMeasuredTransformsNote(std::int32_t ear) {
-  const MissingMeasuredTransforms m = missingMeasuredTransforms(ear);
-  std::string names;
-  for (const auto& [isMissing, name] : {std::pair{m.recd, "RECD"}, std::pair{m.redd, "REDD"}, std::pair{m.reur, "REUG"}})
-    if (isMissing) names += (names.empty() ? "" : ", ") + std::string(name);
-  if (names.empty()) return {};
-  return "No measured " + names + " values yet: the NAL-NL1 targets use the predicted ones";
+  return measuredTableGaps(ear).recd.all() ? 0 : nalRecdCoupling(ear);
 }
 
 std::int32_t nalBirthNumber() {
@@ -105,9 +89,14 @@ void callNALSetREUR() {
     const std::int32_t orientation = s.nal.NALOrientation[e];
     const std::int32_t position = dslEnvironment().NALrefPosition;
     const std::int32_t type = s.nal.NALREUGEntryType[e];
-    const bool measured = type == 1 && !missingMeasuredTransforms(static_cast<std::int32_t>(e)).reur;
+    const bool measured = type == 1 && !measuredTableGaps(static_cast<std::int32_t>(e)).reug.all();
     if (measured) {
-      auto nine = nalTenToNine(s.transforms.reurIndividual[e], true);
+      const TenPoints used = measuredInUse(s.transforms.reurIndividual[e], [&] {
+        std::array<double, 9> average{};
+        calc.GetREURindiv9(average.data(), 1, nalBirthNumber(), orientation, position);
+        return nalNineToTen(average);
+      });
+      auto nine = nalTenToNine(used, true);
       calc.SetREURindiv9(nine.data(), 0, nalBirthNumber(), orientation, position);
     } else if (type == 0 || type == 1) {
       std::array<double, 9> nine{};
@@ -122,9 +111,14 @@ void callNALSetREDD() {
     const auto e = currentEar();
     FittingState& s = fittingState();
     const std::int32_t type = s.nal.NALREDDEntryType[e];
-    const bool measured = type == 1 && !missingMeasuredTransforms(static_cast<std::int32_t>(e)).redd;
+    const bool measured = type == 1 && !measuredTableGaps(static_cast<std::int32_t>(e)).redd.all();
     if (measured) {
-      auto nine = nalTenToNine(s.transforms.reddIndividual[e], true);
+      const TenPoints used = measuredInUse(s.transforms.reddIndividual[e], [] {
+        std::array<double, 9> average{};
+        nalCalculator().GetREDDindiv9(average.data(), 1);
+        return nalNineToTen(average);
+      });
+      auto nine = nalTenToNine(used, true);
       nalCalculator().SetREDDindiv9(nine.data(), 0);
     } else if (type == 0 || type == 1) {
       auto nine = nalTenToNine(s.transforms.reddPredicted[e], true);
@@ -140,10 +134,17 @@ void callNALSetRECD() {
     const std::int32_t c = nalRecdCouplingUsed(static_cast<std::int32_t>(e));
     const NalCalculator& calc = nalCalculator();
     std::array<double, 9> nine{};
-    if (c == 1) {
-      nine = nalTenToNine(s.transforms.recdIndividualHA1[e], true);
-    } else if (c == 2) {
-      nine = nalTenToNine(s.transforms.recdIndividualHA2[e], true);
+    if (c == 1 || c == 2) {
+      // The prediction for the same coupling: the calculator adds vent and
+      // tubing to an "HA1" RECD itself, and finds them in an own mold's.
+      const TenPoints used =
+          measuredInUse((c == 1 ? s.transforms.recdIndividualHA1 : s.transforms.recdIndividualHA2)[e], [&] {
+            std::array<double, 9> predicted{};
+            calc.GetRECDindiv9(predicted.data(), c, 0, nalBirthNumber(), s.nal.NALAidType[e], s.nal.NALTubing[e],
+                               s.nal.NALventing[e]);
+            return nalNineToTen(predicted);
+          });
+      nine = nalTenToNine(used, true);
     } else if (c == 0) {
       calc.GetRECDindiv9(nine.data(), 0, 0, nalBirthNumber(), s.nal.NALAidType[e], s.nal.NALTubing[e],
                          s.nal.NALventing[e]);

@@ -28,20 +28,9 @@ std::int32_t nalBirthNumber();
 // `NALmeasRECDType` of the ear when its RECD is measured, else 0.
 std::int32_t nalRecdCoupling(std::int32_t ear);
 
-// A transform the ear's settings call measured whose table holds no value
-// at all (nothing typed or measured yet) is never taken as a transform of
-// 0 dB: the calculations use the predicted one in its place until values
-// come, and say so. Which of the ear's measured transforms are so.
-struct MissingMeasuredTransforms {
-  bool recd = false, redd = false, reur = false;
-  bool any() const { return recd || redd || reur; }
-};
-MissingMeasuredTransforms missingMeasuredTransforms(std::int32_t ear);
 // The RECD coupling the calculations use: `nalRecdCoupling`, or 0 (the
-// predicted RECD) while the measured RECD holds no value.
+// predicted RECD) while the measured RECD holds no value at any point.
 std::int32_t nalRecdCouplingUsed(std::int32_t ear);
-// What the fitting window says of them; empty when none is missing.
-std::string missingMeasuredTransformsNote(std::int32_t ear);
 // Ten DSL points (250..8000 Hz) to the nine audiometric frequencies and back
 // (750 Hz the mean of 500 and 1000 Hz).
 std::array<double, 9> nalTenToNine(const std::array<double, 10>& ten, bool roundToTenth);

@@ -3,7 +3,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
-#include "fitting/NalTransforms.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/TestSession.h"
 #include "shell/Clock.h"
 #include "shell/ShellState.h"
@@ -110,7 +110,7 @@ void DSL_ShowEarAndClient() {
     w.StatusBar1[1] = ear;
     w.StatusBar1[2] = "Client: " + state.DSLClient.CliName + " " + state.DSLClient.CliLastName + " " +
                       ". Age(M): " + clientAgeText(state.session.DSLClientAgeMonths);
-    w.StatusBar1[3] = missingMeasuredTransformsNote(state.session.NALCurrentEar);
+    w.StatusBar1[3] = measuredTableGapsNote(state.session.NALCurrentEar);
     showTestDateTime();
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);

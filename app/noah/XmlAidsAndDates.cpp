@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
@@ -38,8 +39,7 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid) {
     const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", aid.model);
     const std::string serial =
         noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
-    jet::Value aidCode = db->scalar(
-        "SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode LIMIT 1", {model});
+    jet::Value aidCode = db::firstWithName(*db, "HearingAid", "AidCode", "AidModel", model, "AidDel = 0");
     if (aidCode.isNull()) aidCode = jet::Value(db->insert("HearingAid", {{"AidModel", model}}));
     // The client's own aid only: an aid without a serial is named by its
     // place among its client's aids, which another client's shares.

@@ -5,10 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "db/StillAsShown.h"
 #include "jet/Connection.h"
 
 namespace orvalis::office {
+
+// What an aid's delete takes with it, by the aid's key: its tests and its
+// repair records (db::stillTheSameRows).
+const std::vector<db::DependentRows>& rowsOfIndividualAid();
+// The same of every aid of a model, by the model's key.
+const std::vector<db::DependentRows>& rowsOfAidsOfModel();
 
 // Throws jet::DbError; nothing is removed then.
 void deleteIndividualAid(jet::Connection& db, std::int64_t cliAidCode);

@@ -45,7 +45,7 @@ bool AidModelRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  if (c().text("model").empty()) {
+  if (typedName(c().text("model")).empty()) {
     messageBox("Hearing Aid: Model and Type; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -55,7 +55,7 @@ bool AidModelRecord::save() {
     const bool written = saveRecord("hearing aid model", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
-      const std::string sameName = db::sameTexts({{"AidModel", c().text("model")}}, params);
+      const std::string sameName = db::sameTexts({{"AidModel", typedName(c().text("model"))}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM HearingAid WHERE " + sameName + " AND AidDel = 0 AND AidCode <> ? LIMIT 1", params)
                .empty()) {
@@ -91,13 +91,16 @@ void AidModelRecord::remove() {
     messageBox("There is no record to delete.");
     return;
   }
-  if (messageBox("Do you really want to delete the current hearing aid model and all related hearing aids and tests?",
-                 BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
-    return;
   try {
+    // The tests and repairs of its aids the delete takes are those there
+    // are as the question is put.
+    db::StillAsShown listed = dependentsNow(rowsOfAidsOfModel());
+    if (messageBox(
+            "Do you really want to delete the current hearing aid model and all related hearing aids and tests?",
+            BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
+      return;
     // The aids the delete takes with it are those the model's list shows:
     // one another workstation added or took away meanwhile stops it.
-    db::StillAsShown listed;
     std::vector<std::int64_t> listedAids;
     for (const ListItem& item : c().list("aidListBox").items()) listedAids.push_back(item.data);
     listed.exactly(recordName(), "CliAid", "CliAidCode", "AidCode", *source().currentKey(), listedAids);

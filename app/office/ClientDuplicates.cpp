@@ -1,5 +1,6 @@
 #include "office/ClientDuplicates.h"
 
+#include "db/QueryBuilder.h"
 #include "shell/MessageBox.h"
 #include "office/OfficeKinds.h"
 
@@ -16,13 +17,17 @@ bool ask(const char* text) { return messageBox(text, BoxButtons::YesNo, "Warning
 
 bool clientDuplicatesAccepted(jet::Connection& db, const ClientIdentity& client, std::int64_t exclude) {
   const jet::Value other(exclude);
-  // Each check first matches the column in its own letter-case-blind way,
-  // which its index serves, then with letter case: a save takes the same
-  // time in any size of office.
-  if (exists(db,
-             "CliName = ? AND CliLastName = ? AND CliName = ? COLLATE BINARY AND CliLastName = ? COLLATE BINARY "
-             "AND CliCode <> ?",
-             {client.firstName, client.lastName, client.firstName, client.lastName, other}) &&
+  // The full name compares as the office compares names, the case of every
+  // letter aside ("ann lee" is "Ann Lee", "ismail çelik" "İsmail ÇELİK"):
+  // a clerk who types a name in other capitals means the same client. The
+  // numbers compare with letter case. Each check matches its columns
+  // through their indexes, so a save takes the same time in any size of
+  // office.
+  jet::Params names;
+  const std::string sameName =
+      db::sameTexts({{"CliName", client.firstName}, {"CliLastName", client.lastName}}, names);
+  names.push_back(other);
+  if (exists(db, sameName + " AND CliCode <> ?", names) &&
       !ask(" Another Client already have the same full name, Do you want to Continue?"))
     return false;
   if (!client.socSec.empty() && client.socSec != kEmptySocSec &&

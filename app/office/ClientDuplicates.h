@@ -1,7 +1,8 @@
 // The duplicate questions asked before a client is stored: the same full
-// name, social-security number or client number as another live client,
-// each compared with letter case. The Office Manager and the quick client
-// entry ask them through this one routine.
+// name, social-security number or client number as another live client:
+// the names compared as the office compares names (the case of every
+// letter aside), the numbers with letter case. The Office Manager and the
+// quick client entry ask them through this one routine.
 #pragma once
 
 #include <cstdint>

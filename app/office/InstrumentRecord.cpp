@@ -111,7 +111,7 @@ void InstrumentRecord::remove() {
   if (!softDeleteCurrent("Do you really want to delete the current test equipment?",
                          {"UPDATE Instrument SET InsDel = 1 WHERE InsCode = ?",
                           "UPDATE Test SET InsCode = NULL WHERE InsCode = ?"},
-                         "Instrument"))
+                         {{"test instrument (its tests)", "SELECT TstCode FROM Test WHERE InsCode = ?"}}, "Instrument"))
     return;
   source().refresh();
   m_.Totalrecs();

@@ -4,13 +4,13 @@ namespace orvalis::office {
 
 const std::vector<Binding>& aidModelBindings() {
   static const std::vector<Binding> bound = {
-      {"model", "AidModel"}, {"BType1", "AidBattType"}, {"AType", "AidType"}, {"Comment", "AidComment"}};
+      {"model", "AidModel", false, true}, {"BType1", "AidBattType"}, {"AType", "AidType"}, {"Comment", "AidComment"}};
   return bound;
 }
 
 const std::vector<Binding>& manufacturerBindings() {
   static const std::vector<Binding> bound = {
-      {"ComName", "ManName"},   {"ComType", "ManType"}, {"Text41", "ManAddress"}, {"Text43", "ManCity"},
+      {"ComName", "ManName", false, true}, {"ComType", "ManType"}, {"Text41", "ManAddress"}, {"Text43", "ManCity"},
       {"Text42", "ManState"},   {"ComZip", "ManZipCode"}, {"Text40", "ManCountry"}, {"Text33", "ManComment"},
       {"Text35", "ManEmail"},   {"PText1(3)", "ManPhone", true}};
   return bound;

@@ -1,5 +1,6 @@
 #include "jet/Transaction.h"
 #include "db/QueryBuilder.h"
+#include "office/ManufacturerLookup.h"
 #include "office/KindRecords.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
@@ -28,7 +29,7 @@ bool ManufacturerRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  if (c().text("ComName").empty()) {
+  if (typedName(c().text("ComName")).empty()) {
     messageBox("Manufacturer: Company Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -38,7 +39,7 @@ bool ManufacturerRecord::save() {
     const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
-      const std::string sameName = db::sameTexts({{"ManName", c().text("ComName")}}, params);
+      const std::string sameName = db::sameTexts({{"ManName", typedName(c().text("ComName"))}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 AND ManCode <> ? LIMIT 1", params)
                .empty()) {
@@ -72,6 +73,8 @@ void ManufacturerRecord::remove() {
                          {"UPDATE Manufacturer SET ManDel = 1 WHERE ManCode = ?",
                           "UPDATE HearingAid SET ManCode = NULL WHERE ManCode = ?",
                           "UPDATE Instrument SET ManCode = NULL WHERE ManCode = ?"},
+                         {{"manufacturer (its hearing aid models)", "SELECT AidCode FROM HearingAid WHERE ManCode = ?"},
+                          {"manufacturer (its test instruments)", "SELECT InsCode FROM Instrument WHERE ManCode = ?"}},
                          "Manufacturer"))
     return;
   m_.refreshManufacturers();

@@ -1,6 +1,7 @@
 #include "office/OfficeKind.h"
 
 #include "db/TextDates.h"
+#include "office/ManufacturerLookup.h"
 #include "office/OfficeManager.h"
 #include "shell/ShellState.h"
 #include "shell/MessageBox.h"
@@ -57,8 +58,10 @@ db::RowAsRead OfficeKind::rowAsRead() {
 
 std::vector<jet::Field> OfficeKind::boundFields(const db::RowAsRead& asRead) const {
   std::vector<jet::Field> fields;
-  for (const Binding& b : bindings())
-    fields.push_back(asRead.field(b.column, boundDiffers(b, asRead[b.column]), textOrNull(m_.controls().text(b.control))));
+  for (const Binding& b : bindings()) {
+    const std::string& box = m_.controls().text(b.control);
+    fields.push_back(asRead.field(b.column, boundDiffers(b, asRead[b.column]), textOrNull(b.name ? typedName(box) : box)));
+  }
   return fields;
 }
 
@@ -149,20 +152,30 @@ void OfficeKind::showSaved(std::int64_t code, bool wasAdding) {
 }
 
 bool OfficeKind::softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
-                                   const std::string& errorPrefix) {
+                                   const std::vector<db::DependentRows>& dependents, const std::string& errorPrefix) {
   if (source().bof()) {
     messageBox("There is no record to delete.");
     return false;
   }
-  if (messageBox(question, BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) return false;
   try {
-    return removeShown([&](std::int64_t code) {
-      for (const std::string& sql : statements) db().execute(sql, {jet::Value(code)});
-    });
+    // What the delete takes with the record is read as the question is put.
+    const db::StillAsShown asked = dependentsNow(dependents);
+    if (messageBox(question, BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) return false;
+    return removeShown(
+        [&](std::int64_t code) {
+          for (const std::string& sql : statements) db().execute(sql, {jet::Value(code)});
+        },
+        asked);
   } catch (const jet::DbError& e) {
     messageBox(errorPrefix + " Delete Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;
   }
+}
+
+db::StillAsShown OfficeKind::dependentsNow(const std::vector<db::DependentRows>& dependents) {
+  db::StillAsShown shown;
+  if (const auto key = source().currentKey()) db::stillTheSameRows(shown, db(), dependents, *key);
+  return shown;
 }
 
 const char* OfficeKind::recordName() const {
@@ -170,15 +183,19 @@ const char* OfficeKind::recordName() const {
   return index_ >= 0 && index_ < 5 ? kNames[index_] : "record";
 }
 
-bool OfficeKind::removeShown(const std::function<void(std::int64_t key)>& remove, db::StillAsShown alsoShown) {
+bool OfficeKind::removeShown(const std::function<void(std::int64_t key)>& remove, const db::StillAsShown& alsoShown) {
   const db::RecordSourceDefinition& d = source().definition();
   const std::int64_t key = *source().currentKey();
-  // Gone from the table since the tab showed it, the row is no longer held.
+  // The record itself first: one deleted meanwhile is told as deleted, not
+  // by the rows its deleter freed. Gone from the table since the tab
+  // showed it, the row is no longer held.
+  db::StillAsShown shown;
   if (const jet::Row* row = source().currentRow())
-    alsoShown.unchanged(recordName(), db::RowAsRead(d.table, d.keyColumn, d.deleteFlag, *row));
+    shown.unchanged(recordName(), db::RowAsRead(d.table, d.keyColumn, d.deleteFlag, *row));
   else
-    alsoShown.live(recordName(), d.table, d.keyColumn, d.deleteFlag, key);
-  const db::Acted acted = db::actOnStillAsShown(db(), alsoShown, [&] {
+    shown.live(recordName(), d.table, d.keyColumn, d.deleteFlag, key);
+  shown.then(alsoShown);
+  const db::Acted acted = db::actOnStillAsShown(db(), shown, [&] {
     remove(key);
     return true;
   });

@@ -24,11 +24,13 @@ class OfficeManager;
 
 // A box bound to a column: filled from the row on each reposition, compared
 // by the change test and written by the kind's Save. Phone boxes count the
-// empty phone masks as no value.
+// empty phone masks as no value; a maker's or model's name is written
+// without the blanks at its ends (typedName).
 struct Binding {
   const char* control;
   const char* column;
   bool phone = false;
+  bool name = false;
 };
 
 class OfficeKind {
@@ -88,17 +90,22 @@ class OfficeKind {
   // source shows the saved row.
   void showSaved(std::int64_t code, bool wasAdding);
   // The soft delete of the current row: asks `question`, then runs the
-  // `statements` (each binding the row's key once) in one transaction. False
-  // when there was nothing to delete, the operator said No, or the write
-  // failed (its box says "<errorPrefix> Delete Error: ...").
+  // `statements` (each binding the row's key once) in one transaction,
+  // while the `dependents` (the rows the statements free or unlink) are
+  // those there were when the question was asked. False when there was
+  // nothing to delete, the operator said No, something changed meanwhile,
+  // or the write failed (its box says "<errorPrefix> Delete Error: ...").
   bool softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
-                         const std::string& errorPrefix);
+                         const std::vector<db::DependentRows>& dependents, const std::string& errorPrefix);
+  // The current record's `dependents` as stored now, to be checked by its
+  // delete (removeShown's `alsoShown`). Throws jet::DbError.
+  db::StillAsShown dependentsNow(const std::vector<db::DependentRows>& dependents);
   // Runs `remove` (the delete of the shown record, by its key, and what goes
   // with it) in one transaction, while the record is as the tab shows it
   // and `alsoShown` holds. Otherwise another workstation changed or deleted
   // it meanwhile: that is told, the tab shows the records as stored, and
   // nothing is removed. True when it removed. Throws jet::DbError.
-  bool removeShown(const std::function<void(std::int64_t key)>& remove, db::StillAsShown alsoShown = {});
+  bool removeShown(const std::function<void(std::int64_t key)>& remove, const db::StillAsShown& alsoShown = {});
   // What the boxes call the kind's record: "client", "manufacturer".
   const char* recordName() const;
 

@@ -761,18 +761,34 @@ void OfficeManager::deleteAid() {
     messageBox("There are no individual hearing aids to delete. ");
   } else if (aids.selected() < 0) {
     messageBox("There is no hearing aid selected to delete. ");
-  } else if (messageBox("Do you really want to delete the selected hearing aid and all related tests?",
-                        BoxButtons::YesNo, "Attention") == BoxAnswer::Yes) {
+  } else {
     try {
       // The aid goes only while it belongs to whom the list said: another
-      // workstation may have sold it, taken it back or deleted it since.
+      // workstation may have sold it, taken it back or deleted it since;
+      // and with the tests and repairs it had as the question was put.
       const std::int64_t code = *aids.selectedData();
+      db::StillAsShown taken;
+      db::stillTheSameRows(taken, *db_, rowsOfIndividualAid(), code);
+      if (messageBox("Do you really want to delete the selected hearing aid and all related tests?",
+                     BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) {
+        setScreenPointer(kPointerArrow);
+        notify();
+        return;
+      }
       db::StillAsShown shown;
       shown.holds("hearing aid", "CliAid", "CliAidCode", code, "CliCode", listedAidOwners_[code]);
+      shown.then(taken);
       const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] {
         deleteIndividualAid(*db_, code);
         return true;
       });
+      if (acted.departure && acted.departure->index > 0) {
+        setScreenPointer(kPointerArrow);
+        db::tellDeparture(*acted.departure, "it was not deleted", " The lists now show the hearing aids as they are stored.");
+        refillAidLists();
+        notify();
+        return;
+      }
       if (!acted.written) {
         tellAidChangedMeanwhile(code, "deleted");
         notify();

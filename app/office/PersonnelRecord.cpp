@@ -139,7 +139,7 @@ void PersonnelRecord::remove() {
   if (!softDeleteCurrent("Do you really want to delete the current personnel?",
                          {"UPDATE Personel SET PerDel = 1 WHERE PerCode = ?",
                           "UPDATE Test SET PerCode = NULL WHERE PerCode = ?"},
-                         "Personnel"))
+                         {{"personnel (its tests)", "SELECT TstCode FROM Test WHERE PerCode = ?"}}, "Personnel"))
     return;
   source().refresh();
   m_.refreshPersonnelList();

@@ -1,6 +1,7 @@
 // Number, truth-value, colour and date text.
 #include "shell/TextConversion.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -484,6 +485,70 @@ std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_vi
   result.month = month;
   result.day = day;
   result.millisecond = 0;
+  return result;
+}
+
+std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view format) {
+  // The order of the three fields, and whether the month is named, as the
+  // format gives them.
+  struct Field {
+    char kind;
+    std::size_t at;
+  };
+  std::vector<Field> fields;
+  bool namedMonth = false;
+  for (char kind : {'y', 'm', 'd'}) {
+    std::size_t at = std::string_view::npos;
+    for (std::size_t i = 0; i < format.size(); ++i)
+      if (names::lowerAscii(format[i]) == kind) {
+        at = i;
+        break;
+      }
+    if (at == std::string_view::npos) return std::nullopt;
+    if (kind == 'm') namedMonth = format.size() > at + 2 && names::lowerAscii(format[at + 1]) == 'm' &&
+                                  names::lowerAscii(format[at + 2]) == 'm';
+    fields.push_back({kind, at});
+  }
+  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.at < b.at; });
+  // Three words of digits or letters between separators.
+  std::vector<std::string> words;
+  const std::string t = trimmed(text);
+  for (std::size_t i = 0; i < t.size();) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c == '/' || c == '-' || c == '.' || c == ',' || c == ' ') {
+      ++i;
+      continue;
+    }
+    const bool digits = c >= '0' && c <= '9';
+    const bool letters = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!digits && !letters) return std::nullopt;
+    std::size_t j = i;
+    while (j < t.size() && (digits ? t[j] >= '0' && t[j] <= '9'
+                                   : (t[j] >= 'a' && t[j] <= 'z') || (t[j] >= 'A' && t[j] <= 'Z')))
+      ++j;
+    words.push_back(t.substr(i, j - i));
+    i = j;
+  }
+  if (words.size() != 3) return std::nullopt;
+  auto number = [](const std::string& w, std::size_t least, std::size_t most) -> int {
+    if (w.size() < least || w.size() > most || !std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return -1;
+    return std::atoi(w.c_str());
+  };
+  int year = -1, month = -1, day = -1;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string& w = words[k];
+    switch (fields[k].kind) {
+      case 'y': year = number(w, 4, 4); break;
+      case 'm': month = namedMonth ? monthFromName(w) : number(w, 1, 2); break;
+      default: day = number(w, 1, 2); break;
+    }
+  }
+  if (!isValidCalendarDate(year, month, day)) return std::nullopt;
+  LocalDateTime result;
+  result.year = year;
+  result.month = month;
+  result.day = day;
   return result;
 }
 

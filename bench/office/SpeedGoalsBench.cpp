@@ -1,13 +1,15 @@
 // The office's speed goals on an office of 100,000 clients: a client save,
 // new or changed, under 20 ms; New then Cancel under 20 ms; any page of the
 // client list, first, middle or last, under 30 ms; a list Open under 30 ms.
-// Saves find their row by key and count an insert rather than reading the
+// Opening the office, its quick check for damage included, keeps within
+// the start. Saves find their row by key and count an insert rather than reading the
 // source again, and list pages are sought from a neighbouring page by the
 // sort key, and a jump counts its way only through the list's order index.
 #include <benchmark/benchmark.h>
 
 #include "LargeOffice.h"
 
+#include "db/UpgradeSteps.h"
 #include "office/OfficeManager.h"
 #include "office/lists/RecordsList.h"
 
@@ -23,6 +25,17 @@ office::OfficeManager& loadedManager() {
   (void)loaded;
   return manager;
 }
+
+// The whole file read page by page by SQLite's quick check, and the
+// upgrade that finds nothing to do.
+void BM_OpenAndCheckOffice(benchmark::State& state) {
+  const std::string path = office().db->path();
+  for (auto _ : state) {
+    const db::UpgradeResult result = db::upgradeDatabaseAt(path);
+    if (result.damaged || result.readOnly) state.SkipWithError("the office did not open for writing");
+  }
+}
+BENCHMARK(BM_OpenAndCheckOffice)->Unit(benchmark::kMillisecond);
 
 void BM_SaveNewClient(benchmark::State& state) {
   auto& m = loadedManager();

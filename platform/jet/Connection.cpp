@@ -390,7 +390,13 @@ std::shared_ptr<Connection> Connection::createInMemory() {
   }
 }
 
-bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_->getHandle(), "main") == 1; }
+bool Connection::isReadOnly() const { return writesRefused_ || sqlite3_db_readonly(db_->getHandle(), "main") == 1; }
+
+void Connection::refuseWrites(bool refuse) {
+  // SQLite's own switch: every statement that would change the file fails.
+  execute(refuse ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+  writesRefused_ = refuse;
+}
 
 void Connection::prepare(SQLite::Statement& statement, const Params& params) {
   int index = 1;

@@ -94,7 +94,11 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   const std::string& path() const { return path_; }
+  // True when the file can only be read, or writes are refused here.
   bool isReadOnly() const;
+  // Refuses (or allows again) every write through this connection: a
+  // statement that would change the file fails as on a write-protected one.
+  void refuseWrites(bool refuse);
 
   // Runs one statement with its values bound in order; returns the rows changed.
   int execute(std::string_view sql, const Params& params = {});
@@ -196,6 +200,7 @@ class Connection {
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
   std::map<std::type_index, std::shared_ptr<void>> attached_;
   int lockWaitsRefused_ = 0;  // WithoutLockWait scopes open
+  bool writesRefused_ = false;
   bool waitingForLock_ = false;
   std::int64_t lockWaitBeganMs_ = 0;
 };

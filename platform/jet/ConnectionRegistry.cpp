@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,10 @@ ConnectionRegistry::LockWaitObserver& observer() {
 ConnectionRegistry::Recogniser& recogniser() {
   static ConnectionRegistry::Recogniser r;
   return r;
+}
+std::set<std::string>& refusedWrites() {
+  static std::set<std::string> keys;
+  return keys;
 }
 
 }  // namespace
@@ -63,8 +68,22 @@ std::shared_ptr<Connection> ConnectionRegistry::shared(const std::string& path) 
   }
   if (recogniser()) recogniser()(path);
   auto connection = Connection::openFile(path);
+  if (refusedWrites().count(key)) connection->refuseWrites(true);
   map[key] = connection;
   return connection;
+}
+
+void ConnectionRegistry::refuseWrites(const std::string& path, bool refuse) {
+  std::lock_guard lock(registryMutex);
+  const std::string key = canonicalKey(path);
+  if (refuse) refusedWrites().insert(key);
+  else refusedWrites().erase(key);
+  if (auto existing = registry()[key].lock()) existing->refuseWrites(refuse);
+}
+
+bool ConnectionRegistry::writesRefused(const std::string& path) {
+  std::lock_guard lock(registryMutex);
+  return refusedWrites().count(canonicalKey(path)) > 0;
 }
 
 }  // namespace orvalis::jet

@@ -25,6 +25,13 @@ class ConnectionRegistry {
   using Recogniser = std::function<void(const std::string& path)>;
   static void setRecogniser(Recogniser recogniser);
 
+  // Writes to the file at `path` refused (or allowed again) through its
+  // shared connection, now and whenever it is opened afresh, until the
+  // program ends or they are allowed: for a file the operator chose to
+  // look at without changing (a damaged office).
+  static void refuseWrites(const std::string& path, bool refuse);
+  static bool writesRefused(const std::string& path);
+
   // How long a statement waits for another program's lock before it fails.
   static int busyTimeoutMs();
   static void setBusyTimeoutMs(int ms);

@@ -18,6 +18,10 @@
 //     (after the program, not the person, made another cell of that grid
 //      current while the keyboard is elsewhere: the reader must not have
 //      been told the focus went into it)
+//   ARRIVED <tab> control name
+//     (after a key took the keyboard into that grid: what the reader was
+//      told of the grid since the view before must be a cell of it, with its
+//      row and column headings, and the focus told last must be there)
 //   FOCUS <tab> the title of a window
 //     (after a box put in front of it closed: the window must have the
 //      focus again, on a control)
@@ -163,7 +167,7 @@ std::string valueOf(const QWidget* w) {
 }
 
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
-               QWidget* focusBack, const std::string& quiet) {
+               QWidget* focusBack, const std::string& quiet, const std::string& arrived) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -175,6 +179,7 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
     }
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
+  if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
   if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   std::cout << "READY" << std::endl;
 }
@@ -182,9 +187,10 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
 // Writes the view and waits for the reader; written again, as it stands now,
 // each time the reader asks.
 bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
-              const std::string& told = {}, QWidget* focusBack = nullptr, const std::string& quiet = {}) {
+              const std::string& told = {}, QWidget* focusBack = nullptr, const std::string& quiet = {},
+              const std::string& arrived = {}) {
   for (;;) {
-    writeView(window, view, only, told, focusBack, quiet);
+    writeView(window, view, only, told, focusBack, quiet, arrived);
     switch (readerAnswer()) {
       case ReaderSays::Next: return true;
       case ReaderSays::End: return false;
@@ -400,6 +406,60 @@ bool readQuietStep(QWidget* window, const QuietStep& step) {
   return announce(step.window, "the program moves " + step.movedGrid + "'s cell", nullptr, {}, nullptr, step.movedGrid);
 }
 
+// The keyboard taken into a grid by a key: Tab from the control before it,
+// or Ctrl+Tab from a control of the page before the grid's page.
+struct ArriveStep {
+  std::string window;
+  std::string grid;
+  Qt::KeyboardModifiers modifiers;
+};
+
+std::vector<ArriveStep> arriveSteps() {
+  return {{ui::kFittingWindow, "Gr_DSLAssessment", Qt::NoModifier},
+          {ui::kAudiogramWindow, "CrvGrid2", Qt::NoModifier},
+          {ui::kAudiogramWindow, "CrvGrid1", Qt::ControlModifier}};
+}
+
+bool readArriveStep(QWidget* window, const ArriveStep& step) {
+  auto* grid = ui::findControl<QTableWidget>(window, QString::fromStdString(step.grid));
+  if (!grid) return true;
+  QWidget* from = nullptr;
+  if (step.modifiers == Qt::NoModifier) {
+    showPageOf(grid);
+    settle();
+    // The stop Tab leaves for the grid.
+    for (QWidget* w = grid->previousInFocusChain(); w && w != grid && !from; w = w->previousInFocusChain())
+      if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() &&
+          w->isEnabled() && !w->focusProxy() && w->nextInFocusChain() == grid)
+        from = w;
+  } else {
+    // A control of the page before the grid's, in the grid's tab control.
+    for (QWidget* page = grid; page && !page->isWindow() && !from; page = page->parentWidget()) {
+      auto* tabs = page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+      if (!tabs || tabs->indexOf(page) < 1) continue;
+      tabs->setCurrentIndex(tabs->indexOf(page) - 1);
+      settle();
+      for (QWidget* w : tabs->widget(tabs->indexOf(page) - 1)->findChildren<QWidget*>())
+        if (!from && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy())
+          from = w;
+    }
+  }
+  if (!from) return true;
+  from->setFocus(Qt::TabFocusReason);
+  settle();
+  const std::string key = step.modifiers == Qt::NoModifier ? "Tab" : "Ctrl+Tab";
+  if (!announce(step.window, "before " + key + " into " + step.grid)) return false;
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : from, Qt::Key_Tab, step.modifiers);
+  // The bridge hands the key on when the bus has seen it (see readKeyStep).
+  // (Ctrl+Tab lands on the grid of the page the keyboard was in last.)
+  const auto gridWithTheKeyboard = [] { return qobject_cast<QTableWidget*>(QApplication::focusWidget()); };
+  static_cast<void>(QTest::qWaitFor([&] { return gridWithTheKeyboard() != nullptr; }, 60000));
+  settle();
+  const std::string arrived = gridWithTheKeyboard() ? controlName(gridWithTheKeyboard()) : step.grid;
+  return announce(step.window, key + " into " + arrived, nullptr, {}, nullptr, {}, arrived);
+}
+
 // The window, opened again if a step closed it, in front and settled.
 QWidget* inFront(const testing::ProgramWindow& w) {
   QWidget* open = ui::windows().find(QString::fromStdString(w.name));
@@ -458,6 +518,12 @@ std::string run(const std::set<std::string>& only) {
         QWidget* open = inFront(w);
         if (!open) continue;
         if (!readKeyStep(open, step)) failure = "the reader stopped";
+      }
+      for (const ArriveStep& step : arriveSteps()) {
+        if (step.window != w.name || !failure.empty()) continue;
+        QWidget* open = inFront(w);
+        if (!open) continue;
+        if (!readArriveStep(open, step)) failure = "the reader stopped";
       }
       for (const QuietStep& step : quietSteps()) {
         if (step.window != w.name || !failure.empty()) continue;

@@ -168,6 +168,8 @@ class Reading:
         # (frame, holder's name, holder's role, part's name, part's role) of
         # the parts read focused in a holder that has not got the keyboard.
         self.stray_focus = []
+        # (frame, name, node) of every showing grid.
+        self.grids = []
         # The caption words and the title of each frame.
         self.captions = {}
         self.titles = {}
@@ -208,6 +210,8 @@ def read_application(app):
                     p = states(part)
                     if p.contains(Atspi.StateType.FOCUSABLE) or p.contains(Atspi.StateType.FOCUSED):
                         reading.inner_stops.append((frame, name, part.get_role_name()))
+            if role == Atspi.Role.TABLE:
+                reading.grids.append((frame, name, node))
             if role in PART_FOCUS_HOLDERS and not s.contains(Atspi.StateType.FOCUSED):
                 for i in range(min(node.get_child_count(), PARTS_READ)):
                     part = node.get_child_at_index(i)
@@ -260,9 +264,9 @@ def read_view(harness):
     "", {extents: (control name, own caption, value)}, the control whose
     change the reader must have been told or None, the title of the window
     that must have the focus back after a box or None, the grid the reader
-    must not have been told the focus went into or None) or None at the
-    end."""
-    window = view = title = told = focus_back = quiet = None
+    must not have been told the focus went into or None, the grid a key took
+    the keyboard into or None) or None at the end."""
+    window = view = title = told = focus_back = quiet = arrived = None
     controls = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
@@ -270,7 +274,8 @@ def read_view(harness):
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls, told, focus_back, quiet = parts[1], parts[2], parts[3], {}, None, None, None
+            window, view, title, controls = parts[1], parts[2], parts[3], {}
+            told = focus_back = quiet = arrived = None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
@@ -280,8 +285,10 @@ def read_view(harness):
             focus_back = parts[1]
         elif parts[0] == "QUIET":
             quiet = parts[1]
+        elif parts[0] == "ARRIVED":
+            arrived = parts[1]
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back, quiet
+            return window, view, title, controls, told, focus_back, quiet, arrived
     return None
 
 
@@ -377,6 +384,35 @@ def value_failures(window, view, where, role, read, controls, control):
     return []
 
 
+def header_names(node, rows):
+    """The names of a grid cell's row (or column) headings, as a reader
+    says them with the cell; [] for anything else. Read from the cell where
+    the bridge offers its headings, else from its grid by its row and column."""
+    try:
+        interfaces = node.get_interfaces()
+        if "TableCell" in interfaces:
+            cells = (Atspi.TableCell.get_row_header_cells(node) if rows
+                     else Atspi.TableCell.get_column_header_cells(node)) or []
+            return [n for n in ((c.get_name() or "").strip() for c in cells) if n]
+        grid = node.get_parent()
+        if grid is None or "Table" not in grid.get_interfaces():
+            return []
+        index = node.get_index_in_parent()
+        if rows:
+            row = Atspi.Table.get_row_at_index(grid, index)
+            heading = Atspi.Table.get_row_header(grid, row)
+            text = (heading.get_name() if heading is not None else "") or Atspi.Table.get_row_description(grid, row)
+        else:
+            column = Atspi.Table.get_column_at_index(grid, index)
+            heading = Atspi.Table.get_column_header(grid, column)
+            text = (heading.get_name() if heading is not None else "") or \
+                Atspi.Table.get_column_description(grid, column)
+        text = (text or "").strip()
+        return [text] if text else []
+    except GLib.Error:
+        return []
+
+
 class Heard:
     """What the reader is told, as it comes: (the place of what it is told
     of, the text it holds now), for each change of text, and for each move of
@@ -386,6 +422,9 @@ class Heard:
     def __init__(self):
         self.told = []
         self.focus_moves = []
+        # (place, name, role, row headings, column headings) of each part the
+        # focus moved to, in order.
+        self.focus_parts = []
         self.listener = Atspi.EventListener.new(self.hear)
         self.listener.register("object:text-changed:insert")
         self.listener.register("object:state-changed:focused")
@@ -402,6 +441,8 @@ class Heard:
             self.told.append(((r.x, r.y, r.width, r.height), text))
             if event.type.startswith("object:state-changed"):
                 self.focus_moves.append(((r.x, r.y, r.width, r.height), text))
+                self.focus_parts.append(((r.x, r.y, r.width, r.height), text, event.source.get_role_name(),
+                                         header_names(event.source, True), header_names(event.source, False)))
         except GLib.Error:
             pass
 
@@ -414,6 +455,7 @@ class Heard:
         self.listen()
         self.told.clear()
         self.focus_moves.clear()
+        self.focus_parts.clear()
 
     def was_told(self, names, control, value):
         return any(control_at(names, place) == control and text.strip() == value.strip() for place, text in self.told)
@@ -448,6 +490,83 @@ def quiet_failures(window, view, quiet, controls, heard):
             f"is elsewhere" for place, text in heard.focus_moves if control_at(names, place) == quiet]
 
 
+def arrived_failures(window, view, grid, controls, heard):
+    """Whether the reader, after a key took the keyboard into `grid`, was told
+    the focus went to a cell of it, with its row and column headings, and was
+    told nothing else of the grid (the table itself) after that."""
+    names = {place: control for place, (control, _, _) in controls.items()}
+    waited = time.monotonic() + QUIET_SECONDS
+    while time.monotonic() < waited:
+        heard.listen()
+        time.sleep(0.1)
+    told = [part for part in heard.focus_parts if control_at(names, part[0]) == grid]
+    if not told:
+        return [f"{window} ({view}): the keyboard went into {grid} and the reader was told nothing of it "
+                f"(told of {', '.join(repr(part[1]) + ' (' + part[2] + ')' for part in heard.focus_parts) or 'nothing'})"]
+    failures = []
+    for place, name, role, rows, columns in told:
+        if role != "table cell":
+            failures.append(f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
+                            f"'{name}' ({role}), not of a cell")
+        elif not rows or not columns:
+            failures.append(f"{window} ({view}): the reader was told of the cell '{name}' of {grid} without its "
+                            f"{'row' if not rows else 'column'} heading")
+    if control_at(names, heard.focus_parts[-1][0]) != grid:
+        failures.append(f"{window} ({view}): the keyboard went into {grid}, but the reader was last told of "
+                        f"'{heard.focus_parts[-1][1]}'")
+    return failures
+
+
+# The cells read of each grid for their headings (each costs the bus a few
+# questions): the first rows and columns, where every kind of cell a grid has
+# stands.
+CELLS_READ = 60
+GRID_ROWS_READ = 12
+GRID_COLUMNS_READ = 16
+
+
+def places_itself(column_heading):
+    """Whether a column's cells are the rows' places themselves (frequencies,
+    input levels), and so need no row heading of their own."""
+    folded = column_heading.lower()
+    return "hz" in folded or "freq" in folded or re.search(r"(^|\s)in\s*\(", folded) is not None
+
+
+def grid_failures(window, view, frames, reading):
+    """The value cells of the grids shown that a reader would hear without
+    their column heading, or without a row heading where the column does not
+    itself say the row's place."""
+    failures = []
+    for frame, name, grid in reading.grids:
+        if frame not in frames:
+            continue
+        try:
+            rows = min(Atspi.Table.get_n_rows(grid), GRID_ROWS_READ)
+            columns = min(Atspi.Table.get_n_columns(grid), GRID_COLUMNS_READ)
+            read = 0
+            for r in range(rows):
+                for c in range(columns):
+                    if read >= CELLS_READ:
+                        break
+                    cell = Atspi.Table.get_accessible_at(grid, r, c)
+                    if cell is None or not states(cell).contains(Atspi.StateType.SELECTABLE):
+                        continue
+                    text = (cell.get_name() or "").strip()
+                    if not text:
+                        continue
+                    read += 1
+                    column = header_names(cell, False)
+                    row = header_names(cell, True)
+                    if not column:
+                        failures.append(f"{window} ({view}): the cell '{text}' of the grid '{name}' has no column heading")
+                    elif not row and not places_itself(column[0]) and "," not in text:
+                        failures.append(f"{window} ({view}): the cell '{text}' under '{column[0]}' of the grid '{name}' "
+                                        f"has no row heading")
+        except GLib.Error:
+            continue
+    return failures
+
+
 def focused_in(reading, title):
     """Whether a named control of the window of that title has the focus."""
     frames = {frame for frame, t in reading.titles.items() if t == title.strip()}
@@ -472,7 +591,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back, quiet = announced
+            window, view, title, controls, told, focus_back, quiet, arrived = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -500,7 +619,7 @@ def main():
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back, quiet = again
+                    window, view, title, controls, told, focus_back, quiet, arrived = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
@@ -510,10 +629,15 @@ def main():
                 failures.append(f"{window} ({view}): the box closed and the focus is nowhere: no control of "
                                 f"'{focus_back}' has it")
             failures += check_view(window, view, title, controls, reading)
+            if view == "as it opens" or view.startswith("page "):
+                names = {place: control for place, (control, _, _) in controls.items()}
+                failures += grid_failures(window, view, frames_of(title, names, reading), reading)
             if told:
                 failures += told_failures(window, view, told, controls, before, heard, deadline)
             if quiet:
                 failures += quiet_failures(window, view, quiet, controls, heard)
+            if arrived:
+                failures += arrived_failures(window, view, arrived, controls, heard)
             before = {control: value for control, _, value in controls.values()}
             heard.forget()
             harness.stdin.write("next\n")

@@ -109,11 +109,13 @@ TEST_F(AudiogramCoordinates, ReadsAKindsCellWithoutItsMarkAndBlanksOneEarsColumn
   EXPECT_EQ(text, "kept") << "no third ear";
 
   for (int col = 1; col <= 9; ++col) screen.Grid3.setTextMatrix(3, col, "30");
+  screen.Grid3.setCurrentCell(5, 2);
   ClearCrvGrid2Cols(screen, 6);  // right unaided
   EXPECT_EQ(screen.Grid3.textMatrix(3, 4), "");
   EXPECT_EQ(screen.Grid3.textMatrix(3, 5), "30") << "left unaided stays";
   EXPECT_EQ(screen.Grid3.textMatrix(3, 6), "30") << "both unaided stays";
-  EXPECT_EQ(screen.Grid3.row(), screen.Grid3.rows() - 1);
+  EXPECT_EQ(screen.Grid3.row(), 5) << "the person's cell stays";
+  EXPECT_EQ(screen.Grid3.col(), 2);
   ClearCrvGrid1Cols(screen, 9);
   for (int col = 1; col <= 9; ++col) {
     if (col != 4) {

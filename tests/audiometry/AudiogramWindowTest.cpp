@@ -188,14 +188,15 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
     const char* keys;
     const char* expected;
   };
-  const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"35", false, "*-", "*-35"},
-                        {"*-35", false, "5", "*-35"}, {"*-35", false, "\b", "*-3"}, {"35", true, "\b", ""},
+  const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"15", false, "*-", "*-15"},
+                        {"*-15", false, "5", "*-15"}, {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
                         {"35", false, "a.+ ", "35"}, {"", false, "-*", "*-"}, {"*-", false, "-*", "*-"}};
   for (const Case& c : cases) {
     model.setCurrentCell(freqRow(3), offsetCol(1));
     model.setTextMatrix(freqRow(3), offsetCol(1), c.start);
-    bool replace = c.entered;
-    for (const char* k = c.keys; *k; ++k) curveGridKey(model, *k, replace);
+    bool replace = c.entered, refusing = false;
+    const NumberField field = curveCellField(AudGrid::CrvGrid2, 1, 4);
+    for (const char* k = c.keys; *k; ++k) curveGridKey(model, *k, field, replace, refusing);
     EXPECT_EQ(model.textMatrix(freqRow(3), offsetCol(1)), c.expected) << c.start << " + " << c.keys;
   }
   // Through the table: the first key replaces, Enter moves down.
@@ -206,11 +207,13 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   model.setTextMatrix(freqRow(7), offsetCol(0), "35");
   typeInto(grid, freqRow(7), offsetCol(0), "\b");
   EXPECT_EQ(model.textMatrix(freqRow(7), offsetCol(0)), "");
-  typeInto(grid, freqRow(8), offsetCol(0), "45");
-  QTest::keyClicks(grid, "12");
-  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "4512");
+  typeInto(grid, freqRow(8), offsetCol(0), "1");
+  QTest::keyClicks(grid, "-2");
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "-12");
+  QTest::keyClicks(grid, "*");
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12");
   QTest::keyClicks(grid, "0");
-  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "4512") << "four characters at most";
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12") << "four characters at most";
 
   // Speech boxes.
   auto* speech = findControl<QLineEdit>(window(), "spcTxt1", 0);

@@ -14,6 +14,7 @@
 #include "coupler/ansi96/Ansi96Capture.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/windows/Ansi96Window.h"
+#include "support/HeardCells.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "reports/coupler/CouplerReportView.h"
 #include "link/InstrumentCommands.h"
@@ -102,6 +103,17 @@ TEST_F(Ansi96Windows, CaptureSaveAndReopen) {
   auto* times = findControl<QTableWidget>(second, "Grid1");
   EXPECT_EQ(times->item(2, 1)->text(), "0");
   EXPECT_TRUE(!times->item(4, 1) || times->item(4, 1)->text().isEmpty());
+  // The row of maxima under the table is read with the table's column
+  // titles and its own caption.
+  {
+    auto* maxima = findControl<QTableWidget>(second, "Grid2");
+    ASSERT_NE(maxima, nullptr);
+    for (const auto& [column, title] : {std::pair{1, "ATTACK (MSec)"}, std::pair{2, "RELEASE (MSec)"}}) {
+      const testing::HeardCell heard = testing::heardCell(maxima, 0, column);
+      EXPECT_EQ(heard.rowHeading.toStdString(), "MAX:");
+      EXPECT_EQ(heard.columnHeading.toStdString(), title);
+    }
+  }
   second->resize(900, 700);
   second->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansi96") / "Ansi96_2.png").string()));
   second->back();

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 
 #include "LinkHarness.h"
+#include "support/HeardCells.h"
 #include "OfficeFixture.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
@@ -199,6 +200,12 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
   EXPECT_FALSE(grid->isColumnHidden(3));
   auto* header = findControl<QTableWidget>(window, "NalCurvesHdrGrid1");
   EXPECT_EQ(header->item(1, 3)->text(), "3: SPLITS -S-");
+  // A screen reader hears each value with its curve and its frequency.
+  {
+    const testing::HeardCell heard = testing::heardCell(grid, 0, 3);
+    EXPECT_EQ(heard.columnHeading.toStdString(), "3: SPLITS -S-");
+    EXPECT_EQ(heard.rowHeading.toStdString(), grid->item(0, 0)->text().trimmed().toStdString() + " Hz");
+  }
 
   window->show();
   auto* tabs = findControl<QTabWidget>(window, "SSTab1");

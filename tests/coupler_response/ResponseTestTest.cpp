@@ -297,13 +297,14 @@ TEST_F(ResponseTestTest, DeleteCurvesFreesTheTickedSlotsAndListsTheRest) {
 TEST_F(ResponseTestTest, GridKeysTakeDigitsMinusAndPointOnly) {
   GridModel grid(4, 4, 2, 0);
   grid.setCurrentCell(2, 1);
-  for (int key : {'1', '2', 'a', '.', '5'}) response::gridKeyPress(grid, key);
+  bool refusing = false;
+  for (int key : {'1', '2', 'a', '.', '5'}) response::gridKeyPress(grid, key, refusing);
   EXPECT_EQ(grid.textMatrix(2, 1), "12.5");
-  response::gridKeyPress(grid, 13);
+  response::gridKeyPress(grid, 13, refusing);
   EXPECT_EQ(grid.row(), 3);
-  response::gridKeyPress(grid, 8);
+  response::gridKeyPress(grid, 8, refusing);
   EXPECT_EQ(grid.textMatrix(3, 1), "");
-  response::gridKeyPress(grid, '-');
+  response::gridKeyPress(grid, '-', refusing);
   EXPECT_EQ(grid.textMatrix(3, 1), "-");
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "OfficeDbFixture.h"
+#include "db/OfficeDamage.h"
 #include "db/UpgradeSteps.h"
 #include "jet/Transaction.h"
 #include "shell/IniSettings.h"
@@ -176,6 +178,64 @@ TEST_F(OfficeFileTest, FilesAreOrdinarySqliteDatabasesThatPassTheIntegrityCheck)
     EXPECT_EQ(::pclose(pipe), 0) << file;
     EXPECT_EQ(output, "ok\n") << file;
   }
+}
+
+// An office file with a damaged page (64 bytes of junk in a page of a
+// Client index, as a torn write or a failing disk leaves one) is said when
+// it opens, with what to do; until the person chooses to work on it as it
+// is, nothing is written to it: no upgrade, no save, and no backup over
+// the last good one.
+TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilThePersonChooses) {
+  const std::string path = shellState().currentDatabasePath;
+  std::int64_t page = 0, pageSize = 0;
+  {
+    auto db = current();
+    jet::Transaction t(*db);
+    for (int i = 0; i < 4000; ++i)
+      db->insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
+    t.commit();
+    page = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger();
+    pageSize = db->scalar("PRAGMA page_size").asInteger();
+  }
+  ASSERT_TRUE(db::SaveToBackUpDatabase()) << messageTexts();
+  const std::string backup = readFile(db::backupDatabasePath());
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * pageSize + 16);
+    file.write(std::string(64, '\x5A').data(), 64);
+  }
+  const std::string damaged = readFile(path);
+
+  messages.clear();
+  const db::UpgradeResult result = db::upgradeDatabaseAt(path);  // answered No, the box's default
+  EXPECT_TRUE(result.damaged);
+  EXPECT_TRUE(result.readOnly);
+  ASSERT_EQ(messages.size(), 1u) << messageTexts();
+  EXPECT_EQ(messages[0].title, db::kDamagedOfficeTitle);
+  EXPECT_EQ(messages[0].text.rfind("The office database '" + path + "' is damaged: ", 0), 0u) << messages[0].text;
+  EXPECT_NE(messages[0].text.find(db::backupDatabasePath()), std::string::npos);
+  EXPECT_NE(messages[0].text.find("Do you want to work on the damaged database all the same?"), std::string::npos);
+
+  EXPECT_TRUE(current()->isReadOnly());
+  EXPECT_THROW(current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}}), jet::DbError);
+  messages.clear();
+  EXPECT_FALSE(db::SaveToBackUpDatabase());
+  EXPECT_EQ(messages.at(0).text.rfind("SaveToBackUpDatabase_Error: The office database '" + path + "' is damaged", 0), 0u);
+  EXPECT_EQ(readFile(db::backupDatabasePath()), backup);
+  EXPECT_EQ(readFile(path), damaged);
+
+  // The person chooses to work on it as it is: then it is written to.
+  struct Yes : MessageBoxResponder {
+    BoxAnswer respond(const MessageBoxRequest&) override { return BoxAnswer::Yes; }
+  } yes;
+  {
+    MessageBoxResponderOverride answered(&yes);
+    EXPECT_FALSE(db::upgradeDatabaseAt(path).readOnly);
+  }
+  EXPECT_FALSE(current()->isReadOnly());
+  EXPECT_NO_THROW(current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}}));
+  EXPECT_FALSE(db::SaveToBackUpDatabase()) << "the backup is never made from a damaged office";
+  EXPECT_EQ(readFile(db::backupDatabasePath()), backup);
 }
 
 TEST_F(OfficeFileTest, TheCurrentPathFallsBackToTheDefaultDatabase) {

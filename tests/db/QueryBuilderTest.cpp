@@ -4,6 +4,7 @@
 
 #include "OfficeDbFixture.h"
 #include "db/QueryBuilder.h"
+#include "textcase/LetterCase.h"
 
 namespace orvalis::testing {
 namespace {
@@ -69,7 +70,23 @@ TEST(QueryBuilder, GroupsOfAlternativesNotLikeAndQualifiedNames) {
   EXPECT_EQ(db::buildOrderBy(clientColumns(), *keys).sql, "ORDER BY Client.CliLastName DESC, Client.CliName");
 }
 
-class QueryBuilderOnFile : public OfficeDbFixture {};
+class QueryBuilderOnFile : public OfficeDbFixture {
+ protected:
+  // Clients stored with these first and last names, in this order.
+  void storeClients(const std::vector<std::pair<std::string, std::string>>& clients) {
+    for (const auto& [first, last] : clients) current()->insert("Client", {{"CliName", first}, {"CliLastName", last}});
+  }
+  // "First Last," of each client the criteria let through, in stored order.
+  std::string namesWhere(const std::vector<db::Criterion>& criteria) {
+    auto where = db::buildCriteria(clientColumns(), criteria);
+    EXPECT_TRUE(where.ok) << where.error;
+    std::string names;
+    for (const auto& row : current()->query(
+             "SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
+      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
+    return names;
+  }
+};
 
 TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {
   auto db = current();
@@ -98,19 +115,8 @@ TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {
 // share their first letters an index of the column still finds them.
 TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
   auto db = current();
-  const std::vector<std::pair<std::string, std::string>> clients = {
-      {"Élodie", "Dubois-Lefèvre"}, {"élodie", "Ångström"}, {"ÉLODIE", "ÅNGSTRÖM"}, {"Elodie", "Angstrom"},
-      {"Çelik", "Zoë"},            {"çelik", "zoë"},        {"Celik", "ZOË"},       {"ÇELIKTEN", "école"}};
-  for (const auto& [first, last] : clients) db->insert("Client", {{"CliName", first}, {"CliLastName", last}});
-  auto run = [&](const std::vector<db::Criterion>& criteria) {
-    auto where = db::buildCriteria(clientColumns(), criteria);
-    EXPECT_TRUE(where.ok) << where.error;
-    std::string names;
-    for (const auto& row :
-         db->query("SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
-      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
-    return names;
-  };
+  storeClients({{"Élodie", "Dubois-Lefèvre"}, {"élodie", "Ångström"}, {"ÉLODIE", "ÅNGSTRÖM"}, {"Elodie", "Angstrom"},
+                {"Çelik", "Zoë"}, {"çelik", "zoë"}, {"Celik", "ZOË"}, {"ÇELIKTEN", "école"}});
   const struct {
     const char* name;
     db::Criterion criterion;
@@ -131,7 +137,7 @@ TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
        "élodie Ångström,ÉLODIE ÅNGSTRÖM,ÇELIKTEN école,"},
       {"A to Z alone as before", {"CliName", Comparison::Equal, "ELODIE"}, "Elodie Angstrom,"},
   };
-  for (const auto& c : cases) EXPECT_EQ(run({c.criterion}), c.listed) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(namesWhere({c.criterion}), c.listed) << c.name;
 
   // An index of the column finds the rows of a folded name: what a save's
   // duplicate check and a search over a large office rely on.
@@ -142,6 +148,64 @@ TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
     plan += row.at(3).asText() + "\n";
   EXPECT_NE(plan.find("INDEX"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+}
+
+// The letters languages write as one compare as one: I, ı, İ and i match
+// one another, as ß and ss do, typed in any case and stored in any, and an
+// index of the column still finds the rows (one look-up for each way a
+// name can be spelt, one range for each way its beginning can).
+TEST_F(QueryBuilderOnFile, TurkishIsAndTheSharpSCompareAsOneLetter) {
+  auto db = current();
+  storeClients({{"İsmail", "Yılmaz"}, {"İSMAİL", "YILMAZ"}, {"Ayşe", "Işık"}, {"Mehmet", "IŞIK"},
+                {"Irmak", "Ilgaz"}, {"Jörg", "Strauß"}, {"JÖRG", "STRASSE"}, {"Ismet", "Strasser"}});
+  const struct {
+    db::Criterion criterion;
+    const char* listed;
+  } cases[] = {
+      {{"CliName", Comparison::Equal, "ismail"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliName", Comparison::Equal, "ISMAIL"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliLastName", Comparison::Equal, "ışık"}, "Ayşe Işık,Mehmet IŞIK,"},
+      {{"CliLastName", Comparison::Equal, "yılmaz"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliLastName", Comparison::Equal, "yilmaz"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliLastName", Comparison::Equal, "ılgaz"}, "Irmak Ilgaz,"},
+      {{"CliLastName", Comparison::Equal, "strauss"}, "Jörg Strauß,"},
+      {{"CliLastName", Comparison::Equal, "straße"}, "JÖRG STRASSE,"},
+      {{"CliLastName", Comparison::NotEqual, "ışık"},
+       "İsmail Yılmaz,İSMAİL YILMAZ,Irmak Ilgaz,Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliName", Comparison::StartsWith, "is"}, "İsmail Yılmaz,İSMAİL YILMAZ,Ismet Strasser,"},
+      {{"CliName", Comparison::StartsWith, "ı"}, "İsmail Yılmaz,İSMAİL YILMAZ,Irmak Ilgaz,Ismet Strasser,"},
+      {{"CliLastName", Comparison::StartsWith, "stras"}, "JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliLastName", Comparison::StartsWith, "straus"}, "Jörg Strauß,"},  // typed to the middle of its ß
+      {{"CliLastName", Comparison::StartsWith, "straß"}, "JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliLastName", Comparison::Like, "*ık"}, "Ayşe Işık,Mehmet IŞIK,"},
+      {{"CliLastName", Comparison::Contains, "ss"}, "Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliLastName", Comparison::NotLike, "y*"}, "Ayşe Işık,Mehmet IŞIK,Irmak Ilgaz,Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(namesWhere({c.criterion}), c.listed) << c.criterion.column << " " << c.criterion.value.asText();
+
+  // An index of the column finds them all the same, the column named with
+  // its table or without.
+  for (const char* column : {"CliName", "Client.CliName"})
+  for (const auto& [comparison, typed] : {std::pair{Comparison::Equal, "ismail"}, std::pair{Comparison::StartsWith, "ısm"},
+                                         std::pair{Comparison::Equal, "strauss"}, std::pair{Comparison::StartsWith, "yıl"}}) {
+    jet::Params params;
+    const std::string term = db::caseBlindText(column, comparison, typed, params);
+    std::string plan;
+    for (const auto& row :
+         db->query("EXPLAIN QUERY PLAN SELECT CliCode FROM Client WHERE CliDel = 0 AND " + term, params))
+      plan += row.at(3).asText() + "\n";
+    EXPECT_NE(plan.find("INDEX"), std::string::npos) << column << " " << typed << "\n" << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << column << " " << typed << "\n" << plan;
+    // And finds what the folding finds.
+    std::vector<jet::Value> bound = params;
+    const auto rows = db->query("SELECT count(*) FROM Client WHERE CliDel = 0 AND " + term, bound);
+    const char* pattern = comparison == Comparison::Equal ? "" : "%";
+    EXPECT_EQ(rows.at(0).at(0).asInteger(),
+              db->scalar(std::string("SELECT count(*) FROM Client WHERE foldcase(CliName) LIKE ? "),
+                         {letters::foldCase(typed) + pattern}).asInteger())
+        << column << " " << typed;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // chain hands the library, and what it writes back into the ear's record.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FakeDslLibrary.h"
 #include "FittingFixture.h"
 #include "fitting/CalculationChain.h"
@@ -209,6 +211,50 @@ TEST_F(CalculationChainTest, TransformsComeFromEntriesWhenMeasuredElseFromPredic
   r.DSLRECD = 0;
   MakeDSLDLLCalls32();
   EXPECT_EQ(fake.callsOf(DslFunction::CalcThreshold).back().curves[2].Values[0], -999);
+}
+
+// A measured RECD, REUG or REDD with points a probe could not measure, and
+// a measured upper limit given at some frequencies only: the library gets
+// the entered values where there are some and the program's prediction at
+// every other point, never the no-value mark as a level.
+TEST_F(CalculationChainTest, AMeasuredTableWithAGapTakesThePredictionThere) {
+  DSLEarData& r = right();
+  r.DSLTransducer = 0;
+  r.DSLAidStyle = 0;
+  r.DSLRECD = 1;
+  fittingState().nal.NALRECDEntryType[1] = 1;
+  fittingState().nal.NALREUGEntryType[1] = 1;
+  fittingState().nal.NALREDDEntryType[1] = 1;
+  struct Case {
+    int kind;       // DSLHLToSPLTransform
+    int code;       // the measured curve
+    const DslPoints& predicted;
+  } cases[] = {{1, DSLAudRECD, r.DSLPredictedRECD}, {2, DSLAudREUG, r.DSLPredictedREUG}, {3, DSLAudREDD, r.DSLPredictedREDD}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    r.DSLHLToSPLTransform = c.kind;
+    fillCurve(r, c.code, 12);
+    r.curve(c.code).DSLYDataVal[7] = kDslNoValue;  // 4000 Hz
+    r.curve(c.code).DSLYDataVal[8] = -999.0f;      // 6000 Hz
+    MakeDSLDLLCalls32();
+    const auto call = fake.callsOf(DslFunction::CalcThreshold).back();
+    for (std::size_t i = 0; i < 9; ++i) {
+      const float expected = i == 7 || i == 8 ? c.predicted[i] : 12.0f;
+      EXPECT_EQ(call.curves[1].Values[i], static_cast<std::int16_t>(std::lround(expected * 10))) << i;
+      EXPECT_NE(call.curves[1].Values[i], -999) << i;
+    }
+    EXPECT_EQ(value(c.code, 7), kDslNoValue) << "the entered curve stays as it was";
+  }
+  // The measured upper limit of comfort: the predicted one where none was
+  // given.
+  r.DSLMax = 1;
+  fillCurve(r, DSLAudULHLm, 95);
+  r.curve(DSLAudULHLm).DSLYDataVal[6] = kDslNoValue;
+  MakeDSLDLLCalls32();
+  const auto ldl = fake.callsOf(DslFunction::CalcThreshold).back();
+  EXPECT_EQ(ldl.curves[0].Values[0], 950);
+  EXPECT_EQ(ldl.curves[0].Values[6], fittingState().DSLCalc.ULHLp_RE.Values[6]);
+  EXPECT_NE(ldl.curves[0].Values[6], -999);
 }
 
 TEST_F(CalculationChainTest, MeasuredLimitInSplFollowsTheThresholdStep) {

@@ -46,11 +46,12 @@ TEST_F(MeasuredCurvesTest, MeasuredColumnsInBothViews) {
   c.crvValue[14] = 70;  // 1500 Hz without input
   c.crvInput[14] = -999;
   c.crvValue[19] = 999;
-  c.crvValue[1] = 55;  // 200 Hz: no row shows it
+  c.crvValue[1] = 55;  // 200 Hz: the 250 Hz row stands for it
   ReadFromMeasurements();
   EXPECT_EQ(mid().textMatrix(5, 7), "80");
   EXPECT_EQ(mid().textMatrix(7, 7), "");
-  EXPECT_EQ(mid().textMatrix(2, 7), "");
+  EXPECT_EQ(mid().textMatrix(2, 7), "55");
+  EXPECT_EQ(mid().textMatrix(4, 7), "") << "800 Hz holds nothing";
   gainView();
   ReadFromMeasurements();
   EXPECT_EQ(mid().textMatrix(5, 7), "15");

@@ -221,8 +221,16 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
-  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key));
-  for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptLevelKey(key));
+  bool refusing = false;
+  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key, refusing));
+  for (char key : {'a', '-', '\b'}) EXPECT_FALSE(acceptLevelKey(key, refusing));
+  EXPECT_FALSE(refusing);
+  // A separator refuses the digits after it: "6,5" never becomes 65; an
+  // editing key (Backspace) ends the refusal and does its work.
+  EXPECT_TRUE(levelKeyRefused(",", refusing));
+  EXPECT_TRUE(levelKeyRefused("5", refusing));
+  EXPECT_FALSE(levelKeyRefused("\b", refusing));
+  EXPECT_FALSE(levelKeyRefused("5", refusing));
   struct Case {
     const char* text;
     void (*move)(int);

@@ -105,15 +105,18 @@ TEST_F(NalPanelTest, NinetyDegreesCancelledLeavesThePanel) {
   EXPECT_FALSE(screenLoading());
 }
 
-TEST_F(NalPanelTest, MeasuredTransformsAreWrittenToTheAssessmentGridRounded) {
+// A measured transform is shown as it is stored, tenths included, so that
+// the grid read back by a refresh or a save gives the same values.
+TEST_F(NalPanelTest, MeasuredTransformsAreWrittenToTheAssessmentGridAsStored) {
   NALSettings& n = fittingState().nal;
   n.NALREDDEntryType[1] = 1;
-  fittingState().transforms.reddIndividual[1] = {2.5, 3.5, 999, 4, 5, 6, 7, 8, 9, 10};
+  fittingState().transforms.reddIndividual[1] = {2.5, 3.5, 999, 4, 5, 6, 7, 8, 9, -2.5};
   NALParameterUpdate();
   const GridModel& grid = w().Gr_DSLAssessment;
-  EXPECT_EQ(grid.textMatrix(grid.fixedRows(), 14), "2");
-  EXPECT_EQ(grid.textMatrix(grid.fixedRows() + 1, 14), "4");
+  EXPECT_EQ(grid.textMatrix(grid.fixedRows(), 14), "2.5");
+  EXPECT_EQ(grid.textMatrix(grid.fixedRows() + 1, 14), "3.5");
   EXPECT_EQ(grid.textMatrix(grid.fixedRows() + 2, 14), "");
+  EXPECT_EQ(grid.textMatrix(grid.fixedRows() + 9, 14), "-2.5");
   EXPECT_TRUE(w().NALOption[7].Value);
   EXPECT_FALSE(w().NALOption[6].Value);
 }

@@ -4,7 +4,10 @@
 
 #include "NalFixture.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/NalCalculator.h"
 #include "fitting/NalTargets.h"
+#include "fitting/NalTransforms.h"
+#include "shell/TextConversion.h"
 #include "fitting/SourceLists.h"
 
 namespace orvalis::testing {
@@ -246,13 +249,89 @@ TEST_F(NalRealTargetsTest, AMeasuredRecdWithoutValuesGivesThePredictedCouplerTar
     }
     EXPECT_GE(gains, 10) << "level " << k << ": the predicted targets are gains";
   }
-  EXPECT_EQ(fittingWindowModel().StatusBar1[3],
-            "No measured RECD values yet: the NAL-NL1 targets use the predicted ones");
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3], "No measured RECD values yet: the targets use the predicted ones");
 
   s.transforms.recdIndividualHA1[1].fill(20.0);
   calcNALTargets();
   EXPECT_NE(s.NALTargets.couplerGainTargets[1][0], predicted[0]) << "a typed RECD counts";
   EXPECT_EQ(fittingWindowModel().StatusBar1[3], "");
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+// Bands of the targets: the band at a frequency.
+std::size_t bandOf(int frequency) {
+  for (std::size_t b = 0; b < kNalBands; ++b)
+    if (kNalBandFrequencies[b] == frequency) return b;
+  return kNalBands;
+}
+
+// A probe that failed at 4000 and 6000 Hz: the RECD typed at the other
+// points is used there, the predicted RECD of the same coupling stands in at
+// 4000 and 6000 Hz, and no target is ever reckoned from an empty point. The
+// targets are those of the same RECD with the predicted values typed into
+// the gap; at 4000 Hz they are the predicted run's. The status bar names the
+// two frequencies.
+TEST_F(NalRealTargetsTest, AMeasuredRecdWithAGapTakesThePredictedValuesThere) {
+  FittingState& s = fittingState();
+  s.nal.NALRECDEntryType[1] = 0;
+  calcNALTargets();
+  const auto predictedRun = s.NALTargets.couplerGainTargets[1];
+  std::array<double, 9> nine{};
+  nalCalculator().GetRECDindiv9(nine.data(), 1, 0, nalBirthNumber(), s.nal.NALAidType[1], s.nal.NALTubing[1],
+                                s.nal.NALventing[1]);
+  const std::array<double, 10> predicted = nalNineToTen(nine);
+
+  s.nal.NALRECDEntryType[1] = 1;
+  s.nal.NALmeasRECDType[1] = 1;
+  std::array<double, 10> typed = {4.5, 6, 7.5, 8, 9.5, 10, 11, 999, -999, 13};
+  s.transforms.recdIndividualHA1[1] = typed;
+  calcNALTargets();
+  const auto gapRun = s.NALTargets.couplerGainTargets[1];
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3],
+            "No measured RECD at 4000 and 6000 Hz: the targets there use the predicted values");
+
+  typed[7] = roundHalfEven(predicted[7], 1);
+  typed[8] = roundHalfEven(predicted[8], 1);
+  s.transforms.recdIndividualHA1[1] = typed;
+  calcNALTargets();
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3], "");
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t b = 0; b < kNalBands; ++b) {
+      EXPECT_EQ(gapRun[k][b], s.NALTargets.couplerGainTargets[1][k][b]) << "level " << k << " band " << b;
+      EXPECT_TRUE(gapRun[k][b] == 999.0 || (gapRun[k][b] > -20 && gapRun[k][b] < 90))
+          << "level " << k << " band " << b << ": " << gapRun[k][b];
+    }
+  // At 4000 Hz the typed points play no part: the predicted run's targets,
+  // but for the prediction's tenth the table keeps.
+  for (std::size_t k = 0; k < 3; ++k)
+    EXPECT_NEAR(gapRun[k][bandOf(4000)], predictedRun[k][bandOf(4000)], 0.051) << "level " << k;
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A REUG measured only at 250 and 500 Hz: from 750 Hz up the predicted REUG
+// stands in, so the insertion-gain targets there stay those of the predicted
+// REUG within the spread of its nine points over the bands.
+TEST_F(NalRealTargetsTest, AMeasuredReugOfTwoPointsTakesThePredictedOneAbove) {
+  FittingState& s = fittingState();
+  s.nal.NALREUGEntryType[1] = 0;
+  calcNALTargets();
+  const auto predictedRun = s.NALTargets.reigTargets[1];
+  std::array<double, 9> nine{};
+  nalCalculator().GetREURindiv9(nine.data(), 1, nalBirthNumber(), s.nal.NALOrientation[1],
+                                dslEnvironment().NALrefPosition);
+  const std::array<double, 10> predicted = nalNineToTen(nine);
+
+  s.nal.NALREUGEntryType[1] = 1;
+  s.transforms.reurIndividual[1].fill(999.0);
+  s.transforms.reurIndividual[1][0] = roundHalfEven(predicted[0], 1);
+  s.transforms.reurIndividual[1][1] = roundHalfEven(predicted[1], 1);
+  calcNALTargets();
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3],
+            "No measured REUG at 750, 1000, 1500, 2000, 3000, 4000, 6000 and 8000 Hz: the targets there use the "
+            "predicted values");
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t b = bandOf(630); b < kNalBands; ++b)
+      EXPECT_NEAR(s.NALTargets.reigTargets[1][k][b], predictedRun[k][b], 3.0) << "level " << k << " band " << b;
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NalFixture.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/NalTargets.h"
 #include "fitting/NalTransforms.h"
 #include "fitting/SourceLists.h"
@@ -80,21 +81,27 @@ TEST_F(NalTransformsTest, AMeasuredTransformWithoutValuesIsHandedOverAsThePredic
   EXPECT_EQ(lineStarting("SetREDDindiv9"), "SetREDDindiv9 1") << "the average REDD";
   EXPECT_EQ(lineStarting("SetREURindiv9").rfind("SetREURindiv9 1 ", 0), 0u) << "the average REUR";
   EXPECT_EQ(nalRecdCouplingUsed(1), 0);
-  EXPECT_EQ(missingMeasuredTransformsNote(1),
-            "No measured RECD, REDD, REUG values yet: the NAL-NL1 targets use the predicted ones");
-  EXPECT_EQ(missingMeasuredTransformsNote(2), "") << "the other ear's transforms are predicted";
+  EXPECT_EQ(measuredTableGapsNote(1), "No measured RECD, REDD, REUG values yet: the targets use the predicted ones");
+  EXPECT_EQ(measuredTableGapsNote(2), "") << "the other ear's transforms are predicted";
 
-  // One typed point is a measured transform.
+  // One typed point is a measured transform: it is handed over there, and
+  // the prediction of the same coupling stands in at every other point; the
+  // note names the points.
   s.transforms.recdIndividualHA1[1][3] = 7.5;
   s.transforms.reddIndividual[1][3] = 4;
   log.reset();
   callNALSetRECD();
   callNALSetREDD();
-  EXPECT_EQ(log.names(), (std::vector<std::string>{"SetRECDindiv9", "SetREDDindiv9"}));
-  EXPECT_EQ(lineStarting("SetRECDindiv9"), "SetRECDindiv9 v=999,999,7.5,999,999,999,999,999,999");
+  EXPECT_EQ(log.names(),
+            (std::vector<std::string>{"GetRECDindiv9", "SetRECDindiv9", "GetREDDindiv9", "SetREDDindiv9"}));
+  EXPECT_EQ(lineStarting("GetRECDindiv9"), "GetRECDindiv9 1 19801212") << "the prediction for coupling HA1";
+  EXPECT_EQ(lineStarting("SetRECDindiv9"), "SetRECDindiv9 v=2.2,3.2,7.5,5.2,6.2,7.2,8.2,9.2,10.2");
   EXPECT_EQ(lineStarting("SetREDDindiv9"), "SetREDDindiv9 0");
   EXPECT_EQ(nalRecdCouplingUsed(1), 1);
-  EXPECT_EQ(missingMeasuredTransformsNote(1), "No measured REUG values yet: the NAL-NL1 targets use the predicted ones");
+  EXPECT_EQ(measuredTableGapsNote(1),
+            "No measured RECD at 250, 500, 750, 1500, 2000, 3000, 4000, 6000 and 8000 Hz, REDD at 250, 500, 750, "
+            "1500, 2000, 3000, 4000, 6000 and 8000 Hz, REUG at every frequency: the targets there use the predicted "
+            "values");
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -73,6 +73,15 @@ TEST_F(NalViewsTest, TheAidedGainTableShowsTargetsMeasurementsAndTheUnaidedCurve
   EXPECT_EQ(g.textMatrix(16, 7), "231");
   EXPECT_EQ(w().NALCurvesGrid1Look.shaded, (std::vector<bool>{false, true, false, true, false, true, false, false}));
 
+  // Built again where it is shown (a refresh on its page), the table keeps
+  // the person's cell and selection.
+  w().NALCurvesGrid1.setSelection(15, 2, 17, 3);
+  prepareNALCurveTable();
+  EXPECT_EQ(g.row(), 15);
+  EXPECT_EQ(g.col(), 2);
+  EXPECT_EQ(g.rowSel(), 17);
+  EXPECT_EQ(g.colSel(), 3);
+
   // A smaller view leaves nothing of the earlier one.
   view(0, 4);
   prepareNALCurveTable();

@@ -105,6 +105,52 @@ TEST_F(FittingWindowTest, LoadsWithEveryScreenAndSwitchesThem) {
   picture(window, "page3_audiometry.png");
 }
 
+// The screen list from the keyboard: the arrow keys choose a screen and the
+// page shown follows at once, as a click on the item does (caption and
+// Delete menus too); Return on the item chosen does what a click does.
+TEST_F(FittingWindowTest, TheScreenListSwitchesPagesFromTheKeyboard) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  auto* tabs = findControl<QStackedWidget>(window, "SSTab1");
+  auto* list = findControl<QListWidget>(window, "ListView1");
+  auto* deleteAll = findControl<QAction>(window, "mnuDeleteAll");
+  ASSERT_TRUE(tabs && list && deleteAll);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  list->setFocus(Qt::TabFocusReason);
+  // Arriving in the list changes nothing yet.
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  EXPECT_EQ(window->windowTitle(), "Orvalis DSL/NAL Test");
+  struct Step {
+    Qt::Key key;
+    int page;
+    const char* caption;
+    bool deletes;
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, 4, "Orvalis DSL/NAL Test: DSL", true},   {Qt::Key_Down, 5, "Orvalis DSL/NAL Test: NAL", true},
+      {Qt::Key_Down, 1, "Orvalis DSL/NAL Test: Info", false}, {Qt::Key_Return, 1, "Orvalis DSL/NAL Test: Info", false},
+      {Qt::Key_Home, 3, "Orvalis DSL/NAL Test: Audiometry", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.caption);
+    QTest::keyClick(list, step.key);
+    EXPECT_EQ(tabs->currentIndex(), step.page);
+    EXPECT_EQ(window->windowTitle().toStdString(), step.caption);
+    EXPECT_EQ(deleteAll->isEnabled(), step.deletes);
+    EXPECT_EQ(list->hasFocus(), true) << "the keyboard stays in the list";
+  }
+  // Return after the window itself moved to another screen (the View menu)
+  // shows the list's chosen screen again.
+  findControl<QAction>(window, "mnuDSLScreens", 3)->trigger();
+  ASSERT_EQ(tabs->currentIndex(), 5);
+  ASSERT_EQ(list->currentRow(), 2);
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(tabs->currentIndex(), 4);
+  EXPECT_EQ(window->windowTitle(), "Orvalis DSL/NAL Test: DSL");
+}
+
 // A threshold typed at one frequency is on the audiogram at its place once
 // the graphs are refreshed (typing itself redraws nothing), and nothing is
 // drawn where none was typed.

@@ -16,7 +16,10 @@
 #include <functional>
 
 #include "KeyboardFixture.h"
+#include "audiometry/ui/AudiogramPicture.h"
+#include "audiometry/ui/FrmUjoAud.h"
 #include "support/HeardCells.h"
+#include <QCheckBox>
 #include <QTabWidget>
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
@@ -264,6 +267,57 @@ TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueI
   EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData WHERE CurDatYVal = 45").asInteger(), 0);
   EXPECT_EQ(stored("35"), (std::vector<std::pair<double, double>>{{heardFrequency, 30}})) << "L. Air HTL";
+}
+
+// An audiogram typed by keys alone: a level typed with a decimal comma or
+// point, on the keypad, past the audiogram's 120 dB HL or with a letter in it
+// is taken whole (the separator, the digit past the frame, the letter are
+// refused), the curve's box is ticked and the audiogram draws the curve as
+// it is typed, and the save stores each level at its frequency.
+TEST_F(KeyCasesTest, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCurve) {
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* grid = findControl<QTableWidget>(audiogram, "CrvGrid1");
+  ASSERT_NE(grid, nullptr);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(focused(), "CrvGrid1");
+  const auto cell = [&](int row) { return grid->item(row, 1) ? grid->item(row, 1)->text().toStdString() : std::string(); };
+  type("40,5");  // 125 Hz
+  EXPECT_EQ(cell(2), "40");
+  press(Qt::Key_Down);
+  type("35.5");  // 250 Hz
+  EXPECT_EQ(cell(3), "35");
+  press(Qt::Key_Down);
+  press(Qt::Key_6, Qt::KeypadModifier);  // 500 Hz
+  press(Qt::Key_5, Qt::KeypadModifier);
+  EXPECT_EQ(cell(4), "65");
+  press(Qt::Key_Down);
+  type("250");  // 750 Hz
+  EXPECT_EQ(cell(5), "25");
+  press(Qt::Key_Down);
+  type("4x5");  // 1000 Hz
+  EXPECT_EQ(cell(6), "45");
+
+  auto* box = findControl<QCheckBox>(audiogram, "CrvLblL(0)");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isChecked()) << "the typed curve is not shown";
+  int symbols = 0;
+  for (const GraphOp& op : dynamic_cast<FrmUjoAud*>(audiogram)->audiogram(2)->currentOps())
+    symbols += op.kind == GraphOp::Kind::Picture;
+  EXPECT_EQ(symbols, 5) << "the audiogram draws one symbol a typed level";
+  picture(audiogram, "audiogram-typed-by-keys");
+  findControl<QTabWidget>(audiogram, "SSTab1")->setCurrentIndex(0);
+  picture(audiogram, "audiogram-typed-by-keys-drawn");
+
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  std::vector<std::pair<double, double>> stored;
+  for (const jet::Row& row : db->query("SELECT d.CurDatXVal AS x, d.CurDatYVal AS y FROM CurveData d JOIN CurveParam p "
+                                       "ON p.CurCode = d.CurCode WHERE p.CurType = 35 AND d.CurDatYVal IS NOT NULL "
+                                       "ORDER BY d.CurDatXVal"))
+    stored.emplace_back(row["x"].asReal(), row["y"].asReal());
+  EXPECT_EQ(stored, (std::vector<std::pair<double, double>>{{125, 40}, {250, 35}, {500, 65}, {750, 25}, {1000, 45}}))
+      << "L. Air HTL";
 }
 
 TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {

@@ -71,7 +71,7 @@ TEST_F(ClientRecordTest, NamesAreRequiredAndNoIsTheDefaultNoClientLeftAtTheLoad)
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
 }
 
-TEST_F(ClientRecordTest, DuplicateQuestionsAskForExactMatchesOfAnyLiveClient) {
+TEST_F(ClientRecordTest, DuplicateQuestionsAskForTheNamesAndExactNumbersOfAnyLiveClient) {
   client("AAA", "BBB");
   client("Aaa", "Bbb", {{"CliSocSec", "123-45-6789"}, {"CliNo", "N1"}});
   client("Old", "Gone", {{"CliNo", "N2"}, {"CliDel", 1}});
@@ -84,7 +84,7 @@ TEST_F(ClientRecordTest, DuplicateQuestionsAskForExactMatchesOfAnyLiveClient) {
   };
   const Case cases[] = {
       {"Aaa", "Bbb", "___-__-____", "", name},
-      {"aaa", "bbb", "___-__-____", "", ""},
+      {"aaa", "bbb", "___-__-____", "", name},  // the same client typed in other capitals
       {"Xx", "Yy", "123-45-6789", "", socSec},
       {"Xx", "Zz", "___-__-____", "N1", number},
       {"Xx", "Zz", "___-__-____", "n1", ""},
@@ -120,7 +120,7 @@ TEST_F(ClientRecordTest, DuplicateQuestionsAskForExactMatchesOfAnyLiveClient) {
 // The same questions on an office filled as a real one is, where the
 // numbers and names are looked up through their indexes: each comes for a
 // live client's number or name, none for a deleted client's or for the
-// client being changed, and a name in other letter case asks nothing.
+// client being changed, and a name in other letter case asks all the same.
 TEST_F(ClientRecordTest, OnARealisticOfficeTheQuestionsComeWhereTheyBelong) {
   RealisticOfficeSize size;
   size.clients = 600;
@@ -164,7 +164,7 @@ TEST_F(ClientRecordTest, OnARealisticOfficeTheQuestionsComeWhereTheyBelong) {
       {0, "Nadia", "Quintero-Lind", single.at(3).asText(), "", socSec},
       {0, "Noor", "Quintero-Lind", gone.at(0).asText(), "", ""},
       {0, first, last, "___-__-____", "", name},
-      {0, shouted, last, "___-__-____", "", ""},
+      {0, shouted, last, "___-__-____", "", name},
       {0, "Nell", "Quintero-Lind", "___-__-____", single.at(4).asText(), number},
       {single.at(0).asInteger(), first, last, single.at(3).asText(), single.at(4).asText(), ""},
       {single.at(0).asInteger(), first, last, other.at(0).asText(), single.at(4).asText(), socSec},

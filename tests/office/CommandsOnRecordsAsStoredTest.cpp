@@ -24,7 +24,8 @@ using namespace office;
 // Every row of the office tables the commands write, as text.
 std::string officeRows(jet::Connection& db) {
   std::string all;
-  for (const char* table : {"Client", "CliAid", "HearingAid", "Services", "Payments", "AidRepair", "Manufacturer", "Test"})
+  for (const char* table : {"Client", "CliAid", "HearingAid", "Services", "Payments", "AidRepair", "Manufacturer", "Test",
+                            "Instrument", "Personel"})
     for (const jet::Row& row : db.query(std::string("SELECT * FROM ") + table + " ORDER BY 1")) {
       all += table;
       for (std::size_t i = 0; i < row.size(); ++i) all += "|" + (row.at(i).isNull() ? "NULL" : row.at(i).asText());
@@ -68,7 +69,7 @@ struct Command {
   // The windows opened and the record chosen, before the colleague writes.
   std::function<void(CommandsOnRecordsAsStoredTest&, Desk&)> show;
   // The colleague's statements (keys written as {ann}, {bob}, {sx1},
-  // {sx2}, {tiny}), committed before the command runs, or while the box
+  // {sx2}, {tiny}, {acme}, {meter}, {nurse}), committed before the command runs, or while the box
   // holding `whileAsked` is up.
   std::vector<std::string> colleague;
   const char* whileAsked;
@@ -96,6 +97,9 @@ class CommandsOnRecordsAsStoredTest : public OfficeFixture, public ::testing::Wi
     sx2 = aid(tiny, "SX2", "R");
     db->insert("Payments", {{"CliCode", ann}, {"payAmount", 200000}, {"payDate", "2024-01-10"}});
     db->insert("AidRepair", {{"CliAidCode", sx1}, {"RepSentDate", "2024-01-11"}, {"RepComment", "Receiver"}});
+    acme = db->insert("Manufacturer", {{"ManName", "Acme"}});
+    meter = db->insert("Instrument", {{"InsModel", "M-1"}, {"InsSerialNo", "1"}});
+    nurse = db->insert("Personel", {{"PerName", "Nia"}, {"PerLastName", "Ross"}});
     colleague = jet::Connection::openFile(db->path());
   }
   void TearDown() override {
@@ -138,7 +142,7 @@ class CommandsOnRecordsAsStoredTest : public OfficeFixture, public ::testing::Wi
   void colleagueWrites(const std::vector<std::string>& statements) {
     for (std::string sql : statements) {
       for (const auto& [name, key] : {std::pair{"{ann}", ann}, {"{bob}", bob}, {"{sx1}", sx1}, {"{sx2}", sx2},
-                                      {"{tiny}", tiny}})
+                                      {"{tiny}", tiny}, {"{acme}", acme}, {"{meter}", meter}, {"{nurse}", nurse}})
         for (std::size_t at; (at = sql.find(name)) != std::string::npos;)
           sql.replace(at, std::string(name).size(), std::to_string(key));
       colleague->execute(sql);
@@ -146,7 +150,7 @@ class CommandsOnRecordsAsStoredTest : public OfficeFixture, public ::testing::Wi
     afterColleague = officeRows(*db);
   }
 
-  std::int64_t ann = 0, bob = 0, tiny = 0, sx1 = 0, sx2 = 0;
+  std::int64_t ann = 0, bob = 0, tiny = 0, sx1 = 0, sx2 = 0, acme = 0, meter = 0, nurse = 0;
   std::shared_ptr<jet::Connection> colleague;
   std::string afterColleague;
 };
@@ -294,6 +298,95 @@ const Command kCommands[] = {
        EXPECT_EQ(t.c().list("aidListBox").count(), 3);
      },
      db::kOtherUserTitle, "changed this hearing aid model"},
+    // A delete goes only with the rows it takes (deletes, frees, unlinks
+    // or leaves on a deleted record) as they were when its question was put.
+    {"DeleteAClientWhileAColleagueSellsHerAnAidAndBooksAPayment", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
+     {"UPDATE CliAid SET CliCode = {ann} WHERE CliAidCode = {sx2}",
+      "INSERT INTO Payments (CliCode, payAmount, payDate) VALUES ({ann}, 990000, '2024-02-01')"},
+     "Do you really want to discard your client",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+       // Ann is shown as she is stored now: both aids are hers.
+       EXPECT_EQ(t.c().text("CName"), "Ann");
+       EXPECT_EQ(t.c().list("List1").count(), 2);
+     },
+     db::kOtherUserTitle, "changed this client (its hearing aids) since it was shown here, so it was not deleted"},
+    {"DeleteAClientWhileAColleagueBooksAPayment", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
+     {"INSERT INTO Payments (CliCode, payAmount, payDate) VALUES ({ann}, 990000, '2024-02-01')"},
+     "Do you really want to discard your client",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this client (its payments)"},
+    {"DeleteAClientWhileAColleagueChargesHerAService", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
+     {"INSERT INTO Services (CliCode, SerCharge, SerDate) VALUES ({ann}, 250000, '2024-02-01')"},
+     "Do you really want to discard your client",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this client (its services)"},
+    {"DeleteAClientWhileAColleagueTestsHer", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
+     {"INSERT INTO Test (CliCode, CliAidCode, TstTypeNo, TstDate) VALUES ({ann}, {sx1}, 1, '2024-02-01')"},
+     "Do you really want to discard your client",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this client (its tests)"},
+    {"DeleteAnAidOfTheModelListWhileAColleagueTestsIt",
+     [](auto& t, Desk&) {
+       t.officeOn(kAidModel, t.tiny);
+       t.select("aidListBox", t.sx2);
+     },
+     {"INSERT INTO Test (CliAidCode, TstTypeNo, TstDate) VALUES ({sx2}, 2, '2024-02-01')"},
+     "Do you really want to delete the selected hearing aid",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->deleteAid();
+     },
+     db::kOtherUserTitle, "changed this hearing aid (its tests) since it was shown here, so it was not deleted"},
+    {"DeleteAnAidInItsWindowWhileAColleagueSendsItForRepair", [](auto& t, Desk& d) { t.aidWindow(d, t.sx2); },
+     {"INSERT INTO AidRepair (CliAidCode, RepSentDate, RepComment) VALUES ({sx2}, '2024-02-01', 'Shell')"},
+     "Do you really want to delete the selected hearing aid",
+     [](auto& t, Desk& d) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       EXPECT_FALSE(d.aidWindow->AidDelete());
+     },
+     db::kOtherUserTitle, "changed this hearing aid (its repair records)"},
+    {"DeleteAModelWhileAColleagueTestsOneOfItsAids", [](auto& t, Desk&) { t.officeOn(kAidModel, t.tiny); },
+     {"INSERT INTO Test (CliAidCode, TstTypeNo, TstDate) VALUES ({sx2}, 2, '2024-02-01')"},
+     "Do you really want to delete the current hearing aid model",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this hearing aid model (the tests of its aids)"},
+    {"DeleteAManufacturerWhileAColleagueAddsAModelOfIt", [](auto& t, Desk&) { t.officeOn(kManufacturer, t.acme); },
+     {"INSERT INTO HearingAid (AidModel, ManCode) VALUES ('Big', {acme})"}, "Do you really want to discard the manufacturer",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this manufacturer (its hearing aid models)"},
+    {"DeleteAnInstrumentWhileAColleagueTestsWithIt", [](auto& t, Desk&) { t.officeOn(kInstrument, t.meter); },
+     {"INSERT INTO Test (CliCode, TstTypeNo, InsCode) VALUES ({bob}, 1, {meter})"},
+     "Do you really want to delete the current test equipment",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this test instrument (its tests)"},
+    {"DeletePersonnelWhileAColleagueTestsInTheirName", [](auto& t, Desk&) { t.officeOn(kPersonnel, t.nurse); },
+     {"INSERT INTO Test (CliCode, TstTypeNo, PerCode) VALUES ({bob}, 1, {nurse})"},
+     "Do you really want to delete the current personnel",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this personnel (its tests)"},
     {"QuickAidForAClientAColleagueDeleted",
      [](auto& t, Desk& d) {
        d.quickAid = std::make_unique<QuickAidEntry>(*t.db);

@@ -305,21 +305,28 @@ TEST_F(OtherKindsTest, InstrumentsAreUniqueByModelAndSerialAndAMakerChangeIsAske
 }
 
 // The names the office keeps unique compare letter case aside for every
-// letter, accented ones too, as the database the records came from did;
-// and a model's maker typed in another case is the maker stored.
+// letter, accented ones too, as the database the records came from did,
+// with I, ı, İ and i one letter and ß one with ss; blanks at the ends of a
+// maker's or model's name are no part of it; and a model's maker typed in
+// another case is the maker stored.
 TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLetters) {
   const auto hoerwerk = db->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  db->insert("HearingAid", {{"AidModel", "Işıl 3"}, {"ManCode", hoerwerk}});
   db->insert("Instrument", {{"InsModel", "Ångström-7"}, {"InsSerialNo", "é-1"}});
   db->insert("Personel", {{"PerName", "Jörg"}, {"PerLastName", "Müller"}});
+  db->insert("Personel", {{"PerName", "İlker"}, {"PerLastName", "Strauß"}});
   const struct {
     int tab;
     std::vector<std::pair<const char*, const char*>> typed;
     const char* refusal;
-  } cases[] = {{kManufacturer, {{"ComName", "HÖRWERK SÜD"}}, " Another Manufacturer already have the same  name. Can Not Save!"},
+  } cases[] = {{kAidModel, {{"model", " IŞIL 3"}}, " You have chosen an existing model name. Duplicate models are not allowed!"},
+               {kManufacturer, {{"ComName", "HÖRWERK SÜD"}}, " Another Manufacturer already have the same  name. Can Not Save!"},
                {kInstrument,
                 {{"TModel", "ÅNGSTRÖM-7"}, {"TSerialNo", "É-1"}},
                 " Another Instrument already have the same information as name and Serial #:Can Not Save!"},
-               {kPersonnel, {{"PName", "JÖRG"}, {"PLastName", "müller"}}, " Another Personel already have the same full name: Can Not Save!"}};
+               {kManufacturer, {{"ComName", "Hörwerk Süd "}}, " Another Manufacturer already have the same  name. Can Not Save!"},
+               {kPersonnel, {{"PName", "JÖRG"}, {"PLastName", "müller"}}, " Another Personel already have the same full name: Can Not Save!"},
+               {kPersonnel, {{"PName", "ilker"}, {"PLastName", "STRAUSS"}}, " Another Personel already have the same full name: Can Not Save!"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refusal);
     OfficeManager& m = onTab(c.tab);
@@ -330,7 +337,26 @@ TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLette
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.refusal});
   }
   EXPECT_EQ(office::findOrAddManufacturer(*db, "hörwerk SÜD"), hoerwerk);
+  EXPECT_EQ(office::findOrAddManufacturer(*db, " Hörwerk Süd  "), hoerwerk);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 1);
+
+  // A new maker and model typed with blanks at their ends are stored without them.
+  OfficeManager& m = onTab(kManufacturer);
+  m.Office_new();
+  type("ComName", " Klangwerk ");
+  boxes.clear();
+  m.Office_save();
+  EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Klangwerk' COLLATE BINARY"), 1);
+  OfficeManager& models = onTab(kAidModel);
+  models.Office_new();
+  type("model", "Zeta 2  ");
+  type("Manfcr", "klangwerk ");
+  boxes.clear();
+  models.Office_save();
+  EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'Zeta 2' COLLATE BINARY"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 2);
 }
 
 TEST_F(OtherKindsTest, PersonnelKeepsNamesUniqueChecksTheNumberAndStoresTheRibbons) {

@@ -87,8 +87,8 @@ TEST_F(QuickEntryTest, AnAidGoesToTheModelOfTheMakerTyped) {
     std::optional<std::int64_t> storedUnder;  // none: a new model of that maker
   } cases[] = {{"Hörwerk Süd", "Pro 3", iteOfHoerwerk},
                {"HÖRWERK SÜD", "pro 3", iteOfHoerwerk},
+               {"Hörwerk Süd ", " Pro 3", iteOfHoerwerk},  // the blanks at the ends are no part of a name
                {"Maker A", "Pro 3", bteOfA},
-               {"", "Pro 3", bteOfA},
                {"Klangwerk", "Pro 3", std::nullopt}};
   int serial = 0;
   for (const auto& c : cases) {
@@ -184,19 +184,77 @@ TEST_F(QuickEntryTest, QuickClientUpdateKeepsTheGenderAndUpdatesItsOwnRow) {
   EXPECT_EQ(value("SELECT CliCity FROM Client").asText(), "Town");
 }
 
-TEST_F(QuickEntryTest, DuplicateQuestionsCheckEveryLiveClientWithExactCase) {
-  client("aaa", "bbb");  // other case: no question
+// A model name alone does not say which maker's model an aid is when
+// several makers have it: the save is refused, naming them, until the
+// maker is typed; a name one maker alone has is enough. A maker or model
+// typed with blanks at its ends is the one without them, never a second
+// that looks the same in every list.
+TEST_F(QuickEntryTest, AModelSeveralMakersHaveNeedsItsMakerAndBlanksMakeNoSecondName) {
+  const auto makerA = db->insert("Manufacturer", {{"ManName", "Maker A"}});
+  const auto hoerwerk = db->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  db->insert("HearingAid", {{"AidModel", "Pro 3"}, {"ManCode", makerA}});
+  db->insert("HearingAid", {{"AidModel", "PRO 3"}, {"ManCode", hoerwerk}});
+  const auto solo = db->insert("HearingAid", {{"AidModel", "Solo 1"}, {"ManCode", hoerwerk}});
+  const auto rowsBefore = count("SELECT COUNT(*) FROM CliAid") + count("SELECT COUNT(*) FROM HearingAid") +
+                          count("SELECT COUNT(*) FROM Manufacturer");
+  for (const char* model : {"Pro 3", " Pro 3 "}) {
+    QuickAidValues v = acmeM1("PX-1");
+    v.manufacturer = "  ";
+    v.model = model;
+    QuickAidEntry quickAid(*db);
+    boxes.clear();
+    EXPECT_FALSE(quickAid.save(v));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                 "The model 'Pro 3' is made by more than one manufacturer (Hörwerk Süd, Maker A). "
+                                 "Please enter the manufacturer of this hearing aid. The record is not saved!"}))
+        << model;
+    EXPECT_EQ(boxes.last().title, "Can Not Save");
+    EXPECT_FALSE(quickAid.saved());
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid") + count("SELECT COUNT(*) FROM HearingAid") +
+                count("SELECT COUNT(*) FROM Manufacturer"),
+            rowsBefore);
+
+  QuickAidValues one = acmeM1("SO-1");
+  one.manufacturer = "";
+  one.model = "solo 1 ";
+  QuickAidEntry quickAid(*db);
+  ASSERT_TRUE(quickAid.save(one));
+  EXPECT_EQ(quickAid.modelCode(), solo);
+
+  // A new maker and model typed with blanks are stored without them, and
+  // found again so typed.
+  for (const auto& [maker, model] : {std::pair{"Neu Klang ", " Zeta 2 "}, std::pair{" neu klang", "ZETA 2"}}) {
+    QuickAidValues v = acmeM1(std::string("Z-") + maker);
+    v.manufacturer = maker;
+    v.model = model;
+    QuickAidEntry entry(*db);
+    ASSERT_TRUE(entry.save(v)) << maker;
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Neu Klang' COLLATE BINARY"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'Zeta 2' COLLATE BINARY"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 3);
+}
+
+// The quick entry asks the Office Manager's duplicate questions: the full
+// name of any live client whatever its letter case, the number with it.
+TEST_F(QuickEntryTest, DuplicateQuestionsCheckEveryLiveClient) {
   db->insert("Client", {{"CliName", "Aaa"}, {"CliLastName", "Bbb"}, {"CliDel", 1}});  // deleted: no question
   QuickClientEntry quickClient(*db);
   ASSERT_TRUE(quickClient.save(names("Aaa", "Bbb", "N1")));
   EXPECT_TRUE(boxes.texts().empty());
 
+  const std::string fullName = " Another Client already have the same full name, Do you want to Continue?";
   QuickClientEntry second(*db);
   boxes.thenAnswer(BoxAnswer::No);
-  EXPECT_FALSE(second.save(names("Aaa", "Bbb")));
+  EXPECT_FALSE(second.save(names("aaa", "BBB")));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{fullName});
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
   EXPECT_FALSE(second.save(names("Aaa", "Bbb", "N1")));
   EXPECT_EQ(boxes.texts().back(), " Another Client already have the same Client #, Do you want to Continue?");
+  boxes.clear();
+  ASSERT_TRUE(second.save(names("Aaa", "Ccc", "n1")));  // the number compares with letter case
+  EXPECT_TRUE(boxes.texts().empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
 }
 

@@ -113,15 +113,50 @@ TEST_F(SearchTest, AnAidOpensItsModelWithTheAidSelected) {
   EXPECT_EQ(manager->controls().list("aidListBox").selectedData(), b2);
 }
 
-TEST_F(SearchTest, ADateBoxTakesPartOnlyOnceItHoldsAWholeDate) {
-  client("Anna", "Adams", {{"CliBirthDate", "1950-03-04"}});
-  client("Bob", "Brown", {{"CliBirthDate", "1960-01-01"}});
+// A date box takes the date its text names in the office's own date
+// format and nothing else. A text that names none (a day the calendar
+// lacks, a month past twelve, a two-digit year, another order, a date not
+// yet typed whole) lets no client through as it is typed, and Search
+// refuses it with the format, the box keeping the text: no namesake is
+// listed as if its birth date matched, and no date is guessed from another
+// order.
+TEST_F(SearchTest, ABirthDateThatIsNoDateFindsNoNamesake) {
+  client("Anna", "Adams", {{"CliBirthDate", "1950-04-03"}});
+  client("Anna", "Adams", {{"CliBirthDate", "1960-01-13"}});
+  client("Bob", "Adams", {{"CliBirthDate", "2005-05-29"}});
   load();
-  search.setUp(db, 1, 1, manager.get());
-  search.boxChanged(4, "1950/0");
-  EXPECT_EQ(search.rowCount(), 2);
-  search.boxChanged(4, "1950/03/04");
-  EXPECT_EQ(texts(), (std::vector<std::string>{"Anna "}));
+  const std::string formatBefore = shellState().generalDateFormat;
+  const struct {
+    const char* format;
+    const char* typed;
+    std::vector<std::string> listed;  // none: no date
+  } cases[] = {{"yyyy/mm/dd", "1950/04/03", {"Anna "}},  {"yyyy/mm/dd", "1950/4/3", {"Anna "}},
+               {"yyyy/mm/dd", "1950/04/31", {}},         {"yyyy/mm/dd", "1960/13/01", {}},
+               {"yyyy/mm/dd", "50/04/03", {}},           {"yyyy/mm/dd", "29/05/05", {}},
+               {"yyyy/mm/dd", "1950/0", {}},             {"dd/mm/yyyy", "03/04/1950", {"Anna "}},
+               {"dd/mm/yyyy", "1950/04/03", {}},         {"mm/dd/yyyy", "04/03/1950", {"Anna "}},
+               {"mm/dd/yyyy", "13/01/1960", {}},         {"mmm dd yyyy", "Apr 03 1950", {"Anna "}},
+               {"dd mmm yyyy", "29 May 2005", {"Bob "}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+    shellState().generalDateFormat = c.format;
+    search.setUp(db, 1, 1, manager.get());
+    search.boxChanged(1, "Adams");
+    ASSERT_EQ(search.rowCount(), 3);
+    search.boxChanged(4, c.typed);
+    EXPECT_EQ(texts(), c.listed) << "as typed";
+    boxes.clear();
+    search.RunSearch();
+    EXPECT_EQ(texts(), c.listed) << "searched";
+    if (c.listed.empty()) {
+      EXPECT_EQ(boxes.texts(), (std::vector<std::string>{std::string("You should enter 'D.O.B.' in this format: ") +
+                                                         c.format + " . No record is searched!"}));
+      EXPECT_EQ(search.boxes[4], c.typed);
+    } else {
+      EXPECT_TRUE(boxes.texts().empty());
+    }
+  }
+  shellState().generalDateFormat = formatBefore;
 }
 
 // A name typed in lower case finds every client of that name whatever the

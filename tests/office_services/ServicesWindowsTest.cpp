@@ -2,6 +2,7 @@
 // the Office Manager on a real office database, following another
 // workstation's payments; a statement to a PDF file;
 // the aid and repair windows' Print, read from their controls by name.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -126,6 +127,18 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   EXPECT_EQ(balance->text(), "-40");
   EXPECT_EQ(balance->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   screenshot(form, "CliServicesForm");
+  // A screen reader names the list by what it holds and hears what each
+  // button does here; the tips stay this window's own.
+  const auto read = [](QObject* control, QAccessible::Text text) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    return iface ? iface->text(text).toStdString() : std::string("(no interface)");
+  };
+  EXPECT_EQ(read(list, QAccessible::Name), "Charges and payments");
+  EXPECT_EQ(read(control<QPushButton>(form, "SSCommand11"), QAccessible::Description), "Add a charge or a payment");
+  EXPECT_EQ(read(control<QPushButton>(form, "SSCommand12"), QAccessible::Description), "Edit the selected charge or payment");
+  EXPECT_EQ(read(control<QPushButton>(form, "SSCommand13"), QAccessible::Description),
+            "Delete the selected charge or payment");
+  EXPECT_EQ(control<QPushButton>(form, "SSCommand11")->toolTip(), "Open a new hearing aid record");
 
   // Add a payment of 50 in the entry window, then leave it.
   ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {

@@ -10,7 +10,15 @@
 #include <iterator>
 
 #include "ProgramFixture.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "db/OfficeDamage.h"
 #include "db/manager/ui/Ujofrmdb.h"
+#include "jet/Transaction.h"
+#include "office/ui/FrmDataEnter.h"
+#include "support/BoxPicture.h"
 #include "jet/Connection.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
@@ -122,6 +130,56 @@ INSTANTIATE_TEST_SUITE_P(
                       OfficeFile{"TextFile", &textFile, "It is not a database, or the file is damaged"},
                       OfficeFile{"TruncatedOfficeDatabase", &truncatedOffice, "It is not a database, or the file is damaged"}),
     [](const ::testing::TestParamInfo<OfficeFile>& info) { return std::string(info.param.name); });
+
+// An office file with 64 bytes of junk in a page of a Client index, as a
+// torn write or a failing disk leaves one: the start says it is damaged
+// and what to do, and answered as the box offers by default, nothing is
+// written to it: a client typed and saved in the Office Manager is
+// refused, and the file is as it was.
+TEST_F(ProgramTest, ADamagedOfficeIsSaidAtTheStartAndNothingIsWrittenToIt) {
+  layOutFolder();
+  {
+    auto office = openDefaultDatabase();
+    jet::Transaction t(*office);
+    for (int i = 0; i < 4000; ++i)
+      office->insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
+    t.commit();
+    const std::int64_t page = office->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger();
+    const std::int64_t pageSize = office->scalar("PRAGMA page_size").asInteger();
+    office->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    office.reset();
+    std::fstream file(defaultDatabase(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * pageSize + 16);
+    file.write(std::string(64, 'Z').data(), 64);
+  }
+  const std::string before = bytesOf(defaultDatabase());
+
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  ASSERT_FALSE(boxes_.asked().empty());
+  const auto& said = boxes_.asked().front();
+  EXPECT_EQ(said.title, db::kDamagedOfficeTitle);
+  EXPECT_EQ(said.text.rfind("The office database '" + defaultDatabase() + "' is damaged: ", 0), 0u) << said.text;
+  EXPECT_NE(said.text.find("the last backup"), std::string::npos) << said.text;
+  EXPECT_EQ(bytesOf(defaultDatabase()), before) << "the start";
+  saveBoxPicture(said, artefactFolder("program") / "damaged-office-at-the-start.png");
+
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kOffice);
+  flushDeletes();
+  ui::findControl<QPushButton>(ui::windows().find("OfficeMenuFrm"), "BtTest")->click();
+  flushDeletes();
+  auto* office = dynamic_cast<ui::FrmDataEnter*>(ui::windows().find(ui::kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ui::findControl<QAction>(office, "mnuNew")->trigger();
+  QTest::keyClicks(ui::findControl<QLineEdit>(office, "CName"), "Nora");
+  QTest::keyClicks(ui::findControl<QLineEdit>(office, "LastName"), "Vale");
+  boxes_.clear();
+  ui::findControl<QAction>(office, "mnuSave")->trigger();
+  ASSERT_FALSE(boxes_.asked().empty()) << "the save said nothing";
+  EXPECT_EQ(boxes_.texts().back().rfind("ClientSave_Error: ", 0), 0u) << boxes_.texts().back();
+  saveBoxPicture(boxes_.asked().back(), artefactFolder("program") / "damaged-office-save-refused.png");
+  flushDeletes();
+  EXPECT_EQ(bytesOf(defaultDatabase()), before) << "the save";
+}
 
 }  // namespace
 }  // namespace orvalis::testing

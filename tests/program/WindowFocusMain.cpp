@@ -1,118 +1,341 @@
-// orvalis-window-focus: the windows a person opens one from another, on a
-// real X display under a window manager (with-a-window-manager.sh gives it
-// a small one of its own): each must take the keyboard when it opens, as
-// the window manager hands it on, so that the person's next key reaches
-// it and not the window behind. Exits 0 when every window took it, 1
-// naming those that did not.
+// orvalis-window-focus: the windows a person opens one from another, with
+// real keys, on a real X display (bare, or under a window manager of the
+// test's own: with-a-window-manager.sh): from the main menu to the test menu
+// and the office menu, from the test menu's choosers to each test window,
+// from the office windows' buttons to the windows they open, and back by each
+// window's Exit. Every key goes where the display sends the keyboard, as a
+// person's does. After each step the window in front must have the keyboard,
+// keep it once the display and the program have done what they had queued,
+// and move its own focus on the next Tab, so that the person's keys never
+// act on a window behind. Exits 0 when every window had it, 1 naming those
+// that did not.
+#include <QAbstractItemView>
 #include <QAction>
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include "shell/windows/FormMain1.h"
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "RoadProgram.h"
 #include "shell/ScriptedMessageBoxes.h"
-#include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
-#include "shell/windows/FormMain1.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
 
 namespace {
 
 using namespace orvalis;
 
-bool trigger(const QString& window, const QString& action) {
-  auto* a = ui::findControl<QAction>(ui::windows().find(window), action);
-  if (!a) return false;
-  a->trigger();
-  return true;
+// Generous: a busy machine or the sanitizers slow the X round trips down.
+constexpr int kGuardMs = 30000;
+
+bool takesTheKeyboard(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
 }
 
-// Waits for `window` to be the window with the keyboard, as the window
-// manager makes it (it answers the program's request to be shown in front).
-bool takesTheKeyboard(QWidget* window) {
-  return window && QTest::qWaitForWindowActive(window, 30000) && QApplication::activeWindow() == window;
+// The order windows are shown in: the one shown last is the one in front.
+class ShowOrder : public QObject {
+ public:
+  ShowOrder() { qApp->installEventFilter(this); }
+  ~ShowOrder() override { qApp->removeEventFilter(this); }
+  long long shownAt(QWidget* w) const {
+    const auto at = shown_.find(w);
+    return at == shown_.end() ? 0 : at->second;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType() || !takesTheKeyboard(static_cast<QWidget*>(watched))) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    // A window shown and sent behind the others at once (the main menu
+    // behind the Office Manager) is not the one in front.
+    if (event->type() == QEvent::Show) shown_[w] = ++clock_;
+    if (event->type() == QEvent::ZOrderChange && w->property(ui::kSentToBackProperty).toBool()) shown_[w] = 0;
+    return false;
+  }
+
+ private:
+  std::map<QWidget*, long long> shown_;
+  long long clock_ = 0;
+};
+
+std::set<QWidget*> visibleWindows() {
+  std::set<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && takesTheKeyboard(w)) shown.insert(w);
+  return shown;
 }
 
+// What the display and the program still have queued is done: the X
+// server's answers to the program's requests (a window given the keyboard)
+// are in, and the work the program posted after them has run.
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QGuiApplication::sync();
+    roads::letEventsRun();
+  }
+}
+
+// One key pressed where the keyboard is: the window the display gives it
+// to, which hands it on to its focused control or its shortcuts.
+std::string press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWindow* target = QGuiApplication::focusWindow();
+  if (!target) return "no window has the keyboard";
+  QTest::keyClick(target, key, modifiers);
+  roads::letEventsRun();
+  return {};
+}
+
+std::string describe(QWidget* w) {
+  if (!w) return "no window";
+  return "'" + w->windowTitle().toStdString() + "' (" + w->objectName().toStdString() + ")";
+}
+
+QWidget* keyboardWindow() {
+  QWindow* focus = QGuiApplication::focusWindow();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (focus && w->windowHandle() == focus) return w;
+  return nullptr;
+}
+
+bool hasTheKeyboard(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  return window && window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle() &&
+         QApplication::activeWindow() == window && focus && focus->window() == window;
+}
+
+// The window in front has the keyboard, keeps it, and its next Tab moves
+// within it; "" when so.
+std::string keyboardStaysIn(QWidget* window) {
+  if (!window) return "no window came in front";
+  if (!QTest::qWaitFor([&] { return hasTheKeyboard(window); }, kGuardMs))
+    return describe(window) + " is in front, but the keyboard is in " + describe(keyboardWindow());
+  settle();
+  if (!hasTheKeyboard(window))
+    return describe(window) + " had the keyboard, then it went to " + describe(keyboardWindow());
+  QWidget* before = QApplication::focusWidget();
+  if (std::string failure = press(Qt::Key_Tab); !failure.empty()) return failure;
+  settle();
+  if (!hasTheKeyboard(window)) return "Tab in " + describe(window) + " took the keyboard to " + describe(keyboardWindow());
+  int stops = 0;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    stops += w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+             w->isVisible() && w->isEnabled();
+  if (QApplication::focusWidget() == before && stops > 1)
+    return "Tab did not move within " + describe(window) + " from " +
+           (before ? before->objectName().toStdString() : std::string("nothing"));
+  return {};
+}
+
+// Tab until the control named `control` has the focus.
+std::string tabTo(const QString& control) {
+  for (int i = 0; i < 200; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->objectName() == control) return {};
+    if (std::string failure = press(Qt::Key_Tab); !failure.empty()) return failure;
+  }
+  return "Tab never reached " + control.toStdString();
+}
+
+// Down (Home first) in the focused list until its current row reads `text`.
+std::string downTo(const QString& text) {
+  auto* view = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+  if (!view) return "no list has the focus";
+  if (std::string failure = press(Qt::Key_Home); !failure.empty()) return failure;
+  for (int i = 0; i < 40; ++i) {
+    if (view->currentIndex().data().toString() == text) return {};
+    if (std::string failure = press(Qt::Key_Down); !failure.empty()) return failure;
+  }
+  return "Down never reached '" + text.toStdString() + "'";
+}
+
+// Down in the test menu's focused outline until it stands on the line of
+// `level` and `key` (the client's, the aid's).
+std::string downToOutlineLine(bool aids, int level, std::int64_t key) {
+  for (int i = 0; i < 40; ++i) {
+    const auto& state = navigator::testMenuState();
+    const auto& outline = aids ? state.aidOutline : state.clientOutline;
+    if (outline.find(level, key) == outline.selected()) return {};
+    if (std::string failure = press(Qt::Key_Down); !failure.empty()) return failure;
+  }
+  return "Down never reached the row";
+}
+
+// The window's Exit, as a person gives it from the keyboard: its Ctrl+E
+// where its menu offers one, else its File menu opened from the menu bar
+// (Alt, then Down) and its last entry, Exit, chosen (Up, Return).
+std::string leave() {
+  QWidget* window = keyboardWindow();
+  if (!window) return "no window has the keyboard";
+  bool ctrlE = false;
+  for (QAction* a : window->findChildren<QAction*>())
+    ctrlE = ctrlE || (a->shortcut() == QKeySequence("Ctrl+E") && a->isEnabled());
+  if (ctrlE) return press(Qt::Key_E, Qt::ControlModifier);
+  for (Qt::Key key : {Qt::Key_Alt, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return})
+    if (std::string failure = press(key); !failure.empty()) return failure;
+  return {};
+}
+
+// A step: keys a person presses, and the window that must have the keyboard
+// afterwards: the window the keys opened (the newest one shown), or, for a
+// step back, the window named.
 struct Step {
-  std::string window;  // what opens, by its caption on the screen
-  QString name;        // its registry name
-  std::function<bool()> open;
+  std::string what;
+  std::function<std::string()> keys;
+  QString backTo = {};
+  // A modal window: its keys wait until it closes, so it is read, and left
+  // by its Exit, while they wait.
+  bool modal = false;
 };
 
 std::string run() {
   if (QGuiApplication::platformName() != "xcb")
     return "the platform is " + QGuiApplication::platformName().toStdString() + ", not an X display";
-  std::string folder = (std::filesystem::temp_directory_path() / "orvalis-window-focus-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return "no program folder could be made";
-  for (int n = 1; n <= 9; ++n)
-    ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder + "/no-instrument").c_str(), 1);
+  std::string folder;
   roads::RoadOffice office;
-  std::string failure = roads::prepareProgramFolder(folder, office);
-  if (failure.empty()) failure = roads::startAtTheMainMenu();
-  if (failure.empty() && !takesTheKeyboard(ui::windows().find(ui::kMainMenuWindow)))
-    failure = "the main menu never took the keyboard";
-  const std::vector<Step> steps = {
-      {"Client Tests", "NewCliTestFrm",
-       [&] { return roads::openTestMenuOnClient(office) && trigger(ui::kTestMenuWindow, "mhnew"); }},
-      {"Audiometric Test", ui::kAudiogramWindow, [] { return trigger("NewCliTestFrm", "mnuAudio"); }},
-      {"Hearing Aid Tests", "HitTest2",
-       [&] {
-         ui::windows().unload(ui::kAudiogramWindow);
-         roads::letEventsRun();
-         if (!ui::windows().find(ui::kTestMenuWindow) && !roads::openTestMenuOnAid(office)) return false;
-         return trigger(ui::kTestMenuWindow, "mnuAids") && trigger(ui::kTestMenuWindow, "mhnew");
-       }},
-      {"IEC 94", ui::kCouplerTestWindow, [] { return trigger("HitTest2", ui::controlArrayName("mnuTest", 5)); }},
-      {"Response Curves", ui::kResponseCurvesWindow,
-       [] {
-         ui::windows().unload(ui::kCouplerTestWindow);
-         return roads::newAidTest(1);
-       }},
-      {"Hearing Aid Information", "aidDetailsForm",
-       [] {
-         ui::windows().unload(ui::kResponseCurvesWindow);
-         ui::windows().unload(ui::kTestMenuWindow);
-         roads::letEventsRun();
-         QWidget* officeWindow = roads::openOfficeManager();
-         if (!officeWindow) std::cerr << "no office manager\n";
-         if (!officeWindow || !trigger(ui::kOfficeManagerWindow, "mnuAid")) return false;
-         auto* aids = ui::findControl<QListWidget>(officeWindow, "aidListBox");
-         auto* details = ui::findControl<QAbstractButton>(officeWindow, "SSCommand12");
-         if (!aids || !details || aids->count() == 0) {
-           std::cerr << "no aid list, details button or aid\n";
-           return false;
-         }
-         aids->setCurrentRow(0);
-         details->click();
-         return true;
-       }},
+  std::string failure = roads::startWalk("orvalis-window-focus", folder, office);
+  if (!failure.empty()) return failure;
+  ShowOrder order;
+  const auto keys = [](std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> pressed) {
+    return [pressed] {
+      for (const auto& [key, modifiers] : pressed)
+        if (std::string failure = press(key, modifiers); !failure.empty()) return failure;
+      return std::string();
+    };
   };
+  const auto then = [](std::vector<std::function<std::string()>> parts) {
+    return [parts] {
+      for (const auto& part : parts)
+        if (std::string failure = part(); !failure.empty()) return failure;
+      return std::string();
+    };
+  };
+  const auto ctrl = [&keys](Qt::Key key) { return keys({{key, Qt::ControlModifier}}); };
+  const auto choose = [&](const QString& list, const QString& item) {
+    return then({[list] { return tabTo(list); }, [item] { return downTo(item); }, keys({{Qt::Key_Return, {}}})});
+  };
+  const auto pressButton = [&](const QString& button) {
+    return then({[button] { return tabTo(button); }, keys({{Qt::Key_Space, {}}})});
+  };
+  const std::int64_t client = office.client;
+  const std::int64_t aid = office.aid;
+  const auto onClient = [client] { return downToOutlineLine(false, 2, client); };
+  const auto onAid = [aid] { return downToOutlineLine(true, 2, aid); };
+
+  std::vector<Step> steps = {
+      {"the test menu, from the main menu by Ctrl+T", ctrl(Qt::Key_T)},
+      {"Client Tests, by Ctrl+I, the client's row and Ctrl+N", then({ctrl(Qt::Key_I), onClient, ctrl(Qt::Key_N)})},
+      {"the DSL/NAL Test, by Tab and Down to it and Return", choose("ListView1", "DSL/NAL Test")},
+      {"Get RECD, by Tab to its button and Space", pressButton("SSCommand5")},
+      {"back from Get RECD by its Exit", leave, ui::kFittingWindow},
+      {"back from the DSL/NAL Test by Ctrl+E", ctrl(Qt::Key_E), "frmujotest"},
+      {"Client Tests again, by Ctrl+N", ctrl(Qt::Key_N)},
+      {"the Audiometric Test, by Tab and Down to it and Return", choose("ListView1", "Audiometric Test")},
+      {"back from the Audiometric Test by Ctrl+E", ctrl(Qt::Key_E), "frmujotest"},
+  };
+  // Each kind of hearing-aid test, from the launcher, and back.
+  for (int item = 1; item <= navigator::launcherItemCount; ++item) {
+    const QString text = navigator::launcherItem(item).text;
+    steps.push_back({"Hearing Aid Tests, by Ctrl+H, the aid's row and Ctrl+N",
+                     then({ctrl(Qt::Key_H), onAid, ctrl(Qt::Key_N)})});
+    steps.push_back({"the " + text.toStdString() + ", by Tab and Down to it and Return", choose("ListView1", text)});
+    if (text == "IEC Test") {
+      // The curve data, from the tool bar's Data (Ctrl+D), and back.
+      steps.push_back({"the IEC test's curve data, by Ctrl+D", ctrl(Qt::Key_D)});
+      steps.push_back({"back from the curve data by its Exit", leave, ui::kCouplerTestWindow});
+    }
+    steps.push_back({"back from the " + text.toStdString() + " by its Exit", leave, "frmujotest"});
+  }
+  const std::vector<Step> office_steps = {
+      {"the main menu, from the test menu by Ctrl+W", ctrl(Qt::Key_W)},
+      {"the office menu, by Ctrl+D", ctrl(Qt::Key_D)},
+      {"the quick entry of a client, by Ctrl+I", ctrl(Qt::Key_I)},
+      {"back from the quick entry of a client by Escape", keys({{Qt::Key_Escape, {}}}), "OfficeMenuFrm"},
+      {"the quick entry of a hearing aid, by Ctrl+H", ctrl(Qt::Key_H)},
+      {"back from the quick entry of a hearing aid by Escape", keys({{Qt::Key_Escape, {}}}), "OfficeMenuFrm"},
+      {"the Office Manager, by Ctrl+F", ctrl(Qt::Key_F)},
+      {"Client Services, by Tab to its button and Space", pressButton("SSCommand10")},
+      {"a new charge or payment, by Tab to ADD and Space", pressButton("SSCommand11"), {}, true},
+      {"back from the new charge or payment by its Exit", [] { return std::string(); }, "CliServicesForm"},
+      {"back from Client Services by Ctrl+E", ctrl(Qt::Key_E), ui::kOfficeManagerWindow},
+  };
+  steps.insert(steps.end(), office_steps.begin(), office_steps.end());
+
   std::vector<std::string> without;
+  if (std::string first = keyboardStaysIn(ui::windows().find(ui::kMainMenuWindow)); !first.empty())
+    without.push_back("the main menu as the program starts: " + first);
   for (const Step& step : steps) {
-    if (!failure.empty()) break;
-    if (!step.open()) {
-      failure = "the road to " + step.window + " is broken";
+    const std::set<QWidget*> before = visibleWindows();
+    std::string modalResult;
+    std::string modalFront;
+    QTimer watch;
+    if (step.modal) {
+      watch.setInterval(20);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || before.count(modal) || !modal->isVisible()) return;
+        watch.stop();
+        modalFront = describe(modal);
+        modalResult = keyboardStaysIn(modal);
+        if (modalResult.empty()) modalResult = leave();
+        if (!modalResult.empty() && modal->isVisible()) modal->close();
+      });
+      watch.start();
+    }
+    if (std::string broken = step.keys(); !broken.empty()) {
+      without.push_back(step.what + ": " + broken);
       break;
     }
-    roads::letEventsRun();
-    QWidget* window = ui::windows().find(step.name);
-    const bool took = takesTheKeyboard(window);
-    std::cout << step.window << ": " << (took ? "took the keyboard" : "opened without the keyboard") << std::endl;
-    if (!took) without.push_back(step.window);
+    QWidget* front = nullptr;
+    if (step.modal) {
+      watch.stop();
+      const std::string result = !modalFront.empty() ? modalResult : std::string("no modal window opened");
+      std::cout << step.what << ": " << (result.empty() ? "the keyboard was in " + modalFront : result)
+                << std::endl;
+      if (!result.empty()) without.push_back(step.what + ": " + result);
+      continue;
+    }
+    if (!step.backTo.isEmpty()) {
+      front = ui::windows().find(step.backTo);
+      for (QWidget* w : visibleWindows())
+        if (!front && w->objectName() == step.backTo) front = w;
+    } else {
+      // The newest window shown that was not on the screen before the step.
+      static_cast<void>(QTest::qWaitFor(
+          [&] {
+            for (QWidget* w : visibleWindows())
+              if (!before.count(w) && order.shownAt(w) > 0 && (!front || order.shownAt(w) > order.shownAt(front)))
+                front = w;
+            return front != nullptr;
+          },
+          kGuardMs));
+    }
+    const std::string result = keyboardStaysIn(front);
+    std::cout << step.what << ": " << (result.empty() ? "the keyboard is in " + describe(front) : result) << std::endl;
+    if (result.empty()) continue;
+    without.push_back(step.what + ": " + result);
+    // The keyboard put where it belongs, so that the walk goes on to the
+    // windows after this one and names each that fails.
+    if (!front) break;
+    front->activateWindow();
+    if (!QTest::qWaitFor([&] { return hasTheKeyboard(front); }, kGuardMs)) break;
   }
   roads::closeWalk(folder);
-  if (failure.empty() && !without.empty()) {
-    failure = "opened without the keyboard:";
+  if (!without.empty()) {
+    failure = "the keyboard was not in the window in front after";
     for (const std::string& w : without) failure += " " + w + ";";
   }
   return failure;

@@ -64,19 +64,21 @@ TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
   EXPECT_EQ(leftAirAt1000(window), "40");
 }
 
-// Both ears' thresholds typed into a new audiogram, then File > Print with
-// the audiogram report ticked in the print options: the page, printed with
-// the program's own symbols, colours and today's date, draws both ears' air
-// thresholds, names the axes once for both graphs, numbers each level scale
-// from -20 to 100 (the floor, 120 dB, is its edge), and has no word on a
-// frame or box line. Left in build/test-artefacts/roads/audiogram-page.pdf.
+// Both ears' thresholds typed into a new audiogram by keys alone, then File >
+// Print with the audiogram report ticked in the print options: the page,
+// printed with the program's own symbols, colours and today's date, draws
+// both ears' air thresholds, names the axes once for both graphs, numbers
+// each level scale from -20 to 100 (the floor, 120 dB, is its edge), and has
+// no word on a frame or box line. Left in
+// build/test-artefacts/roads/audiogram-page.pdf.
 TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
   const std::filesystem::path printed = folder_.path() / "printed";
   std::filesystem::create_directories(printed);
   ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(typeThresholdsOfBothEars(window));
-  // Each ear's air threshold ticked on the curves page, to be shown.
+  // Typed by keys alone, each ear's air threshold is ticked on the curves
+  // page and shown; nothing is ticked by hand.
   ASSERT_TRUE(showEachEarsAirThreshold(window));
   ::setenv("ORVALIS_PRINT_PDF", (printed / "report.pdf").c_str(), 1);
   QTimer operatorAtTheOptions;

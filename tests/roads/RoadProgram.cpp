@@ -132,11 +132,10 @@ bool showEachEarsAirThreshold(QWidget* audiogram) {
   auto* pages = audiogram ? findControl<QListWidget>(audiogram, "ListView1") : nullptr;
   if (!pages) return false;
   emit pages->itemClicked(pages->item(0));
+  // Typing a curve's values ticked its box: nothing to tick by hand.
   for (const char* boxes : {"CrvLblR", "CrvLblL"}) {
     auto* airThreshold = findControl<QAbstractButton>(audiogram, boxes, 0);
-    if (!airThreshold) return false;
-    airThreshold->click();
-    if (!airThreshold->isChecked()) return false;
+    if (!airThreshold || !airThreshold->isChecked()) return false;
   }
   letEventsRun();
   return true;

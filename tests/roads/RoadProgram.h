@@ -94,9 +94,9 @@ bool measureUntil(QWidget* startButton, const std::function<bool()>& stopNow);
 // Air-conduction thresholds of both ears typed into the audiogram window's
 // grids, one frequency row after the other; false when a grid is missing.
 bool typeThresholdsOfBothEars(QWidget* audiogram);
-// The audiogram window's curves page chosen and each ear's air threshold
-// ticked there to be shown, as the operator does before looking or printing;
-// false when a control is missing or a box stays unticked.
+// The audiogram window's curves page chosen, as the operator does before
+// looking or printing; false when a control is missing or an ear's air
+// threshold, typed into its grid, is not ticked there to be shown.
 bool showEachEarsAirThreshold(QWidget* audiogram);
 
 // Lets the program's queued work run, as the event loop does between clicks.

@@ -771,8 +771,8 @@ TEST_F(SecondVisit, AnAudiogramReadsAsItDidWhenSaved) {
   QWidget* audiogram = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(audiogram, nullptr);
   ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
-  // Looked at on the curves page before it is saved, with each ear's air
-  // threshold ticked to be shown.
+  // Looked at on the curves page before it is saved, each ear's air
+  // threshold ticked by its typing to be shown.
   ASSERT_TRUE(showEachEarsAirThreshold(audiogram));
   ASSERT_TRUE(trigger(audiogram, "mnuaudsave")) << said();
   const std::int64_t test =

@@ -2,6 +2,7 @@
 // windows lay out: an audiogram's ear grid with its merged group headings
 // and spare row, an assessment grid with one group over many columns, the
 // coupler tests' data grids that pair a frequency column with each curve,
+// their input/output grids that pair an input level with each output,
 // a grid of curve rows, one whose heading column names no row, and a grid
 // with no headings at all.
 #include <gtest/gtest.h>
@@ -79,6 +80,26 @@ TEST(GridHeadings, EachCellReadsItsFrequencyAndItsColumnsTitle) {
         {2, 2, "Curve - 2 Freq.(Hz)", "", false},
         {4, 3, "Curve - 2 (dB)", "", true}},
        {{2, "1000 Hz"}, {3, std::nullopt}}},
+      {"input/output grid",
+       [] {
+         return grid(1, 0, {{"In(dBSPL)", "Out (dBSPL)"}, {"50", "87"}, {"55", "91.5"}, {"", ""}});
+       },
+       {{1, 1, "Out (dBSPL)", "In 50 dBSPL", false},
+        {2, 1, "Out (dBSPL)", "In 55 dBSPL", false},
+        {1, 0, "In(dBSPL)", "", false},
+        {3, 1, "Out (dBSPL)", "", true}},
+       {{1, "In 50 dBSPL"}}},
+      {"input/output grid of each frequency",
+       [] {
+         return grid(2, 0, {{"I/O 250 Hz", "I/O 250 Hz", "I/O 500 Hz", "I/O 500 Hz"},
+                            {"In (dB)", "Out (dB)", "In (dB)", "Out (dB)"},
+                            {"50", "80", "50", "82"},
+                            {"60", "88", "", ""}});
+       },
+       {{2, 1, "I/O 250 Hz Out (dB)", "In 50 dB", false},
+        {3, 3, "I/O 500 Hz Out (dB)", "", true},
+        {3, 1, "I/O 250 Hz Out (dB)", "In 60 dB", false}},
+       {{2, "In 50 dB"}, {3, "In 60 dB"}}},
       {"curve rows",
        [] {
          return grid(1, 1, {{"", "Curve Prm.1", "Curve Prm.2"}, {"Curve - 1", "a", "b"}, {"", "", ""}});

@@ -38,24 +38,35 @@ using Shape = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(FilledGrid, ClearGridColHoldsTheColumnToTheLastOne) {
+// The person's cell and selection: no blanker moves them.
+struct PlacedGrid : FilledGrid {
+  void SetUp() override {
+    FilledGrid::SetUp();
+    grid.setSelection(2, 1, 3, 2);
+  }
+  void TearDown() override {
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(grid.rowSel(), 3);
+    EXPECT_EQ(grid.colSel(), 2);
+  }
+};
+
+TEST_F(PlacedGrid, ClearGridColHoldsTheColumnToTheLastOne) {
   ClearGridCol(grid, 0, 99);
   EXPECT_EQ(shape(), (Shape{"xxxx.", "xxxx.", "xxxx.", "xxxx.", "xxxx."}));
-  EXPECT_EQ(grid.row(), 4);
-  EXPECT_EQ(grid.col(), 4);
   EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(FilledGrid, ClearGridColFromARowDownAndPastTheLastRow) {
+TEST_F(PlacedGrid, ClearGridColFromARowDownAndPastTheLastRow) {
   ClearGridCol(grid, 2, 1);
   EXPECT_EQ(shape(), (Shape{"xxxxx", "xxxxx", "x.xxx", "x.xxx", "x.xxx"}));
-  ClearGridCol(grid, 7, 3);  // nothing blanked; current row held to the last
+  ClearGridCol(grid, 7, 3);  // nothing blanked
   EXPECT_EQ(shape(), (Shape{"xxxxx", "xxxxx", "x.xxx", "x.xxx", "x.xxx"}));
-  EXPECT_EQ(grid.row(), 4);
-  EXPECT_EQ(grid.col(), 3);
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(FilledGrid, ClearGridRowLowersTheCallersColumn) {
+TEST_F(PlacedGrid, ClearGridRowLowersTheCallersColumn) {
   int col = 99, row = 2;
   ClearGridRow(grid, col, row);
   EXPECT_EQ(col, 4);
@@ -63,18 +74,16 @@ TEST_F(FilledGrid, ClearGridRowLowersTheCallersColumn) {
   col = 2;
   ClearGridRow(grid, col, row);
   EXPECT_EQ(shape(), (Shape{"xxxxx", "xxxxx", "xx...", "xxxxx", "xxxxx"}));
-  EXPECT_EQ(grid.row(), 2);
-  EXPECT_EQ(grid.col(), 4);
 }
 
-TEST_F(FilledGrid, ClearGridRowColBlanksToTheBottomRight) {
+TEST_F(PlacedGrid, ClearGridRowColBlanksToTheBottomRight) {
   ClearGridRowCol(grid, 3, 2);
   EXPECT_EQ(shape(), (Shape{"xxxxx", "xxxxx", "xxxxx", "xx...", "xx..."}));
   ClearGridRowCol(grid, 0, 9);  // no clamping: nothing to blank
   EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(FilledGrid, ClearGridCellsLeavesTheHeadings) {
+TEST_F(PlacedGrid, ClearGridCellsLeavesTheHeadings) {
   clearGridCells(grid);
   EXPECT_EQ(shape(), (Shape{"xxxxx", "x....", "x....", "x....", "x...."}));
 }

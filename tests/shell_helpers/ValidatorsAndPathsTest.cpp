@@ -99,11 +99,13 @@ TEST(FieldValidators, GridColumnHoldingANumber) {
   grid.setTextMatrix(0, 1, "123");  // a heading is no value
   grid.setTextMatrix(2, 1, "n/a");
   grid.setTextMatrix(3, 2, " 35.3");
+  grid.setCurrentCell(1, 1);
   EXPECT_FALSE(gridColHasNumber(grid, 1));
-  EXPECT_EQ(grid.col(), 1);
   EXPECT_TRUE(gridColHasNumber(grid, 2));
-  EXPECT_EQ(grid.row(), 3);
   EXPECT_FALSE(gridColHasNumber(grid, 7));
+  // Reading a column leaves the person's cell where it was.
+  EXPECT_EQ(grid.row(), 1);
+  EXPECT_EQ(grid.col(), 1);
 }
 
 TEST(PathHelpers, AddBackslashAddsOneSeparator) {

@@ -1,7 +1,7 @@
 // An office filled the way a real one fills: every column a person fills,
 // with the gaps, repeats and letters a real office has. First and last
 // names drawn with a few very common ones (duplicate full names), accented
-// and lower-case-led names, names with an apostrophe, clients without a
+// and lower-case-led names, Turkish names in mixed case and in capitals, names with an apostrophe, clients without a
 // first name; social-security numbers, the empty mask and none; birth,
 // entry and last-visit dates with some missing; cities with their zip
 // codes (some ZIP+4, some missing); phones, e-mail, insurance, notes; a
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jet/Connection.h"
@@ -159,6 +160,16 @@ class Filler {
   std::mt19937 random_;
 };
 
+// Turkish clients, one in forty, as a Turkish office types them: in mixed
+// case and in capitals, with the dotted and the dotless i's.
+inline const std::vector<std::pair<const char*, const char*>>& turkishNames() {
+  static const std::vector<std::pair<const char*, const char*>> names = {
+      {"İsmail", "Yılmaz"}, {"İSMAİL", "YILMAZ"}, {"Ayşe", "Işık"},   {"Mehmet", "IŞIK"},   {"Irmak", "Ilgaz"},
+      {"Işıl", "Kılıç"},    {"Çağla", "Öztürk"},  {"İlker", "Şahin"}, {"FATİH", "ŞAHİN"},   {"Gülşen", "Yıldız"},
+      {"Ilkay", "Aydın"},   {"Emre", "Çelik"},    {"Yiğit", "Kaya"},  {"Sıla", "Doğan"},     {"İpek", "Demir"}};
+  return names;
+}
+
 inline void bindOrNull(SQLite::Statement& s, int index, bool present, const std::string& value) {
   if (present)
     s.bind(index, value);
@@ -274,8 +285,14 @@ inline void fillRealisticOffice(jet::Connection& db, const RealisticOfficeSize& 
                            "?, ?, ?, ?, ?, ?)");
   for (int i = 1; i <= size.clients; ++i) {
     const bool hasFirst = !f.chance(0.03);
-    const std::string first = firstNames()[firstName(f.random())];
-    const std::string last = lastNames()[lastName(f.random())];
+    std::string first = firstNames()[firstName(f.random())];
+    std::string last = lastNames()[lastName(f.random())];
+    // Chosen by number, not drawn, so every other client stays as it was.
+    if (i % 40 == 0) {
+      const auto& turkish = turkishNames()[static_cast<std::size_t>(i / 40) % turkishNames().size()];
+      first = turkish.first;
+      last = turkish.second;
+    }
     bindOrNull(client, 1, hasFirst, first);
     client.bind(2, last);
     bindOrNull(client, 3, f.chance(0.85), std::to_string(10000 + i));

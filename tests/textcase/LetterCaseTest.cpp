@@ -3,6 +3,7 @@
 // own tolower leaves "I" as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "support/LanguageLocale.h"
@@ -39,11 +40,15 @@ TEST_F(TurkishWorkstation, TypedTextFoldsEveryLetter) {
     const char* folded;
   } cases[] = {{"ÉLODIE Dubois-Lefèvre", "élodie dubois-lefèvre"},
                {"Zoë ÅNGSTRÖM", "zoë ångström"},
-               {"ÇELIK", "çelik"},           // "I" folds to "i" here as everywhere
-               {"İstanbul ısı", "İstanbul ısı"},  // the dotted capital and the dotless small stay
+               {"ÇELIK", "çelik"},  // "I" folds to "i" here as everywhere
+               // The Turkish i's are one letter with I and i: what a clerk
+               // types in Istanbul finds what one typed in Berlin.
+               {"İSMAİL Yılmaz", "ismail yilmaz"},
+               {"Işık IŞIK ışık", "işik işik işik"},
+               {"İstanbul ısı", "istanbul isi"},
+               {"Straße STRAẞE ẞ", "strasse strasse ss"},
                {"ΣΟΦΊΑ", "σοφία"},
-               {"ẞ", "ß"},
-               {"Kelvin \u212A", "kelvin \u212A"},  // no letter beyond A to Z folds into them
+               {"Kelvin \u212A", "kelvin \u212A"},  // no other letter beyond A to Z folds into them
                {"a\xC3", "a\xC3"},                 // a cut character stays as it is
                {"\xFF\xFEZ", "\xFF\xFEz"},
                {"", ""}};
@@ -53,20 +58,80 @@ TEST_F(TurkishWorkstation, TypedTextFoldsEveryLetter) {
   }
   EXPECT_TRUE(letters::onlyAscii("Dubois-Lef"));
   EXPECT_FALSE(letters::onlyAscii("Dubois-Lefè"));
+  // NOCASE compares a text as the folding does only where no other letter
+  // folds into its own.
+  for (const char* same : {"Anna", "LEE", "O'Connor", "100%", ""}) EXPECT_TRUE(letters::foldsAsNocase(same)) << same;
+  for (const char* other : {"ismail", "YILMAZ", "Strasse", "Dubois", "Çelik"})
+    EXPECT_FALSE(letters::foldsAsNocase(other)) << other;
 }
 
 TEST(LetterCase, EveryCaseOfALetterIsOneOfItsVariants) {
   const struct {
     const char* letter;
     std::vector<std::string> variants;
-  } cases[] = {{"é", {"é", "É"}}, {"É", {"É", "é"}}, {"σ", {"σ", "Σ", "ς"}}, {"ß", {"ß", "ẞ"}},
-               {"a", {"a", "A"}}, {"ı", {"ı"}},        {"€", {"€"}}};
+  } cases[] = {{"é", {"é", "É"}}, {"É", {"É", "é"}},          {"σ", {"σ", "Σ", "ς"}},     {"ß", {"ß", "ẞ"}},
+               {"a", {"a", "A"}}, {"ı", {"ı", "i", "I", "İ"}}, {"I", {"I", "i", "ı", "İ"}}, {"€", {"€"}}};
   for (const auto& c : cases) {
     const utf8::Character ch = utf8::characterAt(c.letter, 0);
     auto variants = letters::caseVariants(ch.codePoint);
     EXPECT_EQ(variants, c.variants) << c.letter;
     for (const std::string& v : variants) EXPECT_EQ(letters::foldCase(v), letters::foldCase(c.letter)) << v;
   }
+}
+
+// The spellings of a text are every text that folds to it, A to Z in small
+// letters (the database's NOCASE takes the capitals): each stored form of
+// a name is one of them, letter case of A to Z aside, and each of them
+// folds to the name. With `beginning` they begin every text whose folding
+// begins with the name; past the limit they spell less of it, still
+// beginning every such text.
+TEST(LetterCase, SpellingsOfATextAreEveryTextThatFoldsToIt) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> stored;  // texts that fold as the typed one does, or begin so
+    bool beginning;
+    std::size_t spellings;
+  } cases[] = {
+      {"ismail", {"İsmail", "İSMAİL", "ISMAIL", "ısmaıl", "Ismail"}, false, 9},
+      {"ışık", {"Işık", "IŞIK", "işik", "ışik"}, false, 18},
+      {"yilmaz", {"Yılmaz", "YILMAZ", "Yilmaz"}, false, 3},
+      {"STRASSE", {"Straße", "STRAẞE", "Strasse"}, false, 3},
+      {"sss", {"sß", "ßs", "SSS"}, false, 5},
+      {"élodie", {"Élodie", "ÉLODİE", "élodie"}, false, 6},
+      {"stras", {"Straße", "Strasse", "STRASBOURG"}, true, 3},
+      {"çel", {"Çelik", "ÇELİKTEN", "çelebi"}, true, 2},
+  };
+  auto beginsWithOne = [](const std::string& stored, const std::vector<std::string>& spelt) {
+    const std::string lower = names::lowerName(stored);
+    return std::any_of(spelt.begin(), spelt.end(), [&](const std::string& s) { return lower.rfind(s, 0) == 0; });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const letters::Spellings s = letters::spellingsOf(c.typed, 100, c.beginning);
+    EXPECT_TRUE(s.whole);
+    EXPECT_EQ(s.texts.size(), c.spellings);
+    for (const std::string& spelt : s.texts) {
+      if (!c.beginning) {
+        EXPECT_EQ(letters::foldCase(spelt), letters::foldCase(c.typed)) << spelt;
+      }
+      EXPECT_EQ(spelt, names::lowerName(spelt)) << spelt;
+    }
+    for (const std::string& stored : c.stored) {
+      if (c.beginning)
+        EXPECT_TRUE(beginsWithOne(stored, s.texts)) << stored;
+      else
+        EXPECT_NE(std::find(s.texts.begin(), s.texts.end(), names::lowerName(stored)), s.texts.end()) << stored;
+    }
+  }
+  // Beyond the limit the spellings cover the beginning only: "iiiiii" has
+  // 729 spellings, of which no more than ten are named.
+  const letters::Spellings few = letters::spellingsOf("iiiiii", 10);
+  EXPECT_FALSE(few.whole);
+  EXPECT_LE(few.texts.size(), 10u);
+  for (const char* stored : {"İıIiİı", "iiiiii", "ıııııı"})
+    EXPECT_TRUE(beginsWithOne(stored, few.texts)) << stored;
+  EXPECT_FALSE(letters::spellingsOf("i", 2).whole);
+  EXPECT_EQ(letters::spellingsOf("i", 2).texts, std::vector<std::string>{""});
 }
 
 // Every character written reads back as itself; bytes that are no whole

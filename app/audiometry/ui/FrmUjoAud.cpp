@@ -845,7 +845,20 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       const char c = typedCharacter(*key);
       if (c == 0) return false;
       if (onHeading) return true;
-      const auto move = audiometry::curveGridKey(model, c, replaceOnNextKey_);
+      const audiometry::AudGrid which = table == crvGrid2_   ? audiometry::AudGrid::CrvGrid2
+                                        : table == crvGrid1_ ? audiometry::AudGrid::CrvGrid1
+                                                             : audiometry::AudGrid::Grid3;
+      const int offset = model.col() - model.fixedCols();
+      const std::string before = model.text();
+      const auto move = audiometry::curveGridKey(
+          model, c, audiometry::curveCellField(which, offset, model.row() - model.fixedRows() + 1), replaceOnNextKey_,
+          refusingDigits_);
+      // A typed curve is drawn at once: its box says it is shown.
+      if (model.text() != before)
+        if (const auto ear = audiometry::showTypedCurve(screen_, which, offset, model.text())) {
+          showModel();
+          redrawEar(*ear);
+        }
       if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
       if (move == audiometry::CellMove::Right && model.col() + 1 < model.cols()) model.setCol(model.col() + 1);
       return true;
@@ -873,11 +886,13 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
       if (c == 0) return false;
       bool down = false;
-      audiometry::speechBoxKey(*text, c, textBox, down);
+      audiometry::speechBoxKey(*text, c, textBox, down, refusingDigits_);
       edit->setText(QString::fromStdString(*text));
       if (down) focusNextChild();
       return true;
     }
+    // Leaving a box ends the value typed there.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
     if (event->type() == QEvent::FocusOut && !textBox) {
       audiometry::speechBoxLeave(*text);
       edit->setText(QString::fromStdString(*text));

@@ -119,6 +119,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   audiometry::AudiogramScreen screen_;
   bool ignoreNextGraphClick_ = false;
   bool replaceOnNextKey_ = false;
+  // A separator refused in the value being typed refuses the digits after it.
+  bool refusingDigits_ = false;
   int currentGrid_ = 0;
   bool closing_ = false;
   audiometry::ListeningSession listening_;

@@ -506,7 +506,10 @@ void FrmUjoAud::buildTabs() {
 
   for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_}) {
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] { replaceOnNextKey_ = true; });
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] {
+      replaceOnNextKey_ = true;
+      refusingDigits_ = false;
+    });
     grid->setWordWrap(true);
     fitGridColumns(grid);
   }

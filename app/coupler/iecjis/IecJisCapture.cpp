@@ -134,7 +134,6 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
       boxes["HCoil"] = single(*picks.responseLimit) + " dB ";
       int f1 = 0, f2 = 0;
       if (calcJISF1F2(f1, f2, tables.curveBuffer, *picks.responseLimit)) {
-        c.window1.grid2.setCol(0);
         for (int k = 0; k < 2; ++k) {
           const int f = k == 0 ? f1 : f2;
           c.window1.grid1.setTextMatrix(1, k, (k == 0 ? " < " : " > ") + std::to_string(f));

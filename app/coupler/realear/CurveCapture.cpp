@@ -368,7 +368,6 @@ bool GetRtCrv(ResponseTest& w) {
         decodeCurveHeader(context, TestDataWords(reply.data(), reply.size()), 1, static_cast<std::int16_t>(slot),
                           static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(number), state);
         DoRTCrGrid(w, kind);
-        w.curves.grid4.setRow(0);
         if (w.curves.list2.size() >= static_cast<std::size_t>(response::kSlots))
           w.curves.list2.erase(w.curves.list2.begin());
         w.curves.list2.push_back({slotLabel(w, slot), slot});

@@ -202,7 +202,6 @@ void SendAllCrv(response::ResponseTest& w, const SendChoice& choice) {
         return;
       if (replyBuffer()[0] != choice.ear) sendCommand(cmdSetCurveSetup, 1, {choice.ear}, port);
     }
-    w.curves.grid4.setRow(w.curves.grid4.fixedRows());
     for (std::size_t k = 0; k < slots.size(); ++k) {
       const CurveWriteRecord record = curveWriteRecord(w, slots[k], static_cast<int>(k), choice, model);
       if (!sendOrAsk(cmdWriteCurveData, 89, record)) return;

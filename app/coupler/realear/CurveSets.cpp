@@ -145,7 +145,6 @@ void readSet(ResponseTest& w, bool visibleSpeech, const char* errorPrefix) {
           else label(w, n, known->label, known->curveType, known->pointsCode);
         }
         DoRTCrGrid(w, threshold ? 2 : 1);
-        w.curves.grid4.setRow(0);
         if (w.curves.list2.size() >= static_cast<std::size_t>(response::kSlots)) w.curves.list2.erase(w.curves.list2.begin());
         const ResponseCurveNames& names = shellTables().responseCurveNames;
         const std::string text = names.manual ? std::to_string(n) + ". " + names.names.at(static_cast<std::size_t>(n - 1))

@@ -352,20 +352,35 @@ bool changeOneCrvLabel(ResponseTest& w, const std::string& answer) {
   return changeOneCurveLabel(boxes, w.selectedSlot, answer);
 }
 
-void gridKeyPress(GridModel& grid, int key) {
+NumberField responseCellField(int column) {
+  NumberField field;
+  const bool frequency = column % 2 == 0;
+  field.lowest = frequency ? 0 : -200;
+  field.highest = frequency ? 20000 : 200;
+  field.decimals = 2;
+  return field;
+}
+
+void gridKeyPress(GridModel& grid, int key, bool& refusingDigits) {
   try {
     if (key == 8) {
       std::string text = grid.text();
+      refusingDigits = false;
       if (!text.empty()) {
         text.pop_back();
         grid.setText(text);
       }
     } else if (key == 9) {
+      refusingDigits = false;
       if (grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
     } else if (key == 13) {
+      refusingDigits = false;
       if (grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
-    } else if (key == '-' || key == '.' || (key >= '0' && key <= '9')) {
-      grid.setText(grid.text() + static_cast<char>(key));
+    } else if (key > 0 && key < 128) {
+      const NumberKeyResult typed =
+          typeNumberKey(grid.text(), static_cast<char>(key), responseCellField(grid.col()), false, refusingDigits);
+      refusingDigits = typed.refusingDigits;
+      if (!typed.refused) grid.setText(typed.text);
     }
   } catch (const std::exception&) {
     // A key outside the grid's cells is ignored.

@@ -23,6 +23,7 @@
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveTables.h"
 #include "shell/graph/GraphCanvas.h"
+#include "shell/TypedNumber.h"
 
 namespace orvalis::response {
 
@@ -145,9 +146,15 @@ void curveNumbersClicked(ResponseTest& w, bool ticked);
 void SingleTstClear(ResponseTest& w);
 // Change label with the operator's answer; false when nothing changed.
 bool changeOneCrvLabel(ResponseTest& w, const std::string& answer);
-// A key typed into Grid4 or Grid6: digits, "-" and "." append, Backspace
-// removes, Tab and Enter move; anything else is ignored.
-void gridKeyPress(GridModel& grid, int key);
+// A key typed into Grid4 or Grid6: digits, "-" and the decimal mark (the
+// point or the workstation's) append through the program's one reader of
+// typed numbers, Backspace removes, Tab and Enter move; anything else is
+// refused. `refusingDigits` carries a refused separator on to the digits
+// after it until the value ends (Backspace, a move, another cell).
+void gridKeyPress(GridModel& grid, int key, bool& refusingDigits);
+// What a cell of Grid4 or Grid6 takes: a frequency column 0 to 20000 Hz, a
+// value column -200 to 200; two decimals, as the points are stored.
+NumberField responseCellField(int column);
 // New: asks to save unsaved curves first; false when the window stays as it was.
 bool startNewTest(ResponseTest& w);
 // Exit and closing: asks to save unsaved curves first; false when the window stays open.

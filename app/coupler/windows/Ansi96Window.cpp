@@ -58,7 +58,10 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
   grid2->setToolTip("Attack and Release Maximum");
   // Five frequencies under two heading rows: all in view at once.
   bindGrid(grid1, &model.grid1)->setShowsAllCells(true);
-  bindGrid(grid2, &model.grid2)->setShowsAllCells(true);
+  GridTableBinding* maxima = bindGrid(grid2, &model.grid2);
+  maxima->setShowsAllCells(true);
+  // The maxima stand under the attack and release columns above them.
+  maxima->setColumnTitlesFrom(&model.grid1);
   left->addWidget(grid1);
   left->addWidget(grid2);
   layout->addLayout(left, 0, 0);

@@ -24,6 +24,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/TypedNumber.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::measure {
@@ -254,7 +255,28 @@ bool RECDTest_Exit() {
   return true;
 }
 
-bool acceptLevelKey(char key) { return key >= '0' && key <= '9'; }
+bool acceptLevelKey(char key, bool& refusingDigits) {
+  switch (numberKeyKind(key)) {
+    case NumberKeyKind::Digit:
+      return !refusingDigits;
+    case NumberKeyKind::DecimalMark:
+    case NumberKeyKind::OtherSeparator:
+      refusingDigits = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
+  if (text.empty()) return false;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x20 || first == 0x7F) {
+    refusingDigits = false;
+    return false;
+  }
+  return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
+}
 
 void levelLostFocus(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];

@@ -50,6 +50,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GridTableBinding.h"
@@ -167,6 +168,15 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   for (int item = 1; item <= 4; ++item) screens_->addItem(q(screenText(item)));
   connect(screens_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { screenClicked(screens_->row(item) + 1); });
+  // A screen chosen with the arrow keys is shown as a clicked one is, and
+  // Return on it does what a click does; the list's own selection set by
+  // the window showing its model chooses nothing.
+  connect(screens_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && !handlersOff()) screenClicked(row + 1);
+  });
+  onReturn(screens_, [this] {
+    if (screens_->currentRow() >= 0) screenClicked(screens_->currentRow() + 1);
+  });
   row->addWidget(screens_);
   tabs_ = nameControl(new QStackedWidget(central), "SSTab1");
   for (int page = 0; page < 8; ++page) tabs_->addWidget(buildPage(page));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "db/QueryBuilder.h"
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
@@ -144,8 +145,8 @@ class PlannedMakers {
     const auto name = source_.query("SELECT ManName FROM Manufacturer WHERE ManCode = ?",
                                     {jet::Value(static_cast<long long>(*maker))});
     if (name.empty()) return jet::Value();
-    const jet::Value found =
-        current_.scalar("SELECT ManCode FROM Manufacturer WHERE ManName = ? ORDER BY ManCode LIMIT 1", {name[0].at(0)});
+    if (name[0].at(0).isNull()) return jet::Value(-1);
+    const jet::Value found = db::firstWithName(current_, "Manufacturer", "ManCode", "ManName", name[0].at(0).asText());
     return found.isNull() ? jet::Value(-1) : found;
   }
 
@@ -263,9 +264,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     const auto standing = [&aidsStanding](std::int64_t aid) { return aidsStanding.count(aid) > 0; };
     for (const jet::Row& model : source.query("SELECT AidCode, AidModel FROM HearingAid ORDER BY AidCode")) {
       const std::int64_t found =
-          current.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1",
-                         {jet::Value(model.at(1).asText())})
-              .asInteger(0);
+          db::firstWithName(current, "HearingAid", "AidCode", "AidModel", model.at(1).asText()).asInteger(0);
       if (found <= 0) continue;
       for (const jet::Row& aid : source.query("SELECT CliAidCode, AidSerialNo, CliCode FROM CliAid WHERE AidCode = ? "
                                               "ORDER BY CliAidCode",

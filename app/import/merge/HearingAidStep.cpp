@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "import/merge/MergeSteps.h"
 #include "import/merge/RowsAlreadyCopied.h"
@@ -138,9 +139,7 @@ void importHearingAids(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      existing =
-          dbs.current.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1", {jet::Value(name)})
-              .asInteger(0);
+      existing = db::firstWithName(dbs.current, "HearingAid", "AidCode", "AidModel", name).asInteger(0);
       auto fields = copiedFields(dbs, "HearingAid", model, {"AidCode"});
       setField(fields, "ManCode", translatedMaker(model["ManCode"]));
       modelCode = existing;

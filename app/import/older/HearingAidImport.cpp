@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "import/older/ClientImport.h"
 #include "import/older/ImportSteps.h"
@@ -92,8 +93,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
     std::int64_t modelCode = 0;
     if (!row.model.empty()) {
       try {
-        modelCode = office.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1",
-                                  {row.model}).asInteger(0);
+        modelCode = db::firstWithName(office, "HearingAid", "AidCode", "AidModel", row.model).asInteger(0);
       } catch (const std::exception&) {
         modelCode = 0;  // a failed lookup adds the model
       }

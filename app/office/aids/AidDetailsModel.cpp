@@ -184,14 +184,16 @@ bool AidDetailsModel::AidDelete() {
     return false;
   }
   if (entry.cliAidCode <= 0) return false;
-  if (messageBox("Do you really want to delete the selected hearing aid and all related tests?", BoxButtons::YesNo,
-                 "Attention") != BoxAnswer::Yes)
-    return false;
   try {
-    // The aid goes only as the window shows it: another workstation may have
-    // sold, changed or deleted it since.
+    // The aid goes only as the window shows it, with the tests and repairs
+    // it had as the question was put: another workstation may have sold,
+    // changed, tested, repaired or deleted it since.
     db::StillAsShown shown;
     shown.unchanged("hearing aid", read_);
+    db::stillTheSameRows(shown, office_.db(), rowsOfIndividualAid(), entry.cliAidCode);
+    if (messageBox("Do you really want to delete the selected hearing aid and all related tests?", BoxButtons::YesNo,
+                   "Attention") != BoxAnswer::Yes)
+      return false;
     const db::Acted acted = db::actOnStillAsShown(office_.db(), shown, [&] {
       deleteIndividualAid(office_.db(), entry.cliAidCode);
       return true;

@@ -1,5 +1,7 @@
 #include "office/aids/QuickAidEntry.h"
 
+#include <algorithm>
+
 #include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/GuardedSave.h"
@@ -18,23 +20,43 @@ bool QuickAidValues::anythingEntered() const {
   return false;
 }
 
+std::string modelOfSeveralMakersText(const std::string& model, const std::vector<std::string>& makers) {
+  std::string list;
+  for (const std::string& maker : makers) list += (list.empty() ? "" : ", ") + (maker.empty() ? "no manufacturer" : maker);
+  return "The model '" + model + "' is made by more than one manufacturer (" + list +
+         "). Please enter the manufacturer of this hearing aid. The record is not saved!";
+}
+
 // The model the typed names are: of that maker, when one is typed, since
 // makers share model names ("Pro 3" of one maker is no "Pro 3" of another);
-// by its name alone otherwise. Names compare as the office compares them,
-// the case of every letter aside.
-std::optional<std::int64_t> QuickAidEntry::findModel(jet::Connection& db, const std::string& manufacturer,
-                                                     const std::string& model) {
+// by its name alone otherwise, when one maker alone has it. Names compare
+// as the office compares them, the case of every letter aside.
+QuickAidEntry::FoundModel QuickAidEntry::findModel(jet::Connection& db, const std::string& manufacturer,
+                                                   const std::string& model) {
+  const std::string maker = typedName(manufacturer);
   jet::Params params;
-  std::string sql = "SELECT HearingAid.AidCode FROM HearingAid";
-  std::vector<db::SameText> names = {{"HearingAid.AidModel", model}};
-  if (!manufacturer.empty()) {
-    sql += " JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode AND Manufacturer.ManDel = 0";
-    names.push_back({"Manufacturer.ManName", manufacturer});
+  std::string sql =
+      "SELECT HearingAid.AidCode, HearingAid.ManCode, Manufacturer.ManName FROM HearingAid "
+      "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode AND Manufacturer.ManDel = 0";
+  std::vector<db::SameText> names = {{"HearingAid.AidModel", typedName(model)}};
+  if (!maker.empty()) names.push_back({"Manufacturer.ManName", maker});
+  sql += " WHERE HearingAid.AidDel = 0 AND " + db::sameTexts(names, params) + " ORDER BY HearingAid.AidCode";
+  FoundModel found;
+  std::vector<jet::Value> makerCodes;
+  for (const jet::Row& row : db.query(sql, params)) {
+    if (!found.code) found.code = row.at(0).asInteger();
+    const jet::Value makerCode = row.at(2).isNull() ? jet::Value() : row.at(1);
+    if (std::find(makerCodes.begin(), makerCodes.end(), makerCode) != makerCodes.end()) continue;
+    makerCodes.push_back(makerCode);
+    found.makers.push_back(row.at(2).asText());
   }
-  sql += " WHERE HearingAid.AidDel = 0 AND " + db::sameTexts(names, params);
-  const jet::Value found = db.scalar(sql + " ORDER BY HearingAid.AidCode LIMIT 1", params);
-  if (found.isNull()) return std::nullopt;
-  return found.asInteger();
+  if (found.makers.size() < 2) {
+    found.makers.clear();
+    return found;
+  }
+  std::sort(found.makers.begin(), found.makers.end());
+  found.code.reset();
+  return found;
 }
 
 bool QuickAidEntry::needsSaving(const QuickAidValues& now) const {
@@ -43,7 +65,11 @@ bool QuickAidEntry::needsSaving(const QuickAidValues& now) const {
 }
 
 bool QuickAidEntry::save(const QuickAidValues& v) {
-  if (v.model.empty() || v.serial.empty()) {
+  // Blanks at the ends of the names are no part of them: " Pro 3" is the
+  // model "Pro 3".
+  const std::string makerName = typedName(v.manufacturer);
+  const std::string modelName = typedName(v.model);
+  if (modelName.empty() || v.serial.empty()) {
     messageBox(kQuickAidMissingText, BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -59,13 +85,20 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     if (clientCode && clientCode != savedClient_) db::stillAClient(alsoShown, *clientCode);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
       jet::Transaction tx(db_);
-      if (const auto found = findModel(db_, v.manufacturer, v.model)) {
-        model = *found;
+      const FoundModel found = findModel(db_, makerName, modelName);
+      if (!found.makers.empty()) {
+        // Which maker's model the aid is, the clerk says; none is chosen for him.
+        tx.rollback();
+        messageBox(modelOfSeveralMakersText(modelName, found.makers), BoxIcon::Exclamation, "Can Not Save");
+        return false;
+      }
+      if (found.code) {
+        model = *found.code;
       } else {
-        std::vector<jet::Field> fields = {{"AidModel", v.model},          {"AidType", v.aidClass},
+        std::vector<jet::Field> fields = {{"AidModel", modelName},        {"AidType", v.aidClass},
                                           {"AidSubType", v.type},         {"AidBattType", v.batteryType},
                                           {"AidBattSize", v.batterySize}};
-        if (!v.manufacturer.empty()) fields.push_back({"ManCode", findOrAddManufacturer(db_, v.manufacturer)});
+        if (!makerName.empty()) fields.push_back({"ManCode", findOrAddManufacturer(db_, makerName)});
         model = db_.insert("HearingAid", fields);
       }
       // A second Save leaves what it did not change as it stored it.

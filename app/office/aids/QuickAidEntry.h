@@ -34,6 +34,8 @@ struct QuickAidValues {
 
 inline constexpr const char* kQuickAidMissingText = "Hearing Aid: 'Model Name' and 'Serial Number' must be entered";
 inline constexpr const char* kQuickAidDuplicateText = "This aid is already saved in the database. ";
+// A model name that several makers have, typed without a maker.
+std::string modelOfSeveralMakersText(const std::string& model, const std::vector<std::string>& makers);
 
 class QuickAidEntry {
  public:
@@ -59,9 +61,15 @@ class QuickAidEntry {
 
   // The live model of that name made by the live maker of that name, or of
   // that name alone when no maker is given; the first one stored. None: a
-  // save adds the model, under that maker.
-  static std::optional<std::int64_t> findModel(jet::Connection& db, const std::string& manufacturer,
-                                               const std::string& model);
+  // save adds the model, under that maker. Names are taken without the
+  // blanks at their ends (typedName). With no maker given, the makers of
+  // the models of that name, in name order, when more than one makes it:
+  // the name alone does not say which the aid is, and no model is found.
+  struct FoundModel {
+    std::optional<std::int64_t> code;
+    std::vector<std::string> makers;
+  };
+  static FoundModel findModel(jet::Connection& db, const std::string& manufacturer, const std::string& model);
 
   // "Manufacturer. Model. S/N: serial" for each aid of the client, with its
   // CliAidCode, in model and serial order.

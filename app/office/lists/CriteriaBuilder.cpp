@@ -44,7 +44,9 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
       c.column = field;
       c.comparison = *db::parseComparison(kComparisons[static_cast<std::size_t>(comparison[b])]);
       if (dateRows[row]) {
-        auto when = parseDateText(values[b], format.empty() ? std::string(kDefaultDateFormat) : format);
+        // Read in the office's own date format alone, never in an order
+        // guessed from the numbers.
+        auto when = parseTypedDate(values[b], format.empty() ? std::string(kDefaultDateFormat) : format);
         if (!when) {
           messageBox("oldRunCriter_Error: Type mismatch. 13");
           return std::nullopt;

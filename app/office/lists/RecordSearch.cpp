@@ -231,16 +231,29 @@ void RecordSearch::boxChanged(int index, const std::string& text) {
 bool RecordSearch::run(bool prefix) {
   const SearchKindTable* table = searchKindTable(kind_);
   if (!table || !db_) return false;
-  const std::string& format = shellState().generalDateFormat;
+  const std::string format =
+      shellState().generalDateFormat.empty() ? std::string(kDefaultDateFormat) : shellState().generalDateFormat;
   std::vector<db::Criterion> criteria;
+  bool noDate = false;
   for (std::size_t i = 0; i < 6; ++i) {
     const std::string& text = boxes[i];
     const SearchBox& box = table->boxes[i];
     if (text.empty() || box.column.empty()) continue;
     if (box.date) {
-      // A date box takes part once its text is a whole date.
-      auto when = parseDateText(text, format.empty() ? std::string(kDefaultDateFormat) : format);
-      if (!when) continue;
+      // A date box takes the date its text names in the office's own
+      // format, and nothing else: a text that names none ("1950/04/31",
+      // another order, a date not yet typed whole) lets no record through,
+      // so that no namesake is listed as if its birth date matched.
+      const auto when = parseTypedDate(text, format);
+      if (!when) {
+        if (!prefix) {
+          setScreenPointer(kPointerDefault);
+          messageBox("You should enter '" + box.caption + "' in this format: " + format + " . No record is searched!");
+          return false;
+        }
+        noDate = true;
+        continue;
+      }
       criteria.push_back({box.column, db::Comparison::Equal, jet::Value(isoDateText(*when))});
     } else {
       criteria.push_back({box.column, prefix ? db::Comparison::StartsWith : db::Comparison::Equal, jet::Value(text)});
@@ -251,6 +264,12 @@ bool RecordSearch::run(bool prefix) {
     db::BuiltClause clause = db::buildCriteria(q.known, criteria);
     if (!clause.ok) return false;
     q.criteria.push_back(std::move(clause));
+  }
+  if (noDate) {
+    db::BuiltClause none;
+    none.ok = true;
+    none.sql = "0";
+    q.criteria.push_back(std::move(none));
   }
   results_.setQuery(q);
   results_.refresh();

@@ -251,19 +251,9 @@ bool isValidEntry(const NullableText&) { return true; }
 bool hasApostrophe(const std::string& text) { return text.find('\'') != std::string::npos; }
 
 bool gridColHasNumber(GridModel& grid, int col) {
-  try {
-    grid.setCol(col);
-  } catch (const std::exception&) {
-    return false;
-  }
-  for (int r = grid.fixedRows(); r <= grid.rows() - 1; ++r) {
-    try {
-      grid.setRow(r);
-      if (isNumericText(grid.text())) return true;
-    } catch (const std::exception&) {
-      // A cell that cannot be read is skipped.
-    }
-  }
+  if (col < 0 || col >= grid.cols()) return false;
+  for (int r = grid.fixedRows(); r <= grid.rows() - 1; ++r)
+    if (isNumericText(grid.textMatrix(r, col))) return true;
   return false;
 }
 

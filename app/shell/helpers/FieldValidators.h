@@ -57,8 +57,8 @@ bool isValidEntry(const NullableText& value);
 // True when the text holds a single quote.
 bool hasApostrophe(const std::string& text);
 
-// Makes `col` the current column and tells whether any cell below the fixed
-// rows holds a number. Cells that cannot be read are skipped.
+// Whether any cell of column `col` below the fixed rows holds a number; the
+// grid's current cell stays where it is.
 bool gridColHasNumber(GridModel& grid, int col);
 
 // Social-security number "999-99-9999": true for that pattern (each group

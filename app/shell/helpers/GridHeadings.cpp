@@ -37,6 +37,19 @@ std::string lastHeadings(const std::vector<std::string>& texts, std::size_t dept
   return joined;
 }
 
+// An input-level column's heading ("In(dBSPL)", "In (dB)"): its lowest
+// heading starts with the word "In". The unit is what its parentheses hold.
+bool isInputHeading(const std::string& folded) {
+  return folded.rfind("in", 0) == 0 && (folded.size() == 2 || folded[2] == '(' || folded[2] == ' ');
+}
+
+std::string unitInParentheses(const std::string& text) {
+  const auto open = text.find('(');
+  const auto close = text.find(')', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return headingText(text.substr(open + 1, close - open - 1));
+}
+
 bool isFrequencyNumber(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
@@ -54,7 +67,12 @@ GridHeadings::GridHeadings(const GridModel& model) : model_(model) {
     const bool kiloHertz = folded.find("khz") != std::string::npos;
     frequencyColumn_.push_back(folded.find("freq") != std::string::npos || folded.find("(hz)") != std::string::npos ||
                                kiloHertz);
-    unit_.push_back(kiloHertz ? "kHz" : "Hz");
+    // An input/output grid's rows stand at the input levels of its "In"
+    // columns, as a response grid's stand at its frequencies.
+    const std::string lowest = texts.back().empty() ? std::string() : texts.back().back();
+    const bool input = !frequencyColumn_.back() && isInputHeading(names::lowerName(lowest));
+    inputColumn_.push_back(input);
+    unit_.push_back(input ? unitInParentheses(lowest) : kiloHertz ? "kHz" : "Hz");
   }
   for (int c = 0; c < cols; ++c) labelColumn_.push_back(findLabelColumn(c));
   // Each title as short as tells it from the other columns: its lowest
@@ -84,9 +102,9 @@ int GridHeadings::labelColumn(int col) const {
 
 int GridHeadings::findLabelColumn(int col) const {
   for (int c = std::min(col, static_cast<int>(frequencyColumn_.size()) - 1); c >= 0; --c) {
-    if (!frequencyColumn_[static_cast<std::size_t>(c)]) continue;
-    // A frequency column of values (one of a pair) heads the values beside
-    // it, not itself.
+    if (!frequencyColumn_[static_cast<std::size_t>(c)] && !inputColumn_[static_cast<std::size_t>(c)]) continue;
+    // A frequency (or input) column of values (one of a pair) heads the
+    // values beside it, not itself.
     if (c == col && c >= model_.fixedCols()) return -1;
     return c;
   }
@@ -97,7 +115,13 @@ std::string GridHeadings::rowHeading(int row, int col) const {
   if (row < model_.fixedRows() || row >= model_.rows() || col < model_.fixedCols() || col >= model_.cols()) return {};
   if (const int label = labelColumn(col); label >= 0) {
     std::string text = headingText(model_.textMatrix(row, label));
-    if (isFrequencyNumber(text)) text += ' ' + unit_[static_cast<std::size_t>(label)];
+    const auto at = static_cast<std::size_t>(label);
+    if (inputColumn_[at]) {
+      // "In 50 dBSPL": the level the output stands at, said as an input.
+      if (text.empty()) return text;
+      return "In " + text + (unit_[at].empty() ? std::string() : ' ' + unit_[at]);
+    }
+    if (isFrequencyNumber(text)) text += ' ' + unit_[at];
     return text;
   }
   std::vector<std::string> texts;

@@ -11,8 +11,10 @@
 //   nearest frequency column at or to the left of the cell (a column whose
 //   headings say "Freq..." or "(Hz)"), with its unit: in the grids that
 //   pair a frequency column with each curve's values, each curve's values
-//   stand at the frequencies of their own pair. Grids whose rows are not
-//   frequencies read the row's fixed cells ("Curve - 2").
+//   stand at the frequencies of their own pair. An input/output grid's
+//   rows stand at the input levels of its "In" columns, and each output
+//   reads its own ("In 50 dBSPL"). Grids whose rows are not frequencies or
+//   levels read the row's fixed cells ("Curve - 2").
 // - A value cell in a row whose heading is blank (the spare row under the
 //   last frequency) stands for no place: what is typed there belongs to
 //   nothing the program stores, so it takes no typing. A grid that names
@@ -60,9 +62,10 @@ class GridHeadings {
 
   const GridModel& model_;
   std::vector<std::string> titles_;
-  // Per column: whether its headings make it a frequency column, and the
-  // unit its values are in.
+  // Per column: whether its headings make it a frequency column or an
+  // input-level column, and the unit its values are in.
   std::vector<bool> frequencyColumn_;
+  std::vector<bool> inputColumn_;
   std::vector<std::string> unit_;
   std::vector<int> labelColumn_;
 };

@@ -9,14 +9,19 @@
 
 namespace orvalis {
 
+namespace {
+
+void checkColumn(const GridModel& grid, int col) {
+  if (col < 0 || col >= grid.cols()) throw NumberedError(GridModel::kSubscriptOutOfRange, "Subscript out of range");
+}
+
+}  // namespace
+
 void ClearGridCol(GridModel& grid, int row, int col) {
   try {
-    grid.setCol(col > grid.cols() - 1 ? grid.cols() - 1 : col);
-    if (row > grid.rows() - 1) grid.setRow(grid.rows() - 1);
-    for (int r = row; r <= grid.rows() - 1; ++r) {
-      grid.setRow(r);
-      grid.setText(std::string());
-    }
+    const int c = col > grid.cols() - 1 ? grid.cols() - 1 : col;
+    checkColumn(grid, c);
+    for (int r = row; r <= grid.rows() - 1; ++r) grid.setTextMatrix(r, c, std::string());
   } catch (const std::exception& e) {
     ErrorInfo err = ErrorInfo::from(e);
     reportTrappedError("ClearGridCol_Error: " + std::to_string(err.number) + ". " + err.description);
@@ -25,13 +30,8 @@ void ClearGridCol(GridModel& grid, int row, int col) {
 
 void ClearGridRowCol(GridModel& grid, int row, int col) {
   try {
-    for (int c = col; c <= grid.cols() - 1; ++c) {
-      grid.setCol(c);
-      for (int r = row; r <= grid.rows() - 1; ++r) {
-        grid.setRow(r);
-        grid.setText(std::string());
-      }
-    }
+    for (int c = col; c <= grid.cols() - 1; ++c)
+      for (int r = row; r <= grid.rows() - 1; ++r) grid.setTextMatrix(r, c, std::string());
   } catch (const std::exception& e) {
     ErrorInfo err = ErrorInfo::from(e);
     reportTrappedError("ClearGridRowCol_Error: " + err.description + ". " + std::to_string(err.number));
@@ -40,12 +40,9 @@ void ClearGridRowCol(GridModel& grid, int row, int col) {
 
 void ClearGridRow(GridModel& grid, int& col, int& row) {
   try {
-    grid.setRow(row);
+    if (row < 0 || row >= grid.rows()) throw NumberedError(GridModel::kSubscriptOutOfRange, "Subscript out of range");
     if (col > grid.cols() - 1) col = grid.cols() - 1;
-    for (int c = col; c <= grid.cols() - 1; ++c) {
-      grid.setCol(c);
-      grid.setText(std::string());
-    }
+    for (int c = col; c <= grid.cols() - 1; ++c) grid.setTextMatrix(row, c, std::string());
   } catch (const std::exception& e) {
     ErrorInfo err = ErrorInfo::from(e);
     reportTrappedError("ClearGridRow_Error: " + err.description + ". " + std::to_string(err.number));
@@ -53,16 +50,8 @@ void ClearGridRow(GridModel& grid, int& col, int& row) {
 }
 
 void clearGridCells(GridModel& grid) {
-  for (int c = grid.fixedCols(); c <= grid.cols() - 1; ++c) {
-    for (int r = grid.fixedRows(); r <= grid.rows() - 1; ++r) {
-      try {
-        grid.setCurrentCell(r, c);
-        grid.setText(std::string());
-      } catch (const std::exception&) {
-        // A cell that cannot be blanked is skipped; the next one is tried.
-      }
-    }
-  }
+  for (int c = grid.fixedCols(); c <= grid.cols() - 1; ++c)
+    for (int r = grid.fixedRows(); r <= grid.rows() - 1; ++r) grid.setTextMatrix(r, c, std::string());
 }
 
 std::string wholeGridClipboardText(const GridModel& grid) {

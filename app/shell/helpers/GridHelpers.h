@@ -1,7 +1,8 @@
 // Blanking and copying grid cells: the same few operations every grid window
-// uses. Each leaves the grid's current cell at the last cell it visited, as
-// the windows expect. The blankers and the copies trap their own errors and
-// report them in a box, then return as if done.
+// uses. None moves the grid's current cell, its selection or its scroll: a
+// grid blanked or filled from a record while the person works in it keeps
+// their place. The blankers and the copies trap their own errors and report
+// them in a box, then return as if done.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 namespace orvalis {
 
 // Blanks column `col` (held to the last column) from `row` down. A row past
-// the last one blanks nothing and leaves the current row on the last row.
+// the last one blanks nothing.
 void ClearGridCol(GridModel& grid, int row, int col);
 
 // Blanks every cell from (`row`, `col`) to the bottom right, column by column.

@@ -85,7 +85,7 @@ std::int16_t storedTestKind(std::int32_t testCode) {
   return 0;
 }
 
-StartUpResult runStartUpWork() {
+StartUpResult runStartUpWork(bool checkBesideTheStart) {
   StartUpResult result;
   try {
     ProjectLOAD();
@@ -109,10 +109,14 @@ StartUpResult runStartUpWork() {
   skipOnFailure([&] { state.audiometerPortIndex = readInstrumentPortIndex("Audiometer Port"); });
   skipOnFailure([&] { result.databaseUsable = db::loadCurrentDatabasePath(); });
   // A file that is not an office database (or cannot be read as one) is
-  // refused by the upgrade with its reason; no window opens on it.
+  // refused by the upgrade with its reason; no window opens on it. Beside
+  // the start, the file's check for damage reads it while the splash shows,
+  // and the opening is finished (the check's answer said, the upgrade run)
+  // before anything may write to it.
   if (result.databaseUsable)
     skipOnFailure([&] {
-      const db::UpgradeResult upgrade = db::upgradeDatabaseAt(state.currentDatabasePath);
+      const db::UpgradeResult upgrade = checkBesideTheStart ? db::beginOpeningOffice(state.currentDatabasePath)
+                                                            : db::upgradeDatabaseAt(state.currentDatabasePath);
       result.databaseUsable = upgrade.opened && upgrade.officeDatabase;
     });
 
@@ -137,6 +141,14 @@ StartUpResult runStartUpWork() {
   }
   clearMousePointers();
   return result;
+}
+
+void finishOpeningTheOffice() {
+  try {
+    db::finishOpeningOffice(shellState().currentDatabasePath);
+  } catch (const std::exception& e) {
+    messageBox("UpdateDatabase_Error: " + ErrorInfo::from(e).description);
+  }
 }
 
 StartUpResult StartUp(const fs::path& folder) {

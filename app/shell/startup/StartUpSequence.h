@@ -48,8 +48,12 @@ struct StartUpResult {
 // its fallback, upgrade and hand-over. A failure in the tables or the
 // defaults shows "StartUpForm_Load_Error: ..." and ends the work; any later
 // step that fails is skipped. On a NOAH start the hand-over values for the
-// audiogram window are set (WindowHandOver).
-StartUpResult runStartUpWork();
+// audiogram window are set (WindowHandOver). With `checkBesideTheStart`
+// the office's check for damage is left reading the file, every write to
+// it refused, until `finishOpeningTheOffice`, which the splash's end (or
+// the NOAH start, before it opens a window) runs.
+StartUpResult runStartUpWork(bool checkBesideTheStart = false);
+void finishOpeningTheOffice();
 
 // The kind (TstTypeNo) of a stored test in the current database; 0 when no
 // row has that code. Reports a failure as "FindTestType_Error: ..." and

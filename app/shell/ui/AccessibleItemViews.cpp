@@ -559,10 +559,25 @@ const QAccessibleEvent* handingOn = nullptr;
 // current cell moves, even when the program moves it while the keyboard is in
 // another field (lists, trees and tab strips ask first): the reader would
 // say the person is in the grid. Such a move is not told.
+//
+// And the keyboard arriving in a grid (Tab, Ctrl+Tab to its page) is told as
+// the view itself taking the focus, after whatever cell the arrival made
+// current: a reader said "Left Ear, table" and the cell with its headings
+// and value only after an arrow key. The view's own focus is told as its
+// current cell's (row, tree row), where it has one.
 void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
   if (auto* view = qobject_cast<QAbstractItemView*>(event->object())) {
     if (event->type() == QAccessible::Focus && event->child() >= 0 && !view->hasFocus()) return;
-    if (AccessibleItemView* parts = viewOf(view)) parts->told();
+    AccessibleItemView* parts = viewOf(view);
+    if (parts) parts->told();
+    if (event->type() == QAccessible::Focus && event->child() < 0 && view->hasFocus() && parts) {
+      if (QAccessibleInterface* current = parts->itemPart(view->currentIndex())) {
+        QAccessibleEvent toCell(view, QAccessible::Focus);
+        toCell.setChild(parts->indexOfChild(current));
+        tellOnlyWhereTheKeyboardIs(&toCell);
+        return;
+      }
+    }
   }
   if (handedOn && handingOn != event) {
     handingOn = event;

@@ -1,4 +1,5 @@
-// The keyboard handed back to the window a closed window came from.
+// The keyboard handed back to the window a closed window came from, or on
+// to the window shown in front while it closed.
 #include "shell/ui/FocusComesBack.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <vector>
+
+#include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
 namespace {
@@ -28,22 +31,105 @@ class KeyboardComesBack : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::WindowActivate && takesTheKeyboard(w)) remember(w);
-    else if (event->type() == QEvent::Show && takesTheKeyboard(w)) ++shown_;
-    else if (event->type() == QEvent::Hide && takesTheKeyboard(w) && w == lastActive()) handBack(w);
+    if (!takesTheKeyboard(w)) return false;
+    switch (event->type()) {
+      case QEvent::WindowActivate:
+        remember(w);
+        cameForward(w);
+        break;
+      case QEvent::Show:
+        ++shown_;
+        cameForward(w);
+        frontTakesTheKeyboard();
+        break;
+      case QEvent::ZOrderChange:
+        // Sent behind the others (the main menu behind the window it
+        // opened), the window is no longer the one in front.
+        if (w->property(kSentToBackProperty).toBool()) wentBack(w);
+        else cameForward(w);
+        break;
+      case QEvent::Hide:
+        if (w == lastActive()) handBack(w);
+        forgetPlace(w);
+        break;
+      default:
+        break;
+    }
     return false;
   }
 
  private:
+  // A window's place among the others: the later it came forward (shown,
+  // raised, given the keyboard), the nearer the front.
+  struct Place {
+    QPointer<QWidget> window;
+    long long cameForwardAt = 0;
+    long long activeSince = 0;
+  };
+
+  Place& placeOf(QWidget* w) {
+    std::erase_if(places_, [](const Place& p) { return !p.window; });
+    for (Place& p : places_)
+      if (p.window == w) return p;
+    places_.push_back(Place{w});
+    return places_.back();
+  }
+  void cameForward(QWidget* w) { placeOf(w).cameForwardAt = ++clock_; }
+  void wentBack(QWidget* w) { placeOf(w).cameForwardAt = 0; }
+  void forgetPlace(QWidget* w) {
+    std::erase_if(places_, [w](const Place& p) { return !p.window || p.window == w; });
+  }
+
   void remember(QWidget* w) {
     std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
     order_.emplace_back(w);
+    placeOf(w).activeSince = ++clock_;
   }
 
   QWidget* lastActive() const { return order_.empty() ? nullptr : order_.back().data(); }
 
-  // The owner of the window gone, else the window active before it.
-  QWidget* cameFrom(QWidget* gone) const {
+  // The window that came in front of the one gone after it took the
+  // keyboard (opened from it as it closed, a test window opened from its
+  // chooser): the person sees that one, and their next key is for it.
+  QWidget* cameInFrontOf(QWidget* gone) {
+    const long long since = placeOf(gone).activeSince;
+    QWidget* front = nullptr;
+    long long at = since;
+    for (const Place& p : places_)
+      if (p.window && p.window != gone && p.window->isVisible() && p.cameForwardAt > at) {
+        front = p.window;
+        at = p.cameForwardAt;
+      }
+    return front;
+  }
+
+  // The window the program shows in front takes the keyboard once the
+  // events of its showing have run (a window shown and sent behind at once,
+  // or one shown behind a modal box, does not), as a window manager gives
+  // it; with none, a window shown while the one with the keyboard hides
+  // would leave it nowhere, or with whatever window the pointer is over.
+  void frontTakesTheKeyboard() {
+    if (frontPending_) return;
+    frontPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      frontPending_ = false;
+      QWidget* front = nullptr;
+      long long at = 0;
+      for (const Place& p : places_)
+        if (p.window && p.window->isVisible() && p.cameForwardAt > at) {
+          front = p.window;
+          at = p.cameForwardAt;
+        }
+      if (!front || QApplication::activeWindow() == front) return;
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != front) return;
+      front->activateWindow();
+    });
+  }
+
+  // The window in front of the one gone, else its owner, else the window
+  // active before it.
+  QWidget* cameFrom(QWidget* gone) {
+    if (QWidget* front = cameInFrontOf(gone)) return front;
     if (QWidget* owner = gone->parentWidget(); owner && owner->window()->isVisible()) return owner->window();
     for (auto it = order_.rbegin(); it != order_.rend(); ++it)
       if (*it && *it != gone && (*it)->isVisible()) return *it;
@@ -62,15 +148,19 @@ class KeyboardComesBack : public QObject {
     QTimer::singleShot(0, to, [to, self, shownBefore] {
       if (!self || self->shown_ != shownBefore) return;
       QWidget* active = QApplication::activeWindow();
-      if (!to || !to->isVisible() || (active && active != to && active->isVisible())) return;
+      if (!to || !to->isVisible() || active == to || (active && active->isVisible())) return;
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != to) return;
       to->activateWindow();
     });
   }
 
+  // The windows in the order they took the keyboard, the last the latest.
   std::vector<QPointer<QWidget>> order_;
+  std::vector<Place> places_;
+  long long clock_ = 0;
   // Windows shown so far.
   int shown_ = 0;
+  bool frontPending_ = false;
 };
 
 }  // namespace

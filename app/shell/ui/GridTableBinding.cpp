@@ -71,6 +71,11 @@ void GridTableBinding::setEditable(bool editable) {
   refresh();
 }
 
+void GridTableBinding::setColumnTitlesFrom(const GridModel* above) {
+  titlesFrom_ = above;
+  showHeadings();
+}
+
 void GridTableBinding::setShowsAllCells(bool whole) {
   showsAllCells_ = whole;
   if (whole) showAllCells(table_);
@@ -160,9 +165,11 @@ void GridTableBinding::showHeadings() {
   if (!model_ || !headings_) return;
   Updating guard(updating_);
   // A header the window shows with captions of its own keeps them.
-  if (table_->horizontalHeader()->isHidden())
+  if (table_->horizontalHeader()->isHidden()) {
+    const std::unique_ptr<GridHeadings> above = titlesFrom_ ? std::make_unique<GridHeadings>(*titlesFrom_) : nullptr;
     for (int c = 0; c < model_->cols(); ++c)
-      setHeaderText(table_, Qt::Horizontal, c, QString::fromStdString(headings_->columnTitle(c)));
+      setHeaderText(table_, Qt::Horizontal, c, QString::fromStdString((above ? above : headings_)->columnTitle(c)));
+  }
   for (int r = 0; r < model_->rows(); ++r) showRowHeading(r);
 }
 

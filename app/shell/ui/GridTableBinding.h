@@ -56,6 +56,12 @@ class GridTableBinding : public QObject, private GridModelObserver {
   void setColumnsFitCells(bool fit);
   bool isEditable() const { return editable_; }
 
+  // A grid that continues the one above it under the same headings (a row
+  // of maxima under a table of values) reads its columns' titles from that
+  // grid's headings, as a person reads them down the screen. The model must
+  // outlive the binding.
+  void setColumnTitlesFrom(const GridModel* above);
+
   QTableWidget* table() const { return table_; }
   GridModel* model() const { return model_; }
   void unbind();
@@ -91,6 +97,7 @@ class GridTableBinding : public QObject, private GridModelObserver {
   GridModel* model_;
   // The model's headings as its heading cells read now.
   std::unique_ptr<GridHeadings> headings_;
+  const GridModel* titlesFrom_ = nullptr;
   bool editable_ = false;
   bool showsAllCells_ = false;
   bool headingsFitted_ = false;

@@ -28,6 +28,7 @@
 #include "shell/mainmenu/DateFormatChoice.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "db/OfficeDatabaseFile.h"
+#include "shell/startup/StartUpSequence.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/ToolBarPictures.h"
@@ -254,6 +255,10 @@ void FormMain1::Timer1_Timer() {
         ++counter;
         if (counter != kStartCounterWork) continue;
         windows().unload("frmStartUp");
+        // The office's check for damage has read the file while the splash
+        // showed: its answer is said, and the office upgraded, before the
+        // main menu lets anything write to it.
+        finishOpeningTheOffice();
         show();
         raise();
         activateWindow();

@@ -54,12 +54,15 @@ void FrmStartUp::showEvent(QShowEvent* event) {
 }
 
 bool FrmStartUp::StartUpForm_Load() {
-  result_ = runStartUpWork();
+  // The office's check for damage reads the file while the splash shows.
+  result_ = runStartUpWork(true);
   if (!result_.loaded) return false;
   findControl<QLabel>(this, "Label1")->setText(QString::fromStdString(shellState().versionText));
 
   try {
     if (result_.noahStart) {
+      // No splash: the office's opening is finished before a window opens.
+      finishOpeningTheOffice();
       openTestMenuOnHandedOverClient(result_.clientCode);
       if (result_.testCode != -1) {
         setScreenPointer(kPointerHourglass);

@@ -578,6 +578,17 @@ void NewANSIForm::showScreen() {
   for (int r = 0; r < 80; ++r)
     for (int c = 0; c < 13; ++c)
       values_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(screen_.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+  // The value grid's own headers are hidden (the header grid above shows
+  // the headings): they carry the same words, so that a screen reader hears
+  // each value with its curve and its frequency.
+  for (int c = 0; c < 13; ++c) {
+    const QTableWidgetItem* top = header_->item(c == 0 ? 0 : 1, c);
+    values_->setHorizontalHeaderItem(c, new QTableWidgetItem(top ? top->text() : QString()));
+  }
+  for (int r = 0; r < 80; ++r) {
+    const QString frequency = values_->item(r, 0)->text().trimmed();
+    values_->setVerticalHeaderItem(r, new QTableWidgetItem(frequency.isEmpty() ? QString() : frequency + " Hz"));
+  }
   for (int c = 0; c < 13; ++c) values_->setColumnHidden(c, c >= screen_.gridColumns);
   fitDataGrids();
   responseGraph_->update();

@@ -634,7 +634,12 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
     else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
     if (code == 0) return false;  // arrows and the like move as usual
-    response::gridKeyPress(grid, code);
+    // Another cell starts another value.
+    if (grid.row() != typedRow_ || grid.col() != typedCol_ || &grid != typedGrid_) refusingDigits_ = false;
+    response::gridKeyPress(grid, code, refusingDigits_);
+    typedGrid_ = &grid;
+    typedRow_ = grid.row();
+    typedCol_ = grid.col();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

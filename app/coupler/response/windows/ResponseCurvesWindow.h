@@ -22,6 +22,9 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 
+namespace orvalis {
+class GridModel;
+}
 namespace orvalis::response {
 class ResponseCurveBoxOwner;
 }
@@ -95,6 +98,11 @@ class ResponseCurvesWindow : public QMainWindow {
   QToolButton* iControl_;
   QAction* mnuConnect_;
   bool showing_ = false;
+  // The cell a number is being typed into, and whether a separator refused
+  // there refuses the digits after it.
+  const GridModel* typedGrid_ = nullptr;
+  int typedRow_ = -1, typedCol_ = -1;
+  bool refusingDigits_ = false;
   bool exiting_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "fitting/FittingCommands.h"
+#include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ReddMeasurement.h"
 #include "shell/ShellState.h"
 #include "shell/ui/AnswerDuringWaits.h"
@@ -161,9 +162,13 @@ void DSLREDDForm::write() {
 }
 
 bool DSLREDDForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == level_ && event->type() == QEvent::KeyPress) {
-    const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (!text.isEmpty() && !(text.size() == 1 && text.at(0).isDigit())) return true;
+  if (watched == level_) {
+    // Leaving the box ends the value typed there.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
+    if (event->type() == QEvent::KeyPress) {
+      const QString text = static_cast<QKeyEvent*>(event)->text();
+      if (measure::levelKeyRefused(text.toStdString(), refusingDigits_)) return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -210,11 +210,16 @@ void FrmRECD::write() {
 }
 
 bool FrmRECD::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && (watched == levels_[0] || watched == levels_[1])) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    // Only digits are typed; navigation keys still move the caret.
-    if (!text.isEmpty() && !(text.size() == 1 && measure::acceptLevelKey(text.at(0).toLatin1()))) return true;
+  if (watched == levels_[0] || watched == levels_[1]) {
+    // Leaving the box ends the value typed there.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      // Only digits are typed; navigation and editing keys (Tab, Backspace,
+      // Escape) still do their work.
+      if (measure::levelKeyRefused(text.toStdString(), refusingDigits_)) return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -67,12 +67,20 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
   list_->headerItem()->setTextAlignment(2, Qt::AlignCenter);
   for (int c = 0; c < 5; ++c) list_->headerItem()->setIcon(c, accountColumnPicture(*this, c));
   list_->setMinimumSize(595, 309);
+  // The window shows no caption over its list: its tip names it, for a
+  // person and a screen reader alike, by what it holds.
+  list_->setToolTip("Charges and payments");
 
   auto* back = button(this, "SSCommand8", "Back", "Go back to previous menu");
   auto* addB = button(this, "SSCommand11", "ADD", "Open a new hearing aid record");
   auto* editB = button(this, "SSCommand12", "EDIT", "Saves the current hearing aid data");
   auto* delB = button(this, "SSCommand13", "Delete", "Delets the current hearing aid");
   auto* printB = button(this, "SSCommand7", "Print", "Print record");
+  // The tips are this window's own words (kept as they stand); a screen
+  // reader is told what each button does here.
+  addB->setAccessibleDescription("Add a charge or a payment");
+  editB->setAccessibleDescription("Edit the selected charge or payment");
+  delB->setAccessibleDescription("Delete the selected charge or payment");
   showPictureOnly(*back, backPicture(*this));
   showPictureOnly(*printB, printPicture(*this));
 

@@ -1,0 +1,124 @@
+#include "db/OfficeDamage.h"
+
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/DbError.h"
+
+namespace orvalis::db {
+
+namespace {
+
+// The quick check on a connection of SQLite's own: the check runs on a
+// thread of its own, where the program's connection layer (which tells the
+// windows of a wait for a lock) has no place.
+std::optional<std::string> damageOf(SQLite::Database& db) {
+  std::string found;
+  try {
+    // The first thing found wrong is enough to say it.
+    SQLite::Statement check(db, "PRAGMA quick_check(1)");
+    while (check.executeStep()) {
+      std::string line = check.getColumn(0).getString();
+      if (line == "ok") continue;
+      // The first finding comes after a heading that names the schema.
+      if (line.rfind("***", 0) == 0) {
+        const std::size_t end = line.find('\n');
+        if (end != std::string::npos) line.erase(0, end + 1);
+      }
+      found += (found.empty() ? "" : "; ") + line;
+    }
+  } catch (const SQLite::Exception& e) {
+    // A file too damaged to be checked at all.
+    found = e.what();
+  }
+  if (!found.empty() && found.back() != '.') found += '.';
+  if (found.empty()) return std::nullopt;
+  return found;
+}
+
+std::optional<std::string> checkFile(const std::string& path) {
+  try {
+    // A file that cannot be written is read as it lies, as every
+    // connection of the program reads it (no lock is ever waited for).
+    if (::access(path.c_str(), W_OK) != 0) {
+      auto unchanging = jet::Connection::openUnchanging(path);
+      return damageOf(unchanging->database());
+    }
+    SQLite::Database db(path, SQLite::OPEN_READONLY, jet::ConnectionRegistry::busyTimeoutMs());
+    return damageOf(db);
+  } catch (const SQLite::Exception& e) {
+    return std::string(e.what());
+  } catch (const jet::DbError& e) {
+    return e.description();
+  }
+}
+
+std::mutex checksMutex;
+std::map<std::string, std::future<std::optional<std::string>>>& runningChecks() {
+  static std::map<std::string, std::future<std::optional<std::string>>> checks;
+  return checks;
+}
+
+}  // namespace
+
+void startDamageCheck(const std::string& path) {
+  std::lock_guard lock(checksMutex);
+  auto& running = runningChecks()[jet::ConnectionRegistry::canonicalKey(path)];
+  if (!running.valid()) running = std::async(std::launch::async, checkFile, path);
+}
+
+std::optional<std::string> damageFound(const std::string& path) {
+  std::future<std::optional<std::string>> running;
+  {
+    std::lock_guard lock(checksMutex);
+    auto& checks = runningChecks();
+    if (const auto found = checks.find(jet::ConnectionRegistry::canonicalKey(path)); found != checks.end()) {
+      running = std::move(found->second);
+      checks.erase(found);
+    }
+  }
+  return running.valid() ? running.get() : checkFile(path);
+}
+
+std::string damagedOfficeText(const std::string& path, const std::string& damage) {
+  return "The office database '" + path + "' is damaged: " + damage +
+         "\n\nNothing has been written to it. Its records can be looked at, but no change is saved to it unless you "
+         "choose to work on it as it is. What to do: keep a copy of this file as it is now, before anything else is "
+         "done with it, and go on with the last backup ('" +
+         backupDatabasePath() +
+         "'), opened in the Database Manager, or have the copy repaired. The backup is not replaced while this "
+         "database is in use.\n\nDo you want to work on the damaged database all the same?";
+}
+
+namespace {
+
+std::mutex damagedMutex;
+std::set<std::string>& damagedOffices() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
+void rememberDamagedOffice(const std::string& path, bool damaged) {
+  std::lock_guard lock(damagedMutex);
+  const std::string key = jet::ConnectionRegistry::canonicalKey(path);
+  if (damaged) damagedOffices().insert(key);
+  else damagedOffices().erase(key);
+}
+
+bool isKnownDamagedOffice(const std::string& path) {
+  std::lock_guard lock(damagedMutex);
+  return damagedOffices().count(jet::ConnectionRegistry::canonicalKey(path)) > 0;
+}
+
+}  // namespace orvalis::db

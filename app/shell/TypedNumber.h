@@ -1,0 +1,62 @@
+// Numbers a person types into a grid cell or a box, one key at a time. One
+// reader serves every grid and box of the program that takes typed numbers,
+// so that a key means the same everywhere:
+// - a digit is a digit, from the main keyboard or the keypad;
+// - the point, and the workstation's decimal mark (the comma in German,
+//   French and Turkish), start the decimals where the field takes them, and
+//   the text shows a point, as every number the program shows does;
+// - any other separator (a comma where it is no decimal mark, a blank, an
+//   apostrophe), and the decimal mark where the field takes whole numbers
+//   only, is refused together with the digits typed after it until the value
+//   ends: "40,5" never becomes 405;
+// - a minus goes in front where the field's range goes below zero, a "*"
+//   (no response) in front of everything where the field takes one;
+// - a key that would take the value past the field's range, past its
+//   decimals or past its length is refused, never held at a limit: the text
+//   stays as it was, so the field never shows a number the person did not
+//   type.
+// Keys that end a value, delete or move (Backspace, Delete, Tab, Return,
+// arrows) are the field's own and never reach the reader.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvalis {
+
+// What a field takes.
+struct NumberField {
+  double lowest = 0;
+  double highest = 0;
+  int decimals = 0;
+  // A leading "*" marks a level the patient did not respond to; such a level
+  // goes up to `noResponseHighest`.
+  bool noResponseMark = false;
+  double noResponseHighest = 0;
+  // Characters at most, marks included; 0 for no limit.
+  std::size_t maxLength = 0;
+};
+
+enum class NumberKeyKind { Digit, DecimalMark, OtherSeparator, Minus, NoResponse, Other };
+// How the reader takes a typed character.
+NumberKeyKind numberKeyKind(char character);
+
+// The text after one typed key. `afresh` starts a new value (the cell was just
+// reached, or the value there ended): the key replaces the old text.
+// `refusingDigits` carries a refused separator on to the digits after it;
+// the caller keeps it with the value and clears it when the value ends.
+struct NumberKeyResult {
+  std::string text;
+  bool refused = false;
+  bool refusingDigits = false;
+};
+NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField& field, bool afresh,
+                              bool refusingDigits);
+
+// The number a whole typed text stands for in the field ("*" and a trailing
+// point allowed), or nothing for a text that is none.
+std::optional<double> typedNumberValue(std::string_view text, const NumberField& field);
+
+}  // namespace orvalis

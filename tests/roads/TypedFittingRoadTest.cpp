@@ -1,0 +1,230 @@
+// A clinician's typing in the fitting window of the assembled program, by
+// keys alone: an audiogram and an RECD measured with a probe that failed at
+// 4000 and 6000 Hz, typed with the workstation's decimal mark (the suite also
+// runs in German and Turkish); refreshed, looked at in the NAL curve data,
+// saved, opened again and printed. And a save in the middle of typing a
+// column, after which the typing goes on in the same column.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "RoadFixture.h"
+#include "db/OfficeDatabaseFile.h"
+#include "decimal/DecimalText.h"
+#include "jet/Connection.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "shell/ui/ControlNames.h"
+#include "support/PdfPage.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+// The frequency rows of the assessment grid, 250 to 8000 Hz.
+constexpr int kFirstRow = 2;
+constexpr int kAcColumn = 1, kBcColumn = 2, kRecdColumn = 12;
+
+class TypedFittingRoad : public RoadTest {
+ protected:
+  QWidget* screen(QWidget* fitting, int number) {
+    auto* screens = findControl<QListWidget>(fitting, "ListView1");
+    if (!screens || !screens->item(number - 1)) return nullptr;
+    emit screens->itemClicked(screens->item(number - 1));
+    letEventsRun();
+    return fitting;
+  }
+  // A value as a person types it here: the point is the workstation's
+  // decimal mark key.
+  static QString typed(const std::string& value) {
+    QString keys = QString::fromStdString(value);
+    keys.replace('.', QChar(decimal::workstationDecimalMark()));
+    return keys;
+  }
+  // The grid has the keyboard, its window in front.
+  static bool focusOn(QWidget* fitting, QTableWidget* grid) {
+    fitting->activateWindow();
+    if (!QTest::qWaitForWindowActive(fitting, 10000)) return false;
+    grid->setFocus();
+    letEventsRun();
+    return grid->hasFocus();
+  }
+  // Values typed down a column of the assessment grid, each cell reached as
+  // a click reaches it; an empty value leaves its row as it is.
+  static void typeColumn(QTableWidget* grid, int column, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i].empty()) continue;
+      grid->setCurrentCell(kFirstRow + static_cast<int>(i), column);
+      typeKeys(grid, typed(values[i]));
+    }
+  }
+  static std::vector<std::string> column(QTableWidget* grid, int column) {
+    std::vector<std::string> texts;
+    for (int row = kFirstRow; row < kFirstRow + 10; ++row)
+      texts.push_back(grid->item(row, column) ? grid->item(row, column)->text().toStdString() : std::string());
+    return texts;
+  }
+  // The NAL curve data of the 2cc coupler gain view, as the table shows it.
+  std::vector<std::string> couplerCurveData(QWidget* fitting) {
+    screen(fitting, 3);
+    if (auto* gain = findControl<QRadioButton>(fitting, "NALTargetOpt", 1)) gain->click();
+    if (auto* coupler = findControl<QRadioButton>(fitting, "NALTargetOpt", 4)) coupler->click();
+    click(fitting, "SSCommand14");
+    const GridModel& table = fittingWindowModel().NALCurvesGrid1;
+    std::vector<std::string> rows;
+    for (int r = 0; r < table.rows(); ++r) {
+      std::string row;
+      for (int c = 0; c < table.cols(); ++c) row += table.textMatrix(r, c) + "|";
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  // The stored points of a curve kind of the last fitting test's right ear,
+  // frequency and level.
+  std::vector<std::pair<double, double>> stored(int kind) {
+    std::vector<std::pair<double, double>> points;
+    for (const jet::Row& r : db::currentDatabase()->query(
+             "SELECT d.DSLXDataVal AS x, d.DSLYDataVal AS y FROM DSLTest t JOIN DSLTestData c ON c.DSLTstCode = "
+             "t.DSLTstCode JOIN DSLData d ON d.DSLDataCode = c.DSLDataCode WHERE t.TstCode = ? AND t.DSLDataEar = 1 "
+             "AND c.DSLDataType = ? AND d.DSLYDataVal > -999 ORDER BY d.DSLXDataVal",
+             {lastFittingTestOf(office_), kind}))
+      points.emplace_back(r["x"].asReal(), r["y"].asReal());
+    return points;
+  }
+  static std::string statusNote(QWidget* fitting) {
+    auto* panel = findControl<QLabel>(fitting, "StatusBar1Panel(3)");
+    return panel ? panel->text().toStdString() : std::string("(no panel)");
+  }
+};
+
+// RECD "Measured"; the RECD typed at 250 to 3000 and 8000 Hz in tenths, 4000
+// and 6000 Hz left empty. After Refresh the cells show what was typed and
+// the save stores it; the NAL-NL1 2cc targets at the gap are sane levels and
+// the same before the save and after the test is opened again, on the
+// screen and on the printed numeric page; the status bar names the gap.
+TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTheSecondVisit) {
+  start();
+  QWidget* fitting = newFittingTestOnScreen(office_, 3);
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* measured = findControl<QRadioButton>(fitting, "NALOption", 9);
+  ASSERT_NE(measured, nullptr);
+  measured->click();
+  ASSERT_TRUE(screen(fitting, 1));
+  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(focusOn(fitting, grid));
+  typeColumn(grid, kAcColumn, {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85"});
+  const std::vector<std::string> recd = {"4.5", "7.5", "9.5", "-2.5", "8", "10", "11", "", "", "13"};
+  typeColumn(grid, kRecdColumn, recd);
+  ASSERT_TRUE(trigger(fitting, "mnuRefreshData")) << said();
+  EXPECT_EQ(column(grid, kRecdColumn), recd) << "the refresh changed what was typed";
+  const std::string gapNote = "No measured RECD at 4000 and 6000 Hz: the targets there use the predicted values";
+  EXPECT_EQ(statusNote(fitting), gapNote);
+  fitting->resize(1280, 800);
+  fitting->grab().save(QString::fromStdString((testing::artefactFolder("roads") / "fitting-recd-with-a-gap.png").string()));
+
+  const auto targets = fittingState().NALTargets.couplerGainTargets[1];
+  for (std::size_t k = 0; k < 3; ++k)
+    for (int band : {14, 15, 16, 17}) {  // 3150, 4000, 5000, 6300 Hz
+      const double v = targets[k][static_cast<std::size_t>(band)];
+      EXPECT_TRUE(v > 0 && v < 80) << "curve " << k + 1 << ", band " << band << ": " << v << " dB";
+    }
+  const std::vector<std::string> shown = couplerCurveData(fitting);
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  EXPECT_EQ(stored(5), (std::vector<std::pair<double, double>>{
+                           {250, 4.5}, {500, 7.5}, {750, 9.5}, {1000, -2.5}, {1500, 8}, {2000, 10}, {3000, 11}, {8000, 13}}))
+      << "the RECD as typed, nothing at 4000 and 6000 Hz";
+
+  ASSERT_TRUE(trigger(fitting, "mnuExit")) << said();
+  letEventsRun();
+  ASSERT_TRUE(openStoredClientTest(lastFittingTestOf(office_))) << said();
+  fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+  EXPECT_EQ(column(grid, kRecdColumn), recd);
+  EXPECT_EQ(statusNote(fitting), gapNote);
+  EXPECT_EQ(couplerCurveData(fitting), shown) << "the NAL curve data changed with the second visit";
+  EXPECT_EQ(fittingState().NALTargets.couplerGainTargets[1], targets);
+
+  // The numeric page prints the table as the screen shows it.
+  const std::filesystem::path printed = folder_.path() / "printed";
+  std::filesystem::create_directories(printed);
+  ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
+  ASSERT_TRUE(trigger(fitting, "mnuPrint")) << said();
+  QWidget* dialog = fitting->findChild<QWidget*>("NALPrintFrm");
+  ASSERT_NE(dialog, nullptr) << said();
+  ASSERT_TRUE(dialog->isVisible());
+  findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
+  findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
+  ASSERT_TRUE(click(dialog, "SSCommand3")) << said();
+  letEventsRun();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_TRUE(std::filesystem::exists(printed / "nal.pdf")) << said();
+  const std::filesystem::path kept = testing::artefactFolder("roads") / "nal-curve-data-recd-with-a-gap.pdf";
+  std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+  const testing::PdfPage page = testing::readPdfPage(kept, 1, 150);
+  const GridModel& table = fittingWindowModel().NALCurvesGrid1;
+  int row4000 = -1;
+  for (int r = 0; r < table.rows(); ++r)
+    if (table.textMatrix(r, 0) == "4000") row4000 = r;
+  ASSERT_GE(row4000, 0);
+  for (int c = 1; c < table.cols(); ++c) {
+    const std::string& cell = table.textMatrix(row4000, c);
+    if (cell.empty()) continue;
+    EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of 4000 Hz";
+  }
+}
+
+// AC thresholds typed down their column with Down; Ctrl+S in the middle of
+// it. The cell stays where the typing was, so the next value typed after
+// Down lands in the AC column at 8000 Hz and the next save stores it as air
+// conduction; the saves never moved the grid's cell on the way.
+TEST_F(TypedFittingRoad, ASaveInTheMiddleOfTypingAColumnLeavesTheTypingWhereItWas) {
+  start();
+  QWidget* fitting = newFittingTestOnScreen(office_, 1);
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(focusOn(fitting, grid));
+  grid->setCurrentCell(kFirstRow, kAcColumn);
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(fitting->windowHandle(), key, modifiers);
+    letEventsRun();
+  };
+  for (const char* value : {"40", "45", "50", "55", "60", "65", "70", "75", "80"}) {
+    typeKeys(grid, value);
+    if (std::string(value) != "80") press(Qt::Key_Down);
+  }
+  ASSERT_EQ(grid->currentRow(), kFirstRow + 8);  // 6000 Hz
+  int moves = 0;
+  QObject::connect(grid, &QTableWidget::currentCellChanged, grid, [&] { ++moves; });
+  press(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_GT(lastFittingTestOf(office_), 0) << "Ctrl+S saved nothing: " << said();
+  EXPECT_EQ(moves, 0) << "the save moved the grid's cell";
+  EXPECT_EQ(grid->currentRow(), kFirstRow + 8);
+  EXPECT_EQ(grid->currentColumn(), kAcColumn);
+  press(Qt::Key_Down);
+  typeKeys(grid, "85\r");
+  const int before = moves;
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(moves, before) << "the save moved the grid's cell";
+  ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  EXPECT_EQ(stored(1).back(), (std::pair<double, double>{8000, 85})) << "air conduction";
+  EXPECT_TRUE(stored(40).empty()) << "nothing was typed as bone conduction";
+  EXPECT_EQ(column(grid, kBcColumn), std::vector<std::string>(10));
+}
+
+}  // namespace
+}  // namespace orvalis::roads
