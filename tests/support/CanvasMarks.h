@@ -1,6 +1,5 @@
-// The beyond marks a graph drew on a recording canvas since it was last
-// cleared, in order: the arrows that say a curve lies beyond the level
-// window, read from the operations the canvas recorded.
+// The beyond marks a drawer put on a recording canvas, read as the tests of
+// the drawers read its lines and pictures.
 #pragma once
 
 #include <vector>
@@ -9,7 +8,8 @@
 
 namespace orvalis::testing {
 
-inline std::vector<GraphOp> beyondMarksOf(const RecordingCanvas& canvas) {
+// The beyond marks drawn since the canvas' last clear, in order.
+inline std::vector<GraphOp> beyondOpsOf(const RecordingCanvas& canvas) {
   std::vector<GraphOp> marks;
   for (const GraphOp& op : canvas.sinceLastClear())
     if (op.kind == GraphOp::Kind::Beyond) marks.push_back(op);
