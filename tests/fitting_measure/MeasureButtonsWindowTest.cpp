@@ -248,7 +248,7 @@ namespace orvalis {
 namespace {
 
 // The REDD and RECD windows keep their source level by one rule: digits
-// only, held between 50 and 70 when the person leaves the box, and the spin
+// only (none after a separator), held between 50 and 70 when the person leaves the box, and the spin
 // buttons step by 5 from what the box shows, typed or not.
 TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
   struct Case {
@@ -259,6 +259,9 @@ TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
       {"45", "leave", "50"}, {"95", "leave", "70"}, {"6x2", "leave", "62"}, {"57", "down", "52"},
       {"52", "down", "52"},  {"40", "down", "50"},  {"60", "up", "65"},     {"67", "up", "70"},
       {"70", "up", "70"},
+      // The digits after a separator are refused until the box is left, so
+      // 65,5 is never read as 655; the next value typed starts afresh.
+      {"65,5", "leave", "65"}, {"55", "leave", "55"},
   };
   for (const char* name : {"DSLREDDForm", "FrmRECD"}) {
     if (std::string(name) == "FrmRECD") fittingWindowHooks().openRecd();
