@@ -8,6 +8,7 @@
 // measured by a benchmark, not here.)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +44,10 @@ namespace fs = std::filesystem;
 // on; the run closes its end when it ends, and it cannot end while held.
 class HeldTurns {
  public:
+  // Closed on exec: a program the run starts would keep the run's end open
+  // past the run's own end.
   HeldTurns() {
-    if (::pipe(turns_) != 0 || ::pipe(go_) != 0) throw std::runtime_error("no pipe for the run's turns");
+    if (::pipe2(turns_, O_CLOEXEC) != 0 || ::pipe2(go_, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the run's turns");
   }
   ~HeldTurns() {
     for (int fd : {turns_[0], turns_[1], go_[0], go_[1]})
