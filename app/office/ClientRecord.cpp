@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "db/TestDeletion.h"
+#include "office/OfficeDeletes.h"
 #include "jet/Transaction.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
@@ -185,26 +185,13 @@ void ClientRecord::remove() {
   // the question is put: an aid a colleague sells her or a payment booked
   // on her meanwhile stops the delete, which would leave the aid with no
   // owner and the payment on a client no list shows.
-  static const std::vector<db::DependentRows> kClientRows = {
-      {"client (its hearing aids)", "SELECT CliAidCode FROM CliAid WHERE CliCode = ?"},
-      {"client (its tests)", "SELECT TstCode FROM Test WHERE CliCode = ?"},
-      {"client (its services)", "SELECT SerCode FROM Services WHERE CliCode = ?"},
-      {"client (its payments)", "SELECT payCode FROM Payments WHERE CliCode = ?"}};
   try {
-    const db::StillAsShown asked = dependentsNow(kClientRows);
+    const db::StillAsShown asked = dependentsNow(clientDelete());
     if (messageBox("Do you really want to discard your client and related tests?", BoxButtons::YesNo, "Attention") !=
         BoxAnswer::Yes)
       return;
-    const bool removed = removeShown(
-        [&](std::int64_t code) {
-          db().execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {jet::Value(code)});
-          db().execute("UPDATE CliAid SET CliCode = NULL WHERE CliCode = ?", {jet::Value(code)});
-          std::vector<std::int64_t> tests;
-          for (const jet::Row& row : db().query("SELECT TstCode FROM Test WHERE CliCode = ?", {jet::Value(code)}))
-            tests.push_back(row.at(0).asInteger());
-          for (std::int64_t test : tests) db::deleteTestWithRows(db(), test);
-        },
-        asked);
+    const bool removed =
+        removeShown([&](std::int64_t code) { db::deleteWithRows(db(), clientDelete(), code); }, asked);
     if (!removed) return;
   } catch (const jet::DbError& e) {
     messageBox("ClientDelete_Error: An error occured while deleting..." + std::to_string(e.number()) + ". " +
