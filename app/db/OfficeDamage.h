@@ -22,6 +22,8 @@ std::optional<std::string> damageFound(const std::string& path);
 // The words that say the office at `path` is damaged, what was found, and
 // what to do, with the question whether to work on it all the same.
 std::string damagedOfficeText(const std::string& path, const std::string& damage);
+// The same of a damaged office that cannot be written: said, not asked.
+std::string damagedReadOnlyOfficeText(const std::string& path, const std::string& damage);
 inline constexpr const char* kDamagedOfficeTitle = "Damaged Database";
 
 // The offices found damaged since the program started, by path; the backup

@@ -399,26 +399,30 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
   openings.erase(found);
   UpgradeResult result;
   result.opened = result.officeDatabase = true;
-  // Written to only as the file itself allows, once the check has answered.
-  jet::ConnectionRegistry::refuseWrites(path, false);
   // A damaged file is said before the steps or any window write to it; the
   // operator chooses whether to work on it as it is. Unless he does,
-  // nothing is written to it. Opened again, it is checked afresh.
+  // nothing is written to it: writes stay refused until the check, and the
+  // answer, allow them. Opened again, it is checked afresh.
   if (const auto damage = damageFound(path)) {
     rememberDamagedOffice(path, true);
     result.damaged = true;
-    const bool workOnIt =
-        !db->isReadOnly() && messageBox(damagedOfficeText(path, *damage),
-                                        BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
-                                        kDamagedOfficeTitle) == BoxAnswer::Yes;
-    if (!workOnIt) {
-      jet::ConnectionRegistry::refuseWrites(path, true);
-      result.readOnly = true;
+    result.readOnly = true;
+    // One that cannot be written is said all the same, with nothing to ask.
+    if (db->fileIsReadOnly()) {
+      messageBox(damagedReadOnlyOfficeText(path, *damage), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+                 kDamagedOfficeTitle);
       return result;
     }
+    if (messageBox(damagedOfficeText(path, *damage),
+                   BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
+                   kDamagedOfficeTitle) != BoxAnswer::Yes)
+      return result;
+    result.readOnly = false;
   } else {
     rememberDamagedOffice(path, false);
   }
+  // Written to only as the file itself allows, once the check has answered.
+  jet::ConnectionRegistry::refuseWrites(path, false);
   // Said now, when the file opens, rather than first at a save; the steps
   // would only fail one after the other.
   if (db->isReadOnly()) {

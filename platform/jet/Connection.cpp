@@ -390,11 +390,17 @@ std::shared_ptr<Connection> Connection::createInMemory() {
   }
 }
 
-bool Connection::isReadOnly() const { return writesRefused_ || sqlite3_db_readonly(db_->getHandle(), "main") == 1; }
+bool Connection::isReadOnly() const { return writesRefused_ || fileIsReadOnly(); }
+
+bool Connection::fileIsReadOnly() const { return sqlite3_db_readonly(db_->getHandle(), "main") == 1; }
 
 void Connection::refuseWrites(bool refuse) {
   // SQLite's own switch: every statement that would change the file fails.
   execute(refuse ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+  // query_only does not stop the checkpoint SQLite runs when the last
+  // connection closes, which would move the log's pages into a file that
+  // is to stay as it lies (an office found damaged): no checkpoint then.
+  sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, refuse ? 1 : 0, nullptr);
   writesRefused_ = refuse;
 }
 
