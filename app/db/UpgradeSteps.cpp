@@ -258,6 +258,24 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
   reportAbsentTables(plan);
 }
 
+void UpdateDatabaseNameBlanks(Connection& db) {
+  if (db.isReadOnly()) return;
+  // Spaces, tabs and no-break spaces, as typedName drops them from what is
+  // typed now.
+  static const char* const kBlanks = "(' ' || char(9) || char(160))";
+  static const std::pair<const char*, const char*> kNames[] = {{"Client", "CliName"},
+                                                               {"Client", "CliLastName"},
+                                                               {"Manufacturer", "ManName"},
+                                                               {"HearingAid", "AidModel"}};
+  for (const auto& [table, column] : kNames) {
+    const auto info = db.findTable(table);
+    if (!info || !info->find(column)) continue;
+    const std::string trimmed = std::string("trim(") + column + ", " + kBlanks + ")";
+    db.execute(std::string("UPDATE ") + table + " SET " + column + " = " + trimmed + " WHERE " + column + " <> " +
+               trimmed);
+  }
+}
+
 void UpdateDatabaseListIndexes(Connection& db) {
   // Index, table, and the columns a file must have for it.
   struct Wanted {
@@ -447,6 +465,7 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
       {"UpdateDatabaseImportFields", UpdateDatabaseImportFields},
       {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},
       {"UpdateDatabaseChangeCounters", UpdateDatabaseChangeCounters},
+      {"UpdateDatabaseNameBlanks", UpdateDatabaseNameBlanks},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

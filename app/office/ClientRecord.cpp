@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "db/HeldModels.h"
 #include "office/OfficeDeletes.h"
 #include "jet/Transaction.h"
 #include "office/OfficeManager.h"
@@ -120,6 +121,12 @@ bool ClientRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  // The names are stored without the blanks at their ends, which no list
+  // shows and which would keep "Lee " from every search for "Lee".
+  for (const char* box : {"CName", "LastName"}) {
+    const std::string trimmed = db::typedName(c().text(box));
+    if (trimmed != c().text(box)) c().setText(box, trimmed);
+  }
   if (c().text("CName").empty() || c().text("LastName").empty()) {
     messageBox("Client; Name, Last Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

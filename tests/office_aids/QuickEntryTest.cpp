@@ -256,6 +256,17 @@ TEST_F(QuickEntryTest, DuplicateQuestionsCheckEveryLiveClient) {
   ASSERT_TRUE(second.save(names("Aaa", "Ccc", "n1")));  // the number compares with letter case
   EXPECT_TRUE(boxes.texts().empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
+
+  // Blanks at the ends of a name are no part of it: asked about, and stored
+  // without them.
+  QuickClientEntry third(*db);
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(third.save(names("aaa ", "\xC2\xA0" "BBB\t")));
+  EXPECT_EQ(boxes.texts().back(), fullName);
+  boxes.clear();
+  ASSERT_TRUE(third.save(names(" Dee ", "Eee\xC2\xA0")));
+  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Dee' AND CliLastName = 'Eee' COLLATE BINARY"), 1);
 }
 
 TEST_F(QuickEntryTest, QuickClientRefusalsAndAGoneRowWriteNothing) {
