@@ -232,8 +232,26 @@ TEST_F(QuickEntryTest, AModelSeveralMakersHaveNeedsItsMakerAndBlanksMakeNoSecond
     ASSERT_TRUE(entry.save(v)) << maker;
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Neu Klang' COLLATE BINARY"), 1);
+
+  // Makers whose names differ only by a letter's case are the maker typed:
+  // the one spelt so, else the first; never a question with no way out.
+  const auto isik = db->insert("Manufacturer", {{"ManName", "Işık Akustik"}});
+  const auto shouted = db->insert("Manufacturer", {{"ManName", "IŞIK AKUSTİK"}});
+  const auto novaOfIsik = db->insert("HearingAid", {{"AidModel", "Nova"}, {"ManCode", isik}});
+  const auto novaShouted = db->insert("HearingAid", {{"AidModel", "Nova"}, {"ManCode", shouted}});
+  int serial = 0;
+  for (const auto& [maker, model] : {std::pair{"IŞIK AKUSTİK", novaShouted}, std::pair{"Işık Akustik", novaOfIsik},
+                                     std::pair{"ışık akustik", novaOfIsik}}) {
+    QuickAidValues v = acmeM1("N-" + std::to_string(++serial));
+    v.manufacturer = maker;
+    v.model = "Nova";
+    QuickAidEntry entry(*db);
+    boxes.clear();
+    ASSERT_TRUE(entry.save(v)) << maker << (boxes.count() ? boxes.last().text : "");
+    EXPECT_EQ(entry.modelCode(), model) << maker;
+  }
   EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'Zeta 2' COLLATE BINARY"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 5);
 }
 
 // The quick entry asks the Office Manager's duplicate questions: the full

@@ -37,8 +37,22 @@ QuickAidEntry::FoundModel QuickAidEntry::findModel(jet::Connection& db, const st
   FoundModel found;
   if (models.empty()) return found;
   std::vector<std::string> makers = db::makersOf(models);
-  if (makers.size() < 2) found.code = models.front().code;
-  else found.makers = std::move(makers);
+  if (makers.size() < 2) {
+    found.code = models.front().code;
+  } else if (!db::typedName(manufacturer).empty()) {
+    // Makers whose names the office once told apart by a letter's case
+    // ("Işık Akustik", "IŞIK AKUSTİK") are all the maker typed: the one
+    // spelt as typed, else the first, so that the clerk who typed the maker
+    // is never left with no way to save.
+    found.code = models.front().code;
+    for (const db::ModelOfMaker& m : models)
+      if (m.makerName == db::typedName(manufacturer)) {
+        found.code = m.code;
+        break;
+      }
+  } else {
+    found.makers = std::move(makers);
+  }
   return found;
 }
 
