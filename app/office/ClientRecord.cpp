@@ -193,10 +193,15 @@ void ClientRecord::remove() {
   // on her meanwhile stops the delete, which would leave the aid with no
   // owner and the payment on a client no list shows.
   try {
-    const db::StillAsShown asked = dependentsNow(clientDelete());
+    db::StillAsShown asked = dependentsNow(clientDelete());
     if (messageBox("Do you really want to discard your client and related tests?", BoxButtons::YesNo, "Attention") !=
         BoxAnswer::Yes)
       return;
+    // The aids the delete frees are those her list shows: one sold to her
+    // on another workstation since the list was filled stops it.
+    std::vector<std::int64_t> listedAids;
+    for (const ListItem& item : c().list("List1").items()) listedAids.push_back(item.data);
+    asked.exactly("client (its hearing aids)", "CliAid", "CliAidCode", "CliCode", *source().currentKey(), listedAids);
     const bool removed =
         removeShown([&](std::int64_t code) { db::deleteWithRows(db(), clientDelete(), code); }, asked);
     if (!removed) return;

@@ -434,6 +434,13 @@ const Command kCommands[] = {
        t.manager->Office_delete();
      },
      db::kOtherUserTitle, "changed this hearing aid model (its hearing aids)"},
+    {"DeleteAClientAfterAColleagueSoldHerAnAidHerListDoesNotShow", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
+     {"UPDATE CliAid SET CliCode = {ann} WHERE CliAidCode = {sx2}"}, nullptr,
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this client (its hearing aids)"},
     {"QuickAidForAClientAColleagueDeleted",
      [](auto& t, Desk& d) {
        d.quickAid = std::make_unique<QuickAidEntry>(*t.db);
