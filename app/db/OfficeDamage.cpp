@@ -67,8 +67,8 @@ std::optional<std::string> checkFile(const std::string& path) {
 }
 
 std::mutex checksMutex;
-std::map<std::string, std::future<std::optional<std::string>>>& runningChecks() {
-  static std::map<std::string, std::future<std::optional<std::string>>> checks;
+std::map<std::string, std::shared_future<std::optional<std::string>>>& runningChecks() {
+  static std::map<std::string, std::shared_future<std::optional<std::string>>> checks;
   return checks;
 }
 
@@ -77,11 +77,22 @@ std::map<std::string, std::future<std::optional<std::string>>>& runningChecks() 
 void startDamageCheck(const std::string& path) {
   std::lock_guard lock(checksMutex);
   auto& running = runningChecks()[jet::ConnectionRegistry::canonicalKey(path)];
-  if (!running.valid()) running = std::async(std::launch::async, checkFile, path);
+  if (!running.valid()) running = std::async(std::launch::async, checkFile, path).share();
+}
+
+void awaitDamageCheck(const std::string& path) {
+  std::shared_future<std::optional<std::string>> running;
+  {
+    std::lock_guard lock(checksMutex);
+    auto& checks = runningChecks();
+    if (const auto found = checks.find(jet::ConnectionRegistry::canonicalKey(path)); found != checks.end())
+      running = found->second;
+  }
+  if (running.valid()) running.wait();
 }
 
 std::optional<std::string> damageFound(const std::string& path) {
-  std::future<std::optional<std::string>> running;
+  std::shared_future<std::optional<std::string>> running;
   {
     std::lock_guard lock(checksMutex);
     auto& checks = runningChecks();
