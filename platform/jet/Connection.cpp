@@ -248,9 +248,18 @@ Connection::~Connection() {
 }
 
 void Connection::rethrow(const std::exception& e) {
-  if (auto sq = dynamic_cast<const SQLite::Exception*>(&e))
-    throw translateSqliteError(*sq, path_, db_ ? sqlite3_system_errno(db_->getHandle()) : 0);
-  if (auto de = dynamic_cast<const DbError*>(&e)) throw *de;
+  // Refused here, not by the file: the person is told why and what to do,
+  // not that the file is write-protected.
+  const auto sq = dynamic_cast<const SQLite::Exception*>(&e);
+  const auto de = dynamic_cast<const DbError*>(&e);
+  if (writesRefused_ && ((sq && (sq->getErrorCode() & 0xff) == SQLITE_READONLY) ||
+                         (de && de->kind() == ErrorKind::ReadOnly)))
+    throw DbError(ErrorKind::ReadOnly,
+                  "Cannot update '" + path_ +
+                      "': the database was found damaged when it was opened, and no change is saved to it. Open it "
+                      "again to choose to work on it as it is, or go on with a copy of the last backup");
+  if (sq) throw translateSqliteError(*sq, path_, db_ ? sqlite3_system_errno(db_->getHandle()) : 0);
+  if (de) throw *de;
   throw DbError(ErrorKind::Other, e.what());
 }
 

@@ -228,7 +228,13 @@ TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilTh
   EXPECT_NE(messages[0].text.find("Do you want to work on the damaged database all the same?"), std::string::npos);
 
   EXPECT_TRUE(current()->isReadOnly());
-  EXPECT_THROW(current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}}), jet::DbError);
+  try {
+    current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}});
+    ADD_FAILURE() << "written to a damaged office";
+  } catch (const jet::DbError& e) {
+    // The save's box says why, not that the file is write-protected.
+    EXPECT_NE(e.description().find("found damaged when it was opened"), std::string::npos) << e.description();
+  }
   messages.clear();
   EXPECT_FALSE(db::SaveToBackUpDatabase());
   EXPECT_EQ(messages.at(0).text.rfind("SaveToBackUpDatabase_Error: The office database '" + path + "' is damaged", 0), 0u);
