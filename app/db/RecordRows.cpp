@@ -9,21 +9,9 @@ namespace orvalis::db {
 
 namespace {
 
-RowKind kindOf(std::string what, std::string table, std::string key, std::string column, Fate fate,
-               std::vector<RowKind> rows = {}) {
-  RowKind kind;
-  kind.what = std::move(what);
-  kind.table = std::move(table);
-  kind.key = std::move(key);
-  kind.column = std::move(column);
-  kind.fate = fate;
-  kind.rows = std::move(rows);
-  return kind;
-}
-
 // Rows that go with the rows above them, found by their column naming them.
 RowKind removed(std::string table, std::string key, std::string column, std::vector<RowKind> rows = {}) {
-  return kindOf("", std::move(table), std::move(key), std::move(column), Fate::Removed, std::move(rows));
+  return rowKind("", std::move(table), std::move(key), std::move(column), Fate::Removed, std::move(rows));
 }
 
 // The condition on the rows of the last kind of `chain` (the record first),
@@ -119,6 +107,18 @@ void fingerprintKind(jet::Connection& db, std::vector<const RowKind*>& chain, st
 
 }  // namespace
 
+RowKind rowKind(std::string what, std::string table, std::string key, std::string column, Fate fate,
+                std::vector<RowKind> rows) {
+  RowKind kind;
+  kind.what = std::move(what);
+  kind.table = std::move(table);
+  kind.key = std::move(key);
+  kind.column = std::move(column);
+  kind.fate = fate;
+  kind.rows = std::move(rows);
+  return kind;
+}
+
 RowKind curvesOfTest() {
   return removed("CurveParam", "CurCode", "TstCode",
                  {removed("CurveData", "rowid", "CurCode"), removed("CrvDistData", "rowid", "CurCode"),
@@ -146,7 +146,7 @@ RowKind testsBy(const std::string& column, Fate fate, const std::string& what) {
                     {removed("PolarTestCurves", "PolarTstCurvesCode", "PolarTstCode",
                              {removed("PolarTestCurveData", "rowid", "PolarTstCurvesCode"),
                               removed("PolarTestDifferenceData", "rowid", "PolarTstCurvesCode")})})};
-  return kindOf(what, "Test", "TstCode", column, fate, std::move(rows));
+  return rowKind(what, "Test", "TstCode", column, fate, std::move(rows));
 }
 
 std::string rowsOfKind(const std::vector<const RowKind*>& above, const RowKind& kind) {

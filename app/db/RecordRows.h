@@ -39,6 +39,10 @@ struct RowKind {
   std::vector<RowKind> rows;
 };
 
+// A kind of rows as the fields above say.
+RowKind rowKind(std::string what, std::string table, std::string key, std::string column, Fate fate,
+                std::vector<RowKind> rows = {});
+
 // A test with every row of it (parameters, curves with their points,
 // audiometric lines and impedance rows, fitting curves and points, saved
 // selections, directional curves), found by `column` of Test: "TstCode"

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "db/ChangeCounters.h"
 #include "db/CodeTables.h"
@@ -261,18 +262,21 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
 void UpdateDatabaseNameBlanks(Connection& db) {
   if (db.isReadOnly()) return;
   // Spaces, tabs and no-break spaces, as typedName drops them from what is
-  // typed now.
+  // typed now. One pass over each table, writing only the rows that differ.
   static const char* const kBlanks = "(' ' || char(9) || char(160))";
-  static const std::pair<const char*, const char*> kNames[] = {{"Client", "CliName"},
-                                                               {"Client", "CliLastName"},
-                                                               {"Manufacturer", "ManName"},
-                                                               {"HearingAid", "AidModel"}};
-  for (const auto& [table, column] : kNames) {
+  static const std::pair<const char*, std::vector<const char*>> kNames[] = {
+      {"Client", {"CliName", "CliLastName"}}, {"Manufacturer", {"ManName"}}, {"HearingAid", {"AidModel"}}};
+  for (const auto& [table, columns] : kNames) {
     const auto info = db.findTable(table);
-    if (!info || !info->find(column)) continue;
-    const std::string trimmed = std::string("trim(") + column + ", " + kBlanks + ")";
-    db.execute(std::string("UPDATE ") + table + " SET " + column + " = " + trimmed + " WHERE " + column + " <> " +
-               trimmed);
+    if (!info) continue;
+    std::string set, differ;
+    for (const char* column : columns) {
+      if (!info->find(column)) continue;
+      const std::string trimmed = std::string("trim(") + column + ", " + kBlanks + ")";
+      set += (set.empty() ? "" : ", ") + std::string(column) + " = " + trimmed;
+      differ += (differ.empty() ? "" : " OR ") + std::string(column) + " <> " + trimmed;
+    }
+    if (!set.empty()) db.execute(std::string("UPDATE ") + table + " SET " + set + " WHERE " + differ);
   }
 }
 

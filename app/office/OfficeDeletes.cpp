@@ -7,21 +7,11 @@ namespace {
 using db::Fate;
 using db::RowKind;
 
-RowKind kind(std::string what, std::string table, std::string key, std::string column, Fate fate,
-             std::vector<RowKind> rows = {}) {
-  RowKind k;
-  k.what = std::move(what);
-  k.table = std::move(table);
-  k.key = std::move(key);
-  k.column = std::move(column);
-  k.fate = fate;
-  k.rows = std::move(rows);
-  return k;
-}
+using db::rowKind;
 
 // The record itself, found by its key; hidden by `flag`, or removed.
 RowKind record(std::string table, std::string key, std::string flag, std::vector<RowKind> rows) {
-  RowKind k = kind("", std::move(table), key, key, flag.empty() ? Fate::Removed : Fate::Flagged, std::move(rows));
+  RowKind k = rowKind("", std::move(table), key, key, flag.empty() ? Fate::Removed : Fate::Flagged, std::move(rows));
   k.flag = std::move(flag);
   return k;
 }
@@ -29,10 +19,10 @@ RowKind record(std::string table, std::string key, std::string flag, std::vector
 // Individual aids found by `column` of CliAid, removed with their tests and
 // repair records; the services booked on them are kept, and checked.
 RowKind aidsRemovedBy(std::string what, std::string column) {
-  return kind(std::move(what), "CliAid", "CliAidCode", std::move(column), Fate::Removed,
+  return rowKind(std::move(what), "CliAid", "CliAidCode", std::move(column), Fate::Removed,
               {db::testsBy("CliAidCode", Fate::Removed, "its tests"),
-               kind("its repair records", "AidRepair", "RepCode", "CliAidCode", Fate::Removed),
-               kind("the services booked on it", "Services", "SerCode", "AidCode", Fate::Kept)});
+               rowKind("its repair records", "AidRepair", "RepCode", "CliAidCode", Fate::Removed),
+               rowKind("the services booked on it", "Services", "SerCode", "AidCode", Fate::Kept)});
 }
 
 }  // namespace
@@ -40,10 +30,10 @@ RowKind aidsRemovedBy(std::string what, std::string column) {
 const RowKind& clientDelete() {
   static const RowKind k =
       record("Client", "CliCode", "CliDel",
-             {kind("its hearing aids", "CliAid", "CliAidCode", "CliCode", Fate::Freed),
+             {rowKind("its hearing aids", "CliAid", "CliAidCode", "CliCode", Fate::Freed),
               db::testsBy("CliCode"),
-              kind("its services", "Services", "SerCode", "CliCode", Fate::Kept),
-              kind("its payments", "Payments", "payCode", "CliCode", Fate::Kept)});
+              rowKind("its services", "Services", "SerCode", "CliCode", Fate::Kept),
+              rowKind("its payments", "Payments", "payCode", "CliCode", Fate::Kept)});
   return k;
 }
 
@@ -64,8 +54,8 @@ const RowKind& manufacturerDelete() {
   // Repair records keep the company that did the repair.
   static const RowKind k =
       record("Manufacturer", "ManCode", "ManDel",
-             {kind("its hearing aid models", "HearingAid", "AidCode", "ManCode", Fate::Freed),
-              kind("its test instruments", "Instrument", "InsCode", "ManCode", Fate::Freed)});
+             {rowKind("its hearing aid models", "HearingAid", "AidCode", "ManCode", Fate::Freed),
+              rowKind("its test instruments", "Instrument", "InsCode", "ManCode", Fate::Freed)});
   return k;
 }
 

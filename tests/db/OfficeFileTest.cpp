@@ -15,6 +15,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "support/BoundByFilePermissions.h"
+#include "support/DamagedOffice.h"
 #include "shell/IniSettings.h"
 
 namespace fs = std::filesystem;
@@ -35,13 +36,6 @@ class OfficeFileTest : public OfficeDbFixture {
   }
   std::int64_t count(Connection& db, const std::string& table) {
     return db.scalar("SELECT count(*) FROM " + jet::quoteName(table)).asInteger();
-  }
-  // 64 bytes of junk in the root page of a Client index of the office at
-  // `path`, as a torn write or a failing disk leaves them.
-  static void damageClientIndex(const std::string& path, std::int64_t page, std::int64_t pageSize) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp((page - 1) * pageSize + 16);
-    file.write(std::string(64, '\x5A').data(), 64);
   }
 };
 
@@ -198,23 +192,10 @@ TEST_F(OfficeFileTest, FilesAreOrdinarySqliteDatabasesThatPassTheIntegrityCheck)
 // the last good one.
 TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilThePersonChooses) {
   const std::string path = shellState().currentDatabasePath;
-  std::int64_t page = 0, pageSize = 0;
-  {
-    auto db = current();
-    jet::Transaction t(*db);
-    for (int i = 0; i < 4000; ++i)
-      db->insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
-    t.commit();
-    page = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger();
-    pageSize = db->scalar("PRAGMA page_size").asInteger();
-  }
+  const IndexPage index = fillClientsOf(*current());
   ASSERT_TRUE(db::SaveToBackUpDatabase()) << messageTexts();
   const std::string backup = readFile(db::backupDatabasePath());
-  {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp((page - 1) * pageSize + 16);
-    file.write(std::string(64, '\x5A').data(), 64);
-  }
+  damagePage(path, index);
   const std::string damaged = readFile(path);
 
   messages.clear();
@@ -262,22 +243,17 @@ TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilTh
 TEST_F(OfficeFileTest, ADamagedOfficeAnsweredNoOrWriteProtectedStaysAsItLies) {
   const std::string path = shellState().currentDatabasePath;
   const std::string crashed = (folder / "Crashed.mdb").string();
-  std::int64_t page = 0, pageSize = 0;
+  IndexPage index;
   {
     auto db = current();
-    jet::Transaction t(*db);
-    for (int i = 0; i < 4000; ++i)
-      db->insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
-    t.commit();
-    page = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger();
-    pageSize = db->scalar("PRAGMA page_size").asInteger();
+    index = fillClientsOf(*db);
     db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     db->execute("PRAGMA wal_autocheckpoint = 0");
     db->insert("Manufacturer", {{"ManName", "Committed after the last checkpoint"}});
     fs::copy_file(path, crashed);
     fs::copy_file(path + "-wal", crashed + "-wal");
   }
-  damageClientIndex(crashed, page, pageSize);
+  damagePage(crashed, index);
   const std::string before = readFile(crashed), logBefore = readFile(crashed + "-wal");
 
   messages.clear();

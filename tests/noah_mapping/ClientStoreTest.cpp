@@ -2,10 +2,8 @@
 // main program's builds.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "MappingFixture.h"
-#include "jet/Transaction.h"
+#include "support/DamagedOffice.h"
 #include "mapping/ClientStore.h"
 #include "noah/MemoryNoah.h"
 
@@ -81,22 +79,9 @@ TEST_F(ClientStoreTest, TheModuleCopiesNamesGenderPhonesAndDates) {
 // The module opens the office in a process of its own: an office with a
 // damaged page is said there too, and nothing from NOAH is written into it.
 TEST_F(ClientStoreTest, TheModuleWritesNothingIntoADamagedOffice) {
-  std::int64_t page = 0, pageSize = 0;
-  {
-    auto office = db();
-    jet::Transaction t(*office);
-    for (int i = 0; i < 4000; ++i)
-      office->insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
-    t.commit();
-    page = office->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger();
-    pageSize = office->scalar("PRAGMA page_size").asInteger();
-    office->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-  }
-  {
-    std::fstream file(shellState().currentDatabasePath, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp((page - 1) * pageSize + 16);
-    file.write(std::string(64, '\x5A').data(), 64);
-  }
+  const IndexPage index = fillClientsOf(*db());
+  db()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  damagePage(shellState().currentDatabasePath, index);
   const std::int64_t before = count("Client");
   boxes.clear();
   EXPECT_LE(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()), 0);
