@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "shell/GeneralFormats.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -10,22 +11,12 @@
 
 namespace orvalis::audiometry {
 
-std::string generalDateFormatText() {
-  const std::string& format = shellState().generalDateFormat;
-  return format.empty() ? std::string(kDefaultDateFormat) : format;
-}
-
-std::string generalTimeFormatText() {
-  const std::string& format = shellTables().generalTimeFormat;
-  return format.empty() ? std::string(kDefaultTimeFormat) : format;
-}
-
 std::optional<TypedDate> readTypedDate(const std::string& text) {
   // Read only in the office's own format: "05/06/07" is no date where the
   // format is yyyy/mm/dd, never one guessed from another order.
   const auto when = parseTypedDate(text, generalDateFormatText());
   if (!when) return std::nullopt;
-  return TypedDate{isoDateText(*when), formatDateTime(*when, generalDateFormatText())};
+  return TypedDate{isoDateText(*when), generalDateText(*when)};
 }
 
 std::string testDateRefusedText() {
@@ -96,13 +87,13 @@ std::string shownDate(const std::string& stored) {
   if (stored.empty()) return stored;
   const auto when = parseDateText(stored);
   if (!when) return stored;
-  return formatDateTime(*when, generalDateFormatText());
+  return generalDateText(*when);
 }
 
 std::string shownTime(const std::string& stored) {
   const auto when = parseTime(stored);
   if (!when) return stored;
-  return formatDateTime(*when, generalTimeFormatText());
+  return generalTimeText(*when);
 }
 
 }  // namespace orvalis::audiometry

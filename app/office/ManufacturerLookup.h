@@ -20,7 +20,4 @@ using db::typedName;
 // jet::DbError.
 std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& name);
 
-// The same for callers that take a failure as -1, as the quick entry does.
-std::int64_t findOrAddManufacturerOrMinusOne(jet::Connection& db, const std::string& name) noexcept;
-
 }  // namespace orvalis::office
