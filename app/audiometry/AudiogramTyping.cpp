@@ -55,10 +55,10 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
 }
 
 std::optional<int> showTypedCurve(AudiogramScreen& screen, AudGrid grid, int offset, const std::string& cellText) {
-  if (cellText.empty()) return std::nullopt;
   const auto curve = columnCurveKind(grid, offset);
   if (!curve) return std::nullopt;
-  (curve->ear == kRightEar ? screen.CrvLblR : screen.CrvLblL)[static_cast<std::size_t>(curve->kind)].checked = true;
+  if (!cellText.empty())
+    (curve->ear == kRightEar ? screen.CrvLblR : screen.CrvLblL)[static_cast<std::size_t>(curve->kind)].checked = true;
   return curve->ear;
 }
 
@@ -109,7 +109,7 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
   }
   const NumberKeyResult typed = typeNumberKey(number, key, speechBoxField(), false, refusingDigits);
   refusingDigits = typed.refusingDigits;
-  if (!typed.refused) text = typed.text;
+  text = typed.text;
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingState.h"
+#include "fitting/GridEditing.h"
 #include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
 #include "shell/ShellTables.h"
@@ -77,13 +78,9 @@ CurveThroughWindow curveOnGraph(GraphCanvas& canvas, double height, GraphColour 
   return CurveThroughWindow(0, height, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
 }
 
-// The cell as a number rounded to one decimal; nothing when empty.
+// The cell as the grids' every read takes it.
 std::optional<double> cellValue(const GridModel& grid, int row, int column) {
-  const std::string& text = grid.textMatrix(row, column);
-  if (text.empty()) return std::nullopt;
-  const auto value = parseNumber(text);
-  if (!value) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-  return roundHalfEven(*value, 1);
+  return gridCellNumber(grid.textMatrix(row, column));
 }
 
 double rowFrequency(const GridModel& grid, int row) {

@@ -86,13 +86,6 @@ const Placement* placementOf(int code) {
 
 bool noValue(float v) { return v == -999.0f || v == 999.0f; }
 
-// The cell as a number rounded to one decimal; nothing for an empty cell.
-std::optional<double> cellNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const auto value = parseNumber(text);
-  if (!value) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-  return roundHalfEven(*value, 1);
-}
 
 int columnOf(const GridModel& grid, int offset) { return grid.fixedCols() + offset; }
 
@@ -212,7 +205,7 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     DSLEarCurve& curve = fittingState().earRecord(ear).curve(code);
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
-      const auto number = cellNumber(grid.textMatrix(grid.fixedRows() + k, column));
+      const auto number = gridCellNumber(grid.textMatrix(grid.fixedRows() + k, column));
       if (!number) {
         // A point that held no value and still holds none is left as it
         // was read: taking the grid back changes only what was changed.
