@@ -327,8 +327,7 @@ TEST_F(NalRealTargetsTest, AMeasuredReugOfTwoPointsTakesThePredictedOneAbove) {
   s.transforms.reurIndividual[1][1] = roundHalfEven(predicted[1], 1);
   calcNALTargets();
   EXPECT_EQ(fittingWindowModel().StatusBar1[3],
-            "No measured REUG at 750, 1000, 1500, 2000, 3000, 4000, 6000 and 8000 Hz: the targets there use the "
-            "predicted values");
+            "No measured REUG at 750 to 8000 Hz: the targets there use the predicted values");
   for (std::size_t k = 0; k < 3; ++k)
     for (std::size_t b = bandOf(630); b < kNalBands; ++b)
       EXPECT_NEAR(s.NALTargets.reigTargets[1][k][b], predictedRun[k][b], 3.0) << "level " << k << " band " << b;
