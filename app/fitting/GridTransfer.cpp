@@ -205,7 +205,11 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     DSLEarCurve& curve = fittingState().earRecord(ear).curve(code);
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
-      const auto number = gridCellNumber(grid.textMatrix(grid.fixedRows() + k, column));
+      const int row = grid.fixedRows() + k;
+      const auto number = gridCellNumber(grid.textMatrix(row, column));
+      // A text that is no number (a lone "-" left by typing) is taken as no
+      // value, and shown so: the grid never shows what the record lacks.
+      if (!number && !grid.textMatrix(row, column).empty()) grid.setTextMatrix(row, column, std::string());
       if (!number) {
         // A point that held no value and still holds none is left as it
         // was read: taking the grid back changes only what was changed.

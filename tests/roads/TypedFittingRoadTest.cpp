@@ -226,5 +226,23 @@ TEST_F(TypedFittingRoad, ASaveInTheMiddleOfTypingAColumnLeavesTheTypingWhereItWa
   EXPECT_EQ(column(grid, kBcColumn), std::vector<std::string>(10));
 }
 
+// A lone minus left in the AC column holds no value: it is shown empty once
+// the value ends, and the save stores every typed level below it.
+TEST_F(TypedFittingRoad, ALoneMinusInAColumnLosesNoRowBelowIt) {
+  start();
+  QWidget* fitting = newFittingTestOnScreen(office_, 1);
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(focusOn(fitting, grid));
+  typeColumn(grid, kAcColumn, {"40", "45", "-", "55", "60", "65", "70", "75", "80", "85"});
+  trigger(fitting, "mnuSave");
+  ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  EXPECT_EQ(column(grid, kAcColumn)[2], "") << "the grid shows a text the save did not store";
+  EXPECT_EQ(stored(1), (std::vector<std::pair<double, double>>{{250, 40}, {500, 45}, {1000, 55}, {1500, 60},
+                                                                {2000, 65}, {3000, 70}, {4000, 75}, {6000, 80},
+                                                                {8000, 85}}));
+}
+
 }  // namespace
 }  // namespace orvalis::roads
