@@ -78,7 +78,7 @@ std::string measuredTableGapsNote(std::int32_t ear) {
   const MeasuredTableGaps gaps = measuredTableGaps(ear);
   if (!gaps.any()) return {};
   const std::pair<const EmptyPoints*, const char*> tables[] = {
-      {&gaps.recd, "RECD"}, {&gaps.redd, "REDD"}, {&gaps.reug, "REUG"}, {&gaps.ucl, "Upper Limit"}};
+      {&gaps.recd, "RECD"}, {&gaps.redd, "REDD"}, {&gaps.reug, "REUG"}, {&gaps.ucl, "UL"}};
   // Tables that hold no value at all are named alone; where some hold values,
   // each names the frequencies where the prediction stands in.
   bool everyPointEmpty = true;

@@ -185,6 +185,10 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
     if (cell.empty()) continue;
     EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of 4000 Hz";
   }
+  // The page says which targets rest on the predicted RECD.
+  std::string words;
+  for (const testing::PdfWord& w : page.words) words += w.text + " ";
+  EXPECT_NE(words.find("No measured RECD at 4000 and 6000 Hz"), std::string::npos) << "the page does not say the gap";
 }
 
 // AC thresholds typed down their column with Down; Ctrl+S in the middle of
