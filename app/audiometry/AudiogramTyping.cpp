@@ -114,8 +114,11 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
 }
 
 void speechBoxLeave(std::string& text) {
+  // The range of the box's own field, the one its keys are read by.
+  const NumberField field = speechBoxField();
   const auto number = parseNumber(text);
-  if (!number || *number < -99 || *number > 200 || roundToEvenWhole(*number) != *number) text.clear();
+  if (!number || *number < field.lowest || *number > field.highest || roundToEvenWhole(*number) != *number)
+    text.clear();
 }
 
 void decayClick(DecayButton& button) {

@@ -14,8 +14,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr double kNalNoValue = 999;
-
 // The value typed into the cell starts afresh: the cell was just reached, or
 // the value there ended.
 bool startsAfresh(const LastKeyCell& last, const GridModel& grid) {

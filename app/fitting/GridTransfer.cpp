@@ -7,6 +7,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/GridEditing.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/InputLevels.h"
 #include "fitting/MeasuredCurves.h"
@@ -84,7 +85,7 @@ const Placement* placementOf(int code) {
   return nullptr;
 }
 
-bool noValue(float v) { return v == -999.0f || v == 999.0f; }
+bool noValue(float v) { return isNoValuePoint(static_cast<double>(v)); }
 
 
 int columnOf(const GridModel& grid, int offset) { return grid.fixedCols() + offset; }

@@ -31,7 +31,6 @@ void trapped(const char* name, Body body) {
   }
 }
 
-bool missing(double v) { return isNoValuePoint(v); }
 
 using TenPoints = std::array<double, 10>;
 
@@ -227,7 +226,7 @@ void NALInternalHLCorrections(NalThresholds& ac, NalThresholds& acOther) {
     auto correct = [](std::int32_t& value, double d) {
       // The other ear's missing values stay missing: a correction would turn
       // the marker into a threshold.
-      if (missing(value)) return;
+      if (isNoValuePoint(value)) return;
       value = static_cast<std::int32_t>(roundToEvenWhole(d + value));
     };
     for (std::size_t i = 0; i < 9; ++i) {
