@@ -102,6 +102,12 @@ class TypedFittingRoad : public RoadTest {
       points.emplace_back(r["x"].asReal(), r["y"].asReal());
     return points;
   }
+  // The fitting window's assessment grid, with the keyboard's focus; none
+  // where it is missing or takes no focus.
+  QTableWidget* assessmentInFocus(QWidget* fitting) {
+    auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+    return grid && focusOn(fitting, grid) ? grid : nullptr;
+  }
   static std::string statusNote(QWidget* fitting) {
     auto* panel = findControl<QLabel>(fitting, "StatusBar1Panel(3)");
     return panel ? panel->text().toStdString() : std::string("(no panel)");
@@ -121,9 +127,8 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
   ASSERT_NE(measured, nullptr);
   measured->click();
   ASSERT_TRUE(screen(fitting, 1));
-  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
-  ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(focusOn(fitting, grid));
+  QTableWidget* grid = assessmentInFocus(fitting);
+  ASSERT_NE(grid, nullptr) << "the assessment grid is not there to type in";
   typeColumn(grid, kAcColumn, {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85"});
   const std::vector<std::string> recd = {"4.5", "7.5", "9.5", "-2.5", "8", "10", "11", "", "", "13"};
   typeColumn(grid, kRecdColumn, recd);
@@ -199,9 +204,8 @@ TEST_F(TypedFittingRoad, ASaveInTheMiddleOfTypingAColumnLeavesTheTypingWhereItWa
   start();
   QWidget* fitting = newFittingTestOnScreen(office_, 1);
   ASSERT_NE(fitting, nullptr) << said();
-  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
-  ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(focusOn(fitting, grid));
+  QTableWidget* grid = assessmentInFocus(fitting);
+  ASSERT_NE(grid, nullptr) << "the assessment grid is not there to type in";
   grid->setCurrentCell(kFirstRow, kAcColumn);
   const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(fitting->windowHandle(), key, modifiers);
@@ -236,9 +240,8 @@ TEST_F(TypedFittingRoad, ALoneMinusInAColumnLosesNoRowBelowIt) {
   start();
   QWidget* fitting = newFittingTestOnScreen(office_, 1);
   ASSERT_NE(fitting, nullptr) << said();
-  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
-  ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(focusOn(fitting, grid));
+  QTableWidget* grid = assessmentInFocus(fitting);
+  ASSERT_NE(grid, nullptr) << "the assessment grid is not there to type in";
   typeColumn(grid, kAcColumn, {"40", "45", "-", "55", "60", "65", "70", "75", "80", "85"});
   trigger(fitting, "mnuSave");
   ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
