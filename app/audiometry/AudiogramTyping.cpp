@@ -55,10 +55,10 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
 }
 
 std::optional<int> showTypedCurve(AudiogramScreen& screen, AudGrid grid, int offset, const std::string& cellText) {
-  if (cellText.empty()) return std::nullopt;
   const auto curve = columnCurveKind(grid, offset);
   if (!curve) return std::nullopt;
-  (curve->ear == kRightEar ? screen.CrvLblR : screen.CrvLblL)[static_cast<std::size_t>(curve->kind)].checked = true;
+  if (!cellText.empty())
+    (curve->ear == kRightEar ? screen.CrvLblR : screen.CrvLblL)[static_cast<std::size_t>(curve->kind)].checked = true;
   return curve->ear;
 }
 
@@ -109,13 +109,16 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
   }
   const NumberKeyResult typed = typeNumberKey(number, key, speechBoxField(), false, refusingDigits);
   refusingDigits = typed.refusingDigits;
-  if (!typed.refused) text = typed.text;
+  text = typed.text;
   return false;
 }
 
 void speechBoxLeave(std::string& text) {
+  // The range of the box's own field, the one its keys are read by.
+  const NumberField field = speechBoxField();
   const auto number = parseNumber(text);
-  if (!number || *number < -99 || *number > 200 || roundToEvenWhole(*number) != *number) text.clear();
+  if (!number || *number < field.lowest || *number > field.highest || roundToEvenWhole(*number) != *number)
+    text.clear();
 }
 
 void decayClick(DecayButton& button) {

@@ -39,8 +39,10 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
 
 // A value typed into a drawn curve's column shows that curve: its box is
 // ticked, as a point entered on the audiogram ticks it, so that the audiogram
-// and the printed page draw what the grid holds. The ear whose box was
-// ticked, or nothing (a column no audiogram draws, or a cell left empty).
+// and the printed page draw what the grid holds. A cell emptied (Delete,
+// Backspace) ticks nothing, but its ear is redrawn all the same, so that the
+// audiogram never keeps a level the grid no longer holds. The ear to redraw,
+// or nothing for a column no audiogram draws.
 std::optional<int> showTypedCurve(AudiogramScreen& screen, AudGrid grid, int offset, const std::string& cellText);
 
 // True for the speech boxes that hold list or method names (any text).

@@ -10,6 +10,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingState.h"
+#include "fitting/GridEditing.h"
 #include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
 #include "shell/ShellTables.h"
@@ -76,13 +77,9 @@ LevelsThroughWindow curveOnGraph(GraphCanvas& canvas, double width, double heigh
                              levelMarkGap(width));
 }
 
-// The cell as a number rounded to one decimal; nothing when empty.
+// The cell as the grids' every read takes it.
 std::optional<double> cellValue(const GridModel& grid, int row, int column) {
-  const std::string& text = grid.textMatrix(row, column);
-  if (text.empty()) return std::nullopt;
-  const auto value = parseNumber(text);
-  if (!value) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-  return roundHalfEven(*value, 1);
+  return gridCellNumber(grid.textMatrix(row, column));
 }
 
 double rowFrequency(const GridModel& grid, int row) {

@@ -14,8 +14,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr double kNalNoValue = 999;
-
 // The value typed into the cell starts afresh: the cell was just reached, or
 // the value there ended.
 bool startsAfresh(const LastKeyCell& last, const GridModel& grid) {
@@ -57,14 +55,18 @@ void storeTransformCell(GridModel& grid) {
   if (!table) return;
   const std::string& text = grid.text();
   double& entry = (*table)[static_cast<std::size_t>(currentEarCode())][static_cast<std::size_t>(index)];
-  if (auto number = typedNumberValue(text, assessmentField(column))) {
-    // Transforms are measured in tenths of a dB: the tenth typed is kept.
-    entry = roundHalfEven(*number, 1);
-  } else if (column == 12 && text == "-") {
-    return;
-  } else {
-    entry = kNalNoValue;
-  }
+  // Transforms are measured in tenths of a dB: the tenth typed is kept. A
+  // text that is no number (a lone "-") gives the table no value there, as
+  // every read of the cell does: never an older value the cell no longer
+  // shows.
+  const auto number = typedNumberValue(text, assessmentField(column));
+  entry = number ? roundHalfEven(*number, 1) : kNalNoValue;
+}
+
+// A value that ends as no number (a lone "-" or ".") holds none: the cell
+// shows it empty, as every read takes it.
+void endValueShownAsTyped(GridModel& grid) {
+  if (!grid.text().empty() && !gridCellNumber(grid.text())) grid.setText(std::string());
 }
 
 // A typed measured value goes to the measured-curve table at once.
@@ -89,6 +91,13 @@ LastKeyCell& lastKeyCellHL() {
 LastKeyCell& lastKeyCellAssessment() {
   static LastKeyCell cell;
   return cell;
+}
+
+std::optional<double> gridCellNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const auto value = parseNumber(text);
+  if (!value) return std::nullopt;
+  return roundHalfEven(*value, 1);
 }
 
 void gridValueEnds(LastKeyCell& cell) {
@@ -136,10 +145,13 @@ void assessmentKeyDown(int keyCode) {
   if (grid.row() < grid.fixedRows() || grid.col() < grid.fixedCols()) return;
   if (!assessmentColumnEditable(grid.col())) return;
   LastKeyCell& last = lastKeyCellAssessment();
+  // A letter is refused as a separator is, with the digits after it.
+  if (keyCode >= 'A' && keyCode <= 'Z') keyCode = kKeyOtherSeparator;
   if (endsGridValue(keyCode)) {
     // The value typed here is complete. The cell's transform is stored
     // again, as every key in the cell does.
     gridValueEnds(last);
+    endValueShownAsTyped(grid);
     storeTransformCell(grid);
     return;
   }
@@ -172,12 +184,14 @@ void assessmentKeyDown(int keyCode) {
 }
 
 int gridCharacterCode(char character) {
+  if (static_cast<unsigned char>(character) < 32 || character == 127) return 0;
   switch (numberKeyKind(character)) {
     case NumberKeyKind::Digit: return character;
     case NumberKeyKind::Minus: return kKeyMinus;
     case NumberKeyKind::DecimalMark: return kKeySeparator;
-    case NumberKeyKind::OtherSeparator: return kKeyOtherSeparator;
-    default: return 0;
+    // A letter or any other sign is refused as a separator is, with the
+    // digits after it: they never join those before it.
+    default: return kKeyOtherSeparator;
   }
 }
 

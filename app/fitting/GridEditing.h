@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "shell/TypedNumber.h"
 #include "shell/helpers/GridModel.h"
@@ -93,5 +95,12 @@ LastKeyCell& lastKeyCellAssessment();
 // The person left the grid (the focus went elsewhere): the next key typed
 // into it starts a new value.
 void gridValueEnds(LastKeyCell& cell);
+
+// The number a fitting grid cell holds for every read of the grids (a save,
+// Refresh, the graphs, the transform tables), to the tenth: nothing for an
+// empty cell and for a text that is no number, such as a lone "-" or "."
+// left by typing. Such a cell never stops the read of the cells after it:
+// each cell is taken as it stands.
+std::optional<double> gridCellNumber(const std::string& text);
 
 }  // namespace orvalis

@@ -7,6 +7,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/GridEditing.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/InputLevels.h"
 #include "fitting/MeasuredCurves.h"
@@ -84,15 +85,8 @@ const Placement* placementOf(int code) {
   return nullptr;
 }
 
-bool noValue(float v) { return v == -999.0f || v == 999.0f; }
+bool noValue(float v) { return isNoValuePoint(static_cast<double>(v)); }
 
-// The cell as a number rounded to one decimal; nothing for an empty cell.
-std::optional<double> cellNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const auto value = parseNumber(text);
-  if (!value) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-  return roundHalfEven(*value, 1);
-}
 
 int columnOf(const GridModel& grid, int offset) { return grid.fixedCols() + offset; }
 
@@ -212,7 +206,11 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     DSLEarCurve& curve = fittingState().earRecord(ear).curve(code);
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
-      const auto number = cellNumber(grid.textMatrix(grid.fixedRows() + k, column));
+      const int row = grid.fixedRows() + k;
+      const auto number = gridCellNumber(grid.textMatrix(row, column));
+      // A text that is no number (a lone "-" left by typing) is taken as no
+      // value, and shown so: the grid never shows what the record lacks.
+      if (!number && !grid.textMatrix(row, column).empty()) grid.setTextMatrix(row, column, std::string());
       if (!number) {
         // A point that held no value and still holds none is left as it
         // was read: taking the grid back changes only what was changed.

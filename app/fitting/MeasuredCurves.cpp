@@ -4,6 +4,7 @@
 
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/GridEditing.h"
 #include "fitting/InputLevels.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
@@ -133,9 +134,12 @@ std::array<float, 10> ReadMeasValFromGrid(GridModel& grid, int column, std::int1
         text = "0.0";
         grid.setTextMatrix(r, column, text);
       }
-      const auto number = parseNumber(text);
-      if (!number) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-      const double v = roundHalfEven(*number, 1);
+      const auto number = gridCellNumber(text);
+      if (!number) {
+        values[k] = kDslNoValue;
+        continue;
+      }
+      const double v = *number;
       if (shownAsGain) {
         if (inputs.Values[k] != dsl::kNoValue) values[k] = static_cast<float>(v + inputs.Values[k] / 10.0);
       } else {
@@ -194,9 +198,12 @@ void storeTypedMeasurement(DslGrid grid, int column, int dataRow, const std::str
         curve.crvValue[s] = kDslNoValue;
         return;
       }
-      const auto number = parseNumber(text == "." ? "0" : text);
-      if (!number) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-      double level = roundHalfEven(*number, 1);
+      const auto number = gridCellNumber(text == "." ? "0" : text);
+      if (!number) {
+        curve.crvValue[s] = kDslNoValue;
+        return;
+      }
+      double level = *number;
       if (record.curve(measured.code).DSLGridFlag) {
         if (input == dsl::kNoValue) return;  // a gain over no input is no level
         level += input / 10.0;

@@ -35,9 +35,21 @@ bool EmptyPoints::all() const {
 }
 
 std::string emptyPointsText(const EmptyPoints& empty) {
+  // Three or more neighbouring points are said as one run ("750 to 8000"),
+  // so that the note stays short enough for its status panel when several
+  // tables have gaps.
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < empty.at.size(); ++i)
-    if (empty.at[i]) names.push_back(std::to_string(kPointFrequencies[i]));
+  for (std::size_t i = 0; i < empty.at.size(); ++i) {
+    if (!empty.at[i]) continue;
+    std::size_t last = i;
+    while (last + 1 < empty.at.size() && empty.at[last + 1]) ++last;
+    if (last >= i + 2) {
+      names.push_back(std::to_string(kPointFrequencies[i]) + " to " + std::to_string(kPointFrequencies[last]));
+      i = last;
+    } else {
+      names.push_back(std::to_string(kPointFrequencies[i]));
+    }
+  }
   std::string text;
   for (std::size_t n = 0; n < names.size(); ++n) {
     if (n > 0) text += n + 1 == names.size() ? " and " : ", ";
@@ -66,7 +78,7 @@ std::string measuredTableGapsNote(std::int32_t ear) {
   const MeasuredTableGaps gaps = measuredTableGaps(ear);
   if (!gaps.any()) return {};
   const std::pair<const EmptyPoints*, const char*> tables[] = {
-      {&gaps.recd, "RECD"}, {&gaps.redd, "REDD"}, {&gaps.reug, "REUG"}, {&gaps.ucl, "UCL"}};
+      {&gaps.recd, "RECD"}, {&gaps.redd, "REDD"}, {&gaps.reug, "REUG"}, {&gaps.ucl, "UL"}};
   // Tables that hold no value at all are named alone; where some hold values,
   // each names the frequencies where the prediction stands in.
   bool everyPointEmpty = true;

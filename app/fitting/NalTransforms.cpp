@@ -31,7 +31,6 @@ void trapped(const char* name, Body body) {
   }
 }
 
-bool missing(double v) { return isNoValuePoint(v); }
 
 using TenPoints = std::array<double, 10>;
 
@@ -163,15 +162,15 @@ void callNALgetREUR() {
     const std::int32_t orientation = s.nal.NALOrientation[e];
     const std::int32_t position = dslEnvironment().NALrefPosition;
     const std::int32_t type = s.nal.NALREUGEntryType[e];
+    if (type != 0 && type != 1) return;
+    // Only the average REUR is fetched. A measured REUR is never written
+    // back from the calculator: what it holds at a point without a value is
+    // the prediction it was handed there, and the unaided response reads
+    // the average bands whatever the entry type.
     std::array<double, 9> nine{};
-    if (type == 1) {
-      calc.GetREURindiv9(nine.data(), 0, nalBirthNumber(), orientation, position);
-      s.transforms.reurIndividual[e] = nalNineToTen(nine);
-    } else if (type == 0) {
-      calc.GetREURindiv(s.transforms.reurPredictedBands[e].data(), 1, nalBirthNumber(), orientation, position);
-      calc.GetREURindiv9(nine.data(), 1, nalBirthNumber(), orientation, position);
-      s.transforms.reurPredicted[e] = nalNineToTen(nine);
-    }
+    calc.GetREURindiv(s.transforms.reurPredictedBands[e].data(), 1, nalBirthNumber(), orientation, position);
+    calc.GetREURindiv9(nine.data(), 1, nalBirthNumber(), orientation, position);
+    s.transforms.reurPredicted[e] = nalNineToTen(nine);
   });
 }
 
@@ -180,14 +179,11 @@ void callNALgetREDD() {
     const auto e = currentEar();
     FittingState& s = fittingState();
     const std::int32_t type = s.nal.NALREDDEntryType[e];
+    if (type != 0 && type != 1) return;
+    // The average REDD only; a measured REDD is never written back.
     std::array<double, 9> nine{};
-    if (type == 1) {
-      nalCalculator().GetREDDindiv9(nine.data(), 0);
-      s.transforms.reddIndividual[e] = nalNineToTen(nine);
-    } else if (type == 0) {
-      nalCalculator().GetREDDindiv9(nine.data(), 1);
-      s.transforms.reddPredicted[e] = nalNineToTen(nine);
-    }
+    nalCalculator().GetREDDindiv9(nine.data(), 1);
+    s.transforms.reddPredicted[e] = nalNineToTen(nine);
   });
 }
 
@@ -195,18 +191,15 @@ void callNALgetRECD() {
   trapped("callNALgetRECD", [] {
     const auto e = currentEar();
     FittingState& s = fittingState();
-    const std::int32_t c = nalRecdCoupling(static_cast<std::int32_t>(e));
-    NALEarTransforms::Points* table = c == 0   ? &s.transforms.recdPredicted
-                                      : c == 1 ? &s.transforms.recdIndividualHA1
-                                      : c == 2 ? &s.transforms.recdIndividualHA2
-                                               : nullptr;
-    if (!table) return;
+    // Only the predicted RECD is fetched. A measured RECD ("HA1" or an own
+    // mold) is the one typed or measured: a fetch never writes over it.
+    if (nalRecdCoupling(static_cast<std::int32_t>(e)) != 0) return;
     std::array<double, 9> nine{};
-    nalCalculator().GetRECDindiv9(nine.data(), c, 0, nalBirthNumber(), s.nal.NALAidType[e], s.nal.NALTubing[e],
+    nalCalculator().GetRECDindiv9(nine.data(), 0, 0, nalBirthNumber(), s.nal.NALAidType[e], s.nal.NALTubing[e],
                                   s.nal.NALventing[e]);
     auto ten = nalNineToTen(nine);
     for (double& v : ten) v = roundHalfEven(v, 1);
-    (*table)[e] = ten;
+    s.transforms.recdPredicted[e] = ten;
   });
 }
 
@@ -233,7 +226,7 @@ void NALInternalHLCorrections(NalThresholds& ac, NalThresholds& acOther) {
     auto correct = [](std::int32_t& value, double d) {
       // The other ear's missing values stay missing: a correction would turn
       // the marker into a threshold.
-      if (missing(value)) return;
+      if (isNoValuePoint(value)) return;
       value = static_cast<std::int32_t>(roundToEvenWhole(d + value));
     };
     for (std::size_t i = 0; i < 9; ++i) {

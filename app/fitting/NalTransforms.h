@@ -16,6 +16,10 @@ using NalThresholds = std::array<std::int32_t, 9>;
 void callNALSetREUR();
 void callNALSetREDD();
 void callNALSetRECD();
+// The calculator's predicted REUR (ten points and 19 bands), average REDD
+// and predicted RECD into the ear's predicted tables. A measured table is
+// never written by a fetch: the calculator holds it with the predictions it
+// was handed at the points without a value.
 void callNALgetREUR();
 void callNALgetREDD();
 void callNALgetRECD();

@@ -1,6 +1,7 @@
 #include "fitting/TransformColumns.h"
 
 #include "fitting/FittingWindowModel.h"
+#include "fitting/GridEditing.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/MeasuredTables.h"
 #include "shell/TextConversion.h"
@@ -34,8 +35,8 @@ void showPredictedTransform(int column, const DslPoints& table) { writeColumn(co
 void takeTransformColumn(int column, TransformTable& table) {
   const GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
   for (int i = 0; i < kDslPoints && grid.fixedRows() + i < grid.rows(); ++i) {
-    const auto value = parseNumber(grid.textMatrix(grid.fixedRows() + i, column));
-    table[static_cast<std::size_t>(i)] = value ? roundHalfEven(*value, 1) : kNalNoValue;
+    const auto value = gridCellNumber(grid.textMatrix(grid.fixedRows() + i, column));
+    table[static_cast<std::size_t>(i)] = value ? *value : kNalNoValue;
   }
 }
 

@@ -51,7 +51,7 @@ bool withinLength(std::string_view text, const NumberField& field) {
 // positive value below a positive lowest still can.
 bool canStand(std::string_view text, const NumberField& field) {
   if (!withinLength(text, field)) return false;
-  const bool noResponse = !text.empty() && text.front() == '*';
+  const bool noResponse = field.noResponseMark && !text.empty() && text.front() == '*';
   const std::string_view number = noResponse ? text.substr(1) : text;
   if (number.find('.') != std::string_view::npos &&
       number.size() - number.find('.') - 1 > static_cast<std::size_t>(field.decimals))
@@ -81,6 +81,12 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
   const bool refusing = !afresh && refusingDigits;
   const NumberKeyResult refused{std::string(text), true, refusing};
   const NumberKeyResult refusedWithDigitsAfter{std::string(text), true, true};
+  // A key that would take the value past the field (its range, decimals or
+  // length) refuses the value whole: what was typed before it is only the
+  // start of a number the field cannot hold ("125" where the field ends at
+  // 120 is no 12), so the cell empties and the digits after it are refused
+  // until the value ends. The person sees at once that nothing is taken.
+  const NumberKeyResult refusedWhole{std::string(), true, true};
   std::string next;
   switch (numberKeyKind(key)) {
     case NumberKeyKind::Digit:
@@ -95,19 +101,27 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
     case NumberKeyKind::OtherSeparator:
       return refusedWithDigitsAfter;
     case NumberKeyKind::Minus: {
-      if (field.lowest >= 0 || base.find('-') != std::string::npos) return refused;
+      // A minus where the field stays at or above zero is refused with the
+      // digits after it: "-5" is no 5.
+      if (field.lowest >= 0) return refusedWithDigitsAfter;
+      if (base.find('-') != std::string::npos) return refused;
       const std::size_t at = !base.empty() && base.front() == '*' ? 1 : 0;
       next = base.substr(0, at) + "-" + base.substr(at);
       break;
     }
     case NumberKeyKind::NoResponse:
-      if (!field.noResponseMark || base.find('*') != std::string::npos) return refused;
+      // A no-response mark where the field takes none is refused with the
+      // digits after it: "*50" is no threshold of 50.
+      if (!field.noResponseMark) return refusedWithDigitsAfter;
+      if (base.find('*') != std::string::npos) return refused;
       next = "*" + base;
       break;
     case NumberKeyKind::Other:
-      return refused;
+      // A letter or any other sign is refused like a separator: the digits
+      // after it never join those before it ("4x5" is no 45).
+      return refusedWithDigitsAfter;
   }
-  if (!canStand(next, field)) return refused;
+  if (!canStand(next, field)) return refusedWhole;
   const bool digitTaken = numberKeyKind(key) == NumberKeyKind::Digit || numberKeyKind(key) == NumberKeyKind::DecimalMark;
   return {next, false, digitTaken ? false : refusing};
 }

@@ -6,15 +6,18 @@
 //   French and Turkish), start the decimals where the field takes them, and
 //   the text shows a point, as every number the program shows does;
 // - any other separator (a comma where it is no decimal mark, a blank, an
-//   apostrophe), and the decimal mark where the field takes whole numbers
-//   only, is refused together with the digits typed after it until the value
-//   ends: "40,5" never becomes 405;
+//   apostrophe), the decimal mark where the field takes whole numbers only,
+//   a letter or any other sign, a minus where the field stays at or above
+//   zero and a "*" where it takes none, is refused together with the digits
+//   typed after it until the value ends: "40,5" never becomes 405, nor "4x5"
+//   45, nor "-5" 5;
 // - a minus goes in front where the field's range goes below zero, a "*"
 //   (no response) in front of everything where the field takes one;
 // - a key that would take the value past the field's range, past its
-//   decimals or past its length is refused, never held at a limit: the text
-//   stays as it was, so the field never shows a number the person did not
-//   type.
+//   decimals or past its length refuses the value whole: the text empties,
+//   and the digits after it are refused until the value ends. A value is
+//   never held at a limit nor cut to the digits before the refused key, so
+//   the field never shows or stores a number the person did not type.
 // Keys that end a value, delete or move (Backspace, Delete, Tab, Return,
 // arrows) are the field's own and never reach the reader.
 #pragma once
@@ -45,8 +48,10 @@ NumberKeyKind numberKeyKind(char character);
 
 // The text after one typed key. `afresh` starts a new value (the cell was just
 // reached, or the value there ended): the key replaces the old text.
-// `refusingDigits` carries a refused separator on to the digits after it;
-// the caller keeps it with the value and clears it when the value ends.
+// `refusingDigits` carries a refused key on to the digits after it; the
+// caller keeps it with the value and clears it when the value ends. `text`
+// is the field's text after the key, also when the key was refused (it is
+// empty where the value was refused whole).
 struct NumberKeyResult {
   std::string text;
   bool refused = false;

@@ -189,7 +189,9 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
     const char* expected;
   };
   const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"15", false, "*-", "*-15"},
-                        {"*-15", false, "5", "*-15"}, {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
+                        // A level past the frame is refused whole, never kept
+                        // as the digits before the refused key.
+                        {"*-15", false, "5", ""}, {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
                         {"35", false, "a.+ ", "35"}, {"", false, "-*", "*-"}, {"*-", false, "-*", "*-"}};
   for (const Case& c : cases) {
     model.setCurrentCell(freqRow(3), offsetCol(1));
@@ -213,7 +215,7 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   QTest::keyClicks(grid, "*");
   EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12");
   QTest::keyClicks(grid, "0");
-  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12") << "four characters at most";
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "") << "four characters at most";
 
   // Speech boxes.
   auto* speech = findControl<QLineEdit>(window(), "spcTxt1", 0);

@@ -131,6 +131,16 @@ TEST_F(DirectionalWindow, GetShowsTheCurvesAndCopyTakesTheGridLastClicked) {
   EXPECT_EQ(control<QLineEdit>(w, "revAngle(0)")->text(), "");  // no difference curve
   EXPECT_EQ(control<QLineEdit>(w, "crvPolarTestType")->text(), QString("Standard, 24 Points (15") + QChar(0xB0) + ")");
 
+  // A measurement into the test on the screen leaves the person's cell in
+  // each table where it was.
+  GridModel& curve0 = directionalWindowState().window.polarCurveGrid[0];
+  curve0.setCurrentCell(5, 1);
+  boxes.thenAnswer(BoxAnswer::Yes);  // overwrite the measurements
+  trigger(w, "mnuGetTest");
+  EXPECT_EQ(boxes.last().text.rfind("This will overwrite", 0), 0u);
+  EXPECT_EQ(curve0.row(), 5);
+  EXPECT_EQ(curve0.col(), 1);
+
   std::vector<std::string> copied;
   ClipboardWriterOverride clipboard([&](const std::string& text, std::string&) {
     copied.push_back(text);

@@ -1,4 +1,5 @@
 // The fitting grids as a view of the current ear's record.
+#include <array>
 #include <gtest/gtest.h>
 
 #include "FakeDslLibrary.h"
@@ -138,16 +139,19 @@ TEST_F(GridTransferTest, WriteToTestTakesOnlyTheDatesThePickersHold) {
   }
 }
 
-TEST_F(GridTransferTest, ACellThatIsNoNumberStopsItsColumnOnly) {
+// A cell holding no number (a lone "-" or "." left by typing, or any other
+// text) gives its point no value, and every cell below it is read as it
+// stands: a save never drops the typed rows under such a cell.
+TEST_F(GridTransferTest, ACellThatIsNoNumberGivesNoValueAndTheRestOfItsColumnIsRead) {
   GridModel& grid = window().Gr_DSLAssessment;
-  grid.setTextMatrix(2, 1, "40");
-  grid.setTextMatrix(3, 1, "forty-five");
-  grid.setTextMatrix(4, 1, "50");
+  const char* column[] = {"40", "-", "50", ".", "forty-five", "60", "65", "70", "75", "80"};
+  for (int k = 0; k < 10; ++k) grid.setTextMatrix(2 + k, 1, column[k]);
   grid.setTextMatrix(2, 2, "10");  // bone conduction, the next code read
   DSL_WriteToTest();
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"13. Type mismatch"});
-  EXPECT_EQ(right().curve(DSLAudThHL).DSLYDataVal[0], 40.0f);
-  EXPECT_EQ(right().curve(DSLAudThHL).DSLYDataVal[2], -999.0f);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.texts().front();
+  const std::array<float, 10> expected = {40, -999, 50, -999, -999, 60, 65, 70, 75, 80};
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(right().curve(DSLAudThHL).DSLYDataVal[k], expected[k]) << "row " << k;
   EXPECT_EQ(right().curve(DSLAudThBCHL).DSLYDataVal[0], 10.0f);
 }
 

@@ -327,11 +327,50 @@ TEST_F(NalRealTargetsTest, AMeasuredReugOfTwoPointsTakesThePredictedOneAbove) {
   s.transforms.reurIndividual[1][1] = roundHalfEven(predicted[1], 1);
   calcNALTargets();
   EXPECT_EQ(fittingWindowModel().StatusBar1[3],
-            "No measured REUG at 750, 1000, 1500, 2000, 3000, 4000, 6000 and 8000 Hz: the targets there use the "
-            "predicted values");
+            "No measured REUG at 750 to 8000 Hz: the targets there use the predicted values");
   for (std::size_t k = 0; k < 3; ++k)
     for (std::size_t b = bandOf(630); b < kNalBands; ++b)
       EXPECT_NEAR(s.NALTargets.reigTargets[1][k][b], predictedRun[k][b], 3.0) << "level " << k << " band " << b;
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A measured table with a gap is handed to the calculator with the
+// prediction in the gap. Fetching the transforms back (the NAL tab's
+// buttons, the unaided response of a measurement) fills the predicted
+// tables only: each measured table keeps its typed values and its gaps.
+TEST_F(NalRealTargetsTest, AFetchNeverWritesOverAMeasuredTable) {
+  FittingState& s = fittingState();
+  using Points = NALEarTransforms::Points;
+  struct Case {
+    const char* name;
+    Points* measured;
+    void (*get)();
+  } cases[] = {{"REUR", &s.transforms.reurIndividual, callNALgetREUR},
+               {"REDD", &s.transforms.reddIndividual, callNALgetREDD},
+               {"RECD HA1", &s.transforms.recdIndividualHA1, callNALgetRECD},
+               {"RECD own mold", &s.transforms.recdIndividualHA2, callNALgetRECD}};
+  const std::array<double, 10> typed = {1.5, 3.5, 7.0, 999, 999, -999, 999, 999, 999, 999};
+  for (const Case& c : cases) {
+    for (Points* table : {&s.transforms.reurIndividual, &s.transforms.reddIndividual,
+                          &s.transforms.recdIndividualHA1, &s.transforms.recdIndividualHA2})
+      (*table)[1] = typed;
+    s.transforms.reurPredictedBands[1].fill(0);
+    s.nal.NALREUGEntryType[1] = 1;
+    s.nal.NALREDDEntryType[1] = 1;
+    s.nal.NALRECDEntryType[1] = 1;
+    s.nal.NALmeasRECDType[1] = c.measured == &s.transforms.recdIndividualHA2 ? 2 : 1;
+    calcNALTargets();
+    callNALSetREDD();
+    c.get();
+    EXPECT_EQ((*c.measured)[1], typed) << c.name;
+    if (c.get == callNALgetREUR) {
+      // The unaided response of a measurement reads the average bands,
+      // whatever the REUG's entry type.
+      int bands = 0;
+      for (double v : s.transforms.reurPredictedBands[1]) bands += v != 0;
+      EXPECT_GE(bands, 10);
+    }
+  }
   EXPECT_EQ(boxes.count(), 0u);
 }
 

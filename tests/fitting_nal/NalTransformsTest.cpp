@@ -99,9 +99,8 @@ TEST_F(NalTransformsTest, AMeasuredTransformWithoutValuesIsHandedOverAsThePredic
   EXPECT_EQ(lineStarting("SetREDDindiv9"), "SetREDDindiv9 0");
   EXPECT_EQ(nalRecdCouplingUsed(1), 1);
   EXPECT_EQ(measuredTableGapsNote(1),
-            "No measured RECD at 250, 500, 750, 1500, 2000, 3000, 4000, 6000 and 8000 Hz, REDD at 250, 500, 750, "
-            "1500, 2000, 3000, 4000, 6000 and 8000 Hz, REUG at every frequency: the targets there use the predicted "
-            "values");
+            "No measured RECD at 250 to 750 and 1500 to 8000 Hz, REDD at 250 to 750 and 1500 to 8000 Hz, REUG at "
+            "every frequency: the targets there use the predicted values");
   EXPECT_EQ(boxes.count(), 0u);
 }
 

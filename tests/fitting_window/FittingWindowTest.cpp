@@ -217,8 +217,8 @@ TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
   fittingWindowModel().Gr_DSLAssessment.setCurrentCell(6, 2);
   key(grid, Qt::Key_3, "3");
   key(grid, Qt::Key_5, "5");
-  key(grid, Qt::Key_5, "5");  // 355 would be past 200: refused
-  EXPECT_EQ(grid->item(6, 2)->text(), "35");
+  key(grid, Qt::Key_5, "5");  // 355 would be past 200: refused whole
+  EXPECT_EQ(grid->item(6, 2)->text(), "");
   key(grid, Qt::Key_Return);
   key(grid, Qt::Key_2, "2");  // after Return a digit starts a new value
   key(grid, Qt::Key_0, "0");

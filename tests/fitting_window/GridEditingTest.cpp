@@ -43,10 +43,13 @@ TEST_F(GridEditingTest, AssessmentCellsShowOnlyWhatWasTyped) {
     std::string expected;
   } cases[] = {
       {"digits append", 1, "", {'1', '2', '0'}, "120"},
-      {"a digit past 200 is refused, not held at 200", 1, "", {'1', '5', '0', '5'}, "150"},
-      {"then Backspace", 1, "", {'1', '5', '0', '5', kKeyBackspace}, "15"},
+      // A digit past the range refuses the value whole: never held at 200,
+      // nor kept as the digits before it.
+      {"a digit past 200 refuses the value", 1, "", {'1', '5', '0', '5'}, ""},
+      {"and the digits after it", 1, "", {'1', '5', '0', '5', '4'}, ""},
+      {"until Backspace", 1, "", {'1', '5', '0', '5', kKeyBackspace, '4', '5'}, "45"},
       {"minus goes in front once", 2, "", {'5', kKeyMinus, kKeyMinus}, "-5"},
-      {"a digit below -100 is refused", 2, "", {'5', kKeyMinus, '0', '0'}, "-50"},
+      {"a digit below -100 refuses the value", 2, "", {'5', kKeyMinus, '0', '0'}, ""},
       {"Delete empties", 6, "45", {kKeyDelete}, ""},
       {"a point in a threshold joins no digits", 1, "", {'4', '0', kPoint, '5'}, "40"},
       {"nor does a comma", 1, "", {'3', '5', kComma, '5'}, "35"},
@@ -54,8 +57,9 @@ TEST_F(GridEditingTest, AssessmentCellsShowOnlyWhatWasTyped) {
       {"Return ends the value", 1, "", {'3', '0', kKeyReturn, '3', '5', kKeyReturn, '4', '0'}, "40"},
       {"typing over a threshold replaces it", 1, "60", {'5'}, "5"},
       {"a minus over a threshold starts a new value", 1, "60", {kKeyMinus, '5'}, "-5"},
-      {"in the cell being typed a fifth digit is refused", 1, "", {'5', '0', '5'}, "50"},
-      {"a letter is refused and the value goes on", 11, "", {'7', 'A', '2'}, "72"},
+      {"in the cell being typed 505 is refused", 1, "", {'5', '0', '5'}, ""},
+      {"a letter refuses the digits after it", 11, "", {'7', 'A', '2'}, "7"},
+      {"a lone minus ends as no value", 1, "", {kKeyMinus, kKeyReturn}, ""},
       {"derived column takes nothing", 3, "33", {'1', kKeyDelete}, "33"},
       {"RECD without individual values takes nothing", 12, "", {'7'}, ""},
   };
@@ -86,7 +90,7 @@ TEST_F(GridEditingTest, TransformColumnsTakeTenthsAndStoreEveryKeyInTheEarsTable
     double stored;
   } tenths[] = {
       {{'4', kPoint, '5'}, "4.5", 4.5},
-      {{'1', '1', kPoint, '5', '5'}, "11.5", 11.5},
+      {{'1', '1', kPoint, '5', '5'}, "", 999},  // a second decimal refuses the value
       {{'8', kPoint, '2', kPoint, '3'}, "8.2", 8.2},
       {{kKeyMinus, '2', kPoint, '5'}, "-2.5", -2.5},
       {{kPoint, '5'}, "", 999},  // a point before any digit joins nothing
@@ -95,9 +99,10 @@ TEST_F(GridEditingTest, TransformColumnsTakeTenthsAndStoreEveryKeyInTheEarsTable
     EXPECT_EQ(typeAssessment(6, 12, "", c.keys), c.shown);
     EXPECT_EQ(t.recdIndividualHA2[1][4], c.stored) << c.shown;
   }
-  // A lone minus keeps the RECD value; the same in REUG empties it.
+  // A lone minus is no value, in the RECD as in the REUG: the table never
+  // keeps a value the cell no longer shows.
   typeAssessment(5, 12, "", {kKeyMinus});
-  EXPECT_EQ(t.recdIndividualHA2[1][3], 7);
+  EXPECT_EQ(t.recdIndividualHA2[1][3], 999);
   nal.NALREUGEntryType[1] = 1;
   t.reurIndividual[1][0] = 4;
   typeAssessment(2, 13, "", {kKeyMinus});
@@ -122,7 +127,7 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
   } cases[] = {
       {',', "62,5", "62.5"}, {',', "62.5", "62.5"}, {',', "71,4", "71.4"},
       {'.', "62.5", "62.5"}, {'.', "62,5", "62"},   {'.', "71,4", "71"},
-      {',', "6x5", "65"},    {'.', "-5", "5"},      {',', ",5", ""},
+      {',', "6x5", "6"},     {'.', "-5", ""},       {',', ",5", ""},
       {',', "6,2,5", "6.2"}, {'.', "1 234", "1"},
   };
   DSLPrepare_VerificationMidL();

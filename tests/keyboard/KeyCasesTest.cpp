@@ -35,6 +35,35 @@ namespace {
 
 using KeyCasesTest = orvalis::testing::KeyboardTest;
 
+// Typing into an audiogram's curve grids.
+class AudiogramKeys : public KeyCasesTest {
+ protected:
+  // A new audiogram with the keyboard in its left ear's curve grid (Ctrl+Tab
+  // from the window, as a person gets there): the grid, or none where the
+  // window or the grid is missing or the focus went elsewhere.
+  QTableWidget* leftCurveGridTypedInto(QWidget*& audiogram) {
+    audiogram = newAudiogram();
+    if (!audiogram) return nullptr;
+    auto* grid = findControl<QTableWidget>(audiogram, "CrvGrid1");
+    if (!grid) return nullptr;
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    return focused() == "CrvGrid1" ? grid : nullptr;
+  }
+};
+
+// The level in the air column of that grid at a row; empty for none.
+std::string airLevel(QTableWidget* grid, int row) {
+  return grid->item(row, 1) ? grid->item(row, 1)->text().toStdString() : std::string();
+}
+
+// The symbols the left ear's audiogram draws.
+int drawnSymbols(QWidget* audiogram) {
+  int n = 0;
+  for (const GraphOp& op : dynamic_cast<FrmUjoAud*>(audiogram)->audiogram(2)->currentOps())
+    n += op.kind == GraphOp::Kind::Picture;
+  return n;
+}
+
 TEST_F(KeyCasesTest, ReturnOnAFocusedMainMenuButtonRunsIt) {
   struct Case {
     const char* button;
@@ -270,18 +299,16 @@ TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueI
 }
 
 // An audiogram typed by keys alone: a level typed with a decimal comma or
-// point, on the keypad, past the audiogram's 120 dB HL or with a letter in it
-// is taken whole (the separator, the digit past the frame, the letter are
-// refused), the curve's box is ticked and the audiogram draws the curve as
-// it is typed, and the save stores each level at its frequency.
-TEST_F(KeyCasesTest, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCurve) {
-  QWidget* audiogram = newAudiogram();
-  ASSERT_NE(audiogram, nullptr);
-  auto* grid = findControl<QTableWidget>(audiogram, "CrvGrid1");
-  ASSERT_NE(grid, nullptr);
-  press(Qt::Key_Tab, Qt::ControlModifier);
-  ASSERT_EQ(focused(), "CrvGrid1");
-  const auto cell = [&](int row) { return grid->item(row, 1) ? grid->item(row, 1)->text().toStdString() : std::string(); };
+// point or on the keypad is taken whole (the separator and the digits after
+// it are refused); a level past the audiogram's 120 dB HL is refused whole,
+// never kept as the digits before the refused key; a letter refuses the
+// digits after it. The curve's box is ticked and the audiogram draws the
+// curve as it is typed, and the save stores each level at its frequency.
+TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCurve) {
+  QWidget* audiogram = nullptr;
+  QTableWidget* grid = leftCurveGridTypedInto(audiogram);
+  ASSERT_NE(grid, nullptr) << "no audiogram grid to type in";
+  const auto cell = [&](int row) { return airLevel(grid, row); };
   type("40,5");  // 125 Hz
   EXPECT_EQ(cell(2), "40");
   press(Qt::Key_Down);
@@ -293,18 +320,15 @@ TEST_F(KeyCasesTest, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCu
   EXPECT_EQ(cell(4), "65");
   press(Qt::Key_Down);
   type("250");  // 750 Hz
-  EXPECT_EQ(cell(5), "25");
+  EXPECT_EQ(cell(5), "");
   press(Qt::Key_Down);
   type("4x5");  // 1000 Hz
-  EXPECT_EQ(cell(6), "45");
+  EXPECT_EQ(cell(6), "4");
 
   auto* box = findControl<QCheckBox>(audiogram, "CrvLblL(0)");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isChecked()) << "the typed curve is not shown";
-  int symbols = 0;
-  for (const GraphOp& op : dynamic_cast<FrmUjoAud*>(audiogram)->audiogram(2)->currentOps())
-    symbols += op.kind == GraphOp::Kind::Picture;
-  EXPECT_EQ(symbols, 5) << "the audiogram draws one symbol a typed level";
+  EXPECT_EQ(drawnSymbols(audiogram), 4) << "the audiogram draws one symbol a typed level";
   picture(audiogram, "audiogram-typed-by-keys");
   findControl<QTabWidget>(audiogram, "SSTab1")->setCurrentIndex(0);
   picture(audiogram, "audiogram-typed-by-keys-drawn");
@@ -316,8 +340,38 @@ TEST_F(KeyCasesTest, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCu
                                        "ON p.CurCode = d.CurCode WHERE p.CurType = 35 AND d.CurDatYVal IS NOT NULL "
                                        "ORDER BY d.CurDatXVal"))
     stored.emplace_back(row["x"].asReal(), row["y"].asReal());
-  EXPECT_EQ(stored, (std::vector<std::pair<double, double>>{{125, 40}, {250, 35}, {500, 65}, {750, 25}, {1000, 45}}))
+  EXPECT_EQ(stored, (std::vector<std::pair<double, double>>{{125, 40}, {250, 35}, {500, 65}, {1000, 4}}))
       << "L. Air HTL";
+}
+
+// A level deleted from the grid (Delete, or Backspace down to nothing)
+// leaves the audiogram at once, and Delete ends the value: a separator
+// refused before it refuses nothing typed after it.
+TEST_F(AudiogramKeys, AnAudiogramLevelDeletedByKeysLeavesTheGraph) {
+  QWidget* audiogram = nullptr;
+  QTableWidget* grid = leftCurveGridTypedInto(audiogram);
+  ASSERT_NE(grid, nullptr) << "no audiogram grid to type in";
+  const auto cell = [&](int row) { return airLevel(grid, row); };
+  const auto symbols = [&] { return drawnSymbols(audiogram); };
+  type("40");  // 125 Hz
+  press(Qt::Key_Down);
+  type("45");  // 250 Hz
+  ASSERT_EQ(symbols(), 2);
+  press(Qt::Key_Delete);
+  EXPECT_EQ(cell(3), "");
+  EXPECT_EQ(symbols(), 1) << "Delete left the level drawn";
+  press(Qt::Key_Up);
+  press(Qt::Key_Backspace);
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(cell(2), "");
+  EXPECT_EQ(symbols(), 0) << "Backspace to nothing left the level drawn";
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  type("50,");  // 500 Hz: the comma is refused with the digits after it
+  press(Qt::Key_Delete);
+  type("35");
+  EXPECT_EQ(cell(4), "35");
+  EXPECT_EQ(symbols(), 1);
 }
 
 TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {

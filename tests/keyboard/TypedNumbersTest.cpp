@@ -126,8 +126,11 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
   const Case cases[] = {
       {"40,5", false, "40", commaIsTheMark ? "40.5" : "40"},  // the comma key
       {"35.5", true, "35", "35.5"},
-      {"250", false, "25", "25"},  // every field here ends below 250
-      {"4x2", false, "42", "42"},
+      // Every field here ends below 250: the value is refused whole, never
+      // kept as the 25 typed before the refused key.
+      {"250", false, "", ""},
+      {"4x2", false, "4", "4"},   // a letter refuses the digits after it
+      {"2.255", true, "2", ""},   // a decimal past the field's refuses the value
   };
   for (const Site& site : sites)
     for (const Case& c : cases) {
@@ -136,6 +139,17 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
       EXPECT_EQ(shown, expected) << site.name << ": " << c.typed;
       EXPECT_EQ(stored, expected) << site.name << ": " << c.typed;
     }
+
+  // The audiogram's own limits: the frame (-20 to 120 dB HL) and the
+  // no-response limit of the transducer (110 dB HL for air at 1000 Hz). A
+  // value past a limit is nothing, never the digits typed before it.
+  const struct {
+    const char* typed;
+    const char* kept;
+  } audiogramCases[] = {{"*125", ""}, {"*115", ""}, {"*105", "*105"}, {"125", ""},
+                        {"-25", ""},  {"*-25", ""}, {"-15", "-15"},   {"*5x0", "*5"}};
+  for (const auto& c : audiogramCases)
+    EXPECT_EQ(typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, c.typed), c.kept) << c.typed;
 
   // The level boxes of the RECD and REDD windows take digits alone.
   bool refusing = false;

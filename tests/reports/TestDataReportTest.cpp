@@ -53,6 +53,9 @@ class TestDataReport : public ReportFixture {
 
 TEST_F(TestDataReport, AcicPageFromWhatTheWindowShows) {
   auto v = view(13);
+  // The person's cells in the window's tables, which printing leaves alone.
+  test.grid5.setCurrentCell(0, 1);
+  test.grid1.setCurrentCell(1, 0);
   reports::printTestDataOn(printer, v);
   EXPECT_TRUE(boxes.asked().empty());
   const Op* type = text("Test Type: ");
@@ -76,10 +79,9 @@ TEST_F(TestDataReport, AcicPageFromWhatTheWindowShows) {
   EXPECT_NEAR(hfaFreq->x1, 2000.0 / 3, 1e-9);
   EXPECT_NE(text("1000,  1600,  2500"), nullptr);
   EXPECT_NEAR(text("TeleCoil: ")->x1, 5, 1e-9);  // row 4 has no left pair
-  EXPECT_EQ(test.grid5.row(), 0);
-  EXPECT_EQ(test.grid5.col(), 2);
-  EXPECT_EQ(test.grid1.row(), 1);
-  EXPECT_EQ(test.grid1.col(), 1);
+  EXPECT_EQ(test.grid5.col(), 1) << "printing moved the cell";
+  EXPECT_EQ(test.grid1.row(), 1) << "printing moved the cell";
+  EXPECT_EQ(test.grid1.col(), 0) << "printing moved the cell";
   EXPECT_NE(text("Low  "), nullptr);
 
   // The distortion table beside the graph, in the graph's scale.

@@ -170,7 +170,7 @@ TEST_F(NalReportTest, ReagTableHasAnUnaidedColumnOfMeasurementsOnly) {
   for (const Op& op : job)
     if (op.kind == Op::Kind::Text && op.text == "Tar.") target = &op;
   ASSERT_TRUE(unaided && target);
-  EXPECT_EQ(target->colour, print::rgb(0, 255, 0));
+  EXPECT_EQ(target->colour, print::rgb(0, 140, 0));
   EXPECT_TRUE(findText(job, "12.5"));
   EXPECT_TRUE(findText(job, "0"));
   EXPECT_TRUE(findText(job, " 8000 "));

@@ -102,6 +102,12 @@ class TypedFittingRoad : public RoadTest {
       points.emplace_back(r["x"].asReal(), r["y"].asReal());
     return points;
   }
+  // The fitting window's assessment grid, with the keyboard's focus; none
+  // where it is missing or takes no focus.
+  QTableWidget* assessmentInFocus(QWidget* fitting) {
+    auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+    return grid && focusOn(fitting, grid) ? grid : nullptr;
+  }
   static std::string statusNote(QWidget* fitting) {
     auto* panel = findControl<QLabel>(fitting, "StatusBar1Panel(3)");
     return panel ? panel->text().toStdString() : std::string("(no panel)");
@@ -121,9 +127,8 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
   ASSERT_NE(measured, nullptr);
   measured->click();
   ASSERT_TRUE(screen(fitting, 1));
-  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
-  ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(focusOn(fitting, grid));
+  QTableWidget* grid = assessmentInFocus(fitting);
+  ASSERT_NE(grid, nullptr) << "the assessment grid is not there to type in";
   typeColumn(grid, kAcColumn, {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85"});
   const std::vector<std::string> recd = {"4.5", "7.5", "9.5", "-2.5", "8", "10", "11", "", "", "13"};
   typeColumn(grid, kRecdColumn, recd);
@@ -185,6 +190,10 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
     if (cell.empty()) continue;
     EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of 4000 Hz";
   }
+  // The page says which targets rest on the predicted RECD.
+  std::string words;
+  for (const testing::PdfWord& w : page.words) words += w.text + " ";
+  EXPECT_NE(words.find("No measured RECD at 4000 and 6000 Hz"), std::string::npos) << "the page does not say the gap";
 }
 
 // AC thresholds typed down their column with Down; Ctrl+S in the middle of
@@ -195,9 +204,8 @@ TEST_F(TypedFittingRoad, ASaveInTheMiddleOfTypingAColumnLeavesTheTypingWhereItWa
   start();
   QWidget* fitting = newFittingTestOnScreen(office_, 1);
   ASSERT_NE(fitting, nullptr) << said();
-  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
-  ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(focusOn(fitting, grid));
+  QTableWidget* grid = assessmentInFocus(fitting);
+  ASSERT_NE(grid, nullptr) << "the assessment grid is not there to type in";
   grid->setCurrentCell(kFirstRow, kAcColumn);
   const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(fitting->windowHandle(), key, modifiers);
@@ -224,6 +232,23 @@ TEST_F(TypedFittingRoad, ASaveInTheMiddleOfTypingAColumnLeavesTheTypingWhereItWa
   EXPECT_EQ(stored(1).back(), (std::pair<double, double>{8000, 85})) << "air conduction";
   EXPECT_TRUE(stored(40).empty()) << "nothing was typed as bone conduction";
   EXPECT_EQ(column(grid, kBcColumn), std::vector<std::string>(10));
+}
+
+// A lone minus left in the AC column holds no value: it is shown empty once
+// the value ends, and the save stores every typed level below it.
+TEST_F(TypedFittingRoad, ALoneMinusInAColumnLosesNoRowBelowIt) {
+  start();
+  QWidget* fitting = newFittingTestOnScreen(office_, 1);
+  ASSERT_NE(fitting, nullptr) << said();
+  QTableWidget* grid = assessmentInFocus(fitting);
+  ASSERT_NE(grid, nullptr) << "the assessment grid is not there to type in";
+  typeColumn(grid, kAcColumn, {"40", "45", "-", "55", "60", "65", "70", "75", "80", "85"});
+  trigger(fitting, "mnuSave");
+  ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  EXPECT_EQ(column(grid, kAcColumn)[2], "") << "the grid shows a text the save did not store";
+  EXPECT_EQ(stored(1), (std::vector<std::pair<double, double>>{{250, 40}, {500, 45}, {1000, 55}, {1500, 60},
+                                                                {2000, 65}, {3000, 70}, {4000, 75}, {6000, 80},
+                                                                {8000, 85}}));
 }
 
 }  // namespace

@@ -785,6 +785,11 @@ char typedCharacter(const QKeyEvent& key) {
 
 }  // namespace
 
+void FrmUjoAud::keyTypedIn(const QObject* watched) {
+  if (watched != refusedIn_) refusingDigits_ = false;
+  refusedIn_ = watched;
+}
+
 bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   // The audiograms: presses enter values, moves show where the pointer is.
   for (int ear : {1, 2}) {
@@ -832,33 +837,44 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       currentGrid_ = table == crvGrid1_ ? 1 : table == crvGrid2_ ? 2 : 3;
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
+      keyTypedIn(watched);
       // The headings and the frequency labels take no typing, nor does a
       // row that stands for no frequency (the spare row under the last):
       // the save stores no point there, and a value shown but never stored
       // would be lost without a word.
       const bool onHeading = model.row() < model.fixedRows() || model.col() < model.fixedCols() ||
                              cellStandsForNoPlace(model, model.row(), model.col());
-      if (key->key() == Qt::Key_Delete) {
-        if (!onHeading) model.setText("");
-        return true;
-      }
-      const char c = typedCharacter(*key);
-      if (c == 0) return false;
-      if (onHeading) return true;
       const audiometry::AudGrid which = table == crvGrid2_   ? audiometry::AudGrid::CrvGrid2
                                         : table == crvGrid1_ ? audiometry::AudGrid::CrvGrid1
                                                              : audiometry::AudGrid::Grid3;
       const int offset = model.col() - model.fixedCols();
       const std::string before = model.text();
-      const auto move = audiometry::curveGridKey(
-          model, c, audiometry::curveCellField(which, offset, model.row() - model.fixedRows() + 1), replaceOnNextKey_,
-          refusingDigits_);
-      // A typed curve is drawn at once: its box says it is shown.
-      if (model.text() != before)
+      // A typed curve is drawn at once (its box says it is shown), and a
+      // level deleted leaves the audiogram at once.
+      const auto showCell = [&] {
+        if (model.text() == before) return;
         if (const auto ear = audiometry::showTypedCurve(screen_, which, offset, model.text())) {
           showModel();
           redrawEar(*ear);
         }
+      };
+      if (key->key() == Qt::Key_Delete) {
+        if (onHeading) return true;
+        // Delete ends the value: a key refused before it refuses nothing
+        // after it.
+        model.setText("");
+        refusingDigits_ = false;
+        replaceOnNextKey_ = false;
+        showCell();
+        return true;
+      }
+      const char c = typedCharacter(*key);
+      if (c == 0) return false;
+      if (onHeading) return true;
+      const auto move = audiometry::curveGridKey(
+          model, c, audiometry::curveCellField(which, offset, model.row() - model.fixedRows() + 1), replaceOnNextKey_,
+          refusingDigits_);
+      showCell();
       if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
       if (move == audiometry::CellMove::Right && model.col() + 1 < model.cols()) model.setCol(model.col() + 1);
       return true;
@@ -885,6 +901,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
       const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
       if (c == 0) return false;
+      keyTypedIn(watched);
       bool down = false;
       audiometry::speechBoxKey(*text, c, textBox, down, refusingDigits_);
       edit->setText(QString::fromStdString(*text));

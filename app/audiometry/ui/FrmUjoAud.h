@@ -76,6 +76,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void closeEvent(QCloseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A key reaches a grid or box: a refusal left in another one ends there.
+  void keyTypedIn(const QObject* watched);
 
  private:
   void buildMenus();
@@ -119,8 +121,10 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   audiometry::AudiogramScreen screen_;
   bool ignoreNextGraphClick_ = false;
   bool replaceOnNextKey_ = false;
-  // A separator refused in the value being typed refuses the digits after it.
+  // A key refused in the value being typed refuses the digits after it, in
+  // the grid or box it was typed in (`refusedIn_`) and nowhere else.
   bool refusingDigits_ = false;
+  const QObject* refusedIn_ = nullptr;
   int currentGrid_ = 0;
   bool closing_ = false;
   audiometry::ListeningSession listening_;

@@ -105,10 +105,11 @@ void displayPolarTestData(PolarWindowModel& w, const PolarTestSession& s) {
   }
 }
 
-void DisplayPolarTestSession(PolarWindowModel& w, const PolarTestSession& s) {
+void DisplayPolarTestSession(PolarWindowModel& w, const PolarTestSession& s, bool keepCells) {
   try {
     displayPolarCurveSettings(w, s);
     displayPolarTestData(w, s);
+    if (keepCells) return;
     // Every table shows its first rows again.
     for (GridModel& g : w.polarCurveGrid) g.setCurrentCell(0, 0);
     w.polarDifferenceGrid.setCurrentCell(0, 0);
@@ -208,7 +209,7 @@ void getPolarTestCommand(DirectionalWindowState& state) {
     takeTheAidsEar(state);
   }
   showOwner(state);
-  DisplayPolarTestSession(state.window, state.session);
+  DisplayPolarTestSession(state.window, state.session, true);
 }
 
 bool savePolarTestCommand(DirectionalWindowState& state) {

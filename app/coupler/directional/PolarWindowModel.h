@@ -57,7 +57,10 @@ struct DirectionalWindowState {
 DirectionalWindowState& directionalWindowState();
 
 // ---- laying the session into the controls ----
-void DisplayPolarTestSession(PolarWindowModel& w, const PolarTestSession& s);
+// A new, opened or cleared session shows every table from its first rows;
+// a measurement into the session on the screen (`keepCells`) leaves the
+// person's cell in each table where it was.
+void DisplayPolarTestSession(PolarWindowModel& w, const PolarTestSession& s, bool keepCells = false);
 void displayPolarCurveSettings(PolarWindowModel& w, const PolarTestSession& s);
 void displayCurrentPolarCurve(PolarWindowModel& w, const PolarTestSession& s);
 void displayPolarTestData(PolarWindowModel& w, const PolarTestSession& s);

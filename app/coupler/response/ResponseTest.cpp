@@ -360,7 +360,7 @@ void gridKeyPress(GridModel& grid, int key, bool& refusingDigits) {
       const NumberKeyResult typed =
           typeNumberKey(grid.text(), static_cast<char>(key), responseCellField(grid.col()), false, refusingDigits);
       refusingDigits = typed.refusingDigits;
-      if (!typed.refused) grid.setText(typed.text);
+      grid.setText(typed.text);
     }
   } catch (const std::exception&) {
     // A key outside the grid's cells is ignored.

@@ -1,3 +1,4 @@
+#include "fitting/MeasuredTables.h"
 #include "fitting/measure/CurveReaders.h"
 
 #include <array>
@@ -192,7 +193,7 @@ std::int16_t getCurrentUNAIDED(SlotCurve& curve) {
             .at(static_cast<std::size_t>(fittingMeasurement().nal.sourceTypeIndex));
     bool measured = false;
     for (double v : stored.crvValue)
-      if (v != 999.0 && v != -999.0) {
+      if (!isNoValuePoint(v)) {
         measured = true;
         break;
       }

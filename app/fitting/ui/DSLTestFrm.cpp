@@ -192,6 +192,8 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   bar->setObjectName("StatusBar1");
   for (int panel = 1; panel <= 4; ++panel) {
     auto* l = nameControl(new QLabel(bar), "StatusBar1Panel", panel);
+    // Each panel framed, so that one text never runs into the next.
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(l, panel == 2 ? 2 : 1);
     statusPanels_.push_back(l);
   }

@@ -39,14 +39,14 @@ constexpr double kLastRowY = 975;
 }  // namespace
 
 bool IOGridHasData(TestDataWindowModel& data) {
-  GridModel& g = data.grid3;
+  // Read cell by cell, never through the current cell: the check runs while
+  // printing, and leaves the person's cell where it was.
+  const GridModel& g = data.grid3;
   try {
     for (int r = g.fixedRows(); r < g.rows(); ++r) {
       for (int c = g.fixedCols(); c <= g.cols() - 2; c += 2) {
-        g.setCurrentCell(r, c);
-        if (g.text().empty()) continue;
-        g.setCurrentCell(r, c + 1);
-        const std::string& output = g.text();
+        if (g.textMatrix(r, c).empty()) continue;
+        const std::string& output = g.textMatrix(r, c + 1);
         if (output.empty()) continue;
         const auto value = parseNumber(output);
         if (!value) return false;  // a cell that is not a number ends the check

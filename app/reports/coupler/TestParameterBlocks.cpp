@@ -21,12 +21,9 @@ constexpr const char* kHfaFrequencies = "<hfa>";
 
 std::string hfaFrequencies(CouplerReportView& view) {
   if (!view.grid5) return {};
-  GridModel& g = *view.grid5;
+  const GridModel& g = *view.grid5;
   std::string text;
-  for (int c = 0; c <= 2; ++c) {
-    g.setCurrentCell(0, c);
-    text += (c ? ",  " : "") + g.text();
-  }
+  for (int c = 0; c <= 2; ++c) text += (c ? ",  " : "") + g.textMatrix(0, c);
   return text;
 }
 
@@ -74,17 +71,17 @@ void printRows(print::Printer& p, CouplerReportView& view, const std::vector<Row
 
 void gridLine(print::Printer& p, CouplerReportView& view) {
   if (!view.grid1) return;
-  GridModel& g = *view.grid1;
+  // Read cell by cell, never through the current cell: printing leaves the
+  // person's cell in the window where it was.
+  const GridModel& g = *view.grid1;
   for (int c = 0; c <= 1; ++c) {
-    g.setCurrentCell(0, c);
     p.setFontBold(true);
-    p.printOnLine(g.text() + "  ");
-    g.setCurrentCell(1, c);
+    p.printOnLine(g.textMatrix(0, c) + "  ");
     p.setFontBold(false);
     if (c == 0)
-      p.printOnLine(g.text() + "     ");
+      p.printOnLine(g.textMatrix(1, c) + "     ");
     else
-      p.print(g.text() + "     ");
+      p.print(g.textMatrix(1, c) + "     ");
   }
   p.endLine();
 }

@@ -5,6 +5,7 @@
 
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/MeasuredTables.h"
 #include "fitting/NalCurveTable.h"
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTargetTables.h"
@@ -248,7 +249,8 @@ void PrintNALCurveData(print::Printer& p) {
       p.moveTo(xi(i) + 2 * d, top + 2 * h + 2.5);
       p.print(names[static_cast<std::size_t>(i)]);
     }
-    const print::Colour green = print::rgb(0, 255, 0);
+    // A green dark enough to read on white paper.
+    const print::Colour green = print::rgb(0, 140, 0);
     for (int i = 0; i < n; ++i) {
       const double c = xi(i) + u / 2;
       if (i == n - 1 && unaidedLast) {
@@ -289,6 +291,15 @@ void PrintNALCurveData(print::Printer& p) {
         p.moveTo(x0 + c * u + 4 * d, top + 60 + j * rowH + 10);
         p.print(grid.textMatrix(j + grid.fixedRows(), c + grid.fixedCols()));
       }
+    }
+    // Where a measured transform has gaps the targets there rest on the
+    // predicted one: the page says so, as the window's status bar does, so
+    // that a printed table is never taken for a fully measured one.
+    const std::string gaps = measuredTableGapsNote(fittingState().session.NALCurrentEar);
+    if (!gaps.empty()) {
+      p.setFontSize(9);
+      p.moveTo(L, bottom + 10);
+      p.print(gaps);
     }
   } catch (const std::exception& e) {
     clearMousePointers();
