@@ -1,5 +1,6 @@
 #include "fitting/measure/RecdMeasurement.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -278,21 +279,35 @@ bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
   return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
 }
 
+bool levelTextTaken(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string levelLeft(const std::string& text) { return std::to_string(std::clamp(leadingNumber(text), 50, 70)); }
+
+std::string levelSteppedDown(const std::string& text) {
+  const int value = leadingNumber(text);
+  return std::to_string(value >= 55 ? value - 5 : value >= 50 ? value : 50);
+}
+
+std::string levelSteppedUp(const std::string& text) {
+  const int value = leadingNumber(text);
+  return std::to_string(value <= 65 ? value + 5 : value < 70 ? 70 : value);
+}
+
 void levelLostFocus(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
-  text = std::to_string(std::clamp(leadingNumber(text), 50, 70));
+  text = levelLeft(text);
 }
 
 void levelSpinDown(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
-  const int value = leadingNumber(text);
-  text = std::to_string(value >= 55 ? value - 5 : value >= 50 ? value : 50);
+  text = levelSteppedDown(text);
 }
 
 void levelSpinUp(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
-  const int value = leadingNumber(text);
-  text = std::to_string(value <= 65 ? value + 5 : value < 70 ? 70 : value);
+  text = levelSteppedUp(text);
 }
 
 void runTypeClicked(int index) { recdWindow().SSOption1 = {index == 0, index != 0}; }

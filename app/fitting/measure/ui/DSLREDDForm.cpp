@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -19,6 +18,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
+#include "SourceLevelBox.h"
 
 namespace orvalis::ui {
 
@@ -71,10 +71,9 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   level_->setToolTip("Source level (dB HL)");
   level_->setAccessibleName("Source level (dB HL)");
   level_->setGeometry(44, 10, 40, 22);
-  level_->installEventFilter(this);
+  takeSourceLevelsOnly(level_);
   connect(level_, &QLineEdit::editingFinished, this, [this] {
-    const int value = level_->text().toInt();
-    reddWindow().Text1 = std::to_string(value < 50 ? 50 : value > 70 ? 70 : value);
+    reddWindow().Text1 = measure::levelLeft(level_->text().toStdString());
     showModel();
   });
   auto* spin = nameControl(new QWidget(source), "SpinButton1", 0);
@@ -92,13 +91,11 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   down->setToolTip("Source level down");
   down->setAccessibleName("Source level down");
   connect(up, &QToolButton::clicked, this, [this] {
-    const int v = level_->text().toInt();
-    reddWindow().Text1 = std::to_string(v <= 65 ? v + 5 : v < 70 ? 70 : v);
+    reddWindow().Text1 = measure::levelSteppedUp(level_->text().toStdString());
     showModel();
   });
   connect(down, &QToolButton::clicked, this, [this] {
-    const int v = level_->text().toInt();
-    reddWindow().Text1 = std::to_string(v >= 55 ? v - 5 : v >= 50 ? v : 50);
+    reddWindow().Text1 = measure::levelSteppedDown(level_->text().toStdString());
     showModel();
   });
   nameControl(new QLabel("(dB HL)", source), "Label5", 0)->setGeometry(8, 36, 60, 16);
@@ -159,18 +156,6 @@ void DSLREDDForm::write() {
   if (reddWindow().running) return;
   measure::writeREDDToDSL();
   if (auto& show = fittingWindowHooks().showModel) show();
-}
-
-bool DSLREDDForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == level_) {
-    // Leaving the box ends the value typed there.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
-    if (event->type() == QEvent::KeyPress) {
-      const QString text = static_cast<QKeyEvent*>(event)->text();
-      if (measure::levelKeyRefused(text.toStdString(), refusingDigits_)) return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void DSLREDDForm::closeEvent(QCloseEvent* event) {
