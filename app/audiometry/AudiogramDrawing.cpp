@@ -19,18 +19,13 @@ double xOf(double frequency) {
   return audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(clamped));
 }
 
-// A cell's level as drawn: the mark dropped (not for the target), text that
-// is no number at 0 dB. A no-response mark without a level stands at its
-// transducer's limit at that frequency, where the printed audiogram puts it:
-// at 0 dB it would read as normal hearing.
-double drawnLevel(std::string text, int kind, int frequencyColumn, bool& noResponse) {
-  noResponse = false;
-  const auto star = text.find('*');
-  if (star != std::string::npos && kind != 8) {
-    text = text.substr(star + 1);
-    noResponse = true;
-  }
-  std::optional<double> level = parseNumber(text);
+// A cell's level as drawn: text that is no number at 0 dB. A no-response
+// mark (not on the target) stands at the level typed after it, or, without
+// one, at its transducer's limit at that frequency, where the printed
+// audiogram puts it too: at 0 dB it would read as normal hearing.
+double drawnLevel(const std::string& text, int kind, int frequencyColumn, bool& noResponse) {
+  noResponse = kind != 8 && text.find('*') != std::string::npos;
+  std::optional<double> level = noResponse ? typedNoResponseLevel(text) : parseNumber(text);
   if (!level && noResponse) level = noResponseLimit(kind, frequencyColumn);
   return roundToEvenWhole(level.value_or(0.0));
 }
@@ -57,7 +52,7 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
   // cut where it crosses the edge: bent down to the arrow it would show
   // levels between the two values that neither of them has.
   LevelsThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour),
-                            canvasBeyondMarks(canvas, colour));
+                            canvasBeyondMarks(canvas, colour), levelMarkGap(kAudiogramScaleWidth));
 
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     const std::string& text = grid.textMatrix(row, col);
@@ -90,7 +85,6 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
     // A no-response is no threshold: the patient heard nothing up to that
     // level. A line to or from it would read as the hearing level there, so
     // it stands by its own picture and the curve's line breaks at it.
-    bool joined = false;
     for (int next = row + 1; next < grid.rows(); ++next) {
       const std::string& nextText = grid.textMatrix(next, col);
       if (nextText.empty()) continue;
@@ -98,11 +92,9 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
       const double x2 = xOf(frequency2);
       bool nextNoResponse = false;
       const double y2 = drawnLevel(nextText, kind, FreqToAudCol(frequency2), nextNoResponse);
-      joined = !noResponse && !nextNoResponse;
-      if (joined) drawn.join(x, y, x2, y2);
+      if (!noResponse && !nextNoResponse) drawn.join(x, y, x2, y2);
       break;
     }
-    if (!joined) drawn.breakLine();
   }
 }
 

@@ -49,4 +49,10 @@ std::optional<double> noResponseLimit(int kind, int column) {
   return parseNumber((*fields)[static_cast<std::size_t>(std::clamp(column, 1, 14) - 1)]);
 }
 
+std::optional<double> typedNoResponseLevel(const std::string& cellText) {
+  const std::size_t star = cellText.find('*');
+  if (star == std::string::npos) return std::nullopt;
+  return parseNumber(std::string_view(cellText).substr(star + 1));
+}
+
 }  // namespace orvalis::audiometry

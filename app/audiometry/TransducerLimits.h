@@ -3,7 +3,10 @@
 // 14 levels a row, one per audiogram frequency column and one unused): a
 // no-response mark recorded without a level stands at its transducer's
 // limit, on the audiogram window and on the printed audiogram alike, since
-// the patient heard nothing up to the most the audiometer gives there.
+// the patient heard nothing up to the most the audiometer gives there. A
+// no-response mark with a level ("*120": nothing heard at 120 dB) stands at
+// that level, on the window and on the page alike: put at the limit, the
+// page would show a level no one measured.
 #pragma once
 
 #include <optional>
@@ -28,5 +31,10 @@ std::optional<std::vector<std::string>> transducerLimitFields(Transducer transdu
 // at, at audiogram frequency column `column` (1 to 13): its transducer's
 // limit there; nothing for the target or where the row does not read.
 std::optional<double> noResponseLimit(int kind, int column);
+
+// The level typed after a cell's no-response mark ("*120" gives 120);
+// nothing when no number follows the mark (the mark then stands at its
+// transducer's limit).
+std::optional<double> typedNoResponseLevel(const std::string& cellText);
 
 }  // namespace orvalis::audiometry

@@ -50,31 +50,30 @@ void verticalGridLines(GraphCanvas& canvas, double width, double bottom) {
 
 // A curve's symbol, centred on its point so that it reads on its value (a
 // picture painted with its corner on the point, as these once were, reads a
-// few decibels low and to the right). A point beyond the level window has
-// no place for a symbol: its curve shows where it leaves the window. A
+// few decibels low and to the right). A level beyond the level window has
+// no place for a symbol: its arrow stands on the edge at its frequency. A
 // curve drawn by its symbols alone (the threshold and upper limit in SPL)
-// has nothing else to show, so its symbols are `held`: never given up for
-// a curve number, and one beyond the window kept on the edge it lies
-// beyond, with the arrow that says it lies beyond. A symbol picture that
-// cannot be loaded is skipped; the line still goes.
-void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height, bool held = false) {
+// has nothing else to tell its levels from another curve's, so its symbols
+// are `held`: never given up for a curve number, and one for a level beyond
+// the window kept on the edge it lies beyond, beside the arrow that says it
+// lies beyond. A symbol picture that cannot be loaded is skipped; the line
+// still goes.
+void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height, bool inside,
+            bool held = false) {
   if (path.empty() || !dslEnvironment().GraphSymbols) return;
-  if (!held) {
-    if (insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
+  if (inside) {
+    if (held) canvas.heldMarker(path, x, y);
+    else canvas.marker(path, x, y);
     return;
   }
-  if (insideLevelWindow(y, 0, height)) {
-    canvas.heldMarker(path, x, y);
-    return;
-  }
-  const BeyondMark edge = beyondMarkOf(x, y, 0, height);
-  canvas.heldMarker(path, x, edge.y);
-  canvas.beyondMark(edge.x, edge.y, edge.pastLowY, frameBlack);
+  if (held) canvas.heldMarker(path, x, beyondMarkOf(x, y, 0, height).y);
 }
 
-// A curve on a graph `height` units high, through its level window.
-CurveThroughWindow curveOnGraph(GraphCanvas& canvas, double height, GraphColour colour) {
-  return CurveThroughWindow(0, height, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
+// A curve on a graph `height` units high and `width` wide, through its
+// level window by the rule every framed graph follows.
+LevelsThroughWindow curveOnGraph(GraphCanvas& canvas, double width, double height, GraphColour colour) {
+  return LevelsThroughWindow(0, height, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour),
+                             levelMarkGap(width));
 }
 
 // The cell as a number rounded to one decimal; nothing when empty.
@@ -221,13 +220,13 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
     // each is marked where it was measured, its symbol on a level inside
     // the graph's 0 to 140 dB or on its edge, an arrow on the edge for a
     // level beyond; none where a line crosses an edge.
-    LevelsThroughWindow drawn(0, 140, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
+    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 140, colour);
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
       const double x0 = fittingGraphX(w, rowFrequency(grid, r));
       const double y0 = *v;
-      if (drawn.level(x0, y0)) symbol(canvas, symbolPath, x0, y0, 140);
+      if (drawn.level(x0, y0)) symbol(canvas, symbolPath, x0, y0, 140, true);
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
@@ -250,7 +249,11 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
     const double w = widthOf(graph);
     canvas.setPenWidth(1);
     canvas.setDotted(true);
-    CurveThroughWindow drawn = curveOnGraph(canvas, 80, colour);
+    // Each target, threshold and limit shown where it lies: inside the
+    // window on its point, beyond it by an arrow on the edge at its own
+    // frequency (in the frame's black for a curve in the graph's white),
+    // and nothing where a line crosses the edge.
+    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 80, colour);
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
@@ -259,7 +262,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       // Both placements (the number pictures and the threshold and upper
       // limit symbols) put the symbol's middle on its point.
       (void)symbolPlacement;
-      symbol(canvas, symbolPath, x0, y0, 80, colour == kWhite);
+      symbol(canvas, symbolPath, x0, y0, 80, drawn.level(x0, y0), colour == kWhite);
       // A curve in the graph's own white (the threshold and upper limit in
       // SPL) shows only its symbols; its line would only rub out the
       // targets it crosses.
@@ -267,7 +270,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
-        drawn.segment(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(verificationY(*v1, gain)));
+        drawn.join(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(verificationY(*v1, gain)));
         break;
       }
     }
@@ -287,16 +290,17 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
     canvas.setPenWidth(lineWidth < 1 ? 2 : lineWidth);
     auto has = [&](int k) { return values[k] != -999 && values[k] != 999; };
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
-    CurveThroughWindow drawn = curveOnGraph(canvas, 80, colour);
+    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 80, colour);
     for (int k = 0; k < count; ++k) {
       if (!has(k)) continue;
       const double x0 = fittingGraphX(w, (k + 1) * 100.0);
       const double y0 = verificationY(values[k], gain);
+      const bool inside = drawn.level(x0, y0);
       if (std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), k) != std::end(kSymbolSlots))
-        symbol(canvas, symbolPath, x0, y0, 80);
+        symbol(canvas, symbolPath, x0, y0, 80, inside);
       for (int next = k + 1; next < count; ++next) {
         if (!has(next)) continue;
-        drawn.segment(x0, y0, fittingGraphX(w, (next + 1) * 100.0), std::nearbyint(verificationY(values[next], gain)));
+        drawn.join(x0, y0, fittingGraphX(w, (next + 1) * 100.0), std::nearbyint(verificationY(values[next], gain)));
         break;
       }
     }

@@ -197,21 +197,23 @@ void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* value
                    double (*frequencyOf)(int), bool (*symbolAt)(int), const std::string& symbol, GraphColour colour,
                    bool gainScale) {
   const double width = graph.ScaleWidth;
-  CurveThroughWindow drawn(0, 80, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
+  // Each value shown where it lies, as on every framed graph: inside the
+  // 80 dB window on its line (its symbol's middle on its point, so that it
+  // reads on its value), beyond it by an arrow on the edge at its own
+  // frequency, and nothing where a line crosses the edge.
+  LevelsThroughWindow drawn(0, 80, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour),
+                            levelMarkGap(width));
   for (int b = 0; b < count; ++b) {
     const double v = values[b];
     if (missing(v)) continue;
     const double x = fittingGraphX(width, frequencyOf(b));
     const double y = nalGraphY(roundHalfEven(v, 1), gainScale);
-    // The symbol's middle on its point, so that it reads on its value; a
-    // point beyond the 80 dB window has none: its curve shows where it
-    // leaves the window.
-    if (symbolAt(b) && dslEnvironment().GraphSymbols && !symbol.empty() && insideLevelWindow(y, 0, 80))
+    if (drawn.level(x, y) && symbolAt(b) && dslEnvironment().GraphSymbols && !symbol.empty())
       canvas.marker(symbol, x, y);
     for (int n = b + 1; n < count; ++n) {
       if (missing(values[n])) continue;
       const double yn = std::nearbyint(nalGraphY(roundHalfEven(values[n], 1), gainScale));
-      drawn.segment(x, y, fittingGraphX(width, frequencyOf(n)), yn);
+      drawn.join(x, y, fittingGraphX(width, frequencyOf(n)), yn);
       break;
     }
   }

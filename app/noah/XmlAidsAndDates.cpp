@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
@@ -28,7 +27,7 @@ bool allDigits(std::string_view text) {
 
 }  // namespace
 
-bool SaveXMLAidToOrvalis(const XmlHearingAid& aid) {
+bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
   if (aid.model.empty()) return true;
   HourglassScope busy;
   try {
@@ -39,18 +38,21 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid) {
     const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", aid.model);
     const std::string serial =
         noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
-    jet::Value aidCode = db::firstWithName(*db, "HearingAid", "AidCode", "AidModel", model, "AidDel = 0");
-    if (aidCode.isNull()) aidCode = jet::Value(db->insert("HearingAid", {{"AidModel", model}}));
-    // The client's own aid only: an aid without a serial is named by its
-    // place among its client's aids, which another client's shares.
-    if (import::findHeldAid(*db, {aidCode.asInteger(), serial, aid.clientCode == -1 ? 0 : aid.clientCode}) == 0) {
-      db->insert("CliAid", {{"AidCode", aidCode},
-                            {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
-                            {"HAComment", aid.comment},
-                            {"AidSerialNo", serial},
-                            {"AidEar", aid.ear}});
+    std::int64_t aidCode = import::findHeldModel(*db, model, false);
+    if (aidCode == 0) aidCode = db->insert("HearingAid", {{"AidModel", model}});
+    const std::int64_t owner = aid.clientCode == -1 ? import::kNoOwner : aid.clientCode;
+    std::int64_t held =
+        import::takeHeldAid(*db, {aidCode, serial, owner, aid.ear}, run ? run->asAidsOfRun() : import::AidsOfRun())
+            .code;
+    if (held == 0) {
+      held = db->insert("CliAid", {{"AidCode", aidCode},
+                                   {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
+                                   {"HAComment", aid.comment},
+                                   {"AidSerialNo", serial},
+                                   {"AidEar", aid.ear}});
     }
     transaction.commit();
+    if (run) run->take(held);
     return true;
   } catch (...) {
     const noahmodule::Failure f = noahmodule::currentFailure();

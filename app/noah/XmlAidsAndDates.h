@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/common/ExistingAids.h"
 #include "shell/Clock.h"
 
 namespace orvalis::noahxml {
@@ -20,10 +21,13 @@ struct XmlHearingAid {
 };
 
 // Finds or adds the model (by its text cut to the column) and the client's
-// aid (by its owner, model and serial cut to the column); an aid already
-// stored is left as it is. False after a failure it has reported; nothing
-// of the aid stays.
-bool SaveXMLAidToOrvalis(const XmlHearingAid& aid);
+// aid, by the imports' one aid matcher: an aid already stored is left as it
+// is, or, held with no owner, given its owner. An aid without a serial
+// number (the run's "OV-Auto: " names one so) is found by its owner and
+// model alone; the aids `run` holds stand for other aids of the run and
+// are passed over, and the aid found or added joins them. False after a
+// failure it has reported; nothing of the aid stays.
+bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run = nullptr);
 
 // The date of a NOAH date text "YYYYMMDD...": nothing when the first eight
 // characters are no date of the calendar.

@@ -244,7 +244,7 @@ class Run {
   // Reads the checked clients of the file and finds which of them the
   // office holds already: the NOAH client number it holds for one first,
   // then the birth date, then the address or phone; an office client that
-  // holds another NOAH number is another client, and one office client is
+  // holds another number is at most a weak link, and one office client is
   // one client of the file only.
   void readClients(const pugi::xpath_node_set& clients) {
     std::size_t position = 0;
@@ -259,12 +259,24 @@ class Run {
       checked.record = clientRecord(client, at, place_, checked.unreadDates);
       const ClientTransferRecord& r = checked.record;
       // A client without both names is not stored: it is nobody's match.
-      if (!r.name.empty() && !r.lastName.empty())
-        matched.push_back({static_cast<std::int64_t>(at), r.name, r.lastName, import::ClientNumberMatch::ClientNoWhereHeld,
-                           particularsOf(r)});
+      if (!r.name.empty() && !r.lastName.empty()) matched.push_back(sourceClientOf(r, static_cast<std::int64_t>(at)));
       checked_.push_back(std::move(checked));
     }
     matches_ = import::ClientMatches(db_, matched);
+  }
+
+  // Asks, before anything is stored, about every client of the file linked
+  // to an office client by no more than the name, address or phone (or
+  // holding another number here), in the order of the file: an office
+  // client one client of the file is not is then asked about for the next
+  // one linked to it.
+  void askAboutWeakLinks() {
+    import::askEveryWeakPair(matches_, [this](const import::ClientPair& pair) -> std::optional<bool> {
+      for (const CheckedClient& client : checked_)
+        if (static_cast<std::int64_t>(client.position) == pair.key)
+          return !askNewClientOfSameName(client.record, matches_.of(pair.key), OfficeVariant::mainProgram());
+      return false;
+    });
   }
 
   void storeClients() {
@@ -272,28 +284,12 @@ class Run {
   }
 
  private:
-  static import::ClientParticulars particularsOf(const ClientTransferRecord& r) {
-    return {r.number, storedDate(r.birthDate).isNull() ? std::string() : storedDate(r.birthDate).asText(), r.address,
-            r.phone1};
-  }
-
-  // The office client the file's client goes to: the one it is, a new one,
-  // or, where only the name, address or phone link the two, as the
-  // operator answers.
+  // The office client the file's client goes to: the one it is (weakly
+  // linked, as the operator answered), or a new one.
   std::int32_t officeClientOf(CheckedClient& client, std::vector<CutClientText>& cuts) {
     const import::ClientMatch& match = matches_.of(static_cast<std::int64_t>(client.position));
-    ClientTransferRecord& r = client.record;
-    if (match.existing > 0 && !match.weak) return static_cast<std::int32_t>(match.existing);
-    if (match.existing > 0) {
-      const std::string question = " Another Client already have the same full name (" + r.name + " " + r.lastName +
-                                   ") in Orvalis System,\n\n" +
-                                   import::describedPair(r.name + " " + r.lastName, match.held, particularsOf(r),
-                                                         "in the file") +
-                                   "\n\nDo you want to enter a new client with the same name?";
-      if (messageBox(question, BoxButtons::YesNo, "Warning") != BoxAnswer::Yes)
-        return static_cast<std::int32_t>(match.existing);
-    }
-    return AddClientToOrvalis(r, OfficeVariant::mainProgram(), &cuts);
+    if (match.existing > 0) return static_cast<std::int32_t>(match.existing);
+    return AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
   }
 
   void client(CheckedClient& client) {
@@ -374,7 +370,7 @@ class Run {
     if (aid.model.empty()) aid.model = "OV-Auto: " + std::to_string(++unnamedModels_);
     ++aidCount_;
     if (aid.serialNo.empty()) aid.serialNo = "OV-Auto: " + std::to_string(aidCount_);
-    if (!SaveXMLAidToOrvalis(aid)) ++outcome_.failedStores;
+    if (!SaveXMLAidToOrvalis(aid, &aidsOfRun_)) ++outcome_.failedStores;
   }
 
   jet::Connection& db_;
@@ -387,6 +383,7 @@ class Run {
   std::int64_t firstTestOfClient_ = 0;  // tests with lower keys were stored before this client
   std::vector<CheckedClient> checked_;
   import::ClientMatches matches_;
+  import::TakenAids aidsOfRun_;  // each stands for one aid action of the file
 };
 
 std::string closingSentence(const ImportOutcome& outcome) {
@@ -440,9 +437,11 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
       return outcome;
     }
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    jet::Transaction transaction(*db);
     Run run(*db, isClientChecked, outcome, place);
     run.readClients(clients);
+    // The questions come before the run takes the office.
+    run.askAboutWeakLinks();
+    jet::Transaction transaction(*db);
     run.storeClients();
     transaction.commit();
     outcome.completed = true;

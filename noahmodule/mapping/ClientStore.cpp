@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "db/QueryBuilder.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
@@ -27,22 +26,6 @@ jet::Value genderValue(std::int16_t gender) {
   if (gender == 1) return jet::Value("1");
   if (gender == 2) return jet::Value("0");
   return jet::Value();
-}
-
-// The lowest CliCode of an undeleted client of this name and last name, as
-// they would be stored (cut to their columns): a name too long for its
-// column is found again by the next copy of the same client. Names compare
-// as the office compares them, the case of every letter aside.
-std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const ClientTransferRecord& record) {
-  jet::Params params;
-  const std::string sameName =
-      db::sameTexts({{"CliName", cutToColumn(db, "Client", "CliName", record.name)},
-                     {"CliLastName", cutToColumn(db, "Client", "CliLastName", record.lastName)}},
-                    params);
-  const jet::Value code =
-      db.scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
-  if (code.isNull()) return std::nullopt;
-  return static_cast<std::int32_t>(code.asInteger());
 }
 
 std::int32_t insertClient(jet::Connection& db, const ClientTransferRecord& record, const OfficeVariant& variant,
@@ -100,7 +83,8 @@ std::int32_t reportStoreFailure() {
 }
 
 // Stores the record as a new office client in one transaction, unless
-// `taken` (asked inside it) gives the office client to take instead.
+// `taken` (asked before it takes the office) gives the office client to
+// take instead.
 template <class Taken>
 std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& variant, std::vector<CutClientText>* cuts,
                          Taken taken) {
@@ -108,8 +92,8 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
   if (!namesGiven(record)) return kNoOfficeClient;
   try {
     auto db = openOfficeDatabase(variant);
-    jet::Transaction transaction(*db);
     if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
+    jet::Transaction transaction(*db);
     if (variant.isModule()) {
       for (std::string* phone : {&record.phone1, &record.phone2, &record.cellPhone, &record.officePhone})
         if (!checkPhoneFormat(*phone)) phone->clear();
@@ -125,19 +109,39 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
 
 }  // namespace
 
-std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
+import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int64_t key) {
+  const jet::Value born = storedDate(record.birthDate);
+  return {key,
+          record.name,
+          record.lastName,
+          import::ClientNumberMatch::ClientNoOrAsked,
+          {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1}};
+}
+
+bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
+                            const OfficeVariant& variant) {
+  const std::string name = record.name + " " + record.lastName;
+  const std::string question =
+      (variant.isModule() ? std::string(" Another Client already have the same full name in Orvalis System,")
+                          : " Another Client already have the same full name (" + name + ") in Orvalis System,") +
+      "\n\n" + import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file") +
+      "\n\nDo you want to enter a new client with the same name?\nYes: a new client is added" +
+      (variant.isModule() ? ".\nNo: the client in this office is taken as this NOAH client, and its audiograms go to it."
+                          : ", with the file's audiograms and hearing aids.\nNo: the file's audiograms and hearing aids "
+                            "are put on the client in this office.");
+  return messageBox(question, BoxButtons::YesNo, "Warning") == BoxAnswer::Yes;
+}
+
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mode*/, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts) {
   return storeClient(record, variant, cuts, [&](jet::Connection& db) -> std::optional<std::int32_t> {
-    const auto existing = findSameNameClient(db, record);
-    if (!existing || mode == kTakeExistingClient) return existing;
-    const std::string question =
-        variant.isModule() ? std::string(" Another Client already have the same full name in Orvalis System,")
-                           : " Another Client already have the same full name (" + record.name + " " + record.lastName +
-                                 ") in Orvalis System,";
-    const BoxAnswer answer =
-        messageBox(question + " Do you want to enter a new client with the same name?", BoxButtons::YesNo, "Warning");
-    if (answer != BoxAnswer::Yes) return existing;
-    return std::nullopt;
+    import::ClientMatches matches(db, {sourceClientOf(record, 0)});
+    import::askEveryWeakPair(matches, [&](const import::ClientPair& pair) -> std::optional<bool> {
+      return !askNewClientOfSameName(record, matches.of(pair.key), variant);
+    });
+    const std::int64_t existing = matches.of(0).existing;
+    if (existing <= 0) return std::nullopt;
+    return static_cast<std::int32_t>(existing);
   });
 }
 

@@ -1,6 +1,6 @@
 // Copying a NOAH client into the office database: the client's data in a
-// transfer record, stored as a new office client or linked to an office
-// client of the same full name. The module copies the current NOAH client;
+// transfer record, stored as a new office client or linked to the office
+// client it is. The module copies the current NOAH client;
 // the main program's XML import fills the same record from an export file.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/common/ExistingClients.h"
 #include "mapping/OfficeVariant.h"
 #include "noah/NoahPlatform.h"
 #include "shell/Clock.h"
@@ -55,14 +56,31 @@ inline constexpr std::int32_t kNoOfficeClient = -1;
 // digits, any separator and four digits.
 bool checkPhoneFormat(const std::string& phone);
 
-// Links the record to an office client: an undeleted client of the same name
-// and last name (the lowest CliCode) is taken in mode 1; in any other mode the
-// operator is asked before a second one is added. Returns the office client's
-// CliCode, or -1 when nothing was stored or taken (missing names, a failure,
-// both already reported). The module's build empties phones that fail the
-// check and confirms the store; the main program's keeps phones, stores the
-// policy number and shows nothing after a store. A text longer than its
-// column is stored cut to it; `cuts`, when given, hears of each.
+// The record as a client of a source for the imports' one matcher: the same
+// NOAH client number held here is a firm link, as is the birth date; an
+// office client holding another number is at most a weak one.
+import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int64_t key);
+
+// The question about an office client of the same full name that `match`
+// links to the record by no more than the name, address or phone (or that
+// holds another number), with both sides shown and what each answer does.
+// True for Yes: a new client is wanted; No takes the client found here.
+bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
+                            const OfficeVariant& variant);
+
+// Links the record to an office client by the imports' one matcher (never a
+// deleted one): a client it is firmly linked to (the NOAH number it holds,
+// the birth date) is taken; one linked by no more than the name, address or
+// phone, or holding another number, is put to the operator with both sides
+// shown, in either mode (a match on a name alone is never taken without
+// asking), and the next such client after a Yes; with none taken, a new
+// client is added. The question comes before the store takes the office.
+// Returns the office client's CliCode, or -1 when nothing was stored or
+// taken (missing names, a failure, both already reported). The module's
+// build empties phones that fail the check and confirms the store; the main
+// program's keeps phones, stores the policy number and shows nothing after
+// a store. A text longer than its column is stored cut to it; `cuts`, when
+// given, hears of each.
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts = nullptr);
 

@@ -1,6 +1,7 @@
 #include "jet/DbaseFolder.h"
 
 #include "jet/DbaseCodePages.h"
+#include "textcase/LetterCase.h"
 #include "textcase/NameCase.h"
 
 #include <algorithm>
@@ -230,7 +231,7 @@ std::string indexKey(const Value& value, bool numeric) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *number);
     return std::string(buffer, end);
   }
-  return names::lowerName(trimTrailingBlanks(value.asText()));
+  return dbaseTextKey(value.asText());
 }
 
 bool lessForOrder(const Value& a, const Value& b, bool numeric) {
@@ -242,6 +243,8 @@ bool lessForOrder(const Value& a, const Value& b, bool numeric) {
 bool isNumericType(char type) { return type == 'N' || type == 'F'; }
 
 }  // namespace
+
+std::string dbaseTextKey(std::string_view text) { return letters::foldCase(trimTrailingBlanks(text)); }
 
 std::optional<double> dbaseNumber(std::string_view field) {
   const std::string_view text = trimBlanks(field);

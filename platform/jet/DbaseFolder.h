@@ -136,6 +136,10 @@ class DbaseTable {
   mutable std::map<int, std::unordered_map<std::string, std::vector<std::size_t>>> indexes_;
 };
 
+// A text of an old table as the tables compare it (rowsWhere): its trailing
+// blanks trimmed, its letters folded by the program's one case rule.
+std::string dbaseTextKey(std::string_view text);
+
 class DbaseFolder {
  public:
   // Opens the folder for reading. Throws DbaseError (3044) when it is no folder.

@@ -4,6 +4,7 @@
 // the curve commands.
 #include <gtest/gtest.h>
 
+#include "support/BeyondMarksRead.h"
 #include "support/PictureReading.h"
 #include "support/HeardCells.h"
 #include "support/ProgramFolderSetUp.h"
@@ -814,6 +815,39 @@ TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourNoResponsesNoLineA
   ASSERT_FALSE(upArrow.empty()) << "no arrow on the upper edge at 250 Hz";
   const auto highest = std::min_element(upArrow.begin(), upArrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
   EXPECT_LE(std::abs(highest->x() - up.x()), 1) << "the arrow's tip stands on 250 Hz, pointing up";
+}
+
+// Two levels beyond the frame at one frequency in one colour (air and
+// masked air share one by default): the right ear's threshold of 130 dB
+// and masked threshold of 135 dB at 8 kHz each have an arrow of their own
+// on the lower edge, side by side at 8 kHz.
+TEST_F(AudiogramWindow, TwoLevelsBeyondInOneColourHaveAnArrowEach) {
+  navigator::newAudiometricTest();
+  AudiogramScreen& s = window()->screen();
+  s.CrvGrid2.setTextMatrix(freqRow(8), offsetCol(0), "110");
+  s.CrvGrid2.setTextMatrix(freqRow(10), offsetCol(0), "130");
+  s.CrvGrid2.setTextMatrix(freqRow(10), offsetCol(1), "135");
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(0);
+  window()->show();
+  for (const char* name : {"CrvLblR(0)", "CrvLblR(1)"}) {
+    auto* box = findControl<QCheckBox>(window(), name);
+    if (!box->isChecked()) box->click();
+  }
+  ASSERT_EQ(s.CrvLblR[0].colour, s.CrvLblR[1].colour) << "the default colours of air and masked air";
+  window()->redrawBoth();
+  QApplication::processEvents();
+  ui::AudiogramPicture* picture = window()->audiogram(1);
+  const QImage image = picture->grab().toImage();
+  image.save(QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-two-beyond.png").string()));
+  const GraphColour c = s.CrvLblR[0].colour;
+  const QColor ink(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), 8000) / kAudiogramScaleWidth * image.width();
+  const testing::BeyondArrowSize arrow{10, 4, 24};
+  const std::vector<double> found =
+      testing::arrowsOnEdge(image, ink, image.height() - 2, 1, 0, image.width() - 1, arrow);
+  ASSERT_EQ(found.size(), 2u) << "two levels beyond at 8 kHz";
+  EXPECT_GE(std::fabs(found[1] - found[0]), 1.4 * arrow.head) << "one arrow over the other";
+  for (double a : found) EXPECT_LE(std::fabs(a - x), arrow.reach) << "an arrow off 8 kHz";
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {

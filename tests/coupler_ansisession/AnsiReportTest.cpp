@@ -215,22 +215,29 @@ TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
     EXPECT_GE(std::min(op.y1, op.y2), 210);
     EXPECT_FALSE(op.y1 == 210 && op.y2 == 210 && op.x1 != op.x2) << "a line along the top edge";
   }
-  // 170 dB lies above the window: the OSPL90 comes in at 1000 Hz, where
-  // 150 dB lies on the top edge, under an arrow saying it goes on above...
+  // 170 dB at 500 Hz lies above the window: an arrow at 500 Hz says so,
+  // and none stands where the line comes down through the top edge...
   ASSERT_EQ(stems.size(), 1u);
   EXPECT_EQ(stems[0].colour, 10900520);
-  // ...and comes down from there to 120 dB; then 2000 to 3000 Hz, and SPLITS.
+  EXPECT_DOUBLE_EQ(stems[0].x1, 190);
+  // ...the OSPL90 comes in at 1000 Hz, where 150 dB lies on the top edge,
+  // and comes down from there to 120 dB; then 2000 to 3000 Hz, and SPLITS.
   ASSERT_GE(curveLines.size(), 3u);
-  EXPECT_DOUBLE_EQ(curveLines[0].x1, stems[0].x1);
+  EXPECT_DOUBLE_EQ(curveLines[0].x1, 265);
   EXPECT_DOUBLE_EQ(curveLines[0].y1, 210);
   EXPECT_DOUBLE_EQ(curveLines[0].y2, 322.5);
   EXPECT_EQ(curveLines[0].pen.mode, print::DrawMode::CopyPen);
   EXPECT_EQ(curveLines[0].colour, 10900520);
   EXPECT_EQ(curveLines.back().colour, 4210688);
-  // Symbols: none on the edge, at 2000 and 3000 Hz of each curve, one per legend square.
+  // Symbols: at 1000 Hz of the OSPL90 (its level on the top edge, the
+  // symbol kept whole inside the frame), at 2000 and 3000 Hz of each curve,
+  // one per legend square; none for 500 Hz, above the window.
   std::vector<RecordedOperation> symbols = recorder->operationsOf(Kind::Picture);
-  EXPECT_EQ(symbols.size(), 6u);
-  for (const RecordedOperation& op : symbols) EXPECT_NE(op.y1, 210);
+  EXPECT_EQ(symbols.size(), 7u);
+  for (const RecordedOperation& op : symbols) {
+    EXPECT_GE(op.y1, 210) << "a symbol above the top edge";
+    EXPECT_FALSE(op.x1 <= 190 && op.x2 >= 190 && op.y1 < 230) << "a symbol for the level above the window";
+  }
   // Without input/output data no input/output curve is drawn.
   for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
     for (GraphColour c : screen.ioColours) EXPECT_FALSE(op.colour == static_cast<print::Colour>(c) && op.pen.width == 2);

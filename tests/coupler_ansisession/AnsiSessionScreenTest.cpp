@@ -8,6 +8,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/graph/GraphModels.h"
+#include "support/CanvasMarks.h"
 
 namespace orvalis::ansi {
 namespace {
@@ -238,14 +239,14 @@ TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
   ASSERT_FALSE(from100.empty());
   EXPECT_DOUBLE_EQ(from100.front().x1, 0.0);
   for (const GraphOp& l : from100) EXPECT_GE(std::min(l.x1, l.x2), 0.0) << "left of the axis";
-  for (const GraphOp& m : edge.beyondMarks()) EXPECT_GE(m.x1, 0.0) << "a mark left of the axis";
+  for (const GraphOp& m : testing::beyondOpsOf(edge)) EXPECT_GE(m.x1, 0.0) << "a mark left of the axis";
 }
 
-// An input/output curve whose 50 dB point lies 8 dB under the floor the
-// other curves leave (110 down to 60): its line starts where it comes in
-// through the floor, under an arrow saying it lies below before, never
-// below the frame nor along it; that point has no number, the points on the
-// graph theirs. The curves are drawn at their levels as measured, not in
+// An input/output curve whose 50 and 55 dB points lie under the floor the
+// other curves leave (110 down to 60): each has its arrow on the floor at
+// its own input, and its line starts where it comes in through the floor,
+// with no mark there, never below the frame nor along it; those points have
+// no number, the points on the graph theirs. The curves are drawn at their levels as measured, not in
 // whole-decibel steps.
 TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
   AnsiSession& s = ansiSession();
@@ -272,11 +273,13 @@ TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
   EXPECT_DOUBLE_EQ(low.front().y1, 50.0) << "comes in through the floor";
   for (const GraphOp& l : low) EXPECT_FALSE(l.y1 == 50 && l.y2 == 50 && l.x1 != l.x2) << "along the floor";
   std::vector<GraphOp> marks;
-  for (const GraphOp& m : canvas.beyondMarks())
+  for (const GraphOp& m : testing::beyondOpsOf(canvas))
     if (m.colour == screen.ioColours[0]) marks.push_back(m);
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_DOUBLE_EQ(marks[0].x1, low.front().x1);
-  EXPECT_DOUBLE_EQ(marks[0].y1, 50.0);
+  ASSERT_EQ(marks.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(marks[i].x1, 5.0 * static_cast<double>(i)) << "the arrow of " << 50 + 5 * i << " dB in";
+    EXPECT_DOUBLE_EQ(marks[i].y1, 50.0);
+  }
   // 56 to 62 dB out at 55 and 60 dB in: the curve crosses 60 dB two thirds
   // of the way.
   EXPECT_NEAR(low.front().x1, 5 + 5 * 4.0 / 6, 1e-9);

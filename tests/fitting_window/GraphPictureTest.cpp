@@ -478,6 +478,48 @@ TEST_F(GraphPictureTest, TheNalGraphOpensOnTheTargetsAndReadsThemTrue) {
                 std::vector<ShownCurve>(targets.begin() + 1, targets.end()));
 }
 
+// A precipitous loss on the NAL graph: 2cc gain targets of 0 to 26 dB up
+// to 1 kHz and of 70 to 94 dB from 1.25 kHz, more than the graph's 80 dB
+// apart. With the window over the high ones (30 to 110 dB) and over the
+// low ones (-10 to 70), each target beyond it has its arrow on that edge
+// at its own band
+// (support/BeyondMarksRead.h), and none stands where a line crosses the
+// edge. The pictures are left as fitting-nal-precipitous-<scroll>.png.
+TEST_F(GraphPictureTest, NalTargetsBeyondTheWindowAreMarkedAtTheirOwnBands) {
+  window->screenClicked(3);
+  findControl<QRadioButton>(window, "NALTargetOpt", 1)->click();
+  findControl<QRadioButton>(window, "NALTargetOpt", 4)->click();
+  settle();
+  // (the targets as a calculation would leave them, once the tab has
+  // calculated its own)
+  NALTargetTables& t = fittingState().NALTargets;
+  const std::size_t ear = static_cast<std::size_t>(fittingState().session.NALCurrentEar);
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t b = 0; b < kNalBands; ++b)
+      t.couplerGainTargets[ear][k][b] = (b <= 9 ? 2.0 * b : 50 + 2.0 * b) + 4.0 * k;
+  FittingWindowModel& w = fittingWindowModel();
+  NAL_Draw_2ccCurves();  // (the window placed on them once)
+  for (int scroll : {10, 50}) {
+    SCOPED_TRACE("scrolled to " + std::to_string(scroll));
+    w.vsbGraph.Value = scroll;
+    NAL_Draw_2ccCurves();
+    ASSERT_EQ(w.vsbGraph.Value, scroll) << "a redraw keeps the operator's window";
+    const GraphReading r = read("Grp_NAL", "LblY_NAL", 9, "LblX_NAL", "NALGraphLabel");
+    save(r, ("fitting-nal-precipitous-" + std::to_string(scroll) + ".png").c_str());
+    const double top = nalGraphValueAt(0, true), floor = nalGraphValueAt(80, true);
+    int beyond = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      ASSERT_TRUE(w.NALCrv2cc[k].Value);
+      const auto points = nalPoints(t.couplerGainTargets[ear][k]);
+      for (auto [f, v] : points) beyond += v > top || v < floor;
+      expectMarkedBeyond(r, acrossWindow(r, inkOf(w.NALCrv2cc[k].ForeColor), points,
+                                         "2cc gain target " + std::to_string(k + 1)),
+                         top, floor);
+    }
+    EXPECT_GT(beyond, 6) << "this window should leave targets beyond it";
+  }
+}
+
 TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
   FittingWindowModel& w = fittingWindowModel();
   window->screenClicked(2);
@@ -620,7 +662,7 @@ TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
   };
   ASSERT_FALSE(down(airShown).empty());
   ASSERT_FALSE(down(limitShown).empty());
-  EXPECT_GE(std::fabs(down(airShown).back() - down(limitShown).back()), 2 * kBeyondArrow.head)
+  EXPECT_GE(std::fabs(down(airShown).back() - down(limitShown).back()), 1.4 * kBeyondArrow.head)
       << "one arrow over the other at 8 kHz";
 
   // The symbols the graph placed: one centred on each level inside or on

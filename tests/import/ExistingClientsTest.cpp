@@ -91,7 +91,8 @@ using import::SourceClient;
 // either order of the source; a link by no more than the name, address or
 // phone is weak; one office client is one source client's; a name longer
 // than its column is compared as stored; where a number must be the same,
-// an office client holding another is nobody's match here.
+// an office client holding another is nobody's match here, and where it
+// need not, a weak one.
 TEST(ClientMatchesTest, EachOfficeClientGoesToItsBestSourceClient) {
   TempProgramFolder home;
   const std::string path = (home / "Office.mdb").string();
@@ -126,8 +127,8 @@ TEST(ClientMatchesTest, EachOfficeClientGoesToItsBestSourceClient) {
     std::int64_t namesake;
   };
   const Case cases[] = {
-      {{1, "John", "Smith", ClientNumberMatch::ClientNoWhereHeld, {"7", "", "", ""}}, smith7, false, 0},
-      {{1, "John", "Smith", ClientNumberMatch::ClientNoWhereHeld, {"8", "", "", ""}}, 0, false, 0},  // another NOAH number
+      {{1, "John", "Smith", ClientNumberMatch::ClientNoOrAsked, {"7", "", "", ""}}, smith7, false, 0},
+      {{1, "John", "Smith", ClientNumberMatch::ClientNoOrAsked, {"8", "", "", ""}}, smith7, true, 0},  // another number
       {{1, "John", "Smith", ClientNumberMatch::Ignored, {"8", "", "", ""}}, smith7, true, 0},
       {{1, "John", "Smith", ClientNumberMatch::ClientNo, {"7", "1988-02-02", "", ""}}, smith7, false, 0},
       {{1, "John", "Smith", ClientNumberMatch::Ignored, {"", "1988-02-02", "", ""}}, smith7, true, 0},  // one side born
@@ -143,6 +144,94 @@ TEST(ClientMatchesTest, EachOfficeClientGoesToItsBestSourceClient) {
     EXPECT_EQ(m.of(1).weak, c.weak);
     EXPECT_EQ(m.of(1).namesake, c.namesake);
   }
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+using import::ClientMatches;
+using import::ClientNumberMatch;
+using import::ClientPair;
+using import::SourceClient;
+
+// A client deleted here is nobody's match, but the deleted copy of a client
+// the source holds as deleted; where the number may differ, another number
+// held here makes a link weak at most.
+TEST(ClientMatchesTest, DeletedClientsAndAnotherNumber) {
+  TempProgramFolder home;
+  const std::string path = (home / "Office.mdb").string();
+  db::createTemplateDatabase(path);
+  auto office = jet::Connection::openFile(path);
+  const auto deleted = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"}, {"CliDel", true}});
+  const auto jane = office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", "C100"},
+                                              {"CliBirthDate", "1950-04-12"}, {"CliAddress", "12 Main St"}});
+  struct Case {
+    SourceClient client;
+    std::int64_t existing;
+    bool weak;
+  };
+  const Case cases[] = {
+      {{1, "John", "Smith", ClientNumberMatch::ClientNoOrAsked, {"7", "", "", ""}}, 0, false},
+      {{1, "John", "Smith", ClientNumberMatch::ClientNo, {"7", "", "", ""}}, 0, false},
+      {{1, "John", "Smith", ClientNumberMatch::ClientNo, {"7", "", "", ""}, true}, deleted, false},  // deleted there too
+      {{1, "Jane", "Doe", ClientNumberMatch::ClientNoOrAsked, {"101", "1950-04-12", "12 Main St", ""}}, jane, true},
+      {{1, "Jane", "Doe", ClientNumberMatch::ClientNoOrAsked, {"c100", "", "", ""}}, jane, false},
+      {{1, "Jane", "Doe", ClientNumberMatch::ClientNoOrAsked, {"", "1950-04-12", "", ""}}, jane, false},
+      {{1, "Jane", "Doe", ClientNumberMatch::Ignored, {"101", "1950-04-12", "", ""}}, jane, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client.first + " " + c.client.particulars.number + (c.client.deleted ? " deleted" : ""));
+    const ClientMatches m(*office, {c.client});
+    EXPECT_EQ(m.of(1).existing, c.existing);
+    EXPECT_EQ(m.of(1).weak, c.weak);
+  }
+}
+
+// Two source clients of one name, one client here linked to both by the
+// name alone: both are asked about in turn, an answer of No frees the client
+// here for the next one, and a client the run has stored keeps what it was
+// stored as.
+TEST(ClientMatchesTest, AnOfficeClientOneSourceClientIsNotGoesToTheNext) {
+  TempProgramFolder home;
+  const std::string path = (home / "Office.mdb").string();
+  db::createTemplateDatabase(path);
+  auto office = jet::Connection::openFile(path);
+  const auto ann = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  const std::vector<SourceClient> source{{1, "Ann", "Lee", ClientNumberMatch::Ignored, {"A-1", "", "", ""}},
+                                         {2, "Ann", "Lee", ClientNumberMatch::Ignored, {"A-2", "", "", ""}}};
+  ClientMatches m(*office, source);
+  EXPECT_EQ(m.of(1).existing, ann);
+  EXPECT_TRUE(m.of(1).weak);
+  EXPECT_EQ(m.of(2).standsForOther, ann);
+  EXPECT_EQ(m.weakPairs(), (std::vector<ClientPair>{{1, ann}, {2, ann}}));
+  ASSERT_TRUE(m.unanswered());
+  EXPECT_EQ(*m.unanswered(), (ClientPair{1, ann}));
+  m.answer({1, ann}, false);
+  EXPECT_EQ(m.of(1).existing, 0);
+  EXPECT_EQ(m.of(1).refused, ann);
+  EXPECT_EQ(m.of(1).standsForOther, 0);
+  EXPECT_EQ(m.of(2).existing, ann);
+  ASSERT_TRUE(m.unanswered());
+  EXPECT_EQ(*m.unanswered(), (ClientPair{2, ann}));
+  m.answer({2, ann}, true);
+  EXPECT_TRUE(m.of(2).confirmed);
+  EXPECT_FALSE(m.unanswered());
+  // The answers go with the matches to the run.
+  const ClientMatches run(*office, source, m.answers());
+  EXPECT_EQ(run.of(1).existing, 0);
+  EXPECT_EQ(run.of(2).existing, ann);
+
+  // Asked in the run ("Prompt what to do"): the first added as new leaves the
+  // client here to the second; the first, stored, is not given it back.
+  ClientMatches asked(*office, source);
+  asked.settle(1, 0, true);
+  EXPECT_EQ(asked.of(2).existing, ann);
+  asked.settle(2, 0, true);
+  EXPECT_EQ(asked.of(1).existing, 0);
+  EXPECT_EQ(asked.of(2).existing, 0);
 }
 
 }  // namespace

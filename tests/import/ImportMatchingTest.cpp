@@ -236,13 +236,13 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
       boxes.clear();
       // The two who share a phone: the first has nothing firmer to link her
       // to her client here, and the person says she is that client.
-      boxes.alwaysAnswer("Are they the same persons?", BoxAnswer::Yes);
+      boxes.alwaysAnswer("Are they the same person?", BoxAnswer::Yes);
       ASSERT_TRUE(import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen));
       EXPECT_EQ(boxes.count(), run == 1 ? 0u : 1u) << (boxes.count() ? boxes.texts().front() : "");
       if (run > 1 && boxes.count() > 0)
-        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   here: no client number, no birth date, 3 C St, phone "
-                                             "555-1111\n   imported: no client number, no birth date, 3 C St, phone "
-                                             "555-1111"),
+        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office:\n      no number, no birth date, phone "
+                                             "555-1111\n      3 C St\n   in the imported database:\n      no number, "
+                                             "no birth date, phone 555-1111\n      3 C St"),
                   std::string::npos)
             << boxes.texts().front();
       import::merge::ImpOrvalis_DB(source);

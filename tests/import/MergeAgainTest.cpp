@@ -266,12 +266,14 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
     const auto& question = boxes.asked().at(0);
     EXPECT_EQ(question.title, "Importing Orvalis Database");
-    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares no more than the name, "
-                             "address or phone with a client of this database (no client number or birth date is the "
-                             "same on both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
-                             "imported: client number C006, no birth date, 12 Oak Ave Springfield\n\nAre they the "
-                             "same persons?\nYes: each is taken as the client found here ('Add only the tests of "
-                             "client').\nNo: each is added as a new client.");
+    EXPECT_EQ(question.text, "The imported database 'Source.mdb' holds 1 client that shares no more than the name, "
+                             "address or phone with a client of this office ('Office.mdb'): no client number or birth "
+                             "date is the same on both.\n\nJohn Smith\n   in this office:\n      no number, born "
+                             "1950/03/04\n      1 Birch Rd\n   in the imported database:\n      number C006, no birth "
+                             "date\n      12 Oak Ave Springfield\n\nAre they the same person?\nYes: they are one person: "
+                             "its records are added to the client of this office ('Add only the tests of client')."
+                             "\nNo: they are two people: the imported client is added as a new client.\nCancel: "
+                             "nothing is imported.");
     // Taken as the client here, the charge is one the client lacks: asked.
     EXPECT_EQ(boxes.count(), answer == BoxAnswer::Yes ? 2u : 1u);
     import::merge::ImpOrvalis_DB(sourcePath);
@@ -466,15 +468,16 @@ TEST_F(BestSourceClientTest, AWeakLinkAloneIsPutToTheOperatorWithBothSides) {
     for (const char* table : {"Test", "CliAid", "Services", "Payments"}) office->execute(std::string("DELETE FROM ") + table);
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
     ScriptedMessageBoxes boxes;
-    boxes.alwaysAnswer("Are they the same persons?", answer);
+    boxes.alwaysAnswer("Are they the same person?", answer);
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
     mergeThroughTheWindow();
     ASSERT_GE(boxes.count(), 1u);
-    EXPECT_NE(boxes.texts().front().find("Ann Lee\n   here: no client number, born 1961-05-06, 4 D St, phone 555-1111\n"
-                                         "   imported: no client number, no birth date, 3 C St, phone 555-1111"),
+    EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office:\n      no number, born 1961/05/06, phone "
+                                         "555-1111\n      4 D St\n   in the imported database:\n      no number, no "
+                                         "birth date, phone 555-1111\n      3 C St"),
               std::string::npos)
         << boxes.texts().front();
-    EXPECT_EQ(boxes.asked().front().style.buttons, BoxButtons::YesNo);
+    EXPECT_EQ(boxes.asked().front().style.buttons, BoxButtons::YesNoCancel);
     EXPECT_EQ(holdings(here), answer == BoxAnswer::Yes ? "2011-03-03, S-2011-03-03, 30000, 30000" : ", , 0, 0");
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), answer == BoxAnswer::Yes ? 1 : 2);
   }
@@ -486,22 +489,23 @@ TEST_F(BestSourceClientTest, WeakPairsThatDifferAreAnsweredPairByPair) {
   const auto bo = office->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Ek"}, {"CliPhone1", "555-2222"}});
   source->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Ek"}, {"CliPhone1", "555-2222"}, {"CliNo", "B-1"}});
   sourceClient("", "3 C St", "2011-03-03", 30000);
-  boxes.thenAnswer(BoxAnswer::Cancel).thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
   boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
   mergeThroughTheWindow();
   ASSERT_GE(boxes.count(), 3u);
   EXPECT_EQ(boxes.asked()[0].style.buttons, BoxButtons::YesNoCancel);
   EXPECT_NE(boxes.texts()[0].find("holds 2 clients that share no more than the name, address or phone"), std::string::npos);
-  EXPECT_NE(boxes.texts()[0].find("\nCancel: you answer for each pair in turn."), std::string::npos) << boxes.texts()[0];
-  EXPECT_EQ(boxes.texts()[1].rfind("Pair 1 of 2. The imported client shares no more than the name, address or phone "
-                                   "with the client found here:\n\nBo Ek\n   here: no client number, no birth date, "
-                                   "no address, phone 555-2222\n   imported: client number B-1, no birth date, no "
-                                   "address, phone 555-2222\n\nAre they the same person?\nYes: the imported client is "
-                                   "taken as the client found here ('Add only the tests of client').\nNo: it is added "
-                                   "as a new client.",
-                                   0),
-            0u)
-      << boxes.texts()[1];
+  EXPECT_NE(boxes.texts()[0].find("\nYes: you are asked about each pair, one at a time.\nNo: you answer once for all of "
+                                  "them, in the next box.\nCancel: nothing is imported."),
+            std::string::npos)
+      << boxes.texts()[0];
+  EXPECT_EQ(boxes.texts()[1],
+            "Pair 1 of 2. The imported client shares no more than the name, address or phone with the client of this "
+            "office:\n\nBo Ek\n   in this office:\n      no number, no birth date, phone 555-2222\n      no address\n"
+            "   in the imported database:\n      number B-1, no birth date, phone 555-2222\n      no address\n\nAre "
+            "they the same person?\nYes: they are one person: its records are added to the client of this office "
+            "('Add only the tests of client').\nNo: they are two people: it is added as a new client.\nCancel: nothing "
+            "is imported.");
   EXPECT_EQ(boxes.texts()[2].rfind("Pair 2 of 2. ", 0), 0u);
   // Bo Ek was said to be another person; Ann Lee the same.
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliName = 'Bo'"), 2);
@@ -509,5 +513,110 @@ TEST_F(BestSourceClientTest, WeakPairsThatDifferAreAnsweredPairByPair) {
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliCode = ? AND IFNULL(CliNo, '') = ''", {bo}), 1);
 }
 
+
+// Two imported John Smiths linked to the one here by the name alone: the
+// list counts both, and each is asked about; an answer of No for the first
+// leaves the client here to the second. Answered for all at once, Yes gives
+// the client here to the first alone (the log says the second stands for
+// it), No makes both new. Cancel, in any box, imports nothing.
+TEST_F(MergeAgainTest, EveryImportedClientLinkedByTheNameAloneIsAsked) {
+  const auto here = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"}});
+  const auto c006 = source->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C006"}});
+  const auto c007 = source->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C007"}});
+  for (const auto client : {c006, c007}) source->insert("Services", {{"CliCode", client}, {"SerCharge", 10000 * client}});
+  source.reset();
+  struct Case {
+    std::vector<BoxAnswer> answers;  // the list, then pair by pair or all at once
+    bool started;
+    long long clients;
+    std::int64_t taken;  // the imported client taken as the one here, or 0
+    std::size_t refused;  // log lines: "you answered that they are not the same person"
+    std::size_t standsFor;  // log lines: "stands for another client of the imported database"
+  };
+  const Case cases[] = {
+      {{BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Yes}, true, 2, c007, 1, 0},
+      {{BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::No}, true, 3, 0, 2, 0},
+      {{BoxAnswer::No, BoxAnswer::Yes}, true, 2, c006, 0, 1},
+      {{BoxAnswer::No, BoxAnswer::No}, true, 3, 0, 2, 0},
+      {{BoxAnswer::Cancel}, false, 1, 0, 0, 0},
+      {{BoxAnswer::Yes, BoxAnswer::Cancel}, false, 1, 0, 0, 0},
+      {{BoxAnswer::No, BoxAnswer::Cancel}, false, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.answers));
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    office->execute("DELETE FROM Services");
+    std::filesystem::remove(home / "ImportOrvalisDB.txt");
+    boxes.clear();
+    for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    EXPECT_EQ(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen), c.started);
+    ASSERT_GE(boxes.count(), c.answers.size());
+    EXPECT_NE(boxes.texts().front().find("holds 2 clients that share no more than the name"), std::string::npos)
+        << boxes.texts().front();
+    if (c.started) import::merge::ImpOrvalis_DB(sourcePath);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
+    EXPECT_EQ(current("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", {here}), 10000 * c.taken);
+    const std::string logged = c.started ? log() : std::string();
+    EXPECT_EQ(occurrences(logged, "you answered that they are not the same person"), c.refused) << logged;
+    EXPECT_EQ(occurrences(logged, "stands for another client of the imported database"), c.standsFor) << logged;
+  }
+  source = jet::Connection::openFile(sourcePath);
+}
+
+// An aid the office holds with no owner (merged with "Hearing Aid" alone
+// chosen, or left by a client deleted here) is the aid of the same model
+// and serial number that comes with its client, and becomes that client's:
+// merged again in either order, the source's aid is one aid, with its
+// repair once. The question before the run counts what it would add.
+TEST_F(MergeAgainTest, AnAidHeldWithNoOwnerIsTheAidOfItsClient) {
+  const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  const auto client = source->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"}});
+  const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  source->insert("AidRepair", {{"CliAidCode", aid}, {"RepComment", "new receiver"}, {"RepSentDate", "2006-02-01"}});
+  const auto aids = [this] {
+    std::vector<std::string> seen;
+    for (const jet::Row& r : office->query("SELECT IFNULL((SELECT CliNo || IIF(CliDel, ' deleted', '') FROM Client c "
+                                           "WHERE c.CliCode = CliAid.CliCode), 'none'), AidSerialNo, (SELECT COUNT(*) "
+                                           "FROM AidRepair p WHERE p.CliAidCode = CliAid.CliAidCode) FROM CliAid ORDER BY "
+                                           "CliAidCode"))
+      seen.push_back("owner " + r.at(0).asText() + " " + r.at(1).asText() + " repairs " + r.at(2).asText());
+    return seen;
+  };
+  const auto aidsOnly = [this](bool only) {
+    window.chosen.allOfficeData = !only;
+    window.chosen.officeRows = {false, only, false, false, false};
+  };
+  for (bool aidsFirst : {false, true}) {
+    SCOPED_TRACE(aidsFirst ? "aids first" : "whole first");
+    for (const char* table : {"AidRepair", "CliAid", "Client"}) office->execute(std::string("DELETE FROM ") + table);
+    aidsOnly(aidsFirst);
+    merge();
+    aidsOnly(!aidsFirst);
+    merge();
+    EXPECT_EQ(aids(), std::vector<std::string>{"owner 7 S1 repairs 1"}) << log();
+  }
+  // Its client deleted here, the aid is held with no owner; the client's
+  // source merged again brings the client anew, and the aid is its own.
+  office->execute("UPDATE Client SET CliDel = 1");
+  office->execute("UPDATE CliAid SET CliCode = NULL");
+  office->execute("DELETE FROM AidRepair");
+  aidsOnly(false);
+  source.reset();
+  boxes.clear();
+  boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+  ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.texts().front().find("1 hearing aid found here would receive 1 repair;"), std::string::npos)
+      << boxes.texts().front();
+  import::merge::ImpOrvalis_DB(sourcePath);
+  source = jet::Connection::openFile(sourcePath);
+  EXPECT_EQ(aids(), std::vector<std::string>{"owner 7 S1 repairs 1"}) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliDel = 1"), 1);
+  EXPECT_NE(log().find("Existing - Hearing Aid Found: ZX-1: S1. It was held here with no owner, and is now its client's "
+                       "(Client Code: " + std::to_string(current("SELECT MAX(CliCode) FROM Client")) + ")."),
+            std::string::npos)
+      << log();
+}
 }  // namespace
 }  // namespace orvalis::testing

@@ -156,10 +156,12 @@ TEST_F(OrvadosImportTest, PoliciesForExistingClients) {
     int existing;
     bool cancelled;
   };
-  const Case cases[] = {{0, {}, 6, 3, false},
-                        {1, {}, 3, 3, false},
-                        {2, {}, 3, 3, false},
-                        {3, {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel}, 4, 3, true}};
+  // The deleted Pat C1 is nobody's match: the old Pat is added anew under
+  // every rule, and the deleted one stays deleted.
+  const Case cases[] = {{0, {}, 6, 2, false},
+                        {1, {}, 4, 2, false},
+                        {2, {}, 4, 2, false},
+                        {3, {BoxAnswer::Yes, BoxAnswer::Cancel}, 5, 2, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     office->execute("DELETE FROM Client WHERE CliCode > 3");
@@ -170,8 +172,8 @@ TEST_F(OrvadosImportTest, PoliciesForExistingClients) {
     run();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), c.clients);
     EXPECT_EQ(orvadosImport().impExistClientCount, c.existing);
-    // Policy 11 (and No) brings a deleted client back.
-    EXPECT_EQ(count("SELECT CliDel FROM Client WHERE CliCode = 1"), c.option == 1 ? 0 : 1);
+    EXPECT_EQ(count("SELECT CliDel FROM Client WHERE CliCode = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Pat' AND CliDel = 0"), 1);
     EXPECT_EQ(boxes.last().text.find("interrupted") != std::string::npos, c.cancelled) << boxes.last().text;
   }
   EXPECT_EQ(boxes.asked().front().title, "Importing Client Records...");
@@ -988,6 +990,8 @@ TEST_F(CurveTableFaultTest, DamagedOrUnusualMemoFilesCostOnlyTheNotes) {
 }  // namespace
 }  // namespace orvalis::testing
 
+#include <sqlite3.h>
+
 #include "jet/ConnectionRegistry.h"
 #include "support/OfficeWriterProcess.h"
 
@@ -1131,13 +1135,105 @@ TEST_F(FailedClientTest, AWeakLinkIsPutToThePerson) {
     run();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), c.clients);
     ASSERT_EQ(boxes.count(), 2u);
-    EXPECT_NE(boxes.texts().front().find("Jane Doe\n   here: no client number, no birth date, 1 Elm St, phone 555-1234\n"
-                                         "   old: no client number, no birth date, no address, phone 555-1234"),
+    EXPECT_NE(boxes.texts().front().find("Jane Doe\n   in this office:\n      no number, no birth date, phone 555-1234\n"
+                                         "      1 Elm St\n   in the old database:\n      no number, no birth date, "
+                                         "phone 555-1234\n      no address"),
               std::string::npos)
         << boxes.texts().front();
     EXPECT_EQ(boxes.asked().front().title, "Importing Client Records...");
   }
 }
 
+
+// The old tables compare client codes letter case aside, trailing blanks
+// trimmed, and so does the run: the aid of a client the rule leaves out
+// stays out with it, whatever the case of the code its aid row gives.
+TEST_F(FailedClientTest, AnAidFollowsItsClientWhateverTheCaseOfItsCode) {
+  clientTable().row({"c7", "Doe, Jane"}).write(old / "Client.dbf");
+  instrsTable().row({"ZX-1", "S1", "", "L", "", "", "", "C7", "A1"}).write(old / "Instrs.dbf");
+  testTable().write(old / "Test.dbf");
+  office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", "c7"}});
+  window.policyOption = 2;  // "Do not import any information"
+  run();
+  EXPECT_EQ(owners(), std::vector<std::string>{});
+  EXPECT_NE(log().find("Not imported - Hearing Aid: ZX-1: S1. Its client (Orvados Client Code: C7) is not imported"),
+            std::string::npos)
+      << log();
+}
+
+// One client's pair of aids of one model without a serial number, left and
+// right, each with its coupler test: two aids, each with its own test, and
+// the next run finds each again (where the folder holds k such aids and the
+// office m, k - m are added).
+TEST_F(FailedClientTest, APairOfSerialLessAidsOfOneModelStaysTwoAids) {
+  clientTable().row({"C1", "Doe, Jane"}).write(old / "Client.dbf");
+  instrsTable()
+      .row({"Vita 3", "", "BTE", "L", "13", "", "", "C1", "A1"})
+      .row({"Vita 3", "", "BTE", "R", "13", "", "", "C1", "A2"})
+      .write(old / "Instrs.dbf");
+  testTable().row({"A1", "T1", "10", "20010506"}).row({"A2", "T2", "10", "20010507"}).write(old / "Test.dbf");
+  DbfWriter curves(curveFields());
+  curves.row(curve({"T1", "ss", "", "400"}, {"10.5", "20"}));
+  curves.row(curve({"T2", "ss", "", "400"}, {"30.5", "40"}));
+  curves.write(old / "Curvs.dbf");
+  for (int again = 0; again < 2; ++again) {
+    SCOPED_TRACE(again);
+    run();
+    std::vector<std::string> aids;
+    for (const jet::Row& r : office->query("SELECT AidEar, (SELECT GROUP_CONCAT(TstDate) FROM Test t WHERE "
+                                           "t.CliAidCode = CliAid.CliAidCode), IFNULL(CliCode, 0) FROM CliAid "
+                                           "ORDER BY CliAidCode"))
+      aids.push_back(r.at(0).asText() + " " + r.at(1).asText() + " owner " + r.at(2).asText());
+    EXPECT_EQ(aids, (std::vector<std::string>{"L 2001-05-06 owner 1", "R 2001-05-07 owner 1"})) << log();
+    EXPECT_EQ(orvadosImport().impAidCount, again ? 0 : 2);
+    EXPECT_EQ(orvadosImport().impExistAidCount, again ? 2 : 0);
+  }
+}
+
+// The run lets another workstation save while a question waits for the
+// person: the question about a weak link comes before the first write, and
+// the one of "Prompt what to do" after the slice in hand is committed.
+TEST_F(FailedClientTest, NoQuestionHoldsTheOffice) {
+  class SlicedWindow : public RecordingImportWindow {
+   public:
+    std::int64_t msBetweenInput() const override { return 60000; }  // a slice would outlast the question
+  };
+  class AnotherWorkstation : public MessageBoxResponder {
+   public:
+    std::string path;
+    std::vector<int> results;  // of a write begun while each question is up
+    BoxAnswer respond(const MessageBoxRequest& request) override {
+      if (request.style.icon == BoxIcon::Question || request.style.buttons == BoxButtons::YesNoCancel) {
+        sqlite3* other = nullptr;
+        sqlite3_open(path.c_str(), &other);
+        sqlite3_busy_timeout(other, 0);
+        results.push_back(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr));
+        sqlite3_close(other);
+        return request.text.find("Are they the same person?") != std::string::npos ? BoxAnswer::Yes : BoxAnswer::No;
+      }
+      return BoxAnswer::OK;
+    }
+  };
+  clientTable()
+      .row({"C1", "Doe, Jane"})
+      .row({"", "Smith, John", "9 ELM ST,", "SAN JOSE, CA 95112"})
+      .write(old / "Client.dbf");
+  instrsTable().write(old / "Instrs.dbf");
+  const auto here = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"}});
+  for (int option : {1, 3}) {
+    SCOPED_TRACE(option);
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    SlicedWindow sliced;
+    sliced.policyOption = option;
+    orvadosImport().window = &sliced;
+    AnotherWorkstation workstation;
+    workstation.path = officePath;
+    MessageBoxResponderOverride answer(&workstation);
+    run();
+    orvadosImport().window = &window;
+    EXPECT_EQ(workstation.results, std::vector<int>{SQLITE_OK});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 2);  // Jane Doe added, John Smith found
+  }
+}
 }  // namespace
 }  // namespace orvalis::testing

@@ -365,8 +365,11 @@ TEST_F(ImportFixture, NamesakesKeepTheirOwnAudiograms) {
 }
 
 // A John Smith entered here by hand, with nothing but the name in common:
-// the question shows both sides, and the answer is honoured.
+// the question shows both sides, with the birth date in the office's
+// format as the list shows it, and says what each answer does; the answer
+// is honoured.
 TEST_F(ImportFixture, ANameAloneIsAskedWithBothSidesShown) {
+  shellState().generalDateFormat = "dd/mm/yyyy";
   for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
     SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
     db()->execute("DELETE FROM Client");
@@ -374,18 +377,122 @@ TEST_F(ImportFixture, ANameAloneIsAskedWithBothSidesShown) {
     const auto here = db()->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"}});
     ClientCheckList list;
     listXmlFile(list, writeExport("one.xml", "<CLIENTS><CLIENT ClientNo=\"7\" FirstName=\"John\" LastName=\"Smith\" "
-                                             "BirthDate=\"19500101\" Address1=\"12 Oak Ave\" PhoneHome=\"555-0001\"/>"
+                                             "BirthDate=\"19500201\" Address1=\"12 Oak Ave\" PhoneHome=\"555-0001\"/>"
                                              "</CLIENTS>"));
+    EXPECT_EQ(list.rows.at(0).shown(), "John Smith (ClientNo 7, born 01/02/1950)");
     boxes.clear();
     boxes.thenAnswer(answer);
     ASSERT_TRUE(import(list).completed);
     ASSERT_EQ(boxes.count(), 2u);
-    EXPECT_EQ(boxes.texts().front(), " Another Client already have the same full name (John Smith) in Orvalis System,\n\n"
-                                     "John Smith\n   here: no client number, no birth date, 1 Birch Rd\n   in the file: "
-                                     "client number 7, born 1950-01-01, 12 Oak Ave, phone 555-0001\n\nDo you want to "
-                                     "enter a new client with the same name?");
+    EXPECT_EQ(boxes.texts().front(),
+              " Another Client already have the same full name (John Smith) in Orvalis System,\n\n"
+              "John Smith\n   in this office:\n      no number, no birth date\n      1 Birch Rd\n   in the file:\n      "
+              "number 7, born 01/02/1950, phone 555-0001\n      12 Oak Ave\n\nDo you want to "
+              "enter a new client with the same name?\nYes: a new client is added, with the file's audiograms and "
+              "hearing aids.\nNo: the file's audiograms and hearing aids are put on the client in this office.");
     EXPECT_EQ(count("Client"), answer == BoxAnswer::Yes ? 2 : 1);
     EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {here}).asInteger(), 1);
+  }
+}
+
+// A client deleted here is nobody's match: the export's client is added
+// anew with its audiogram and aid, without a question, and nothing is
+// filed on the deleted one.
+TEST_F(ImportFixture, ADeletedClientIsNobodysMatch) {
+  const auto deleted = db()->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"},
+                                               {"CliBirthDate", "1950-01-01"}, {"CliDel", true}});
+  ClientCheckList list;
+  listXmlFile(list, writeExport("deleted.xml", twoJohnSmiths("19500101", "", {})));
+  list.rows.at(1).checked = false;  // John Smith 8
+  boxes.clear();
+  ASSERT_TRUE(import(list).completed);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Data transfer from the NOAH database file: " +
+                                                    noahXmlState().xmlImportPath +
+                                                    " to the current Orvalis database completed successfuly."});
+  EXPECT_EQ(count("Client"), 2);
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {deleted}).asInteger(), 0);
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test JOIN Client USING (CliCode) WHERE CliDel = 0").asInteger(), 1);
+}
+
+// An office client that holds another number (one the older import or a
+// clerk gave it) is not left out: born on the same day, at the same
+// address, it is put to the person with both sides shown; two clients of
+// the file linked to one client here are both asked about, the second once
+// the first is said to be another person.
+TEST_F(ImportFixture, AnotherNumberOrATieIsAsked) {
+  const auto jane = db()->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", "C100"},
+                                            {"CliBirthDate", "1950-04-12"}, {"CliAddress", "12 Main St"}});
+  const auto janeDoe = [](int number, const char* more) {
+    return "<CLIENT ClientNo=\"" + std::to_string(number) + "\" FirstName=\"Jane\" LastName=\"Doe\" " + more +
+           "><SESSIONS><SESSION><ACTION DataTypeCode=\"1\" DataFmtCodeStd=\"200\" LastModifiedDate=\"2020011" +
+           std::to_string(number % 10) + " 10:00:00\"><Audiogram2xx><ToneTHRAudiogram><MeasCond SignalOuput1=\"ACR\"/>"
+           "<TonePoint Freq1=\"1000\" Intensity1=\"200\"/></ToneTHRAudiogram></Audiogram2xx></ACTION></SESSION>"
+           "</SESSIONS></CLIENT>";
+  };
+  struct Case {
+    std::string clients;
+    std::vector<BoxAnswer> answers;
+    std::vector<std::string> asked;  // the file's side of each question
+    std::string held;                // the days of the audiograms Jane Doe C100 holds
+    long long added;
+  };
+  const Case cases[] = {
+      {janeDoe(101, "BirthDate=\"19500412\" Address1=\"12 Main St\""), {BoxAnswer::No},
+       {"in the file:\n      number 101, born 1950/04/12"}, "2020-01-11", 0},
+      {janeDoe(101, "BirthDate=\"19500412\" Address1=\"12 Main St\""), {BoxAnswer::Yes},
+       {"in the file:\n      number 101, born 1950/04/12"}, "", 1},
+      {janeDoe(101, "") + janeDoe(102, ""), {BoxAnswer::Yes, BoxAnswer::No},
+       {"in the file:\n      number 101, no birth date", "in the file:\n      number 102, no birth date"},
+       "2020-01-12", 1},
+      {janeDoe(101, "") + janeDoe(102, ""), {BoxAnswer::Yes, BoxAnswer::Yes},
+       {"in the file:\n      number 101, no birth date", "in the file:\n      number 102, no birth date"}, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clients.size() + c.answers.size());
+    db()->execute("DELETE FROM Client WHERE CliCode <> ?", {jane});
+    db()->execute("DELETE FROM Test");
+    ClientCheckList list;
+    listXmlFile(list, writeExport("jane.xml", "<CLIENTS>" + c.clients + "</CLIENTS>"));
+    boxes.clear();
+    for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
+    ASSERT_TRUE(import(list).completed);
+    ASSERT_EQ(boxes.count(), c.asked.size() + 1);
+    for (std::size_t i = 0; i < c.asked.size(); ++i) {
+      EXPECT_NE(boxes.texts()[i].find("   in this office:\n      number C100, born 1950/04/12\n      12 Main St\n   " +
+                                      c.asked[i]),
+                std::string::npos)
+          << boxes.texts()[i];
+    }
+    EXPECT_EQ(db()->scalar("SELECT IFNULL(GROUP_CONCAT(TstDate), '') FROM Test WHERE CliCode = ?", {jane}).asText(),
+              c.held);
+    EXPECT_EQ(count("Client"), 1 + c.added);
+  }
+}
+
+// An aid without a serial number is found again by its owner and model,
+// not by its place among the client's aid actions: an earlier action
+// removed in NOAH does not double it, and a file with k such aids of a
+// client and an office with m adds k - m.
+TEST_F(ImportFixture, ASerialLessAidIsFoundByOwnerAndModel) {
+  const auto exportWith = [](const char* removed, int serialLess) {
+    std::string actions = std::string("<ACTION DataTypeCode=\"129\" DataFmtCodeStd=\"100\" Removed=\"") + removed +
+                          "\"><HADev1xx TypeName=\"Elite\" SerialNo=\"E1\"/></ACTION>";
+    for (int i = 0; i < serialLess; ++i)
+      actions += "<ACTION DataTypeCode=\"130\" DataFmtCodeStd=\"100\"><HADev1xx TypeName=\"Vita 3\"/></ACTION>";
+    return "<CLIENTS><CLIENT ClientNo=\"7\" FirstName=\"John\" LastName=\"Smith\"><SESSIONS><SESSION>" + actions +
+           "</SESSION></SESSIONS></CLIENT></CLIENTS>";
+  };
+  const std::pair<const char*, int> runs[] = {{"0", 1}, {"1", 1}, {"1", 2}, {"0", 2}, {"0", 1}};
+  const long long vitas[] = {1, 1, 2, 2, 2};
+  for (std::size_t run = 0; run < std::size(runs); ++run) {
+    SCOPED_TRACE(run);
+    ClientCheckList list;
+    listXmlFile(list, writeExport("aids.xml", exportWith(runs[run].first, runs[run].second)));
+    ASSERT_TRUE(import(list).completed);
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CliAid JOIN HearingAid USING (AidCode) WHERE AidModel = 'Vita 3'")
+                  .asInteger(),
+              vitas[run]);
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CliAid WHERE IFNULL(CliCode, 0) = 0").asInteger(), 0);
   }
 }
 

@@ -75,39 +75,89 @@ TEST_F(ClientStoreTest, TheModuleCopiesNamesGenderPhonesAndDates) {
   }
 }
 
-TEST_F(ClientStoreTest, ASameNameClientIsTakenSilentlyOrAfterTheQuestion) {
+// Clients here that share no more than the name with the NOAH client are
+// put to the person in either mode, with both sides shown, the next after
+// a Yes; a deleted one is nobody's match. The client added is found again
+// by its number and birth date, without a question.
+TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
   const std::int64_t deleted = addOffice("John Q", "Smith", true);
   const std::int64_t first = addOffice("John Q", "Smith");
-  addOffice("John Q", "Smith");
+  const std::int64_t second = addOffice("John Q", "Smith");
   const std::int64_t before = count("Client");
+  struct Case {
+    std::int16_t mode;
+    std::vector<BoxAnswer> answers;
+    std::int64_t taken;  // 0: a new client
+  };
+  const Case cases[] = {{kTakeExistingClient, {BoxAnswer::No}, first},
+                        {kAskBeforeDuplicate, {BoxAnswer::No}, first},
+                        {kAskBeforeDuplicate, {BoxAnswer::Yes, BoxAnswer::No}, second},
+                        {kTakeExistingClient, {BoxAnswer::Yes, BoxAnswer::Yes}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.answers.size()));
+    boxes.clear();
+    for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
+    const std::int32_t code = ImportClientToOrvalis(noahClient("John", "Q", "Smith"), c.mode, moduleVariant());
+    ASSERT_GE(boxes.count(), c.answers.size());
+    EXPECT_EQ(boxes.texts().front(),
+              " Another Client already have the same full name in Orvalis System,\n\nJohn Q Smith\n   in this office:\n      "
+              "no number, no birth date\n      no address\n   in NOAH:\n      number N-7, born 12/04/1950, "
+              "phone (212) 555 0147\n      12 Main St Apt 4\n\nDo you want to enter a new client with the same "
+              "name?\nYes: a new client is added.\nNo: the client in this office is taken as this NOAH client, and its "
+              "audiograms go to it.");
+    EXPECT_EQ(boxes.asked().front().title, "Warning");
+    EXPECT_EQ(boxes.asked().front().style.buttons, BoxButtons::YesNo);
+    if (c.taken) {
+      EXPECT_EQ(code, c.taken);
+      EXPECT_EQ(count("Client"), before);
+      EXPECT_EQ(boxes.count(), c.answers.size());
+    } else {
+      EXPECT_GT(code, second);
+      EXPECT_EQ(count("Client"), before + 1);
+      EXPECT_EQ(boxes.texts().back(), "Client: John Q Smith is Saved to Orvalis");
+      boxes.clear();
+      EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant()), code);
+      EXPECT_EQ(boxes.count(), 0u);
+    }
+    EXPECT_NE(code, deleted);
+  }
+}
 
-  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kTakeExistingClient, moduleVariant()), first);
-  EXPECT_EQ(count("Client"), before);
-  EXPECT_EQ(boxes.count(), 0u);
-  EXPECT_NE(first, deleted);
-
-  boxes.thenAnswer(BoxAnswer::No);
-  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant()), first);
-  EXPECT_EQ(count("Client"), before);
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text,
-            " Another Client already have the same full name in Orvalis System, Do you want to enter a new client "
-            "with the same name?");
-  EXPECT_EQ(boxes.last().title, "Warning");
-  EXPECT_EQ(boxes.last().style.buttons, BoxButtons::YesNo);
-
-  boxes.clear();
-  boxes.thenAnswer(BoxAnswer::Yes);
-  const std::int32_t added = ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant());
-  EXPECT_GT(added, first);
-  EXPECT_EQ(count("Client"), before + 1);
-  EXPECT_EQ(boxes.texts().back(), "Client: John Q Smith is Saved to Orvalis");
+// Two John Smiths here, told apart by number and birth date: the module's
+// copy of NOAH's John Smith 8, born 1988, is the one born in 1988, without
+// a question, in either mode.
+TEST_F(ClientStoreTest, TheModuleTakesTheNamesakeWithItsOwnNumber) {
+  const auto senior = db()->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"},
+                                              {"CliBirthDate", "1950-01-01"}});
+  const auto junior = db()->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "8"},
+                                              {"CliBirthDate", "1988-02-02"}});
+  struct Case {
+    const char* number;
+    noah::NoahDate born;
+    std::int64_t taken;
+  };
+  const Case cases[] = {{"8", {1988, 2, 2, 0, 0, 0}, junior},
+                        {"7", {1950, 1, 1, 0, 0, 0}, senior},
+                        {"8", {}, junior},
+                        {"", {1988, 2, 2, 0, 0, 0}, junior}};
+  for (const Case& c : cases)
+    for (std::int16_t mode : {kTakeExistingClient, kAskBeforeDuplicate}) {
+      SCOPED_TRACE(std::string(c.number) + " " + std::to_string(c.born.year) + " mode " + std::to_string(mode));
+      noah::ClientData data;
+      data.firstName = "John";
+      data.lastName = "Smith";
+      data.number = c.number;
+      data.birthDate = c.born;
+      boxes.clear();
+      EXPECT_EQ(ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data), mode, moduleVariant()), c.taken);
+      EXPECT_EQ(boxes.count(), 0u) << boxes.texts().front();
+    }
 }
 
 // The office compares a name letter case aside for every letter: a NOAH
 // client "ÉLODIE DUBOIS-LEFÈVRE" is the office's "Élodie Dubois-Lefèvre".
 TEST_F(ClientStoreTest, ASameNameClientIsFoundWhateverTheCaseOfItsAccentedLetters) {
-  const std::int64_t elodie = addOffice("Élodie", "Dubois-Lefèvre");
+  const std::int64_t elodie = db()->insert("Client", {{"CliName", "Élodie"}, {"CliLastName", "Dubois-Lefèvre"}, {"CliNo", "N-7"}});
   EXPECT_EQ(ImportClientToOrvalis(noahClient("ÉLODIE", "", "DUBOIS-LEFÈVRE"), kTakeExistingClient, moduleVariant()),
             elodie);
   EXPECT_EQ(count("Client"), 1);
@@ -149,11 +199,18 @@ TEST_F(ClientStoreTest, TheMainProgramKeepsPhonesStoresThePolicyAndShowsNoBox) {
   EXPECT_EQ(row["CliInsPolicyNo"].asText(), "P-123");
   EXPECT_EQ(row["CliBirthDate"].asText(), "1950-04-12");
 
+  // Born on the same day: the same person, taken without a question.
+  EXPECT_EQ(SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant()), code);
+  EXPECT_EQ(boxes.count(), 0u);
+  // Not known to be: asked.
+  record.birthDate.reset();
   boxes.thenAnswer(BoxAnswer::No);
   EXPECT_EQ(SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant()), code);
-  EXPECT_EQ(boxes.last().text,
-            " Another Client already have the same full name (Jane Doe) in Orvalis System, Do you want to enter a "
-            "new client with the same name?");
+  EXPECT_EQ(boxes.last().text.rfind(" Another Client already have the same full name (Jane Doe) in Orvalis System,\n\n"
+                                    "Jane Doe\n   in this office:\n      no number, born 12/04/1950, phone 555-01\n",
+                                    0),
+            0u)
+      << boxes.last().text;
   record.name.clear();
   EXPECT_EQ(SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant()), kNoOfficeClient);
 }

@@ -135,9 +135,11 @@ TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
   press(import, "mnuImport");
   ASSERT_EQ(boxes_.count(), 2u);
   EXPECT_EQ(boxes_.texts().front(), " Another Client already have the same full name (Per Holm) in Orvalis System,\n\n"
-                                    "Per Holm\n   here: no client number, no birth date, 2 Pine Rd\n   in the file: "
-                                    "client number 10, no birth date, no address\n\nDo you want to enter a new client "
-                                    "with the same name?");
+                                    "Per Holm\n   in this office:\n      no number, no birth date\n      2 Pine Rd\n   "
+                                    "in the file:\n      number 10, no birth date\n      no address\n\nDo you want to "
+                                    "enter a new client with the same name?\nYes: a new client is added, with the file's "
+                                    "audiograms and hearing aids.\nNo: the file's audiograms and hearing aids are put on "
+                                    "the client in this office.");
   saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-same-name-question.png");
   EXPECT_EQ(boxes_.last().text, "Data transfer from the NOAH database file: " + file.string() +
                                     " to the current Orvalis database completed successfuly.");

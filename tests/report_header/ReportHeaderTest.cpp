@@ -60,15 +60,17 @@ TEST_F(ReportHeader, SmallLogoHeaderLinesTitleAndClientOnTheStandardPage) {
   SetGenericOFFICEGraphHeader1(printer, "Title one", "Title two", kClient);
   const std::string logo = reportHeaderGlobals().logoPaths[0];
 
-  // Lines of 7 pt are 11.1111 units apart on this page, of 8 pt 12.6984;
-  // "CLIENT" at 9 pt is 56.25 units wide, 56 rounded: 810 + 90 - 28 = 872.
+  // Lines of 7 pt are 11.1111 units apart on this page, of 6 pt 9.5238, of
+  // 8 pt 12.6984; the first header line, at 7 pt wider than its box on
+  // this printer (0.6 em a letter), is set at 6. "CLIENT" at 9 pt is 56.25
+  // units wide, 56 rounded: 810 + 90 - 28 = 872.
   EXPECT_EQ(printer.transcript(),
             "start job\n"
             "picture \"" + logo + "\" (2,5) 150x70\n"
             "box (2,5)-(152,75) width 1 solid\n"
-            "text (167,15) \"Orvalis Hearing Centre\" Arial 7pt\n"
-            "text (167,26.1111) \"12 Main Street\" Arial 7pt\n"
-            "text (167,37.2222) \"Springfield\" Arial 7pt\n"
+            "text (167,15) \"Orvalis Hearing Centre\" Arial 6pt\n"
+            "text (167,24.5238) \"12 Main Street\" Arial 7pt\n"
+            "text (167,35.6349) \"Springfield\" Arial 7pt\n"
             "box (162,5)-(312,75) width 1 solid\n"
             "text (317,20) \"Title one\" Arial 14pt\n"
             "text (317,45) \"Title two\" Arial 14pt\n"

@@ -28,6 +28,8 @@ TEST(ReportTextFit, ATextIsSetSmallerThenOnMoreLinesAndKeepsEveryCharacter) {
       {"Somewhat long", 40, 7, {"Somewhat", "long"}},
       {"C-02139-4307", 40, 7, {"C-02139-", "4307"}},
       {"+44 (0)20 7946 0000", 40, 7, {"+44 (0)20", "7946 0000"}},
+      // A table's header word and its unit in brackets, on two lines.
+      {"Rel.(ms)", 25, 7, {"Rel.", "(ms)"}},
       {"ABCDEFGHIJKLMNOPQRSTUV", 40, 7, {"ABCDEFGHI", "JKLMNOPQR", "STUV"}},
       {e + e + e + e + e + e + e + e + e + e + e, 40, 7, {e + e + e + e + e + e + e + e + e, e + e}},
       {"", 40, 10, {""}},

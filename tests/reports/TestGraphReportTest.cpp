@@ -100,8 +100,9 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
 // window's top (120) would leave the curve's low points under the page's
 // floor. The page's window moves onto the curves, its top the next 10 dB
 // above the highest level (160); what still lies beyond (40 and 50 dB) is
-// not drawn, along the floor or anywhere: an arrow on the floor marks where
-// the curve leaves the window and where it comes back.
+// not drawn, along the floor or anywhere: an arrow on the floor marks each
+// level beyond at its own frequency (250, 550 and 650 Hz), and none stands
+// where the curve crosses the floor.
 TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   auto v = couplerView(8);
   v.vsbGraph = 120;
@@ -126,14 +127,24 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
     EXPECT_GE(std::min(l.y1, l.y2), g.frameTop - 1e-9);
     EXPECT_LE(std::max(l.y1, l.y2), g.frameBottom + 1e-9);
     EXPECT_FALSE(l.y1 == g.frameBottom && l.y2 == g.frameBottom && l.x1 != l.x2) << "a line along the floor";
-    EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    // (an arrow's strokes end on the floor, from its length above it)
+    const bool arrowStroke = l.y2 == g.frameBottom && l.y1 < l.y2 && l.y1 > g.frameBottom - 40;
+    if (!arrowStroke) {
+      EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    }
     if (l.x1 == l.x2 && l.y2 == g.frameBottom && l.y1 < l.y2) stems.push_back(l.x1);
     rises = rises || (std::fabs(l.x1 - up) < 1e-9 && l.y1 == g.frameBottom && l.y2 == g.graphY(150));
   }
   EXPECT_TRUE(rises) << "the curve comes up from the floor where it crosses it";
-  ASSERT_EQ(stems.size(), 2u) << "an arrow where the curve comes in and one where it leaves";
-  EXPECT_NEAR(stems[0], up, 1e-9);
-  EXPECT_NEAR(stems[1], down, 1e-9);
+  ASSERT_EQ(stems.size(), 3u) << "an arrow for each level beyond";
+  std::sort(stems.begin(), stems.end());
+  // (within an arrow's head of its frequency: 2.5 points, about 4 units)
+  const double head = 5;
+  EXPECT_NEAR(stems[0], g.graphX(250), head);
+  EXPECT_NEAR(stems[1], g.graphX(550), head);
+  EXPECT_NEAR(stems[2], g.graphX(650), head);
+  for (double crossing : {up, down})
+    for (double stem : stems) EXPECT_GT(std::fabs(stem - crossing), head) << "an arrow where the curve crosses the floor";
 }
 
 // Slot 3's numbers, in type, hang from their points (the one at 200 Hz, on
@@ -233,6 +244,39 @@ TEST_F(TestGraph, UnderATallHeaderTheIOGraphKeepsItsScalesOnThePage) {
       EXPECT_NEAR(l.y1, top + perDb * (100 - 73), 1e-6);  // the output axis tops at 100
     }
   EXPECT_TRUE(found);
+}
+
+// An output under the I/O graph's floor (30 dB out at 60 dB in, the axis
+// topping at 100 for the 97.3 at 70 dB in): nothing of the curve is drawn
+// past the frame; an arrow on the floor at 60 dB in says the output lies
+// below, and none stands where the line crosses the floor.
+TEST_F(TestGraph, AnOutputUnderTheIOGraphsFloorIsAnArrowAtItsInput) {
+  data.grid3 = GridModel(10, 2, 1, 0);
+  for (int r = 1; r < 10; ++r) {
+    data.grid3.setTextMatrix(r, 0, std::to_string(45 + 5 * r));
+    data.grid3.setTextMatrix(r, 1, r == 3 ? "30" : r == 5 ? "97.3" : "80");
+  }
+  auto v = couplerView(13);
+  const auto g = reports::PrnGraphII_1(v, printer, 700);
+  const double left = g.pageWidth / 15;
+  std::vector<Op> inputNumbers;
+  for (const Op& op : texts())
+    if ((op.text == " 55 " || op.text == " 65 ") && op.y1 > g.frameBottom + 80) inputNumbers.push_back(op);
+  ASSERT_EQ(inputNumbers.size(), 2u);
+  auto centre = [&](const Op& op) {
+    printer.setFont(op.font);
+    return op.x1 + printer.textWidth(op.text) / 2;
+  };
+  const double perDb = std::fabs(centre(inputNumbers[1]) - centre(inputNumbers[0])) / 10;
+  const double top = g.frameBottom + 80, floor = top + 50 * perDb;
+  std::vector<double> stems;
+  for (const Op& l : printer.operationsOf(Op::Kind::Line)) {
+    if (l.pen.width != 4 || l.colour != print::kBlack) continue;
+    EXPECT_LE(std::max(l.y1, l.y2), floor + 1e-6) << "the curve drawn under the floor";
+    if (l.x1 == l.x2 && std::fabs(l.y2 - floor) < 1e-6 && l.y1 < l.y2) stems.push_back(l.x1);
+  }
+  ASSERT_EQ(stems.size(), 1u) << "one arrow, for the one output under the floor";
+  EXPECT_NEAR(stems[0], left + 10 * perDb, 0.5 * perDb) << "the arrow stands at 60 dB in";
 }
 
 TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {

@@ -135,6 +135,24 @@ class AudiogramPdfTest : public AudiogramFixture, public ::testing::WithParamInt
     reports::runPrintOptions(state, nullptr);
   }
 
+  // The two ear graphs read off the page printed before any level is typed
+  // (symbols on the frame would stand on the ticks of its edges), left as
+  // <name>.pdf.
+  std::vector<EarGraph> blankPageGraphs(const std::string& name) {
+    const std::filesystem::path blank = artefactFolder("reports_audiogram") / (name + ".pdf");
+    printThroughTheOptions(false, [&] { return blank; });  // the audiogram report alone
+    return readEarGraphs(readPdfPage(blank, 1, 200, false));
+  }
+
+  // The audiogram page printed as the window holds it now, left as
+  // <name>.pdf, read at 200 dpi.
+  PdfPage printedPage(const std::string& name) {
+    const std::filesystem::path pdf = artefactFolder("reports_audiogram") / (name + ".pdf");
+    printThroughTheOptions(false, [&] { return pdf; });
+    for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+    return readPdfPage(pdf, 1, 200);
+  }
+
   std::filesystem::path folder;
   reports::ReportPrinterFactory saved;
 };
@@ -280,19 +298,14 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
   const std::vector<std::pair<int, int>> ucl{{2000, 120}, {3000, 120}, {4000, 125}};
   // The graph's scales, read off the page printed before any level is
   // typed (symbols on the frame stand on the ticks of its edges).
-  const std::filesystem::path blank = artefactFolder("reports_audiogram") / "audiogram-beyond-scales.pdf";
-  printThroughTheOptions(false, [&] { return blank; });  // the audiogram report alone
-  const std::vector<EarGraph> graphs = readEarGraphs(readPdfPage(blank, 1, 200, false));
+  const std::vector<EarGraph> graphs = blankPageGraphs("audiogram-beyond-scales");
   ASSERT_EQ(graphs.size(), 2u);
   const EarGraph& right = graphs[0];
 
   for (auto [f, v] : air) setCell(screen.CrvGrid2, f, 0, std::to_string(v));
   for (auto [f, v] : masked) setCell(screen.CrvGrid2, f, 1, std::to_string(v));
   for (auto [f, v] : ucl) setCell(screen.CrvGrid2, f, 3, std::to_string(v));
-  const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-beyond.pdf";
-  printThroughTheOptions(false, [&] { return pdf; });
-  for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
-  const PdfPage page = readPdfPage(pdf, 1, 200);
+  const PdfPage page = printedPage("audiogram-beyond");
   ASSERT_FALSE(page.image.isNull());
   const QRectF fr = right.frame;
   const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
@@ -330,7 +343,7 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
   const std::vector<double> maskDown = arrowsOnEdge(page.image, maskInk, fr.bottom(), 1, fr.left(), fr.right(), arrow);
   ASSERT_FALSE(airDown.empty());
   ASSERT_EQ(maskDown.size(), 1u);
-  EXPECT_GE(std::fabs(airDown.back() - maskDown[0]), 2 * arrow.head) << "one arrow over the other at 8 kHz";
+  EXPECT_GE(std::fabs(airDown.back() - maskDown[0]), 1.4 * arrow.head) << "one arrow over the other at 8 kHz";
 
   // The symbols: one on each level inside the frame or on its edge, none
   // for the levels beyond it.
@@ -350,6 +363,100 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
   const auto cyan = [](QRgb p) { return qGreen(p) > 120 && qBlue(p) > 120 && qRed(p) < 90; };
   EXPECT_THAT(symbolsOf(green, air), ::testing::UnorderedElementsAre(125, 500, 1000, 2000, 4000));
   EXPECT_THAT(symbolsOf(cyan, ucl), ::testing::UnorderedElementsAre(2000, 3000));
+}
+
+// Two levels beyond the floor at one frequency in one colour (air and
+// masked air share one by default): the right ear's air threshold of 130 dB
+// and masked threshold of 135 dB at 8 kHz, the left ear's masked 140 dB at
+// 3 kHz beside its air threshold of 125 dB there. Each has an arrow of its
+// own, side by side at its frequency. The page is left as
+// build/test-artefacts/reports_audiogram/audiogram-same-colour.pdf.
+TEST_F(AudiogramPdfTest, EachLevelBeyondHasAnArrowOfItsOwnWhateverItsColour) {
+  const QColor ink(200, 0, 0);
+  for (std::size_t j : {0u, 1u}) screen.CrvLblR[j] = screen.CrvLblL[j] = {true, print::rgb(200, 0, 0)};
+  const std::vector<EarGraph> graphs = blankPageGraphs("audiogram-same-colour-scales");
+  ASSERT_EQ(graphs.size(), 2u);
+  setCell(screen.CrvGrid2, 4000, 0, "60");
+  setCell(screen.CrvGrid2, 8000, 0, "130");
+  setCell(screen.CrvGrid2, 8000, 1, "135");
+  setCell(screen.CrvGrid1, 2000, 0, "70");
+  setCell(screen.CrvGrid1, 3000, 0, "125");
+  setCell(screen.CrvGrid1, 3000, 1, "140");
+  const PdfPage page = printedPage("audiogram-same-colour");
+  ASSERT_FALSE(page.image.isNull());
+  const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
+  for (const auto& [ear, frequency] : {std::pair{0, 8000}, std::pair{1, 3000}}) {
+    SCOPED_TRACE(ear == 0 ? "right ear" : "left ear");
+    const QRectF fr = graphs[static_cast<std::size_t>(ear)].frame;
+    const double x = graphs[static_cast<std::size_t>(ear)].scales.x(frequency);
+    const std::vector<double> found =
+        arrowsOnEdge(page.image, ink, fr.bottom(), 1, fr.left() - arrow.head, fr.right() + arrow.head, arrow);
+    ASSERT_EQ(found.size(), 2u) << "two levels beyond at " << frequency << " Hz";
+    EXPECT_GE(std::fabs(found[1] - found[0]), 1.4 * arrow.head) << "one arrow over the other";
+    for (double a : found) EXPECT_LE(std::fabs(a - x), 3 * arrow.head) << "an arrow off " << frequency << " Hz";
+  }
+}
+
+// A no-response typed with a level stands at that level on the page, as the
+// window shows it: the left ear's air "*120" at 8 kHz at 120 dB (the
+// settings' limit there is 90) and its bone "*80" at 3 kHz at 80 (limit
+// 70); "*" alone at 4 kHz at the air limit there, 110; "*130" at 6 kHz lies
+// beyond the frame: an arrow at 6 kHz, no symbol. The no-response pictures
+// are a magenta disc (air) and an orange one (bone) here. The page is left
+// as build/test-artefacts/reports_audiogram/audiogram-no-response.pdf.
+TEST_F(AudiogramPdfTest, ANoResponseStandsAtItsTypedLevelAsTheWindowShowsIt) {
+  const auto disc = [](const std::string& path, BmpInk ink) {
+    writeBmp(path, 33, 32, [ink](int x, int y) -> std::optional<BmpInk> {
+      if ((x - 16.0) * (x - 16.0) + (y - 15.5) * (y - 15.5) > 11.0 * 11.0) return std::nullopt;
+      return ink;
+    });
+  };
+  disc(shellTables().picturesFolder + "NOhtlAL.bmp", {200, 0, 200});
+  disc(shellTables().picturesFolder + "NOhtlBL.bmp", {230, 130, 0});
+  const QColor airInk(0, 0, 200);
+  screen.CrvLblL[0] = {true, print::rgb(0, 0, 200)};
+  screen.CrvLblL[3] = {true, print::rgb(0, 120, 0)};
+  const std::vector<EarGraph> graphs = blankPageGraphs("audiogram-no-response-scales");
+  ASSERT_EQ(graphs.size(), 2u);
+  const EarGraph& left = graphs[1];
+
+  setCell(screen.CrvGrid1, 1000, 0, "50");
+  setCell(screen.CrvGrid1, 4000, 0, "*");
+  setCell(screen.CrvGrid1, 6000, 0, "*130");
+  setCell(screen.CrvGrid1, 8000, 0, "*120");
+  setCell(screen.CrvGrid1, 3000, 4, "*80");
+  const PdfPage page = printedPage("audiogram-no-response");
+  ASSERT_FALSE(page.image.isNull());
+  const QRectF fr = left.frame;
+  const double perDb = std::fabs(left.scales.levels.slope);
+  const QRect around = fr.adjusted(-page.dpi / 6, -page.dpi / 6, page.dpi / 6, page.dpi / 6).toAlignedRect();
+  const auto centres = [&](std::function<bool(QRgb)> ink) {
+    std::vector<QPointF> found;
+    for (const QRect& b : inkBlots(page.image, around, ink))
+      if (b.width() > 4 && b.height() > 4) found.push_back(QRectF(b).center());
+    return found;
+  };
+  const auto magenta = [](QRgb p) { return qRed(p) > 150 && qBlue(p) > 150 && qGreen(p) < 80; };
+  const auto orange = [](QRgb p) { return qRed(p) > 180 && qGreen(p) > 90 && qGreen(p) < 170 && qBlue(p) < 60; };
+  const auto expectAt = [&](const std::vector<QPointF>& found, std::vector<std::pair<int, double>> wanted,
+                            const char* curve) {
+    ASSERT_EQ(found.size(), wanted.size()) << curve << ": one no-response picture each";
+    for (auto [f, level] : wanted) {
+      const QPointF at(left.scales.x(f), left.scales.levels.at(level));
+      const auto nearest = std::min_element(found.begin(), found.end(), [&](QPointF a, QPointF b) {
+        return QLineF(a, at).length() < QLineF(b, at).length();
+      });
+      EXPECT_LE(std::fabs(nearest->y() - at.y()), perDb) << curve << " at " << f << " Hz reads "
+                                                         << left.scales.levels.valueAt(nearest->y()) << " dB, not " << level;
+      EXPECT_LE(std::fabs(nearest->x() - at.x()), 2 * perDb) << curve << " at " << f << " Hz stands off its frequency";
+    }
+  };
+  expectAt(centres(magenta), {{4000, 110}, {8000, 120}}, "air");
+  expectAt(centres(orange), {{3000, 80}}, "bone");
+  const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
+  const std::vector<double> down = arrowsOnEdge(page.image, airInk, fr.bottom(), 1, fr.left(), fr.right() + arrow.head, arrow);
+  ASSERT_EQ(down.size(), 1u) << "the no-response of 130 dB beyond the frame";
+  EXPECT_LE(std::fabs(down[0] - left.scales.x(6000)), 3 * arrow.head);
 }
 
 // The whole audiogram page as a person reads it, with the program's own

@@ -13,6 +13,7 @@
 #include <functional>
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 #include "print/TestPictures.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::testing {
 namespace {
@@ -273,6 +275,31 @@ class FittingGraphPages : public FittingReportPictures, public ::testing::WithPa
     FittingReportPictures::SetUp();
     reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(GetParam());
   }
+  // The NAL page of the real-ear aided gain targets `target`(curve, band),
+  // the first colours.size() of them ticked in those colours, read.
+  PdfPage printReagTargets(const std::function<double(std::size_t, std::size_t)>& target,
+                           const std::vector<print::Colour>& colours) {
+    FittingWindowModel& w = fittingWindowModel();
+    FittingState& st = fittingState();
+    w.NALTargetOpt[3].Value = true;
+    w.NALTargetOpt[1].Value = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
+      selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
+    }
+    st.NALTargets.reagLevels[1] = {65, 65, 65};
+    for (std::size_t c = 0; c < 3; ++c)
+      for (std::size_t b = 0; b < 19; ++b) st.NALTargets.reagTargets[1][c][b] = target(c, b);
+    for (std::size_t k = 0; k < 7; ++k)
+      w.NALCrvRA[k] = {w.NALCrvRA[k].Caption, k < colours.size(), true, true, colours[k % colours.size()]};
+    reports::nalReportLinks() = reports::programNalReportLinks();
+    reports::nalReportLinks().targetOptionChosen = [](int) {};
+    reports::PrintNALTests(1, true, false);
+    EXPECT_GE(written.size(), 1u);
+    if (written.empty()) return {};
+    return readWithin(written[0]);
+  }
+
   // The page read, with nothing off its paper.
   PdfPage readWithin(const std::filesystem::path& pdf) {
     EXPECT_NE(pdfInfo(pdf).find(GetParam() == 9 ? "595 x 842 pts" : "612 x 792 pts"), std::string::npos);
@@ -326,27 +353,12 @@ TEST_P(FittingGraphPages, TheDslGraphPageReadsTrue) {
 
 TEST_P(FittingGraphPages, TheNalGraphPageReadsTrue) {
   prefix = "nal-graph-page-" + std::to_string(GetParam());
-  FittingWindowModel& w = fittingWindowModel();
-  FittingState& st = fittingState();
-  w.NALTargetOpt[3].Value = true;
-  w.NALTargetOpt[1].Value = true;
-  for (std::size_t i = 0; i < 4; ++i) {
-    selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
-    selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
-  }
-  st.NALTargets.reagLevels[1] = {65, 65, 65};
   // Three aided-gain targets, 4 dB apart, the highest 10 dB over the top of
   // the printed window at 8 kHz.
   auto target = [](std::size_t c, std::size_t b) { return 70 + 4.0 * c + 3.0 * b; };
-  for (std::size_t c = 0; c < 3; ++c)
-    for (std::size_t b = 0; b < 19; ++b) st.NALTargets.reagTargets[1][c][b] = target(c, b);
-  const print::Colour colours[3] = {print::rgb(0, 0, 210), print::rgb(0, 150, 0), print::rgb(150, 0, 150)};
-  for (std::size_t k = 0; k < 7; ++k) w.NALCrvRA[k] = {w.NALCrvRA[k].Caption, k < 3, true, true, colours[k % 3]};
-  reports::nalReportLinks() = reports::programNalReportLinks();
-  reports::nalReportLinks().targetOptionChosen = [](int) {};
-  reports::PrintNALTests(1, true, false);
-  ASSERT_GE(written.size(), 1u);
-  const PdfPage page = readWithin(written[0]);
+  const std::vector<print::Colour> colours = {print::rgb(0, 0, 210), print::rgb(0, 150, 0), print::rgb(150, 0, 150)};
+  const PdfPage page = printReagTargets(target, colours);
+  ASSERT_FALSE(page.image.isNull());
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   // A gain view: 160 - 40 at the top.
@@ -496,7 +508,7 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
     const std::vector<double> limitDown = arrowsOnEdge(page.image, limitInk, floor, 1, left, right + arrow.head, arrow);
     ASSERT_EQ(airDown.size(), 2u);
     ASSERT_EQ(limitDown.size(), 1u);
-    EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 2 * arrow.head) << "one arrow over the other at 6 kHz";
+    EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 1.4 * arrow.head) << "one arrow over the other at 6 kHz";
 
     // The symbols: one on each level inside the box or on its edge (kept
     // whole inside the box there), none for the levels beyond it.
@@ -517,6 +529,153 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
     const auto cyan = [](QRgb p) { return qGreen(p) > 120 && qBlue(p) > 120 && qRed(p) < 90; };
     EXPECT_THAT(symbolsOf(green, air), ::testing::UnorderedElementsAre(500, 1000, 2000, 4000));
     EXPECT_THAT(symbolsOf(cyan, limits), ::testing::UnorderedElementsAre(1000, 2000, 3000));
+  }
+}
+
+// The arrows of `ink` on the graph's floor read off the page, and the
+// levels of `points` below the floor they should mark, each found within a
+// few arrow heads of its level's frequency, and no other arrow of it.
+void expectArrowsBelowAt(const PdfPage& page, const PrintedScales& s, QColor ink,
+                         const std::vector<std::pair<double, double>>& points, const std::string& name) {
+  SCOPED_TRACE(name);
+  const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
+  std::vector<double> wanted;
+  for (auto [f, v] : points)
+    if (v < s.lowest) wanted.push_back(f);
+  const std::vector<double> found = arrowsOnEdge(page.image, ink, s.levels.at(s.lowest), 1, s.x(125) - arrow.head,
+                                                 s.x(8000) + arrow.head, arrow);
+  ASSERT_EQ(found.size(), wanted.size()) << "arrows on the floor";
+  for (std::size_t i = 0; i < found.size(); ++i)
+    EXPECT_LE(std::fabs(found[i] - s.x(wanted[i])), 3 * arrow.head)
+        << "the arrow for " << wanted[i] << " Hz stands at " << std::exp2(s.octaves.valueAt(found[i])) * 125 << " Hz";
+  CurveAcrossWindow across{ink, {}, name};
+  for (auto [f, v] : points) across.points.push_back(QPointF(s.x(f), s.levels.at(v)));
+  for (const std::string& fault : beyondFaults(page.image, across, s.levels.at(s.highest), s.levels.at(s.lowest),
+                                               s.x(125), s.x(8000), arrow))
+    ADD_FAILURE() << fault;
+}
+
+// A right ear with a sloping loss: its soft targets at 250 Hz, 17.8 (CRV 1)
+// and 27.8 (CRV 2) dB SPL, lie below the DSL graph's 40 dB floor. Each has
+// its arrow on the floor at 250 Hz, the two side by side, and none stands
+// where its line comes up through the floor (about 440 and 340 Hz). The
+// pages are left as dsl-targets-below-<paper>-1.pdf.
+TEST_P(FittingGraphPages, DslTargetsBelowTheFloorAreMarkedAtTheirOwnFrequency) {
+  prefix = "dsl-targets-below-" + std::to_string(GetParam());
+  FittingWindowModel& w = fittingWindowModel();
+  FittingState& st = fittingState();
+  st.DSLEarRight.DSLMidLData = 1;   // SPL
+  st.DSLEarRight.DSLMidLInput = 1;  // real ear
+  w.vsbGraph2.Value = 40;           // 40 to 120 dB SPL
+  const std::vector<std::pair<double, double>> soft{{250, 17.8}, {500, 45}, {1000, 62}, {2000, 80}, {4000, 98}};
+  const std::vector<std::pair<double, double>> medium{{250, 27.8}, {500, 55}, {1000, 72}, {2000, 90}, {4000, 108}};
+  for (auto [f, v] : soft) setCell(w.Gr_DSLMidVerification, static_cast<int>(f), 1, numberText(v));
+  for (auto [f, v] : medium) setCell(w.Gr_DSLMidVerification, static_cast<int>(f), 5, numberText(v));
+  selectItem(w.DSLSrcType[1], {{"Speech", 5}}, 0);
+  selectItem(w.DSLSrcVal[1], {{"65", 65}}, 0);
+  w.CrvLbl4[1].Value = false;
+  w.CrvLbl4[2] = {w.CrvLbl4[2].Caption, true, true, true, print::rgb(0, 150, 0)};
+  reports::PrintDSLTests(1, true, false);
+  ASSERT_EQ(written.size(), 1u);
+  const PdfPage page = readWithin(written[0]);
+  const PrintedScales s = targetsScales(page);
+  expectScalesRead(s, 9, "targets graph");
+  ASSERT_EQ(s.lowest, 40);
+  expectArrowsBelowAt(page, s, inkOf(w.CrvLbl4[0].ForeColor), soft, "CRV 1");
+  expectArrowsBelowAt(page, s, inkOf(w.CrvLbl4[2].ForeColor), medium, "CRV 2");
+  const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
+  const double floor = s.levels.at(s.lowest);
+  const std::vector<double> one = arrowsOnEdge(page.image, inkOf(w.CrvLbl4[0].ForeColor), floor, 1, s.x(125),
+                                               s.x(8000), arrow);
+  const std::vector<double> two = arrowsOnEdge(page.image, inkOf(w.CrvLbl4[2].ForeColor), floor, 1, s.x(125),
+                                               s.x(8000), arrow);
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(two.size(), 1u);
+  EXPECT_GE(std::fabs(one[0] - two[0]), 1.4 * arrow.head) << "one arrow over the other at 250 Hz";
+}
+
+// A precipitous loss on the NAL page: two aided-gain targets lie below the
+// 40 dB floor from 125 Hz to 1 kHz and far above it from 1.25 kHz up. Each
+// third-octave band's target below has its arrow at its band, and none
+// stands where the lines come up through the floor. The pages are left as
+// nal-targets-below-<paper>-1.pdf.
+TEST_P(FittingGraphPages, NalTargetsBelowTheFloorAreMarkedAtTheirOwnBands) {
+  prefix = "nal-targets-below-" + std::to_string(GetParam());
+  auto target = [](std::size_t c, std::size_t b) { return b <= 9 ? 12 + 2.0 * b + 5.0 * c : 75 + 2.0 * b + 5.0 * c; };
+  const std::vector<print::Colour> colours = {print::rgb(0, 0, 210), print::rgb(0, 150, 0)};
+  const PdfPage page = printReagTargets(target, colours);
+  ASSERT_FALSE(page.image.isNull());
+  const PrintedScales s = targetsScales(page);
+  expectScalesRead(s, 9, "targets graph");
+  ASSERT_EQ(s.lowest, 40);
+  const auto& bands = shellTables().thirdOctaveFrequencies;
+  for (std::size_t c = 0; c < 2; ++c) {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t b = 0; b < 19; ++b) points.push_back({bands[b], target(c, b)});
+    expectArrowsBelowAt(page, s, inkOf(colours[c]), points, "REAG target " + std::to_string(c + 1));
+  }
+}
+
+// Every page of both fitting reports for an aid of a long maker's and
+// model's name, a client of long names, and a long operator's and
+// instrument's name, on Letter and A4: each header field set in its own
+// room (smaller, then on more lines), so that no word of the header stands
+// on another, every word of the model's name is printed, and nothing runs
+// off the paper. The pages are left as header-<report>-<paper>-<n>.pdf.
+TEST_P(FittingGraphPages, LongNamesInTheHeaderNeverOverprint) {
+  FittingState& st = fittingState();
+  DSLEarAid& aid = st.earAid(1);
+  aid.DSLAidTexts[0] = "Consolidated Hearing Instruments International";
+  aid.DSLAidTexts[1] = "SuperPower BTE Extended-Range 9000 Pro";
+  aid.DSLAidTexts[4] = "SN-2026-0001234567-ABCDEF";
+  st.DSLClient.CliName = "Maximiliana Alexandrina";
+  st.DSLClient.CliLastName = "Vandenberghe-Oppenheimer-Castellanos";
+  st.session.DSLOperatorName = "Bartholomew Featherstonehaugh-Winterbottom";
+  st.session.DSLAnalyzerName = "Yarvix Q5K Hearing Aid Analyzer 12345";
+  std::set<std::string> header;
+  for (const std::string& text :
+       {aid.DSLAidTexts[0], aid.DSLAidTexts[1], aid.DSLAidTexts[4], st.DSLClient.CliName, st.DSLClient.CliLastName,
+        st.session.DSLOperatorName, st.session.DSLAnalyzerName,
+        std::string("Aid Manufacturer: Model: Serial No: Client #: Last Name: First Name: Birth Date: Test Date: "
+                    "Time: Operator: Instrument:")}) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;) header.insert(word);
+  }
+  const auto inHeader = [&](const std::string& word) { return header.count(word) > 0; };
+  for (const std::string report : {"dsl", "nal"}) {
+    SCOPED_TRACE(report);
+    prefix = "header-" + report + "-" + std::to_string(GetParam());
+    written.clear();
+    if (report == "dsl") {
+      reports::PrintDSLTests(1, true, true);
+    } else {
+      reports::nalReportLinks() = reports::programNalReportLinks();
+      reports::nalReportLinks().targetOptionChosen = [](int) {};
+      reports::PrintNALTests(1, true, true);
+    }
+    ASSERT_GE(written.size(), 1u);
+    std::vector<std::pair<std::filesystem::path, int>> pages;
+    for (const auto& pdf : written)
+      for (int n = 1; n <= (report == "dsl" ? 2 : 1); ++n) pages.push_back({pdf, n});
+    for (const auto& [pdf, n] : pages) {
+      SCOPED_TRACE(pdf.filename().string() + " page " + std::to_string(n));
+      const PdfPage page = readPdfPage(pdf, n, 150);
+      ASSERT_FALSE(page.image.isNull());
+      for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+      const std::string text = pdfText(pdf);
+      for (const char* word : {"SuperPower", "9000", "Pro", "International", "Castellanos", "Winterbottom", "12345"})
+        EXPECT_NE(text.find(word), std::string::npos) << "'" << word << "' is not printed";
+      for (std::size_t i = 0; i < page.words.size(); ++i)
+        for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+          if (!inHeader(page.words[i].text) && !inHeader(page.words[j].text)) continue;
+          // (a word's box as the PDF gives it holds its font's whole line
+          // height: lines of small type set close touch by their boxes)
+          const auto ink = [](const QRectF& box) { return box.adjusted(1, 0.15 * box.height(), -1, -0.15 * box.height()); };
+          EXPECT_FALSE(ink(page.words[i].box).intersects(ink(page.words[j].box)))
+              << "'" << page.words[i].text << "' and '" << page.words[j].text << "' overlap at ("
+              << int(page.words[i].box.left()) << ", " << int(page.words[i].box.top()) << ")";
+        }
+    }
   }
 }
 

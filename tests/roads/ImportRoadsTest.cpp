@@ -21,10 +21,11 @@ class ImportRoads : public RoadTest {};
 // with an audiogram, and an Ann Lee; this office holds a John Smith of its
 // own, whose only link to them is the name, and an Ann Lee who shares only
 // the phone with the other's. The operator is asked before anything is
-// written, about both pairs at once, and chooses to answer pair by pair:
-// the John Smiths are other persons, the Ann Lees one. The office ends with
-// three John Smiths, each imported one with its own audiogram, and one Ann
-// Lee, who has the other's audiogram.
+// written, about the three pairs at once (both imported John Smiths are
+// linked to the one here), and chooses to answer pair by pair: the John
+// Smiths are other persons, the Ann Lees one. The office ends with three
+// John Smiths, each imported one with its own audiogram, and one Ann Lee,
+// who has the other's audiogram.
 TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
   ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
   {
@@ -52,14 +53,16 @@ TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
 
   OperatorAtTheBoxes person;
   person.answer("All types of data will be transferred", "Yes");
-  person.answer("Pair 1 of 2. ", "No");
-  person.answer("Pair 2 of 2. ", "Yes");
-  person.answer("no more than the name, address or phone with a client", "Cancel");
+  person.answer("Pair 1 of 3. ", "No");
+  person.answer("Pair 2 of 3. ", "No");
+  person.answer("Pair 3 of 3. ", "Yes");
+  person.answer("no more than the name, address or phone with a client", "Yes");
   person.answer("Do you want to add them?", "Yes");
   person.beforeAnswer = [](QMessageBox& box) {
     const std::string text = box.text().toStdString();
-    const char* file = text.find("Pair 1 of 2. ") != std::string::npos   ? "merge-same-person-pair-1.png"
-                       : text.find("Pair 2 of 2. ") != std::string::npos ? "merge-same-person-pair-2.png"
+    const char* file = text.find("Pair 1 of 3. ") != std::string::npos   ? "merge-same-person-pair-1.png"
+                       : text.find("Pair 2 of 3. ") != std::string::npos ? "merge-same-person-pair-2.png"
+                       : text.find("Pair 3 of 3. ") != std::string::npos ? "merge-same-person-pair-3.png"
                        : text.find("no more than the name") != std::string::npos ? "merge-same-persons-question.png"
                        : text.find("is completed!") != std::string::npos         ? "merge-closing.png"
                                                                                  : nullptr;
@@ -70,16 +73,18 @@ TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
 
   const auto* question = person.first("no more than the name, address or phone with a client");
   ASSERT_NE(question, nullptr) << person.said();
-  EXPECT_EQ(question->answer, "Cancel");
-  for (const char* part : {"here: no client number, born 1950-03-04, 1 Birch Rd",
-                           "imported: client number C006, no birth date, 12 Oak Ave Springfield",
-                           "here: no client number, born 1961-05-06, 4 D St, phone 555-1111",
-                           "imported: no client number, no birth date, 3 C St, phone 555-1111"})
+  EXPECT_EQ(question->answer, "Yes");
+  for (const char* part : {"holds 3 clients that share", "in this office:\n      no number, born 1950/03/04\n      1 Birch Rd",
+                           "in the imported database:\n      number C006, no birth date\n      12 Oak Ave Springfield",
+                           "in the imported database:\n      number C007, no birth date\n      4 Elm St Springfield",
+                           "in this office:\n      no number, born 1961/05/06, phone 555-1111\n      4 D St",
+                           "in the imported database:\n      no number, no birth date, phone 555-1111\n      3 C St"})
     EXPECT_NE(question->text.find(part), std::string::npos) << question->text;
-  ASSERT_NE(person.first("Pair 1 of 2. "), nullptr) << person.said();
-  EXPECT_NE(person.first("Pair 1 of 2. ")->text.find("John Smith"), std::string::npos);
-  ASSERT_NE(person.first("Pair 2 of 2. "), nullptr) << person.said();
-  EXPECT_NE(person.first("Pair 2 of 2. ")->text.find("Ann Lee"), std::string::npos);
+  for (const auto& [pair, who] : {std::pair{"Pair 1 of 3. ", "number C006"},
+                                  std::pair{"Pair 2 of 3. ", "number C007"}, std::pair{"Pair 3 of 3. ", "Ann Lee"}}) {
+    ASSERT_NE(person.first(pair), nullptr) << person.said();
+    EXPECT_NE(person.first(pair)->text.find(who), std::string::npos) << person.first(pair)->text;
+  }
   ASSERT_NE(person.first("is completed!"), nullptr) << person.said();
   auto office = jet::Connection::openFile((folder_.path() / "Orvalis0.mdb").string());
   EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'John' AND CliLastName = 'Smith'").asInteger(), 3);

@@ -9,6 +9,7 @@
 
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
+#include "support/CanvasMarks.h"
 #include "support/TempProgramFolder.h"
 #include "shell/graph/CurveGraph.h"
 
@@ -85,8 +86,10 @@ TEST(CurveGraphDrawing, EightyPointCurveWithAGapIsBridgedByOneSegment) {
   RecordingCanvas canvas;
   drawAnsiGraph(canvas, g.tables, g.window);
   const auto segments = canvas.lines(graphRgb(255, 0, 0));
-  ASSERT_EQ(segments.size(), 69u);  // 79 segments less the ten starts inside the gap
-  const GraphOp& bridge = segments[9];
+  // 79 segments less the ten starts inside the gap, and the first, from
+  // 100 Hz off the axis to its start
+  ASSERT_EQ(segments.size(), 68u);
+  const GraphOp& bridge = segments[8];
   EXPECT_DOUBLE_EQ(bridge.x1, freqToX(1000));
   EXPECT_DOUBLE_EQ(bridge.x2, freqToX(2100));
   EXPECT_DOUBLE_EQ(bridge.y1, 60 + 9 / 4.0);
@@ -158,15 +161,18 @@ TEST(CurveGraphDrawing, ResponseGraphCountsPresentPointsForItsPictures) {
 }
 
 // A curve running out of the 60 dB window: inside it is drawn as it is;
-// beyond it nothing is drawn, not along the frame either, and an arrow on
-// the edge marks where it leaves and comes back; a number stands only on a
-// point the window shows.
+// beyond it nothing is drawn, not along the frame either; each level beyond
+// has an arrow on the edge at its own frequency, none stands where the line
+// crosses the edge; a number stands only on a point the window shows.
 TEST(CurveGraphDrawing, ALevelBeyondTheWindowIsMarkedOnItsEdgeNeverDrawnOnIt) {
   testing::TempProgramFolder home;
   OneCurve g(2);
-  // 50 dB, up to 90 dB (above the 20 to 80 dB window) and down again.
+  // 50 dB, up to 90 dB (above the 20 to 80 dB window) and down again, half
+  // an octave and more apart.
   const double levels[] = {50, 70, 90, 90, 70, 50};
-  for (int j = 0; j < 80; ++j) g.level(j, j < 6 ? std::optional<double>(levels[j]) : std::nullopt, 1000.0 + 100 * j);
+  double f[6] = {1000};
+  for (int j = 1; j < 6; ++j) f[j] = f[j - 1] * 1.5;
+  for (int j = 0; j < 80; ++j) g.level(j, j < 6 ? std::optional<double>(levels[j]) : std::nullopt, j < 6 ? f[j] : 8000.0);
   g.window.vsbGraph.value = 80;
   g.window.crvNum = true;
   CurveSymbols symbols;
@@ -180,11 +186,11 @@ TEST(CurveGraphDrawing, ALevelBeyondTheWindowIsMarkedOnItsEdgeNeverDrawnOnIt) {
     EXPECT_LE(std::max(l.y1, l.y2), 80) << "a line above the window";
     EXPECT_FALSE(l.y1 == 80 && l.y2 == 80 && l.x1 != l.x2) << "a line along the window's top";
   }
-  // Out at 70 -> 90 dB half way, back at 90 -> 70 dB half way.
-  const auto marks = canvas.beyondMarks();
+  // The two 90 dB levels, each at its frequency.
+  const auto marks = testing::beyondOpsOf(canvas);
   ASSERT_EQ(marks.size(), 2u);
-  EXPECT_NEAR(marks[0].x1, (freqToX(1100) + freqToX(1200)) / 2, 0.5);
-  EXPECT_NEAR(marks[1].x1, (freqToX(1300) + freqToX(1400)) / 2, 0.5);
+  EXPECT_DOUBLE_EQ(marks[0].x1, freqToX(static_cast<float>(f[2])));
+  EXPECT_DOUBLE_EQ(marks[1].x1, freqToX(static_cast<float>(f[3])));
   for (const GraphOp& m : marks) {
     EXPECT_EQ(m.y1, 80);
     EXPECT_FALSE(m.pastLowY) << "the levels lie past the top, the larger level";
@@ -193,6 +199,28 @@ TEST(CurveGraphDrawing, ALevelBeyondTheWindowIsMarkedOnItsEdgeNeverDrawnOnIt) {
   // Numbers at points 0 and 12, ... of position 0: point 0 (50 dB) only.
   ASSERT_EQ(canvas.pictures().size(), 1u);
   EXPECT_EQ(canvas.pictures()[0].y1, 50);
+}
+
+// A response curve measured every 100 Hz lies above the window from 4 kHz
+// up: one arrow every 24th of the graph along that stretch, each at one of
+// its levels, none at 3.9 kHz where its line crosses the edge.
+TEST(CurveGraphDrawing, ACloseCurveBeyondIsMarkedAlongItsStretchAtItsLevels) {
+  OneCurve g(2);
+  for (int j = 0; j < 80; ++j) g.level(j, j >= 39 ? 100.0 : 60.0, 100.0 * (j + 1));
+  g.window.vsbGraph.value = 80;
+  RecordingCanvas canvas;
+  drawAnsiCurve(canvas, g.tables, g.window, 0, {});
+  const auto marks = testing::beyondOpsOf(canvas);
+  ASSERT_GE(marks.size(), 3u);
+  double last = -1e9;
+  for (const GraphOp& m : marks) {
+    bool atALevel = false;
+    for (int j = 39; j < 80; ++j) atALevel = atALevel || m.x1 == freqToX(100.0f * static_cast<float>(j + 1));
+    EXPECT_TRUE(atALevel) << "an arrow at x " << m.x1 << " where no level lies";
+    EXPECT_GE(m.x1 - last, 799.0 / 24) << "arrows closer than a 24th of the graph";
+    last = m.x1;
+  }
+  EXPECT_DOUBLE_EQ(marks.front().x1, freqToX(4000));
 }
 
 // An 80-point curve's 100 Hz point lies left of the axis (200 Hz at its
@@ -204,7 +232,7 @@ TEST(CurveGraphDrawing, WhatLiesLeftOfTheAxisGivesNoBeyondMark) {
   g.window.vsbGraph.value = 120;  // 60 to 120 dB
   RecordingCanvas canvas;
   drawAnsiCurve(canvas, g.tables, g.window, 0, {});
-  EXPECT_TRUE(canvas.beyondMarks().empty());
+  EXPECT_TRUE(testing::beyondOpsOf(canvas).empty());
   const auto lines = canvas.lines(graphRgb(255, 0, 0));
   ASSERT_FALSE(lines.empty());
   double leftmost = 1e9;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/graph/IOGraph.h"
+#include "support/CanvasMarks.h"
 
 namespace orvalis {
 namespace {
@@ -35,10 +36,10 @@ TEST(IOGraph, NeighbouringPointsAreJoinedAndAGapStaysOpen) {
 }
 
 // An output under the axis (35 dB on a 40 to 90 dB axis) is not drawn on
-// the frame as if it read 40: the curve comes in through the floor where
-// its line crosses 40 dB, under an arrow there; a lone point under it is
-// its arrow alone.
-TEST(IOGraph, AnOutputBeyondTheAxisIsMarkedWhereTheCurveLeavesIt) {
+// the frame as if it read 40: its arrow stands on the floor at its own
+// point, and the curve comes in through the floor where its line crosses
+// 40 dB with no mark there; a lone point under it is its arrow alone.
+TEST(IOGraph, AnOutputBeyondTheAxisIsMarkedAtItsOwnPoint) {
   IOGraphModel model;
   model.yAxisMax = 90;
   model.yAxisMin = 40;
@@ -47,13 +48,13 @@ TEST(IOGraph, AnOutputBeyondTheAxisIsMarkedWhereTheCurveLeavesIt) {
   RecordingCanvas canvas;
   drawIOGraph(canvas, model);
   EXPECT_EQ(curveLines(canvas), (std::vector<std::array<double, 4>>{{1.5, 40, 2, 45}, {2, 45, 3, 55}}));
-  const auto marks = canvas.beyondMarks();
+  const auto marks = testing::beyondOpsOf(canvas);
   ASSERT_EQ(marks.size(), 2u);
-  EXPECT_EQ(marks[0].x1, 1.5);
-  EXPECT_EQ(marks[0].y1, 40);
-  EXPECT_TRUE(marks[0].pastLowY);
-  EXPECT_EQ(marks[1].y1, 40);
-  EXPECT_NEAR(marks[1].x1, 5, 0.2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(marks[i].x1, i == 0 ? 1 : 5);
+    EXPECT_EQ(marks[i].y1, 40);
+    EXPECT_TRUE(marks[i].pastLowY);
+  }
 }
 
 TEST(IOGraph, AModelWithoutARangeDrawsTheEmptyFrame) {

@@ -1,6 +1,8 @@
-// A curve through a graph's level window: what lies inside is drawn as it
-// is, what lies beyond is never drawn along the frame, and where the curve
-// leaves or enters the window a mark on that edge says so.
+// The one rule every framed graph shows its curves by: a level inside the
+// window or on its edge is drawn there, a level beyond it gets a mark on the
+// edge at its own x, and the lines between levels are cut at the edges with
+// no mark where they cross. And the one placement of those marks beside
+// what they would cover.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,113 +17,155 @@ namespace {
 struct Drawn {
   std::vector<SegmentPiece> lines;
   std::vector<BeyondMark> marks;
+  std::vector<bool> inside;  // what level() said of each level
 };
 
-// The window lies between y = 0 and y = 80 (a level picture, 0 at the top).
-Drawn through(const std::vector<std::pair<double, double>>& points, double markGap = 0) {
+// The window lies between y = 0 and y = 80 (a level picture, 0 at the top);
+// each level is joined to the next.
+Drawn through(const std::vector<std::pair<double, double>>& levels, double markGap = 0,
+              double left = -std::numeric_limits<double>::infinity(),
+              double right = std::numeric_limits<double>::infinity()) {
   Drawn d;
-  CurveThroughWindow curve(
+  LevelsThroughWindow curve(
       0, 80, [&](double x1, double y1, double x2, double y2) { d.lines.push_back({x1, y1, x2, y2}); },
-      [&](const BeyondMark& m) { d.marks.push_back(m); }, markGap);
-  for (std::size_t i = 0; i + 1 < points.size(); ++i)
-    curve.segment(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second);
-  if (points.size() == 1) curve.point(points[0].first, points[0].second);
-  curve.finish();
+      [&](const BeyondMark& m) { d.marks.push_back(m); }, markGap, left, right);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    d.inside.push_back(curve.level(levels[i].first, levels[i].second));
+    if (i + 1 < levels.size())
+      curve.join(levels[i].first, levels[i].second, levels[i + 1].first, levels[i + 1].second);
+  }
   return d;
 }
 
-bool alongAnEdge(const SegmentPiece& s) { return (s.y1 == 0 && s.y2 == 0) || (s.y1 == 80 && s.y2 == 80); }
-
-TEST(LevelWindowClip, WhatLiesBeyondIsMarkedWhereTheCurveLeavesNeverDrawnAlongTheFrame) {
+TEST(LevelWindowClip, EachLevelBeyondIsMarkedAtItsOwnXAndNoCrossingIsMarked) {
   struct Case {
     const char* name;
-    std::vector<std::pair<double, double>> points;
+    std::vector<std::pair<double, double>> levels;
     std::vector<BeyondMark> marks;  // x, edge y, past the smaller y
-    double insideFrom, insideTo;    // the x the drawn lines span (equal: none)
+    std::vector<bool> inside;
+    double linesFrom, linesTo;  // the x the drawn lines span (equal: none)
   };
   const Case cases[] = {
-      {"wholly inside", {{0, 10}, {10, 20}, {20, 70}}, {}, 0, 20},
-      // Below the floor at both ends, up into the window between (the
-      // full-on gain under an OSPL90 window).
-      {"dips below at both ends", {{0, 100}, {10, 60}, {20, 60}, {30, 120}}, {{5, 80, false}, {20 + 10.0 / 3, 80, false}}, 5, 20 + 10.0 / 3},
-      {"rises above the top", {{0, 40}, {10, -40}}, {{5, 0, true}}, 0, 5},
-      {"crosses the window at once", {{0, 120}, {40, -40}}, {{10, 80, false}, {30, 0, true}}, 10, 30},
-      // A curve that never enters is marked at its two ends, not drawn.
-      {"wholly below", {{0, 90}, {10, 100}, {30, 95}}, {{0, 80, false}, {30, 80, false}}, 0, 0},
-      {"a lone point above", {{7, -5}}, {{7, 0, true}}, 0, 0},
-      // A level exactly on an edge is a value the window shows.
-      {"on the floor", {{0, 80}, {10, 80}}, {}, 0, 10},
+      {"wholly inside", {{0, 10}, {10, 20}, {20, 70}}, {}, {true, true, true}, 0, 20},
+      // A sloping loss below the floor at its low end: the mark at the
+      // level's own x, none where the line comes up through the floor.
+      {"below the floor, then inside", {{0, 100}, {10, 60}, {20, 60}},
+       {{0, 80, false}}, {false, true, true}, 5, 20},
+      {"above the top at the far end", {{0, 40}, {10, -40}}, {{10, 0, true}}, {true, false}, 0, 5},
+      {"crosses the window at once", {{0, 120}, {40, -40}}, {{0, 80, false}, {40, 0, true}}, {false, false}, 10, 30},
+      // A stretch wholly beyond is shown by the marks of its own levels.
+      {"wholly below", {{0, 90}, {10, 100}, {30, 95}},
+       {{0, 80, false}, {10, 80, false}, {30, 80, false}}, {false, false, false}, 0, 0},
+      {"a lone level above", {{7, -5}}, {{7, 0, true}}, {false}, 0, 0},
+      // A level exactly on an edge, or a hair past it by a scale's
+      // arithmetic, is a value the window shows.
+      {"on the floor", {{0, 80}, {10, 80.00000001}}, {}, {true, true}, 0, 10},
   };
   for (const Case& c : cases) {
-    const Drawn d = through(c.points);
-    ASSERT_EQ(d.marks.size(), c.marks.size()) << c.name;
+    SCOPED_TRACE(c.name);
+    const Drawn d = through(c.levels);
+    EXPECT_EQ(d.inside, c.inside);
+    ASSERT_EQ(d.marks.size(), c.marks.size());
     for (std::size_t i = 0; i < c.marks.size(); ++i) {
-      EXPECT_NEAR(d.marks[i].x, c.marks[i].x, 1e-9) << c.name << " mark " << i;
-      EXPECT_EQ(d.marks[i].y, c.marks[i].y) << c.name << " mark " << i;
-      EXPECT_EQ(d.marks[i].pastLowY, c.marks[i].pastLowY) << c.name << " mark " << i;
+      EXPECT_EQ(d.marks[i].x, c.marks[i].x) << "mark " << i;
+      EXPECT_EQ(d.marks[i].y, c.marks[i].y) << "mark " << i;
+      EXPECT_EQ(d.marks[i].pastLowY, c.marks[i].pastLowY) << "mark " << i;
     }
     double from = 1e9, to = -1e9;
     for (const SegmentPiece& s : d.lines) {
-      EXPECT_GE(s.y1, 0) << c.name;
-      EXPECT_LE(s.y1, 80) << c.name;
-      EXPECT_GE(s.y2, 0) << c.name;
-      EXPECT_LE(s.y2, 80) << c.name;
-      if (std::string(c.name) != "on the floor") EXPECT_FALSE(alongAnEdge(s) && s.x1 != s.x2) << c.name;
+      for (double y : {s.y1, s.y2}) {
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y, 80);
+      }
+      // Nothing drawn along an edge where the curve lies beyond it.
+      if (std::string(c.name) != "on the floor")
+        EXPECT_FALSE(((s.y1 == 0 && s.y2 == 0) || (s.y1 == 80 && s.y2 == 80)) && s.x1 != s.x2);
       from = std::min(from, s.x1);
       to = std::max(to, s.x2);
     }
-    if (c.insideFrom == c.insideTo) {
-      EXPECT_TRUE(d.lines.empty()) << c.name;
+    if (c.linesFrom == c.linesTo) {
+      EXPECT_TRUE(d.lines.empty());
     } else {
-      EXPECT_NEAR(from, c.insideFrom, 1e-9) << c.name;
-      EXPECT_NEAR(to, c.insideTo, 1e-9) << c.name;
+      EXPECT_NEAR(from, c.linesFrom, 1e-9);
+      EXPECT_NEAR(to, c.linesTo, 1e-9);
     }
   }
 }
 
-TEST(LevelWindowClip, ACurveInAndOutAlongAnEdgeGetsOneMarkNotARow) {
-  // Wavering about the floor every unit: without a gap, a mark at each
-  // crossing; with a gap of five units, one per five.
-  std::vector<std::pair<double, double>> wavering;
-  for (int x = 0; x <= 20; ++x) wavering.push_back({x, x % 2 ? 79.0 : 81.0});
-  EXPECT_EQ(through(wavering).marks.size(), 20u);
-  EXPECT_EQ(through(wavering, 5).marks.size(), 4u);
+// A curve measured every few units runs beyond the floor for a stretch:
+// one mark every `markGap` along it, each at a level's own x; levels far
+// apart (a typed grid) each keep theirs whatever the gap.
+TEST(LevelWindowClip, ACloseCurveBeyondIsMarkedEverySoFarEachMarkAtALevel) {
+  std::vector<std::pair<double, double>> close;
+  for (int x = 0; x <= 40; x += 2) close.push_back({x, 90});
+  const Drawn d = through(close, 10);
+  std::vector<double> xs;
+  for (const BeyondMark& m : d.marks) xs.push_back(m.x);
+  EXPECT_EQ(xs, (std::vector<double>{0, 10, 20, 30, 40}));
+  EXPECT_EQ(through({{0, 90}, {15, 95}, {30, -5}, {45, 90}}, 10).marks.size(), 4u);
 }
 
-TEST(LevelWindowClip, PiecesApartAreMarkedEachOnTheirOwn) {
-  Drawn d;
-  CurveThroughWindow curve(0, 80, nullptr, [&](const BeyondMark& m) { d.marks.push_back(m); });
-  curve.segment(0, 90, 10, 95);  // below
-  curve.breakPiece();
-  curve.segment(20, 40, 30, 50);  // inside
-  curve.breakPiece();
-  curve.segment(40, -10, 50, -20);  // above
-  curve.finish();
-  ASSERT_EQ(d.marks.size(), 4u);
-  EXPECT_FALSE(d.marks[0].pastLowY);
-  EXPECT_EQ(d.marks[1].x, 10);
-  EXPECT_TRUE(d.marks[2].pastLowY);
-  EXPECT_EQ(d.marks[3].x, 50);
+TEST(LevelWindowClip, WhatLiesBeyondTheAxisSidesIsCutAndUnmarked) {
+  // The 100 Hz point left of an axis that starts at 0, below the floor.
+  const Drawn d = through({{-10, 140}, {10, 40}}, 0, 0, 100);
+  EXPECT_TRUE(d.marks.empty());
+  EXPECT_EQ(d.inside, (std::vector<bool>{false, true}));
+  ASSERT_EQ(d.lines.size(), 1u);
+  EXPECT_NEAR(d.lines[0].x1, 2, 1e-9);  // where the line comes up through the floor
+  // A level joined to itself is a dot.
+  std::vector<SegmentPiece> dots;
+  LevelsThroughWindow one(
+      0, 80, [&](double x1, double y1, double x2, double y2) { dots.push_back({x1, y1, x2, y2}); }, nullptr);
+  one.join(20, 30, 20, 30);
+  one.join(20, 90, 20, 90);
+  ASSERT_EQ(dots.size(), 1u);
+  EXPECT_EQ(dots[0].x1, dots[0].x2);
+  EXPECT_EQ(dots[0].y1, 30);
 }
 
-// A drawer that rounds one end of its segments and not the other may end a
-// segment on the floor and start the next just below it: the curve leaves
-// the window there, and is marked there.
-TEST(LevelWindowClip, ACurveLeavingBetweenTwoSegmentsIsMarkedWhereItLeaves) {
-  Drawn d;
-  CurveThroughWindow curve(
-      0, 80, [&](double x1, double y1, double x2, double y2) { d.lines.push_back({x1, y1, x2, y2}); },
-      [&](const BeyondMark& m) { d.marks.push_back(m); });
-  curve.segment(0, 70, 10, 80);
-  curve.segment(10, 80.3, 20, 90);
-  curve.segment(20, 90, 30, 70);
-  curve.finish();
-  ASSERT_EQ(d.marks.size(), 2u);
-  EXPECT_EQ(d.marks[0].x, 10);
-  EXPECT_EQ(d.marks[0].y, 80);
-  EXPECT_FALSE(d.marks[0].pastLowY);
-  EXPECT_NEAR(d.marks[1].x, 25, 1e-9);
-  EXPECT_EQ(d.lines.size(), 2u);
+// Marks crowding one edge (three curves beyond at neighbouring
+// frequencies, the last at the graph's right end) spread evenly about what
+// they asked for: none carried off among another frequency's marks.
+TEST(LevelWindowClip, CrowdedMarksSpreadAboutTheirOwnPlaces) {
+  struct Case {
+    const char* name;
+    std::vector<double> wanted;
+    std::vector<double> placed;
+  };
+  // Marks 10 apart at the least, between 0 and 100.
+  const std::vector<Case> cases = {
+      {"apart", {10, 40, 70}, {10, 40, 70}},
+      {"two at one place", {50, 50}, {45, 55}},
+      {"three at one place", {50, 50, 50}, {40, 50, 60}},
+      // (three at each of two places 25 apart take 50 between them)
+      {"two places, three each, 25 apart", {50, 50, 50, 75, 75, 75}, {37.5, 47.5, 57.5, 67.5, 77.5, 87.5}},
+      {"crowded at the right end", {100, 100, 100, 85}, {80, 90, 100, 70}},
+      {"asked in any order", {60, 20, 55}, {62.5, 20, 52.5}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> placed = spreadAlongEdge(c.wanted, 10, 0, 100);
+    ASSERT_EQ(placed.size(), c.placed.size()) << c.name;
+    for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_DOUBLE_EQ(placed[i], c.placed[i]) << c.name << " " << i;
+  }
+  // Each edge on its own, its marks 9 apart; a mark that would cover a
+  // symbol moves to the nearest place beside it that keeps its spacing.
+  // (marks 4 wide each side, 10 long from the edge; kept 1 from symbols)
+  struct Placing {
+    const char* name;
+    std::vector<EdgeMark> marks;
+    std::vector<MarkBox> taken;
+    std::vector<double> placed;
+  };
+  const std::vector<Placing> placings = {
+      {"free", {{50, 0, 10, 0}}, {{60, 0, 70, 10}}, {50}},
+      {"a symbol on it: to the right", {{50, 0, 10, 0}}, {{48, 0, 52, 10}}, {57}},
+      {"a symbol to its right: to the left", {{50, 0, 10, 0}}, {{49, 0, 60, 10}}, {44}},
+      {"a symbol lower down: free", {{50, 0, 10, 0}}, {{48, 20, 52, 30}}, {50}},
+      {"the other edge's marks apart", {{50, 0, 10, 0}, {50, 70, 80, 1}, {50, 70, 80, 1}}, {}, {50, 45.5, 54.5}},
+      {"beside a symbol and another mark", {{50, 0, 10, 0}, {57, 0, 10, 0}}, {{48, 0, 52, 10}}, {43, 58}},
+  };
+  for (const Placing& c : placings)
+    EXPECT_EQ(placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100), c.placed) << c.name;
 }
 
 }  // namespace

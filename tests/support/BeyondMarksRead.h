@@ -1,12 +1,11 @@
 // A curve that runs beyond a graph's level window, read off the picture as a
 // person reads it: over the stretch where the curve lies beyond an edge no
 // ink of it runs along that edge (it would read as a level on the frame),
-// and where the curve leaves or enters the window an arrow of its ink
-// stands on that edge, pointing out. A curve that never enters the window
-// has its arrows by its two ends. An audiogram, whose levels each belong to
-// their frequency, marks each level beyond at that frequency instead; its
-// arrows are read one by one (arrowsOnEdge). Works on a window's picture and
-// on a rendered PDF page alike; positions are pixels of the image.
+// each level beyond has an arrow of its ink on that edge at its own x,
+// pointing out (or just beside it, by another mark), and no arrow stands
+// where the curve's line merely crosses the edge. Works on a window's
+// picture and on a rendered PDF page alike; positions are pixels of the
+// image.
 #pragma once
 
 #include <QColor>
@@ -34,40 +33,18 @@ struct CurveAcrossWindow {
 };
 
 // The size of the beyond arrows on this picture, in pixels, and how far
-// along the edge one may stand from where its curve crosses it (beside a
-// mark it would cover, or shared by crossings close together).
+// along the edge one may stand from its level's x (beside a mark it would
+// cover).
 struct BeyondArrowSize {
   double length = 10, head = 4, reach = 24;
 };
 
 // The beyond arrows as the printed pages draw them (seven points long, their
 // head two and a half points either side) on a page rendered at `dpi`, and
-// how far from its crossing one may stand.
+// how far from its level's x one may stand.
 inline BeyondArrowSize printedBeyondArrow(double dpi) {
   const double point = dpi / 72;
   return {7 * point, 2.5 * point, 10 * point};
-}
-
-// The x where the curve crosses the edge row y, each with the side (+1
-// right, -1 left) on which the curve lies beyond it.
-struct EdgeCrossing {
-  double x = 0, edge = 0;
-  int beyondSide = 1;
-};
-
-inline std::vector<EdgeCrossing> edgeCrossings(const CurveAcrossWindow& c, double top, double bottom) {
-  std::vector<EdgeCrossing> found;
-  for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
-    const QPointF a = c.points[i], b = c.points[i + 1];
-    for (double edge : {top, bottom}) {
-      const bool aBeyond = edge == top ? a.y() < top : a.y() > bottom;
-      const bool bBeyond = edge == top ? b.y() < top : b.y() > bottom;
-      if (aBeyond == bBeyond || a.y() == b.y()) continue;
-      const double t = (edge - a.y()) / (b.y() - a.y());
-      found.push_back({a.x() + t * (b.x() - a.x()), edge, bBeyond ? 1 : -1});
-    }
-  }
-  return found;
 }
 
 // Whether column c holds an arrow's stem on the edge row `edge` (`outward`
@@ -181,32 +158,65 @@ inline std::vector<std::string> alongTheEdgeFaults(const QImage& image, const Cu
   return faults;
 }
 
-// What is wrong with how the picture shows `curve` against a window whose
-// edges stand at rows `top` and `bottom`, between columns `left` and
-// `right`, where it marks the curve where it crosses an edge (a curve of
-// many points): a line along an edge, or a crossing with no arrow; empty
-// when it reads right.
+// What is wrong with how the picture shows `curve` (every level it has, in
+// order along x) against a window whose edges stand at rows `top` and
+// `bottom`, between columns `left` and `right`, by the rule every framed
+// graph follows: a line along an edge where the curve lies beyond it; a
+// level beyond with no arrow of its ink on that edge by its x (a curve of
+// close levels has one every 24th of the graph's width along its stretch
+// beyond, so a level within that of an arrow has its mark); an arrow of its
+// ink where its line crosses the edge away from any level beyond there (an
+// arrow there would read as a level where none lies). Empty when it reads
+// right. (Where other curves' arrows stand is theirs: a reader of a
+// picture tells inks apart only roughly, so only the crossings are looked
+// at for arrows that should not be there.)
 inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
                                              double bottom, double left, double right, const BeyondArrowSize& size) {
   std::vector<std::string> faults = alongTheEdgeFaults(image, curve, top, bottom, left, right, size);
-  const auto beyond = [&](double y) { return y < top || y > bottom; };
-  const auto edgeOf = [&](double y) { return y < top ? top : bottom; };
-  // An arrow where the curve leaves or enters the window, or by its two
-  // ends where it never enters.
-  std::vector<EdgeCrossing> marks = edgeCrossings(curve, top, bottom);
-  bool enters = false;
-  for (const QPointF& p : curve.points) enters = enters || !beyond(p.y());
-  if (!enters && !curve.points.empty()) {
-    marks.push_back({curve.points.front().x(), edgeOf(curve.points.front().y()), 1});
-    marks.push_back({curve.points.back().x(), edgeOf(curve.points.back().y()), -1});
-  }
-  for (const EdgeCrossing& m : marks) {
-    if (m.x < left || m.x > right) continue;
-    const int outward = m.edge == bottom ? 1 : -1;
-    if (!arrowNear(image, curve.ink, m.x, m.edge, outward, size)) {
-      std::ostringstream out;
-      out << curve.name << " leaves the window at x " << m.x << " with no arrow on its " << (outward > 0 ? "floor" : "top");
-      faults.push_back(out.str());
+  const double gap = (right - left) / 24;
+  for (const auto& [outward, edge] : {std::pair{-1, top}, std::pair{1, bottom}}) {
+    const auto beyond = [&, outward = outward](double y) { return outward < 0 ? y < top : y > bottom; };
+    std::vector<double> levels;
+    for (const QPointF& p : curve.points)
+      if (beyond(p.y()) && p.x() >= left - size.head && p.x() <= right + size.head) levels.push_back(p.x());
+    const std::vector<double> arrows =
+        arrowsOnEdge(image, curve.ink, edge, outward, left - size.reach, right + size.reach, size);
+    const char* side = outward > 0 ? "floor" : "top";
+    for (double x : levels) {
+      const bool marked =
+          std::any_of(arrows.begin(), arrows.end(), [&](double a) { return std::fabs(a - x) <= gap + size.reach; });
+      if (!marked) {
+        std::ostringstream out;
+        out << curve.name << ": the level at x " << x << " beyond the " << side << " has no arrow";
+        faults.push_back(out.str());
+      }
+    }
+    // Where the line crosses this edge, far from the levels beyond it.
+    for (std::size_t i = 0; i + 1 < curve.points.size(); ++i) {
+      const QPointF a = curve.points[i], b = curve.points[i + 1];
+      if (beyond(a.y()) == beyond(b.y()) || a.y() == b.y()) continue;
+      const double cx = a.x() + (edge - a.y()) / (b.y() - a.y()) * (b.x() - a.x());
+      if (cx < left || cx > right) continue;
+      const bool byALevel =
+          std::any_of(levels.begin(), levels.end(), [&](double x) { return std::fabs(cx - x) <= gap + size.reach; });
+      if (byALevel) continue;
+      std::vector<double> there =
+          arrowsOnEdge(image, curve.ink, edge, outward, cx - 1.5 * size.head, cx + 1.5 * size.head, size);
+      // (a dark grey curve's ink reads in a black arrow too: the black
+      // arrows of the marks that stand for a threshold or limit beyond)
+      const bool black = std::max({curve.ink.red(), curve.ink.green(), curve.ink.blue()}) < 30;
+      if (!black) {
+        const std::vector<double> blackArrows = arrowsOnEdge(image, QColor(0, 0, 0), edge, outward,
+                                                             cx - 2.5 * size.head, cx + 2.5 * size.head, size);
+        std::erase_if(there, [&](double a) {
+          return std::any_of(blackArrows.begin(), blackArrows.end(), [&](double k) { return std::fabs(a - k) <= 2; });
+        });
+      }
+      if (!there.empty()) {
+        std::ostringstream out;
+        out << curve.name << ": an arrow on the " << side << " at x " << cx << " where its line crosses it";
+        faults.push_back(out.str());
+      }
     }
   }
   return faults;

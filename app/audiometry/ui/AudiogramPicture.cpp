@@ -115,16 +115,8 @@ void AudiogramPicture::render(const GraphOp& op) {
         parentWidget()->update(area.translated(QPointF(pos())).toAlignedRect());
       break;
     }
-    case GraphOp::Kind::Beyond: {
-      // Its tip on the edge, pointing out, whole inside the picture.
-      QPainter painter(&image_);
-      const QPointF at = map(op.x1, op.y1);
-      const double outward = op.pastLowY == (top_ < bottom_) ? -1 : 1;
-      const double tipY = outward > 0 ? std::min(at.y(), image_.height() - 1.5) : std::max(at.y(), 1.5);
-      const double x = std::clamp(at.x(), kBeyondArrowHead + 1, image_.width() - kBeyondArrowHead - 2);
-      paintBeyondArrow(painter, x, tipY, outward, qColour(op.colour));
-      break;
-    }
+    case GraphOp::Kind::Beyond:
+      break;  // painted over the kept image, placed among all the symbols (paintArrows)
     case GraphOp::Kind::Text:
     case GraphOp::Kind::LevelAxis:
       break;  // the audiogram writes no text on its picture
@@ -144,9 +136,50 @@ void AudiogramPicture::resizeEvent(QResizeEvent* event) {
   renderAll();
 }
 
+void AudiogramPicture::paintArrows(QPainter& painter) {
+  // Each level beyond the frame has an arrow of its own, at its frequency
+  // or, where it would cover a symbol or another arrow (air and masked air
+  // share a colour), just beside it, as every graph places them.
+  std::vector<MarkBox> taken;
+  double left = 0, top = 0, right = 1, bottom = 1;
+  const auto pixel = [&](double x, double y) {
+    const double w = right - left == 0 ? 1 : right - left, h = bottom - top == 0 ? 1 : bottom - top;
+    return QPointF((x - left) / w * image_.width(), (y - top) / h * image_.height());
+  };
+  for (const GraphOp& op : canvas_.ops) {
+    if (op.kind == GraphOp::Kind::Scale) left = op.x1, top = op.y1, right = op.x2, bottom = op.y2;
+    if (op.kind != GraphOp::Kind::Picture) continue;
+    const QRectF area(pixel(op.x1, op.y1), QSizeF(cachedPicture(op.path).size()));
+    taken.push_back({area.left(), area.top(), area.right(), area.bottom()});
+  }
+  left = 0, top = 0, right = 1, bottom = 1;
+  struct Arrow {
+    double tipY, outward;
+    QColor colour;
+  };
+  std::vector<Arrow> arrows;
+  std::vector<EdgeMark> marks;
+  for (const GraphOp& op : canvas_.ops) {
+    if (op.kind == GraphOp::Kind::Scale) left = op.x1, top = op.y1, right = op.x2, bottom = op.y2;
+    if (op.kind != GraphOp::Kind::Beyond) continue;
+    // Its tip on the edge, pointing out, whole inside the picture.
+    const QPointF at = pixel(op.x1, op.y1);
+    const double outward = op.pastLowY == (top < bottom) ? -1 : 1;
+    const double tipY = outward > 0 ? std::min(at.y(), image_.height() - 1.5) : std::max(at.y(), 1.5);
+    const double foot = tipY - outward * kBeyondArrowLength;
+    arrows.push_back({tipY, outward, qColour(op.colour)});
+    marks.push_back({at.x(), std::min(tipY, foot), std::max(tipY, foot), outward > 0 ? 1 : 0});
+  }
+  const std::vector<double> xs = placeBeyondMarks(marks, kBeyondArrowHead, kBeyondArrowSpacing, 1, taken, kBeyondArrowHead + 1,
+                                                  image_.width() - kBeyondArrowHead - 2);
+  for (std::size_t i = 0; i < arrows.size(); ++i)
+    paintBeyondArrow(painter, xs[i], arrows[i].tipY, arrows[i].outward, arrows[i].colour);
+}
+
 void AudiogramPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, image_);
+  paintArrows(painter);
 }
 
 }  // namespace orvalis::ui

@@ -57,6 +57,9 @@ class AudiogramPicture : public QWidget {
 
   // Paints one operation onto the kept image.
   void render(const GraphOp& op);
+  // Paints the beyond marks over the kept image, each beside the symbols
+  // and the marks it would cover.
+  void paintArrows(QPainter& painter);
   // Where a point of the user scale lies on the picture, in pixels.
   QPointF pixelOf(double x, double y) const;
   void renderAll();

@@ -7,6 +7,7 @@
 
 #include "coupler/CouplerTestState.h"
 #include "coupler/ReportDateTexts.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -107,14 +108,18 @@ void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     label();
     p.printOnLine("     Operator: ");
     value();
-    p.print(s.operatorName);
+    // A long name (the operator's, the aid's maker and model) is set
+    // smaller, then on more lines, inside the box, which ends under it.
+    const double right = round0(W - 10) - 3;
+    printFitted(p, s.operatorName, right - p.currentX(), 9, 6);
     p.moveTo(15, p.currentY() + 4);
     label();
     p.printOnLine("Hearing Aid:   ");
     value();
-    if (!s.aidManufacturer.empty()) p.print(s.aidManufacturer + ", " + s.aidModel + ", S/N: " + s.aidSerialNo);
-    else if (!s.aidModel.empty()) p.print(s.aidModel + ", S/N: " + s.aidSerialNo);
-    else p.print(" S/N: " + s.aidSerialNo);
+    const std::string aid = !s.aidManufacturer.empty() ? s.aidManufacturer + ", " + s.aidModel + ", S/N: " + s.aidSerialNo
+                            : !s.aidModel.empty()      ? s.aidModel + ", S/N: " + s.aidSerialNo
+                                                       : " S/N: " + s.aidSerialNo;
+    printFitted(p, aid, right - p.currentX(), 9, 6);
     const double e = round0(p.currentY() + 3);
     p.box(10, y0 - 2, round0(W - 10), e);
     const double f = round0((e - y0 + 2) / 2 + e + 8);

@@ -13,6 +13,10 @@
 #include "print/Printer.h"
 #include "shell/helpers/ErrorBox.h"
 
+namespace orvalis {
+class ReportBeyondMarks;
+}
+
 namespace orvalis::ansi {
 
 // A region of the page in report units.
@@ -59,9 +63,12 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& printer, const AnsiSessionScreen&
 void PrintYXCurveLines(print::Printer& printer, const ReportBox& box);
 // The ticked coupler curves and their legend.
 void PrintZRBAnsiCurves(print::Printer& printer, const AnsiSessionScreen& screen, const AnsiReportLayout& layout);
-// One coupler curve: 80 levels (-999 none), drawn with a line 7 pixels wide.
+// One coupler curve: 80 levels (-999 none), drawn with a line 7 pixels wide;
+// a level beyond the graph is an arrow among `arrows`, the graph's beyond
+// marks (its own when none are given).
 void PrintYXCurveGraphics(print::Printer& printer, const ReportBox& box, int scroll, const std::array<double, 80>& values,
-                          const std::string& picturePath, print::Colour colour, bool showSymbols);
+                          const std::string& picturePath, print::Colour colour, bool showSymbols,
+                          ReportBeyondMarks* arrows = nullptr);
 // The input/output curves with their grid; the driver calls it only when one
 // of them holds data.
 void printANSIIOCurves(print::Printer& printer, const AnsiSessionScreen& screen, const AnsiReportLayout& layout);

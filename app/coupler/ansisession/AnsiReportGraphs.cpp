@@ -170,7 +170,8 @@ void PrintYXCurveLines(print::Printer& p, const ReportBox& b) {
 }
 
 void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, const std::array<double, 80>& values,
-                          const std::string& picturePath, print::Colour colour, bool showSymbols) {
+                          const std::string& picturePath, print::Colour colour, bool showSymbols,
+                          ReportBeyondMarks* arrows) {
   try {
     p.setDrawWidth(2 * kCurveWidthCode + 3);
     const double width = b.X2 - b.X1;
@@ -185,24 +186,30 @@ void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, con
     // The symbols go over the curve once it is drawn: under its line, seven
     // pixels wide, a symbol of a few decibels loses its letter.
     std::vector<std::pair<double, double>> symbols;
-    // Levels above the top label or below the bottom label are marked on
-    // that edge where the curve leaves the graph, never drawn along it.
-    CurveThroughWindow drawn = printedCurve(p, colour, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2}, {}, true);
+    // Each level shown where it was measured: one above the top label or
+    // below the bottom label by an arrow on that edge at its own frequency,
+    // never drawn along it, and nothing where the line crosses the edge.
+    const ReportGraphArea area{b.X1, b.Y1, b.X2, b.Y2};
+    std::optional<ReportBeyondMarks> ownArrows;
+    if (!arrows) arrows = &ownArrows.emplace(p, area);
+    LevelsThroughWindow drawn = printedLevels(p, colour, area, *arrows, {}, true);
     for (int i = 0; i < 80; ++i) {
       const double v = values[static_cast<std::size_t>(i)];
       if (v == -999) continue;
       const double x = xOf(i);
       const double y = yOfLevel(b, scroll, v);
-      if (y + 1 < b.Y2 && y - 1 > b.Y1 && symbolPoint(i) && showSymbols) symbols.push_back({x, y});
+      if (drawn.level(x, y) && symbolPoint(i) && showSymbols) {
+        symbols.push_back({x, y});
+        arrows->keepClearOfMarker(picturePath, x, y, kMarkerSize);
+      }
       int j = i == 79 ? 79 : i + 1;
       while (values[static_cast<std::size_t>(j)] == -999 && j < 79) ++j;
       const double vj = values[static_cast<std::size_t>(j)];
       if (vj == -999) continue;
-      drawn.segment(x, y, xOf(j), yOfLevel(b, scroll, vj));
+      drawn.join(x, y, xOf(j), yOfLevel(b, scroll, vj));
     }
-    drawn.finish();
     for (const auto& [x, y] : symbols)
-      paintReportMarker(p, picturePath, x, y, kMarkerSize, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
+      paintReportMarker(p, picturePath, x, y, kMarkerSize, area);
   } catch (const std::exception& e) {
     showErrorMessage("PrintYXCurveGraphics_ERR: ", reportErrorInfo(e), true);
   }
@@ -212,6 +219,9 @@ void PrintZRBAnsiCurves(print::Printer& p, const AnsiSessionScreen& screen, cons
   try {
     const AnsiSession& s = ansiSession();
     const ReportBox& b = layout.respGraphBox;
+    // (the arrows of the three curves placed together, each beside the
+    // others' and the symbols)
+    ReportBeyondMarks arrows(p, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
     p.moveTo(b.X2 + 20, b.Y1);
     font(p, 10);
     p.setForeColor(print::kBlack);
@@ -227,7 +237,7 @@ void PrintZRBAnsiCurves(print::Printer& p, const AnsiSessionScreen& screen, cons
       if (!box || !box->checked || !box->visible || s.curves[slot].dataState == 0) continue;
       const auto colour = static_cast<print::Colour>(screen.curveColours[slot]);
       PrintYXCurveGraphics(p, b, screen.graphScroll, values, s.curveSymbolPicture[slot], colour,
-                           screen.showGraphSymbols);
+                           screen.showGraphSymbols, &arrows);
       const double x = b.X1 + 150 * n;
       const double y = b.Y2 + 30;
       ++n;
@@ -265,8 +275,9 @@ void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const
     const int top = reportIOTop(s);
     const ReportGraphArea area{b.X1, b.Y1, b.X2, b.Y2};
     // The curves' numbers print over all five curves, kept apart and off
-    // the other curves' lines.
+    // the other curves' lines; their arrows stand each beside the others'.
     ReportGraphLabels labels(p);
+    ReportBeyondMarks arrows(p, area);
     for (std::size_t c = 0; c < 5; ++c) {
       // The levels as stored: taken to whole decibels, and the page's y to
       // whole units, a curve prints up to half a decibel off its values.
@@ -282,23 +293,21 @@ void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const
       const auto xOf = [&](std::size_t k) { return b.X1 + (b.X2 - b.X1) / 40 * (in[k] - 50); };
       const auto yOf = [&](std::size_t k) { return b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k]); };
       // Inputs past 90 dB have no place on the axis and are left out at its
-      // end; outputs beyond the axis are marked where the curve leaves it.
-      CurveThroughWindow drawn = printedCurve(p, colour, area, s.ioNumberPicture[c], true);
+      // end; an output beyond the axis is an arrow at its own input.
+      LevelsThroughWindow drawn = printedLevels(p, colour, area, arrows, s.ioNumberPicture[c], true);
+      std::array<bool, 10> inside{};
       for (std::size_t k = 0; k < 10; ++k) {
         if (in[k] == -999 || out[k] == -999) continue;
+        inside[k] = drawn.level(xOf(k), yOf(k));
         std::size_t m = k == 9 ? 9 : k + 1;
         while (out[m] == -999 && m < 9) ++m;
         if (in[m] == -999 || out[m] == -999) continue;
-        drawn.segment(xOf(k), yOf(k), xOf(m), yOf(m));
+        drawn.join(xOf(k), yOf(k), xOf(m), yOf(m));
       }
-      drawn.finish();
       // Each curve's number at the points the screen numbers (the fifth,
       // eighth and tenth), where the point lies on the graph.
-      for (std::size_t k : {std::size_t{4}, std::size_t{7}, std::size_t{9}}) {
-        if (in[k] == -999 || out[k] == -999 || in[k] > 90) continue;
-        const double x = xOf(k), y = yOf(k);
-        if (insideLevelWindow(y, b.Y1, b.Y2)) printReportCurveNumber(p, s.ioNumberPicture[c], x, y, kIONumberPoints, area);
-      }
+      for (std::size_t k : {std::size_t{4}, std::size_t{7}, std::size_t{9}})
+        if (inside[k]) printReportCurveNumber(p, s.ioNumberPicture[c], xOf(k), yOf(k), kIONumberPoints, area);
     }
   } catch (const std::exception& e) {
     showErrorMessage("printANSIIOCurves_ERR: ", reportErrorInfo(e), false);

@@ -31,31 +31,22 @@ const ScreenControl& control(const AnsiSessionScreen& screen, const std::string&
 
 std::string caption(const AnsiSessionScreen& screen, const std::string& name) { return control(screen, name).caption; }
 
-// A bold "label:  " and the regular value, which ends the line; a size
-// smaller, down to 5.5 points, where at this platform's fonts the row would
-// run past `right` (into the block's middle rule or its edge).
+// A bold "label:  " and the regular value, which ends the line: set
+// smaller, down to 5.5 points, then on more lines where at this platform's
+// fonts the row would run past `right` (into the block's middle rule or its
+// edge).
 void row(print::Printer& p, double x, const std::string& label, const std::string& value, double right) {
-  double size = 7;
-  for (; size > 5.5; size -= 0.5) {
-    font(p, size, true);
-    const double labelWidth = p.textWidth(label + ":  ");
-    font(p, size);
-    if (x + labelWidth + p.textWidth(value) <= right) break;
-  }
-  p.setCurrentX(x);
-  font(p, size, true);
-  p.printOnLine(label + ":  ");
-  font(p, size);
-  p.print(value);
+  printFittedField(p, x, p.currentY(), label + ":  ", value, right, 7, 5.5);
   font(p, 7);
 }
 
-// A header word in a column `width` units wide: a size smaller, down to 4.5
-// points, where at this platform's fonts it would run into the next column.
+// A header word in a column `width` units wide: smaller, down to 4.5
+// points, then on a second line where at this platform's fonts it would
+// run into the next column.
 void printHeader(print::Printer& p, double x, double y, const std::string& text, double width) {
   font(p, 6, true);
   p.moveTo(x, y);
-  p.print(fitToWidth(p, text, width, 6, 4.5));
+  printFitted(p, text, width, 6, 4.5);
   font(p, 6, true);
 }
 
@@ -187,7 +178,7 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
     p.setCurrentX(c2);
     p.printOnLine(thd[r]);
     p.setCurrentX(c3);
-    p.print(cutToWidth(p, sources[r], right - c3));
+    printFitted(p, sources[r], right - c3, size, size);
   }
   font(p, 7);
   p.setCurrentX(c1);
@@ -211,7 +202,7 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   font(p, limitsSize, true);
   p.printOnLine(f2Label);
   font(p, limitsSize);
-  p.print(cutToWidth(p, f2, right - p.currentX()));
+  printFitted(p, f2, right - p.currentX(), limitsSize, limitsSize);
   font(p, 7);
   row(p, c1, caption(screen, "AnsiRespLimitLabel"), caption(screen, "AnsiRespLimit"), right);
   if (control(screen, "AnsiBattCurrentLabel").visible)

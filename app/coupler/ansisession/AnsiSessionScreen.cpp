@@ -311,25 +311,24 @@ void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& can
     const auto yOf = [v](float level) { return 80.0 - roundHalfEven(level, 1) + 80 - v; };
     // The 100 Hz point lies left of the 125 Hz axis: what lies beyond the
     // axis' ends is off the graph, as on the other graphs, so the curve
-    // starts on the left edge at the level it has there, and its beyond
-    // marks stand on the picture.
-    CurveThroughWindow drawn(0, 80, canvasLines(canvas, screen.curveColours[i]),
-                             canvasBeyondMarks(canvas, screen.curveColours[i]), 0, 0, w);
+    // starts on the left edge at the level it has there. Each level is
+    // shown where it was measured: inside the 80 dB window on its line (its
+    // symbol's middle on it, so that it reads on its value), beyond it by an
+    // arrow on the edge at its own frequency.
+    LevelsThroughWindow drawn(0, 80, canvasLines(canvas, screen.curveColours[i]),
+                              canvasBeyondMarks(canvas, screen.curveColours[i]), levelMarkGap(w), 0, w);
     for (int k = 0; k < curvePoints; ++k) {
       const float value = c.level[static_cast<std::size_t>(k)];
       if (value == noValue) continue;
       const double x1 = xOf((k + 1) * 100);
       const double y1 = yOf(value);
-      // The symbol's middle on its point, so that it reads on its value; a
-      // level beyond the 80 dB window has none: the curve shows where it
-      // leaves the window.
-      if (screen.showGraphSymbols && std::find(symbolPoints.begin(), symbolPoints.end(), k) != symbolPoints.end() &&
-          insideLevelWindow(y1, 0, 80))
+      if (drawn.level(x1, y1) && screen.showGraphSymbols &&
+          std::find(symbolPoints.begin(), symbolPoints.end(), k) != symbolPoints.end())
         canvas.marker(s.curveSymbolPicture[i], x1, y1);
       for (int j = k + 1; j < curvePoints; ++j) {
         const float next = c.level[static_cast<std::size_t>(j)];
         if (next == noValue) continue;
-        drawn.segment(x1, y1, xOf((j + 1) * 100), yOf(next));
+        drawn.join(x1, y1, xOf((j + 1) * 100), yOf(next));
         break;
       }
     }
@@ -362,20 +361,21 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
     // The levels as measured, not taken to whole decibels: a curve drawn in
     // whole-dB steps reads up to half a decibel off its values.
     const auto level = [](float v) { return v == noValue ? std::optional<double>() : std::optional<double>(v); };
-    CurveThroughWindow drawn(0, 50, canvasLines(canvas, screen.ioColours[k]),
-                             canvasBeyondMarks(canvas, screen.ioColours[k]), 0, 0, 40);
+    // Each output shown where it was measured: beyond the graph's floor or
+    // top by an arrow at its own input, as on the page.
+    LevelsThroughWindow drawn(0, 50, canvasLines(canvas, screen.ioColours[k]),
+                              canvasBeyondMarks(canvas, screen.ioColours[k]), levelMarkGap(40), 0, 40);
     for (int b = 0; b <= 9; ++b) {
       const auto in = level(c.inputLevel[static_cast<std::size_t>(b)]);
       const auto out = level(c.outputLevel[static_cast<std::size_t>(b)]);
       if (!in || !out) continue;
       const double x1 = *in - 50, y1 = top - *out;
+      drawn.level(x1, y1);
       int j = b == 9 ? 9 : b + 1;
       while (j < 9 && c.outputLevel[static_cast<std::size_t>(j)] == noValue) ++j;
       const auto inJ = level(c.inputLevel[static_cast<std::size_t>(j)]);
       const auto outJ = level(c.outputLevel[static_cast<std::size_t>(j)]);
-      // What lies beyond the graph's floor or top is marked where the curve
-      // leaves it, as on the page.
-      if (inJ && outJ) drawn.segment(x1, y1, *inJ - 50, top - *outJ);
+      if (inJ && outJ) drawn.join(x1, y1, *inJ - 50, top - *outJ);
       // The curve's number hangs from its point, as on the other graphs and
       // the page, so that where it must give way to the curve below it
       // stands just over its own line, not a line's spacing above it; where

@@ -64,11 +64,13 @@ void drawCPCurves(ControlPanel& panel, int n) {
   const CurvePoints& points = panel.tables.curveBuffer.at(static_cast<std::size_t>(n));
   g.setPenWidth(2);
   g.setCurve(symbol);
-  // What lies beyond the 60 dB window is marked where the curve leaves it,
-  // on the axis (not left of 200 Hz); a number stands only on a level the
-  // window shows.
+  // Each level shown where it was measured: one beyond the 60 dB window by
+  // an arrow on the edge at its own frequency, on the axis (not left of
+  // 200 Hz); a number stands only on a level the window shows.
   const double top = panel.vsbGraph.value;
-  CurveThroughWindow drawn(top, top - 60, canvasLines(g, box.colour), canvasBeyondMarks(g, box.colour), 0, 0);
+  LevelsThroughWindow drawn(top, top - 60, canvasLines(g, box.colour), canvasBeyondMarks(g, box.colour),
+                            levelMarkGap(kScaleWidth), 0);
+  int shown = -1;
   for (int i = 0; i < curvePointSlots - 1; ++i) {
     const CurvePoint& pi = points[static_cast<std::size_t>(i)];
     if (!hasValue(pi)) continue;
@@ -78,13 +80,15 @@ void drawCPCurves(ControlPanel& panel, int n) {
     const CurvePoint& pj = points[static_cast<std::size_t>(j)];
     const double fi = pi.frequency.value_or(0), fj = pj.frequency.value_or(0);
     if (fi == 0 || fj == 0) continue;
-    const double xi = freqToX(static_cast<float>(fi));
-    drawn.segment(xi, *pi.level, freqToX(static_cast<float>(fj)), *pj.level);
+    const double xi = freqToX(static_cast<float>(fi)), xj = freqToX(static_cast<float>(fj));
+    if (i > shown) drawn.level(xi, *pi.level);
+    if (j > i) drawn.level(xj, *pj.level);
+    shown = std::max(shown, j);
+    drawn.join(xi, *pi.level, xj, *pj.level);
     if (panel.crvNum && ((i - n) % 12 == 0 || i == 1) && !symbol.empty() &&
         insideLevelWindow(*pi.level, top, top - 60))
       g.cornerMarker(symbol, xi, *pi.level);
   }
-  drawn.finish();
   g.setPenWidth(1);
   g.setCurve({});
 }

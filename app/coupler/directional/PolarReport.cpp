@@ -2,8 +2,10 @@
 #include "coupler/ReportDateTexts.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ShellState.h"
@@ -73,16 +75,22 @@ void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std
   for (int r = 1; r < b.rows; ++r) p.line(b.xL, yB + r * b.rowH(), b.xR, yB + r * b.rowH());
   pen(p, 1, print::LineStyle::Solid);
   // At this platform's fonts a name or title can be wider than its column
-  // ("Freq (Hz)" ran into "dBGain", a name into the frame): each is set a
-  // size smaller, down to 4.5 points, where it would reach its column's end.
+  // ("Freq (Hz)" ran into "dBGain", a name into the frame): each is set
+  // smaller, down to 4.5 points, then on a second line, where it would
+  // reach its column's end.
+  const auto fitted = [&](double x, double y, const std::string& text, double width, double points,
+                          print::Colour colour) {
+    font(p, points);
+    p.setForeColor(colour);
+    p.moveTo(x, y);
+    printFitted(p, text, width, points, 4.5);
+    p.setForeColor(print::kBlack);
+  };
   for (std::size_t k = 0; k < kPolarCurves; ++k) {
     const double x = b.xL + 2 * static_cast<double>(k) * colW + 6;
-    font(p, 7);
-    textAt(p, x, b.yT + 2.5, fitToWidth(p, names[k], 2 * colW - 8, 7, 4.5), colourOf(colours[k]));
-    font(p, 6);
-    textAt(p, x, b.yT + 15, fitToWidth(p, titles[k][0], colW - 8, 6, 4.5));
-    font(p, 6);
-    textAt(p, x + colW, b.yT + 15, fitToWidth(p, titles[k][1], colW - 8, 6, 4.5));
+    fitted(x, b.yT + 2.5, names[k], 2 * colW - 8, 7, colourOf(colours[k]));
+    fitted(x, b.yT + 15, titles[k][0], colW - 8, 6, print::kBlack);
+    fitted(x + colW, b.yT + 15, titles[k][1], colW - 8, 6, print::kBlack);
   }
 }
 
@@ -95,7 +103,9 @@ void cellAt(print::Printer& p, const TableBlock& b, int row, int col, const std:
   font(p, size);
   while (size > 4.5 && p.textHeight(text) > b.rowH() - 0.5) font(p, size -= 0.5);
   const double y = std::max(top + 0.25, std::min(top + 1.5, top + b.rowH() - 0.5 - p.textHeight(text)));
-  textAt(p, b.xL + col * b.colW() + 6, y, fitToWidth(p, text, b.colW() - 8, size, 4.5));
+  p.setForeColor(print::kBlack);
+  p.moveTo(b.xL + col * b.colW() + 6, y);
+  printFitted(p, text, b.colW() - 8, size, 4.5);
 }
 
 // The polar points of every curve into one block, from where each stopped.
@@ -143,32 +153,56 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     font(p, 8, true);
     p.printOnLine("Hearing Aid:   ");
     font(p, 7);
-    if (!o.manufacturer.empty()) p.print(o.manufacturer + ", " + o.model + ", S/N: " + o.serialNo);
-    else if (!o.model.empty()) p.print(o.model + ", S/N: " + o.serialNo);
-    else p.print(" S/N: " + o.serialNo);
+    // A long maker's or model's name is set smaller, then on more lines,
+    // inside the box, which ends under it.
+    const std::string aid = !o.manufacturer.empty() ? o.manufacturer + ", " + o.model + ", S/N: " + o.serialNo
+                            : !o.model.empty()      ? o.model + ", S/N: " + o.serialNo
+                                                    : " S/N: " + o.serialNo;
+    printFitted(p, aid, kBoxRight - 4 - p.currentX(), 7, 4.5);
     const double b = round0(p.currentY() + 3);
     pen(p, 1, print::LineStyle::Solid);
     p.box(10, y0 - 2, kBoxRight, b);
+    // Each curve's settings on a row of its own, set smaller, down to 4.5
+    // points, then on more lines: the longest settings would run past the
+    // box; a row grows to hold its lines.
     const double g = b + 3;
-    const double h = round0(g + 1.5 * (b - y0 + 2));
+    const double rowHeight = 1.5 * (b - y0 + 2) / 5;
+    std::array<std::vector<std::string>, kPolarCurves> settings;
+    std::array<double, kPolarCurves> sizes{};
+    std::array<double, kPolarCurves + 1> rowTop{};
+    rowTop[0] = g;
+    for (int i = 0; i < kPolarCurves; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      font(p, 7);
+      const double start = 25 + p.textWidth("CRV " + std::to_string(i + 1) + ": ");
+      font(p, 6);
+      // A curve the analyzer gave nothing for has no settings to describe.
+      const bool empty = s.isEmpty || s.polarCurves[k].isEmpty;
+      settings[k] = empty ? std::vector<std::string>{std::string()}
+                          : fitToLines(p, printPolarCurveSettings(s, i), kBoxRight - 4 - start, 6, 4.5);
+      sizes[k] = p.font().size;
+      rowTop[k + 1] = rowTop[k] + std::max(rowHeight, 4 + p.textHeight() * static_cast<double>(settings[k].size()));
+    }
+    const double h = round0(rowTop[kPolarCurves]);
     p.box(10, g, kBoxRight, h);
     pen(p, 1, print::LineStyle::Dot);
-    for (int i = 0; i <= 4; ++i) p.line(10, g + i * (h - g) / 5, kBoxRight, g + i * (h - g) / 5);
+    for (int i = 1; i < kPolarCurves; ++i) p.line(10, rowTop[static_cast<std::size_t>(i)], kBoxRight, rowTop[static_cast<std::size_t>(i)]);
     pen(p, 1, print::LineStyle::Solid);
     for (int i = 0; i < kPolarCurves; ++i) {
-      p.moveTo(25, g + i * (h - g) / 5 + 2);
+      const auto k = static_cast<std::size_t>(i);
+      p.moveTo(25, rowTop[k] + 2);
       font(p, 7);
-      p.setForeColor(colourOf(in.colours[static_cast<std::size_t>(i)]));
+      p.setForeColor(colourOf(in.colours[k]));
       p.printOnLine("CRV " + std::to_string(i + 1) + ": ");
-      font(p, 6);
+      font(p, sizes[k]);
       p.setForeColor(print::kBlack);
-      // A curve the analyzer gave nothing for has no settings to describe.
-      const bool empty = s.isEmpty || s.polarCurves[static_cast<std::size_t>(i)].isEmpty;
-      // The longest settings run past the box at the line's size: the line
-      // is set smaller, down to 4.5 points, and cut only below that.
-      p.print(empty ? std::string()
-                    : fitToWidth(p, printPolarCurveSettings(s, i), kBoxRight - 4 - p.currentX(), 6, 4.5));
+      const double x = p.currentX();
+      for (const std::string& line : settings[k]) {
+        p.setCurrentX(x);
+        p.print(line);
+      }
     }
+    p.setCurrentY(h);
   } catch (const std::exception& e) {
     showErrorMessage("PrnPolarTestInfo_ERR: ", ErrorInfo::from(e), true);
   }

@@ -1,15 +1,25 @@
-// Which individual aid of the office an aid of an import's source is: one
-// matcher for the merge, the older program's and the NOAH XML imports. An
-// aid is known by its owner, its model and its serial number: an aid of
-// another client is never this one, whatever its serial (the imports name
-// an aid without a serial by its place among its client's aids, so two
-// clients' aids may share that name). An aid without a serial number is one
-// with an empty one, or one the older import named "Auto:" and its own code
-// for want of one.
+// Which individual aid and which model of the office an aid of an import's
+// source is: one matcher for the merge, the older program's and the NOAH XML
+// imports.
+//
+// An aid is known by its owner, its model and its serial number. An aid
+// with a serial number is the owner's aid of that model and serial, or else
+// one of them the office holds with no owner (an aid in stock, or one whose
+// client was deleted), which then becomes the owner's; where the run does
+// not know the owner, any aid of that model and serial is it. An aid
+// without a serial number (an empty one, or a name an import gave it for
+// want of one: "Auto:" or "OV-Auto: " and a number) is known by its owner
+// and model alone: another client's, or an aid with no owner, is never the
+// aid of a client. Two aids of one source are two aids: an office aid the
+// run found or added for another source aid is never this one, so where the
+// source holds k alike aids and the office m, the run adds k - m. Of the
+// aids that may be it, one worn on the same ear comes first, then the
+// lowest code.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace orvalis::jet {
@@ -18,17 +28,58 @@ class Connection;
 
 namespace orvalis::import {
 
+// The owner of an aid of the source, as the run knows it.
+inline constexpr std::int64_t kNoOwner = 0;    // none, or not known to the run
+inline constexpr std::int64_t kNewOwner = -1;  // a client the run adds, which holds no aid here yet
+
 struct SourceAid {
-  std::int64_t model = 0;  // the office's model (HearingAid.AidCode)
-  std::string serial;      // as the source holds it; empty when it has none
-  std::int64_t owner = 0;  // the office client that owns it; 0 for an aid of no client
+  std::int64_t model = 0;     // the office's model (HearingAid.AidCode)
+  std::string serial;         // as the source holds it; empty when it has none
+  std::int64_t owner = kNoOwner;  // the office client that owns it, or kNoOwner, or kNewOwner
+  std::string ear;            // "L", "R" or empty
 };
 
-// The lowest-coded aid of the office that is `aid`, the serial compared as
-// the office stores it (cut to its column) and as the office compares what
-// people type; an aid for which `standsForAnother` is true (it is another
-// source aid's in this run) is passed over. 0 when there is none.
-std::int64_t findHeldAid(jet::Connection& office, const SourceAid& aid,
-                         const std::function<bool(std::int64_t)>& standsForAnother = {});
+// Whether a serial number is none: empty, or one of the names the imports
+// give an aid for want of one.
+bool isSerialLess(const std::string& serial);
+
+// Whether an office aid stands for another source aid of the run.
+using AidsOfRun = std::function<bool(std::int64_t)>;
+
+// The office aids a run has found or added for its source aids.
+class TakenAids {
+ public:
+  bool standsFor(std::int64_t aid) const { return taken_.count(aid) > 0; }
+  void take(std::int64_t aid) { taken_.insert(aid); }
+  void forget(std::int64_t aid) { taken_.erase(aid); }
+  void clear() { taken_.clear(); }
+  AidsOfRun asAidsOfRun() const {
+    return [this](std::int64_t aid) { return standsFor(aid); };
+  }
+
+ private:
+  std::set<std::int64_t> taken_;
+};
+
+struct HeldAid {
+  std::int64_t code = 0;  // 0 when the office holds no such aid
+  bool unowned = false;   // held with no owner
+};
+
+// The office aid that is `aid`, serial numbers compared as the office
+// stores them (cut to the column) and as it compares what people type; an
+// aid for which `ofRun` is true is passed over. Reads only.
+HeldAid findHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun);
+// The same, and an aid found with no owner here is given `aid`'s owner.
+HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun);
+
+// For the log of an aid found: " It was held here with no owner, and is now
+// its client's (Client Code: 7)." where takeHeldAid gave it its owner.
+std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner);
+
+// The lowest-coded office model named `model` (compared as stored, cut to
+// the column, by the program's one case rule); a deleted model only
+// `withDeleted`. 0 when there is none.
+std::int64_t findHeldModel(jet::Connection& office, const std::string& model, bool withDeleted);
 
 }  // namespace orvalis::import

@@ -3,21 +3,27 @@
 // which office client a client of the source is, and the operator's rule
 // for it (asked client by client when the rule says so).
 //
-// One matcher serves the three, each giving its own source's fields: the
-// same first and last name (compared as the office would store them, cut to
-// its columns, folded by the program's one case rule), then the client
-// number, the birth date, the address and the phone. Namesakes born on
-// different days are two people. Two clients of one source are two people:
-// an office client goes to one source client only, the one it is linked to
-// most firmly, whatever the order of the source. A link by the number or
-// the birth date is firm; one by no more than the name, the address or the
-// phone is weak (a mother and daughter of one name share an address and a
-// phone), and the imports put it to the person with both sides shown.
+// One matcher serves the three, and the NOAH module's copy of a client,
+// each giving its own source's fields: the same first and last name
+// (compared as the office would store them, cut to its columns, folded by
+// the program's one case rule), then the client number, the birth date, the
+// address and the phone. Namesakes born on different days are two people.
+// A client deleted here is nobody's match: what an import filed on it no
+// window would show (the one exception is a client the source holds as
+// deleted itself, whose deleted copy here is found again). Two clients of
+// one source are two people: an office client goes to one source client
+// only, the one it is linked to most firmly, whatever the order of the
+// source. A link by the number or the birth date is firm; one by no more
+// than the name, the address or the phone is weak (a mother and daughter of
+// one name share an address and a phone), and the imports put it to the
+// person with both sides shown, before they write.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jet/Connection.h"
@@ -42,7 +48,10 @@ enum class ClientNumberMatch {
   Ignored,                   // any number (the same one is a link)
   ClientNo,                  // the same client number, also when empty
   ClientNoOrSocialSecurity,  // the same client or social security number, also when empty
-  ClientNoWhereHeld,         // the same client number where the office client holds one
+  // Any number: the same one is a firm link, and an office client holding
+  // another is at most a weak one (the office keeps in that column what a
+  // clerk typed, another program's code or another office's number).
+  ClientNoOrAsked,
 };
 
 // The lowest-coded office client with this first and last name (no last
@@ -50,14 +59,17 @@ enum class ClientNumberMatch {
 // Where a number must be the same, an empty first name also matches a
 // client the imports named "Auto:" and its own code for want of one. With a
 // `birthDate` ("YYYY-MM-DD"), a client born on another day is not the one.
-// The texts are compared as given: MatchClients cuts them as stored.
+// A deleted client is found only `withDeleted`.
+// The texts are compared as given: ClientMatches cuts them as stored.
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match,
-                                       const std::string& number = {}, const std::string& birthDate = {});
+                                       const std::string& number = {}, const std::string& birthDate = {},
+                                       bool withDeleted = false);
 // Every such client, lowest code first.
 std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                                  const std::string& lastName, ClientNumberMatch match,
-                                                 const std::string& number = {}, const std::string& birthDate = {});
+                                                 const std::string& number = {}, const std::string& birthDate = {},
+                                                 bool withDeleted = false);
 
 // What tells a client apart from a namesake.
 struct ClientParticulars {
@@ -68,16 +80,37 @@ struct ClientParticulars {
 };
 // An office client's, as stored.
 ClientParticulars heldParticulars(jet::Connection& office, std::int64_t client);
-// "client number 7, born 1950-01-01, 4 D St, phone 555-1111", for a question.
+// "number 7, born 1950/01/01, phone 555-1111" (the birth date in the
+// office's date format), for a question.
 std::string describedParticulars(const ClientParticulars& particulars);
-// A weak pair for a question, one line a side: "<name>\n   here: ...\n   <sourceSide>: ...".
+
+// A pair for a question: the name, then each side under its label ("in this
+// office", and `sourceSide`: "in the imported database"), its particulars
+// on one line and its address on the next.
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
                           const std::string& sourceSide);
 
+// What Yes does to a source client taken as the client found here, under
+// the rule `policy` (11 or 12): "its records are added to the client of
+// this office ('Add only the tests of client')".
+std::string takenAsText(int policy);
+
 // The question about one weakly linked pair (`pair` as describedPair gives
-// it), answered Yes (the source client is taken as the one found here, by
-// the rule named `rule`) or No (it is added as a new client).
-std::string weakPairQuestion(const std::string& pair, const std::string& rule);
+// it), answered Yes (the source client is taken as the client of this
+// office, under the rule `policy`), No (it is added as a new client) or
+// Cancel (the import does not start). `heading` goes before it ("Pair 2 of
+// 3. ").
+std::string weakPairQuestion(const std::string& pair, int policy, const std::string& heading = {});
+
+// What the box about a weakly linked client adds under "Prompt what to do":
+// both sides of the pair.
+std::string weakLinkShown(const std::string& pair);
+
+// The log line of a source client that the person answered is not the
+// client of the same name found here (`officeClient`): `source` names it
+// ("the imported client", "the old client"), `code` its code ("Imported
+// Client Code: 6.").
+std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& source, const std::string& code);
 
 // A client of an import's source, with its texts as the source holds them.
 struct SourceClient {
@@ -85,12 +118,25 @@ struct SourceClient {
   std::string first, last;
   ClientNumberMatch numberMatch = ClientNumberMatch::Ignored;
   ClientParticulars particulars;
+  bool deleted = false;  // held as deleted by the source: a deleted client here may be it
 };
+
+// A source client and an office client that may be one person.
+struct ClientPair {
+  std::int64_t key = 0;     // the source client's
+  std::int64_t office = 0;  // the office client's CliCode
+  friend bool operator==(const ClientPair&, const ClientPair&) = default;
+};
+
+// The person's answers about weakly linked pairs (source key, office
+// client): true where they are the same person.
+using WeakLinkAnswers = std::map<std::pair<std::int64_t, std::int64_t>, bool>;
 
 // The office client a source client is.
 struct ClientMatch {
   std::int64_t existing = 0;  // 0 when none is
   bool weak = false;          // linked by no more than the name, address or phone
+  bool confirmed = false;     // weak, and the person answered that they are one person
   ClientParticulars held;     // the existing client's
   ClientParticulars source;   // the source client's, as the office would store them
   // None is, and a namesake here was born on another day: its code and
@@ -99,23 +145,73 @@ struct ClientMatch {
   std::string namesakeBorn;
   // None is, and a namesake here is another source client's match: its code.
   std::int64_t standsForOther = 0;
+  // The person answered that this office client is another person: its code.
+  std::int64_t refused = 0;
 };
 
 // The matches of a whole source, worked out at once before the import
 // writes: each office client goes to the source client it is most firmly
-// linked to (of equals, the earliest in `clients`), and each source client
-// takes the most firmly linked office client left to it (of equals, the
-// lowest code). Clients the import adds afterwards are nobody's match.
+// linked to (a pair the person answered is one person first, then firm
+// links before weak ones; of equals, the earliest in `clients`), and each
+// source client takes the most firmly linked office client left to it (of
+// equals, the lowest code). A pair the person answered is two people is no
+// link. Clients the import adds afterwards are nobody's match.
 class ClientMatches {
  public:
   ClientMatches() = default;
-  ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients);
+  ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers = {});
   // The match of the source client `key`; none for a key not matched.
   const ClientMatch& of(std::int64_t key) const;
 
+  // Takes the person's answer about a weak pair and works the matches out
+  // again: an office client a source client is not may go to the next one
+  // linked to it.
+  void answer(const ClientPair& pair, bool same);
+  const WeakLinkAnswers& answers() const { return answers_; }
+  // The run has stored the source client `key` as the office client
+  // `office` (0: as a new client): later answers leave it as it is. Where
+  // the person was asked about its weak match and chose a new client
+  // (`askedAndAddedNew`), the client here is another person, and may be the
+  // next source client's linked to it.
+  void settle(std::int64_t key, std::int64_t office, bool askedAndAddedNew = false);
+  // The first weak match, in the order of the source, that the person has
+  // not answered about.
+  std::optional<ClientPair> unanswered() const;
+  // Every weak pair the person may be asked about: the unanswered ones, and
+  // those that answering No to each would bring up in turn.
+  std::vector<ClientPair> weakPairs() const;
+
  private:
+  struct Link {
+    int strength;
+    bool weak;
+    std::size_t source;  // its place in the source
+    std::int64_t office;
+  };
+  void assign();
+
+  std::vector<SourceClient> stored_;  // the source's texts as the office would store them
+  std::vector<Link> links_;
+  std::vector<std::vector<std::int64_t>> namesakes_;  // per source client: namesakes born on another day
+  std::map<std::int64_t, ClientParticulars> shown_;   // the office clients read, as shown
+  WeakLinkAnswers answers_;
+  std::map<std::int64_t, std::int64_t> settled_;
   std::map<std::int64_t, ClientMatch> matches_;
 };
+
+// Asks the person about every weak pair of `matches` in turn with `ask`
+// (true where they are one person, nothing to stop), taking each answer
+// before the next pair: an office client one source client is not is then
+// asked about for the next one linked to it. False when the person stopped.
+template <class Ask>
+bool askEveryWeakPair(ClientMatches& matches, Ask ask) {
+  while (const std::optional<ClientPair> pair = matches.unanswered()) {
+    const std::optional<bool> same = ask(*pair);
+    if (!same) return false;
+    matches.answer(*pair, *same);
+  }
+  return true;
+}
 
 // The text as the office's `column` of `table` stores it: cut to the
 // column's size.

@@ -90,15 +90,6 @@ struct PaymentAdjust {
 
 std::vector<std::int64_t>* unitServices = nullptr;  // services recorded by the client unit in hand
 
-// For the question of "Prompt what to do" about a client linked by no more
-// than the name, address or phone: both sides, which the report alone does
-// not show.
-std::string weakLinkShown(const ClientMatch& match, const std::string& name) {
-  if (!match.weak) return {};
-  return "It shares no more than the name, address or phone with the client found here:\n" +
-         describedPair(name, match.held, match.source, "imported") + "\n";
-}
-
 // A client rolled back: its counts and pending links go with it.
 void forgetClientUnit(const std::array<int, 11>& countersBefore, std::size_t servicesAwaiting, std::size_t dslAwaiting,
                       const std::vector<std::int64_t>& recordedServices) {
@@ -136,7 +127,7 @@ void importClients(MergeDatabases& dbs) {
     // Matched all at once, before the first is written: an office client
     // goes to the source client it is most firmly linked to, whatever comes
     // first, and the clients this run adds are nobody's match.
-    matches = matchSourceClients(dbs.current, clients);
+    matches = matchSourceClients(dbs.current, clients, state.weakLinkAnswers);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Client Import: ");
     return;
@@ -154,20 +145,31 @@ void importClients(MergeDatabases& dbs) {
     unitServices = &recordedServices;
     const std::array<int, 11> countersBefore = state.counters;
     std::int64_t mapped = 0;
+    // Decided before the unit opens: the question of "Prompt what to do" is
+    // asked with the slice committed, so that it holds no one's save.
+    const ClientPlan plan = planClient(matches, row);
+    const ClientMatch& match = plan.match;
+    const std::int64_t existing = plan.existing ? match.existing : 0;
+    const std::string report = std::string("Existing Client found with the same name.") + " First Name:'" + first +
+                               "' and Last Name: ' " + last + "'" + "and Client No: '" + number + "'. ";
+    ExistingClientDecision decision = ExistingClientDecision::AddNew;
+    if (existing > 0) {
+      showImportProgress("Importing Client: " + first + " " + last);
+      if (state.existingClientPolicy == kPromptPolicy) slices.commit();
+      decision = decideExistingClient(
+          state.existingClientPolicy, report, "Importing Client Records",
+          match.weak ? weakLinkShown(describedPair(first + " " + last, match.held, match.source, "in the imported database"))
+                     : std::string());
+    }
+    const bool addedNew = existing == 0 || decision == ExistingClientDecision::AddNew;
+    matches.settle(imported, addedNew ? 0 : existing, addedNew && state.existingClientPolicy == kPromptPolicy);
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      const ClientPlan plan = planClient(matches, row, state.weakLinkAnswers);
-      const ClientMatch& match = plan.match;
-      const std::int64_t existing = plan.existing ? match.existing : 0;
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);
-        showImportProgress("Importing Client: " + first + " " + last);
-        const std::string report = std::string("Existing Client found with the same name.") + " First Name:'" + first +
-                                   "' and Last Name: ' " + last + "'" + "and Client No: '" + number + "'. ";
-        switch (decideExistingClient(state.existingClientPolicy, report, "Importing Client Records",
-                                     weakLinkShown(match, first + " " + last))) {
+        switch (decision) {
           case ExistingClientDecision::AddNew:
             writeImportLog(report + " (All Client information and tests added as a New Client).");
             addNew = true;
@@ -192,10 +194,9 @@ void importClients(MergeDatabases& dbs) {
         writeImportLog("Added - New Client: " + first + " " + last + ". ");
         const std::string added = ": they are two people, and the imported client is added as a new client. "
                                   "Imported Client Code: " + std::to_string(imported) + ".";
-        if (match.existing > 0 && !plan.existing)
-          writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.existing) +
-                         ") shares no more than the name, address or phone with the imported client, and you answered "
-                         "that they are not the same person" + added);
+        if (match.refused > 0)
+          writeImportLog(notTheSamePersonLog(match.refused, "the imported client",
+                                             "Imported Client Code: " + std::to_string(imported) + "."));
         else if (match.namesake > 0)
           writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.namesake) +
                          ") was born " + match.namesakeBorn + ", and the imported client " + plan.born + added);

@@ -1,5 +1,7 @@
 #include "import/merge/ExistingRecords.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -57,14 +59,13 @@ std::string listed(const std::vector<std::string>& parts) {
   return text;
 }
 
-// A column of a source row, null where the source has no such column.
+}  // namespace
+
 jet::Value columnOf(const jet::Row& row, std::string_view name) {
   for (std::size_t i = 0; i < row.size(); ++i)
     if (names::sameName(row.names()[i], name)) return row.at(i);
   return jet::Value();
 }
-
-}  // namespace
 
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
   const std::string date = storedDateOf(sourceTest["TstDate"]);
@@ -76,26 +77,27 @@ std::string storedDateOf(const jet::Value& value) {
   return db::textToIsoDate(value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)).value_or("");
 }
 
-ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients) {
+ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients,
+                                 const WeakLinkAnswers& answers) {
   std::vector<SourceClient> clients;
   for (const jet::Row& row : sourceClients) {
     const std::string number = columnOf(row, "CliNo").asText();
+    const jet::Value deleted = columnOf(row, "CliDel");
     clients.push_back({columnOf(row, "CliCode").asInteger(), columnOf(row, "CliName").asText(),
                        columnOf(row, "CliLastName").asText(),
                        isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored,
                        {number, storedDateOf(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
-                        columnOf(row, "CliPhone1").asText()}});
+                        columnOf(row, "CliPhone1").asText()},
+                       !deleted.isNull() && deleted.asBool()});
   }
-  return ClientMatches(current, clients);
+  return ClientMatches(current, clients, answers);
 }
 
-ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient, const WeakLinkAnswers& answers) {
+ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
   ClientPlan plan;
-  const std::int64_t code = columnOf(sourceClient, "CliCode").asInteger();
-  plan.match = matches.of(code);
+  plan.match = matches.of(columnOf(sourceClient, "CliCode").asInteger());
   plan.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
-  const auto answer = answers.find(code);
-  plan.existing = plan.match.existing > 0 && (!plan.match.weak || answer == answers.end() || answer->second);
+  plan.existing = plan.match.existing > 0;
   return plan;
 }
 
@@ -127,8 +129,8 @@ namespace {
 void planClientStep(jet::Connection& source, jet::Connection& current, const WeakLinkAnswers& answers,
                     const std::function<void(const jet::Row&, const ClientPlan&)>& each) {
   const std::vector<jet::Row> clients = source.query("SELECT * FROM Client ORDER BY CliCode");
-  const ClientMatches matches = matchSourceClients(current, clients);
-  for (const jet::Row& client : clients) each(client, planClient(matches, client, answers));
+  const ClientMatches matches = matchSourceClients(current, clients, answers);
+  for (const jet::Row& client : clients) each(client, planClient(matches, client));
 }
 
 // A source manufacturer code as the run would translate it: the office's
@@ -260,35 +262,39 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     }
     const bool withTests = aidTestsChosen(choices);
     PlannedMakers makers(source, current, choices);
-    std::set<std::int64_t> aidsStanding;  // office aids that stand for a source aid
-    const auto standing = [&aidsStanding](std::int64_t aid) { return aidsStanding.count(aid) > 0; };
+    TakenAids aidsStanding;  // office aids that stand for a source aid
     for (const jet::Row& model : source.query("SELECT AidCode, AidModel FROM HearingAid ORDER BY AidCode")) {
-      const std::int64_t found =
-          db::firstWithName(current, "HearingAid", "AidCode", "AidModel", model.at(1).asText()).asInteger(0);
+      const std::int64_t found = findHeldModel(current, model.at(1).asText(), true);
       if (found <= 0) continue;
-      for (const jet::Row& aid : source.query("SELECT CliAidCode, AidSerialNo, CliCode FROM CliAid WHERE AidCode = ? "
-                                              "ORDER BY CliAidCode",
-                                              {model.at(0)})) {
-        const auto client = codeOf(aid.at(2));
+      for (const jet::Row& aid : source.query("SELECT * FROM CliAid WHERE AidCode = ? ORDER BY CliAidCode", {model.at(0)})) {
+        const auto client = codeOf(columnOf(aid, "CliCode"));
         if (client && clientsLeftOut.count(*client)) continue;
-        // A client the client step does not read leaves the aid available.
-        std::int64_t owner = 0;
+        // A client the client step does not read leaves the aid's owner unknown.
+        std::int64_t owner = kNoOwner;
+        bool addedAgain = false;
         if (client && clientStep) {
           const auto known = ownerOf.find(*client);
-          owner = known == ownerOf.end() ? 0 : known->second;
-          if (owner == kAddedAgain) ++additions.aidsAddedAgain;
-          if (owner < 0) continue;  // the aid of a client the run adds is added with it
+          owner = known == ownerOf.end() ? kNoOwner : known->second;
+          addedAgain = owner == kAddedAgain;
+          if (owner < 0) owner = kNewOwner;  // a client the run adds holds no aid yet
         }
-        const std::int64_t held = findHeldAid(current, {found, aid.at(1).asText(), owner}, standing);
-        if (held == 0) continue;
-        aidsStanding.insert(held);
+        const std::int64_t held = findHeldAid(current,
+                                              {found, columnOf(aid, "AidSerialNo").asText(), owner,
+                                               columnOf(aid, "AidEar").asText()},
+                                              aidsStanding.asAidsOfRun())
+                                      .code;
+        if (held == 0) {
+          if (addedAgain) ++additions.aidsAddedAgain;  // it comes again with its client
+          continue;
+        }
+        aidsStanding.take(held);
         ++additions.aidsFound;
-        additions.repairs += rowsToAdd(source, current, "AidRepair", "RepCode", "CliAidCode", aid.at(0).asInteger(), held,
+        additions.repairs += rowsToAdd(source, current, "AidRepair", "RepCode", "CliAidCode", columnOf(aid, "CliAidCode").asInteger(), held,
                                        [&makers](const jet::Row& row, std::vector<jet::Field>& fields) {
                                          setField(fields, "ManCode", makers(row["ManCode"]));
                                        });
         if (!withTests) continue;
-        jet::Params testParams{aid.at(0)};
+        jet::Params testParams{columnOf(aid, "CliAidCode")};
         testParams.insert(testParams.end(), params.begin(), params.end());
         for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliAidCode = ?" +
                                                      condition + " ORDER BY TstCode",
@@ -300,65 +306,98 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
   return additions;
 }
 
-std::vector<WeakPair> weakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices) {
-  std::vector<WeakPair> pairs;
+namespace {
+
+// The address of a client row for a question: street, zip code and city.
+std::string addressOf(const jet::Row& row) {
+  std::string text;
+  for (const char* column : {"CliAddress", "CliZipCode", "CliCity"}) {
+    const std::string part = columnOf(row, column).asText();
+    if (!part.empty()) text += (text.empty() ? "" : " ") + part;
+  }
+  return text;
+}
+
+std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
+WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices)
+    : current_(current) {
   const int policy = existingClientPolicyOf(choices);
   // Added as new, or asked client by client, such a client is decided already.
-  if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return pairs;
-  const auto address = [](const jet::Row& row) {
-    std::string text;
-    for (const char* column : {"CliAddress", "CliZipCode", "CliCity"}) {
-      const std::string part = columnOf(row, column).asText();
-      if (!part.empty()) text += (text.empty() ? "" : " ") + part;
-    }
-    return text;
-  };
-  planClientStep(source, current, {}, [&](const jet::Row& client, const ClientPlan& plan) {
-    if (!plan.existing || !plan.match.weak) return;
-    const jet::Row held = current.query("SELECT * FROM Client WHERE CliCode = ?",
-                                        {jet::Value(static_cast<long long>(plan.match.existing))})
-                              .at(0);
-    WeakPair pair;
-    pair.name = columnOf(client, "CliName").asText();
-    const std::string last = columnOf(client, "CliLastName").asText();
-    if (!last.empty()) pair.name += (pair.name.empty() ? "" : " ") + last;
-    pair.here = plan.match.held;
-    pair.here.address = address(held);
-    pair.imported = {columnOf(client, "CliNo").asText(), plan.born, address(client), columnOf(client, "CliPhone1").asText()};
-    pair.sourceClient = columnOf(client, "CliCode").asInteger();
-    pair.officeClient = plan.match.existing;
-    pairs.push_back(std::move(pair));
-  });
-  return pairs;
+  if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return;
+  const std::vector<jet::Row> rows = source.query("SELECT * FROM Client ORDER BY CliCode");
+  for (const jet::Row& row : rows) clients_.emplace(columnOf(row, "CliCode").asInteger(), row);
+  matches_ = matchSourceClients(current, rows);
+  for (const ClientPair& pair : matches_.weakPairs()) all_.push_back(pairOf(pair));
 }
+
+WeakPair WeakPairs::pairOf(const ClientPair& p) const {
+  const jet::Row& client = clients_.at(p.key);
+  WeakPair pair;
+  pair.name = columnOf(client, "CliName").asText();
+  const std::string last = columnOf(client, "CliLastName").asText();
+  if (!last.empty()) pair.name += (pair.name.empty() ? "" : " ") + last;
+  pair.here = heldParticulars(current_, p.office);
+  const auto held = current_.query("SELECT * FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(p.office))});
+  if (!held.empty()) pair.here.address = addressOf(held.front());
+  pair.imported = {columnOf(client, "CliNo").asText(), storedDateOf(columnOf(client, "CliBirthDate")), addressOf(client),
+                   columnOf(client, "CliPhone1").asText()};
+  pair.sourceClient = p.key;
+  pair.officeClient = p.office;
+  return pair;
+}
+
+std::size_t WeakPairs::clients() const {
+  std::set<std::int64_t> keys;
+  for (const WeakPair& pair : all_) keys.insert(pair.sourceClient);
+  return keys.size();
+}
+
+std::optional<WeakPair> WeakPairs::next() const {
+  const std::optional<ClientPair> pair = matches_.unanswered();
+  if (!pair) return std::nullopt;
+  return pairOf(*pair);
+}
+
+void WeakPairs::answer(const WeakPair& pair, bool same) { matches_.answer({pair.sourceClient, pair.officeClient}, same); }
 
 namespace {
 
-const char* takenAs(int policy) {
-  return policy == kSkipClient ? "'Do not import any information'" : "'Add only the tests of client'";
+std::string describedWeakPair(const WeakPair& pair) {
+  return describedPair(pair.name, pair.here, pair.imported, "in the imported database");
 }
 
 }  // namespace
 
-std::string weakPairsQuestion(const std::vector<WeakPair>& pairs, const std::string& sourcePath, int policy) {
-  constexpr std::size_t kShown = 10;  // a list a person reads
-  std::string text = "The database '" + sourcePath + "' holds " +
-                     plural(static_cast<long long>(pairs.size()), "client that shares", "clients that share") +
-                     " no more than the name, address or phone with a client of this database (no client number "
-                     "or birth date is the same on both):";
-  for (std::size_t i = 0; i < pairs.size() && i < kShown; ++i)
-    text += "\n\n" + describedPair(pairs[i].name, pairs[i].here, pairs[i].imported, "imported");
-  if (pairs.size() > kShown) text += "\n\nand " + std::to_string(pairs.size() - kShown) + " more.";
-  if (pairs.size() == 1)
-    return text + "\n\nAre they the same persons?\nYes: each is taken as the client found here (" + takenAs(policy) +
-           ").\nNo: each is added as a new client.";
-  return text + "\n\nAre they the same persons?\nYes: each is taken as the client found here (" + takenAs(policy) +
-         ").\nNo: each is added as a new client.\nCancel: you answer for each pair in turn.";
+std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourcePath, const std::string& currentPath,
+                              int policy) {
+  constexpr std::size_t kShown = 4;  // a list a person reads, on one screen
+  const auto& all = pairs.all();
+  const long long clients = static_cast<long long>(pairs.clients());
+  std::string text = "The imported database '" + fileNameOf(sourcePath) + "' holds " +
+                     plural(clients, "client that shares", "clients that share") +
+                     " no more than the name, address or phone with a client of this office ('" +
+                     fileNameOf(currentPath) + "'): no client number or birth date is the same on both.";
+  for (std::size_t i = 0; i < all.size() && i < kShown; ++i) text += "\n\n" + describedWeakPair(all[i]);
+  if (all.size() > kShown) text += "\n\nand " + plural(static_cast<long long>(all.size() - kShown), "more pair.", "more pairs.");
+  if (all.size() == 1)
+    return text + "\n\nAre they the same person?\nYes: they are one person: " + takenAsText(policy) +
+           ".\nNo: they are two people: the imported client is added as a new client.\nCancel: nothing is imported.";
+  return text + "\n\nDo you want to answer for each pair in turn?\nYes: you are asked about each pair, one at a "
+                "time.\nNo: you answer once for all of them, in the next box.\nCancel: nothing is imported.";
+}
+
+std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy) {
+  return "Are all " + std::to_string(pairs.all().size()) + " pairs the same persons?\nYes: each imported client is " +
+         "taken as its client of this office (one client of this office stands for one imported client only): " +
+         takenAsText(policy) + ".\nNo: each imported client is added as a new client.\nCancel: nothing is imported.";
 }
 
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy) {
-  return "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". " +
-         import::weakPairQuestion(describedPair(pair.name, pair.here, pair.imported, "imported"), takenAs(policy));
+  return import::weakPairQuestion(describedWeakPair(pair), policy,
+                                  "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". ");
 }
 
 std::string additionsQuestion(const AdditionsToExisting& a, const std::string& sourcePath) {
@@ -393,34 +432,54 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
   auto& state = mergeImport();
   state.weakLinkAnswers.clear();
-  std::vector<WeakPair> pairs;
+  std::optional<WeakPairs> pairs;
   AdditionsToExisting additions;
   std::shared_ptr<jet::Connection> source, current;
+  const std::string currentPath = shellState().currentDatabasePath;
   try {
-    const std::string currentPath = shellState().currentDatabasePath;
     if (isSameFile(sourcePath, currentPath)) return true;  // the run refuses it
     source = jet::Connection::openUnchanging(sourcePath);
     if (!source->tableExists("Client") || !source->tableExists("Test")) return true;
     checkMergeSource(*source, sourcePath);
     current = jet::ConnectionRegistry::shared(currentPath);
-    pairs = weakPairs(*source, *current, choices);
+    pairs.emplace(*source, *current, choices);
   } catch (const std::exception&) {
     return true;  // a source that cannot be read is refused by the run, with its message
   }
   const int policy = existingClientPolicyOf(choices);
   const char* title = "Importing Orvalis Database";
-  if (!pairs.empty()) {
-    const BoxAnswer all =
-        messageBox(weakPairsQuestion(pairs, sourcePath, policy),
-                   (pairs.size() == 1 ? BoxButtons::YesNo : BoxButtons::YesNoCancel) | BoxIcon::Question, title);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      // Pairs that differ are answered one by one, as "Prompt what to do" asks client by client.
-      const BoxAnswer answer = all != BoxAnswer::Cancel
-                                   ? all
-                                   : messageBox(weakPairQuestion(pairs[i], i + 1, pairs.size(), policy),
-                                                BoxButtons::YesNo | BoxIcon::Question, title);
-      state.weakLinkAnswers[pairs[i].sourceClient] = answer == BoxAnswer::Yes;
+  const BoxStyle asked = BoxButtons::YesNoCancel | BoxIcon::Question;
+  if (!pairs->all().empty()) {
+    const std::size_t listed = pairs->all().size();
+    const BoxAnswer first = messageBox(weakPairsQuestion(*pairs, sourcePath, currentPath, policy), asked, title);
+    if (first == BoxAnswer::Cancel) return false;
+    std::size_t n = 0;
+    std::optional<bool> forAll;  // one answer for every pair
+    if (listed == 1) {
+      pairs->answer(pairs->all().front(), first == BoxAnswer::Yes);
+      n = 1;
+    } else if (first == BoxAnswer::No) {
+      const BoxAnswer all = messageBox(allWeakPairsQuestion(*pairs, policy), asked, title);
+      if (all == BoxAnswer::Cancel) return false;
+      forAll = all == BoxAnswer::Yes;
     }
+    // Pair by pair, as "Prompt what to do" asks client by client; an office
+    // client one imported client is not comes up for the next linked to it.
+    try {
+      while (const std::optional<WeakPair> pair = pairs->next()) {
+        ++n;
+        if (forAll) {
+          pairs->answer(*pair, *forAll);
+          continue;
+        }
+        const BoxAnswer answer = messageBox(weakPairQuestion(*pair, n, std::max(n, listed), policy), asked, title);
+        if (answer == BoxAnswer::Cancel) return false;
+        pairs->answer(*pair, answer == BoxAnswer::Yes);
+      }
+    } catch (const std::exception&) {
+      return true;
+    }
+    state.weakLinkAnswers = pairs->answers();
   }
   try {
     additions = countAdditionsToExisting(*source, *current, choices, state.weakLinkAnswers);

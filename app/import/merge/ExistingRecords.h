@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/SameStoredTest.h"
@@ -33,26 +35,26 @@ namespace orvalis::import::merge {
 // with the current database's by the imports' one matcher: the same first
 // and last name (as the current database would store them, cut to their
 // columns), the same number when the source's number is a number, not born
-// on another day; the number, then the birth date, then the address or
-// phone decide between namesakes, and each office client goes to the source
-// client it is most firmly linked to. Reads the current database only.
-ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients);
-
-// The operator's answers about source clients linked to an office client
-// by no more than the name, address or phone, by the source's CliCode: true
-// where they are the same person. A pair nobody was asked about is taken
-// as the match has it.
-using WeakLinkAnswers = std::map<std::int64_t, bool>;
+// on another day, not deleted here unless deleted in the source too; the
+// number, then the birth date, then the address or phone decide between
+// namesakes, and each office client goes to the source client it is most
+// firmly linked to. `answers` are the operator's about weak pairs (a pair
+// nobody was asked about is taken as the match has it). Reads the current
+// database only.
+ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients,
+                                 const WeakLinkAnswers& answers = {});
 
 // What the client step decides for each source client before it writes:
-// its match, and whether it is taken as that client. A weak match is taken
-// only when the operator did not answer that the two are two people.
+// its match, and whether it is taken as that client.
 struct ClientPlan {
   ClientMatch match;
   bool existing = false;  // taken as the office client match.existing
   std::string born;       // the source client's birth date, "YYYY-MM-DD" or empty
 };
-ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient, const WeakLinkAnswers& answers);
+ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient);
+
+// A column of a source row, null where the source has no such column.
+jet::Value columnOf(const jet::Row& row, std::string_view name);
 
 // A date of the source as the current database stores it ("YYYY-MM-DD"),
 // read as the office's windows wrote it when the source kept it as typed;
@@ -103,20 +105,56 @@ struct WeakPair {
   std::int64_t sourceClient = 0;
   std::int64_t officeClient = 0;
 };
-// Those pairs, where the choices make them matter: the client step runs
-// and found clients are taken ("Add only the tests of client") or left out
-// ("Do not import any information"). Under "Add all client information as
-// new" they are added anyway, and under "Prompt what to do" each is asked.
-std::vector<WeakPair> weakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
+
+// The weak pairs of a merge, where the choices make them matter: the
+// client step runs and found clients are taken ("Add only the tests of
+// client") or left out ("Do not import any information"). Under "Add all
+// client information as new" they are added anyway, and under "Prompt what
+// to do" each is asked in its turn.
+class WeakPairs {
+ public:
+  WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
+  // Every pair the person may be asked about: those of the matches, and
+  // those an answer of No to each would bring up in turn (two source
+  // clients of one name, one client here).
+  const std::vector<WeakPair>& all() const { return all_; }
+  // How many source clients they are.
+  std::size_t clients() const;
+  // The next pair to answer about; none when all are answered.
+  std::optional<WeakPair> next() const;
+  void answer(const WeakPair& pair, bool same);
+  const WeakLinkAnswers& answers() const { return matches_.answers(); }
+
+ private:
+  WeakPair pairOf(const ClientPair& pair) const;
+
+  jet::Connection& current_;
+  std::map<std::int64_t, jet::Row> clients_;  // the source's, by CliCode
+  ClientMatches matches_;
+  std::vector<WeakPair> all_;
+};
+
 // The question about all of them, for the existing-client policy chosen
-// (11 or 12): one pair is answered Yes or No; several, Yes for all, No for
-// all, or Cancel to answer pair by pair.
-std::string weakPairsQuestion(const std::vector<WeakPair>& pairs, const std::string& sourcePath, int policy);
-// The question about the n-th of `count` pairs, answered Yes or No.
+// (11 or 12), with the names of the two databases: one pair is answered
+// Yes (the same person), No or Cancel (the import does not start); several
+// are answered pair by pair (Yes), together in the next box (No), or not at
+// all (Cancel: the import does not start).
+std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourcePath, const std::string& currentPath,
+                              int policy);
+// The question about all of them at once: Yes, No or Cancel.
+std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy);
+// The question about the n-th of `count` pairs: Yes, No or Cancel.
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy);
 
 // The question the window asks before such a merge.
 std::string additionsQuestion(const AdditionsToExisting& additions, const std::string& sourcePath);
+
+// The note at the foot of the merge window, true under every option: an aid
+// found here gets only what it lacks, and under "Add all client information
+// as new" a client found here comes again with its aids.
+inline constexpr const char* kFoundAidsNote =
+    "Note: A hearing aid found here gets only the repairs and tests it lacks; a client added again as new brings its "
+    "aids again.";
 
 // Opens the source at `sourcePath` only to read it, before the run writes
 // anything: asks whether clients weakly linked to the office's are the
@@ -124,7 +162,7 @@ std::string additionsQuestion(const AdditionsToExisting& additions, const std::s
 // asks the question when the merge would add anything to records the
 // office holds. True to go on (also when it would add nothing, and when
 // the source cannot be read, which the run itself then reports), false
-// when the operator answers No to the second.
+// when the operator cancels the first or answers No to the second.
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
 
 }  // namespace orvalis::import::merge

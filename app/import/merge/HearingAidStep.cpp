@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
+#include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "jet/Transaction.h"
@@ -73,14 +73,21 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     // client the client step did not read leaves the aid available.
     jet::Value owner;
     if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
-    // An aid of the same owner, model and serial number is this one. Two
+    // An aid of the same owner, model and serial number is this one (with a
+    // serial, also one held with no owner, which becomes the owner's). Two
     // aids of one source are two aids: an aid found or added for another
     // source aid is not this one. So where the source holds k aids of an
     // owner, model and serial number and the office m, k - m are added.
     std::int64_t newAid = 0;
-    if (existingModel > 0)
-      newAid = findHeldAid(dbs.current, {modelCode, serial, owner.isNull() ? 0 : owner.asInteger()},
-                           [&state](std::int64_t held) { return state.aidCodes.standsFor(held); });
+    if (existingModel > 0) {
+      const std::int64_t ownerCode = owner.isNull() ? kNoOwner : owner.asInteger();
+      const HeldAid held =
+          takeHeldAid(dbs.current, {modelCode, serial, ownerCode, columnOf(aid, "AidEar").asText()},
+                      [&state](std::int64_t code) { return state.aidCodes.standsFor(code); });
+      newAid = held.code;
+      if (const std::string taken = heldWithoutOwnerText(held, ownerCode); !taken.empty())
+        writeImportLog("Existing - Hearing Aid Found: " + name + ": " + serial + "." + taken);
+    }
     if (newAid == 0) {
       count(kAids);
       showImportProgress("Importing New Hearing Aid: " + name + ": " + serial + " ...");
@@ -139,7 +146,7 @@ void importHearingAids(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      existing = db::firstWithName(dbs.current, "HearingAid", "AidCode", "AidModel", name).asInteger(0);
+      existing = findHeldModel(dbs.current, name, true);
       auto fields = copiedFields(dbs, "HearingAid", model, {"AidCode"});
       setField(fields, "ManCode", translatedMaker(model["ManCode"]));
       modelCode = existing;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/common/CommitSlices.h"
+#include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
 
 namespace orvalis::jet {
@@ -111,10 +112,11 @@ struct MergeState {
   std::array<int, 11> counters{};
   int existingClientPolicy = 11;
   // Whether a source client linked to an office client by no more than the
-  // name, address or phone is that client, by the source's CliCode (as the
-  // operator answered the window's question before the run; a pair nobody
-  // was asked about is taken as the match has it).
-  std::map<std::int64_t, bool> weakLinkAnswers;
+  // name, address or phone is that client, by the pair (the source's
+  // CliCode, the office's CliCode), as the operator answered the window's
+  // questions before the run; a pair nobody was asked about is taken as the
+  // match has it.
+  WeakLinkAnswers weakLinkAnswers;
   bool running = false;
   MergeWindowPort* window = nullptr;
   ImportLog log;

@@ -20,11 +20,22 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
-int readPolicy() {
+}  // namespace
+
+int oldClientPolicy() {
   auto* window = orvadosImport().window;
   const int option = window ? window->chosenPolicyOption() : -1;
   return option >= 0 && option <= 3 ? option + 10 : (window ? kAddAsNew : orvadosImport().importExistingPolicy);
 }
+
+std::string oldClientStreet(const OldClientRow& row) {
+  const ClientAddressParts address =
+      parseClientAddress(row.Addr1 + " " + row.Addr2 + " " + row.Addr3 + " " + row.Addr4);
+  // At most 250 characters of the street part (counted as characters, not bytes).
+  return firstCharacters(address.street, 250);
+}
+
+namespace {
 
 // The row a new client is stored as, its name as split.
 std::vector<jet::Field> newClientFields(const OldClientRow& row, const ClientName& name) {
@@ -39,9 +50,7 @@ std::vector<jet::Field> newClientFields(const OldClientRow& row, const ClientNam
   fields.push_back({"CliGender", jet::Value()});
   const ClientAddressParts address =
       parseClientAddress(row.Addr1 + " " + row.Addr2 + " " + row.Addr3 + " " + row.Addr4);
-  // At most 250 characters of the street part (counted as characters, not bytes).
-  const std::string street = firstCharacters(address.street, 250);
-  fields.push_back({"CliAddress", street});
+  fields.push_back({"CliAddress", oldClientStreet(row)});
   fields.push_back({"CliZipCode", address.zip});
   fields.push_back({"CliState", address.state});
   fields.push_back({"CliCity", address.city});
@@ -57,8 +66,8 @@ std::vector<jet::Field> newClientFields(const OldClientRow& row, const ClientNam
 // not found again.
 std::int64_t findNamelessClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& found) {
   std::string sql =
-      "SELECT CliCode FROM Client WHERE CliName = 'Auto:' || CliCode AND IFNULL(CliLastName, '') = '' AND "
-      "IFNULL(CliNo, '') = '' AND IFNULL(CliSocSec, '') = ''";
+      "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = 'Auto:' || CliCode AND IFNULL(CliLastName, '') = '' "
+      "AND IFNULL(CliNo, '') = '' AND IFNULL(CliSocSec, '') = ''";
   jet::Params params;
   for (const jet::Field& field : newClientFields(row, ClientName{})) {
     if (!field.value.isText() || names::sameName(field.name, "CliNo") || names::sameName(field.name, "CliLastName")) continue;
@@ -108,10 +117,8 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
     const OldClientRow& row = rows[i];
     if (isNameless(row)) continue;
     const ClientName name = splitClientName(row.name);
-    const ClientAddressParts address =
-        parseClientAddress(row.Addr1 + " " + row.Addr2 + " " + row.Addr3 + " " + row.Addr4);
     clients.push_back({static_cast<std::int64_t>(i), name.first, name.last, numberMatchOf(name, row.CCode),
-                       {row.CCode, {}, firstCharacters(address.street, 250), row.phone}});
+                       {row.CCode, {}, oldClientStreet(row), row.phone}});
   }
   return ClientMatches(office, clients);
 }
@@ -154,45 +161,74 @@ ClientName splitClientName(const std::string& whole) {
   return result;
 }
 
-std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatch& match) {
+namespace {
+
+// What the log and the question say of an old client found here.
+std::string existingReport(const OldClientRow& row, const ClientName& name, bool nameless) {
+  const std::string heading = nameless     ? "Existing Client found with the same address, phone and notes."
+                              : name.split ? "Existing Client found with the same name and Client No."
+                                           : "Existing Client found with the same name or Client No.";
+  return heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" + "and Client#: '" +
+         row.CCode + "'. ";
+}
+
+std::string oldPair(const OldClientRow& row, const ClientMatch& match) {
+  const ClientName name = splitClientName(row.name);
+  return describedPair(name.first + " " + name.last, match.held, match.source, "in the old database");
+}
+
+}  // namespace
+
+bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches& matches) {
+  const int policy = oldClientPolicy();
+  // Added as new, or asked client by client, such a client is decided already.
+  if (policy != kTestsOnly && policy != kSkipClient) return true;
+  return askEveryWeakPair(matches, [&](const ClientPair& pair) -> std::optional<bool> {
+    const OldClientRow& row = rows.at(static_cast<std::size_t>(pair.key));
+    switch (messageBox(weakPairQuestion(oldPair(row, matches.of(pair.key)), policy),
+                       BoxButtons::YesNoCancel | BoxIcon::Question, "Importing Client Records...")) {
+      case BoxAnswer::Yes: return true;
+      case BoxAnswer::No: return false;
+      default: return std::nullopt;
+    }
+  });
+}
+
+OldClientPlan planOldClient(const OldClientRow& row, const ClientMatch& match,
+                            const std::function<void()>& beforeQuestion) {
   auto& state = orvadosImport();
   yieldToWindow();
-  state.importExistingPolicy = readPolicy();
+  state.importExistingPolicy = oldClientPolicy();
   yieldToWindow();
+  OldClientPlan plan;
+  plan.match = match;
+  if (match.existing <= 0) return plan;
+  const ClientName name = splitClientName(row.name);
+  if (state.importExistingPolicy == kPromptPolicy && beforeQuestion) beforeQuestion();
+  plan.decision = decideExistingClient(state.importExistingPolicy, existingReport(row, name, isNameless(row)),
+                                       "Importing Client Records...",
+                                       match.weak ? weakLinkShown(oldPair(row, match)) : std::string());
+  return plan;
+}
+
+std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, const OldClientPlan& plan) {
+  auto& state = orvadosImport();
   const std::string& code = row.CCode;
   try {
     const ClientName name = splitClientName(row.name);
     const bool nameless = isNameless(row);
-    std::int64_t existing = match.existing;
-    // Under a rule that takes a found client without asking, a client linked
-    // by no more than the name, address or phone is put to the operator.
-    const std::string pair = describedPair(name.first + " " + name.last, match.held, match.source, "old");
-    if (existing > 0 && match.weak &&
-        (state.importExistingPolicy == kTestsOnly || state.importExistingPolicy == kSkipClient) &&
-        messageBox(weakPairQuestion(pair, state.importExistingPolicy == kSkipClient ? "'Do not import any information'"
-                                                                                     : "'Add only the tests of client'"),
-                   BoxButtons::YesNo | BoxIcon::Question, "Importing Client Records...") != BoxAnswer::Yes) {
-      writeOrvadosImportLog("The client of the same name found here (Client Code: " + std::to_string(existing) +
-                            ") shares no more than the name, address or phone with the old client, and you answered "
-                            "that they are not the same person: they are two people, and the old client is added as "
-                            "a new client. Orvados Client Code: " + code + ".");
-      existing = 0;
-    }
-    if (existing == 0) {
+    const std::int64_t existing = plan.match.existing;
+    if (existing <= 0) {
+      if (plan.match.refused > 0)
+        writeOrvadosImportLog(notTheSamePersonLog(plan.match.refused, "the old client",
+                                                  "Orvados Client Code: " + code + "."));
       writeOrvadosImportLog(" New Client added. First Name: '" + name.first + "' and Last Name: '" + name.last +
                             "' and Client No: '" + code + "'. ");
     } else {
       ++state.impExistClientCount;
       showImportProgress("Importing Client: " + row.name);
-      const std::string heading = nameless     ? "Existing Client found with the same address, phone and notes."
-                                  : name.split ? "Existing Client found with the same name and Client No."
-                                               : "Existing Client found with the same name or Client No.";
-      const std::string report = heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" +
-                                 "and Client#: '" + code + "'. ";
-      const std::string shown =
-          match.weak ? "It shares no more than the name, address or phone with the client found here:\n" + pair + "\n"
-                     : std::string();
-      switch (decideExistingClient(state.importExistingPolicy, report, "Importing Client Records...", shown)) {
+      const std::string report = existingReport(row, name, nameless);
+      switch (plan.decision.value_or(ExistingClientDecision::Skip)) {
         case ExistingClientDecision::Stop:
           state.importCancelFlag = -1;
           writeOrvadosImportLog(report + " (No records related to this client imported).");

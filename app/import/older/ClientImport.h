@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +47,34 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
 ClientMatch findOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatches& matches,
                           std::int64_t key, std::set<std::int64_t>& namelessFound);
 
+// The rule for clients found here that the window's options give (10 to 13).
+int oldClientPolicy();
+
+// The street of an old client row as the office stores it: parsed from the
+// four address lines, at most 250 characters. A new client is stored with
+// it and a client of the row is found by it.
+std::string oldClientStreet(const OldClientRow& row);
+
+// Before the client phase writes: where the rule takes a client found here
+// without asking ("Add only the tests of client", "Do not import any
+// information"), asks the person about every old client linked to an office
+// client by no more than the name, address or phone, with both sides shown,
+// and takes the answers into `matches`. False when the person stopped the
+// import.
+bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches& matches);
+
+// What the run does with an old client row, decided before its unit opens:
+// its match, and for a client found here the rule's decision, asked under
+// "Prompt what to do" (after `beforeQuestion`, which lets the office go).
+struct OldClientPlan {
+  ClientMatch match;
+  std::optional<ExistingClientDecision> decision;  // for a client found here
+};
+OldClientPlan planOldClient(const OldClientRow& row, const ClientMatch& match,
+                            const std::function<void()>& beforeQuestion);
+
 // The office CliCode the old client went to (new or existing), or -2 when
-// nothing of it is to be imported. `match` is the row's, from findOldClient.
-std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatch& match);
+// nothing of it is to be imported. `plan` is the row's, from planOldClient.
+std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, const OldClientPlan& plan);
 
 }  // namespace orvalis::import

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "import/older/ClientImport.h"
 #include "import/older/ImportSteps.h"
@@ -51,8 +50,7 @@ std::int64_t addIndividualAid(jet::Connection& office, const OldInstrsRow& row, 
 std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, const std::string& clientCode) {
   yieldToWindow();
   // A client the run has read: the client it went to, as stored.
-  const auto& read = orvadosImport().oldClientsRead;
-  if (const auto found = read.find(clientCode); found != read.end()) return found->second;
+  if (const auto went = orvadosImport().oldClientWent(clientCode)) return *went;
   try {
     const auto rows = old.rowsWhere("Client", "CCode", jet::Value(clientCode));
     if (rows.empty()) return 0;
@@ -63,7 +61,9 @@ std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, co
     // A client without a name was added under its code: found by it.
     if (row.name.find_first_not_of(' ') == std::string::npos && row.CCode.empty()) return 0;
     std::set<std::int64_t> namelessFound;
-    return findOldClient(office, row, matchOldClients(office, {row}), 0, namelessFound).existing;
+    // No one was asked about a weak link: it gives no owner.
+    const ClientMatch match = findOldClient(office, row, matchOldClients(office, {row}), 0, namelessFound);
+    return match.weak ? 0 : match.existing;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {},
                 ". Error occured while finding Client's Hearing Aid - Orvados Client Code: " + clientCode);
@@ -81,8 +81,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
     // stays out with it.
     std::int64_t owner = 0;
     if (!row.CCode.empty()) {
-      const auto& read = state.oldClientsRead;
-      if (const auto found = read.find(row.CCode); found != read.end() && found->second <= 0) {
+      if (const auto went = state.oldClientWent(row.CCode); went && *went <= 0) {
         writeOrvadosImportLog("Not imported - Hearing Aid: " + row.model + ": " + row.Serial +
                               ". Its client (Orvados Client Code: " + row.CCode +
                               ") is not imported, nor are the aid's tests. Orvados Aid Code: " + row.ACode + ".");
@@ -93,7 +92,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
     std::int64_t modelCode = 0;
     if (!row.model.empty()) {
       try {
-        modelCode = db::firstWithName(office, "HearingAid", "AidCode", "AidModel", row.model).asInteger(0);
+        modelCode = findHeldModel(office, row.model, true);
       } catch (const std::exception&) {
         modelCode = 0;  // a failed lookup adds the model
       }
@@ -116,17 +115,20 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
     // Only a deleted model is written: rewriting one that is not would make
     // every aid's commit write the model's pages again.
     office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
-    // The owner's aid of that model and serial number: another client's
-    // aid is never this one.
-    const std::int64_t existing = findHeldAid(office, {modelCode, row.Serial, owner});
-    if (existing == 0) {
+    // The owner's aid of that model and serial number, or one held with no
+    // owner, which becomes the owner's; an aid found or added for another
+    // old aid of the run is not this one.
+    const HeldAid existing =
+        takeHeldAid(office, {modelCode, row.Serial, owner, row.ear}, state.aidsOfRun.asAidsOfRun());
+    if (existing.code == 0) {
       result = addIndividualAid(office, row, modelCode, owner, false);
       return result;
     }
     ++state.impExistAidCount;
-    result = existing;
+    result = existing.code;
     showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
-    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + ".");
+    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + "." +
+                          heldWithoutOwnerText(existing, owner));
     return result;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {}, "Orvados Aid Code: " + row.ACode + " Orvados Aid Model: " + row.model);

@@ -21,7 +21,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
 
 // The office CliCode of the old client `clientCode`: the client it went to
 // when the run has read it (0 when it was not imported), else the one the
-// imports' matcher finds for its old row; 0 when there is none.
+// imports' matcher finds firmly for its old row; 0 when there is none.
 std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, const std::string& clientCode);
 
 }  // namespace orvalis::import

@@ -135,6 +135,13 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     reportError(importErrorOf(e));
     return;
   }
+  // The questions about weak links come before the first write: none holds
+  // the office while it waits for the person.
+  if (!askAboutWeakOldClients(rows, matches)) {
+    state.importCancelFlag = -1;
+    writeOrvadosImportLog("You stopped the import before it wrote anything.");
+    return;
+  }
   CommitSlices slices(office, orvadosSlices());
   std::size_t index = 0;
   for (const jet::Row& row : clients->rows()) {
@@ -154,27 +161,34 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     const auto countersBefore = state.counters();
     // The first row of a code is the one its aids follow, as the aids'
     // owner search reads the old table.
-    const bool firstOfCode = state.oldClientsRead.emplace(client.CCode, 0).second;
+    const bool firstOfCode = state.readOldClient(client.CCode);
     try {
+      // Decided before the unit opens: a question under "Prompt what to do"
+      // is asked with the slice committed.
+      const OldClientPlan plan = planOldClient(client, findOldClient(office, client, matches, key,
+                                                                     state.namelessClientsFound),
+                                               [&slices] { slices.commit(); });
+      const bool addedNew = plan.match.existing <= 0 || plan.decision == ExistingClientDecision::AddNew;
+      matches.settle(key, addedNew ? 0 : plan.match.existing,
+                     addedNew && state.importExistingPolicy == kPromptPolicy);
       slices.beginUnit();
       jet::Transaction unit(office);
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
-      const ClientMatch match = findOldClient(office, client, matches, key, state.namelessClientsFound);
-      const std::int64_t code = importOldClient(office, client, match);
+      const std::int64_t code = importOldClient(office, client, plan);
       // Of a client found here nothing of the row is stored.
       if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       unit.commit();
-      if (firstOfCode && code > 0) state.oldClientsRead[client.CCode] = code;
+      if (firstOfCode && code > 0) state.oldClientWentTo(client.CCode, code);
       // Should the slice's commit fail, the client goes as a failed one goes:
       // not counted, and its aids stay out with it.
       slices.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")",
                       [countersBefore, firstOfCode, oldCode = client.CCode] {
                         auto& state = orvadosImport();
                         state.restoreCounters(countersBefore);
-                        if (firstOfCode) state.oldClientsRead[oldCode] = 0;
+                        if (firstOfCode) state.oldClientWentTo(oldCode, 0);
                       });
     } catch (const std::exception& e) {
       state.restoreCounters(countersBefore);
@@ -213,13 +227,16 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     state.oldClientOfUnit = aid.CCode;
     const std::string whose = "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model;
     const auto countersBefore = state.counters();
+    std::int64_t code = 0;
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*aids, row, whose);
       const int added = state.impAidCount;
-      const std::int64_t code = importOldHearingAid(office, old, aid);
+      code = importOldHearingAid(office, old, aid);
+      // The aid found or added stands for this old aid alone.
+      if (code > 0) state.aidsOfRun.take(code);
       // Of an aid found here nothing of the row is stored.
       if (state.impAidCount > added)
         reportUnreadableValues(*aids, row, "Orvados Client Code: " + aid.CCode + ". " + whose, texts.kept);
@@ -229,9 +246,13 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
         logAidTestsNotImported(old, aid.ACode);
       unit.commit();
       slices.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")",
-                      [countersBefore] { orvadosImport().restoreCounters(countersBefore); });
+                      [countersBefore, code] {
+                        orvadosImport().restoreCounters(countersBefore);
+                        orvadosImport().aidsOfRun.forget(code);
+                      });
     } catch (const std::exception& e) {
       state.restoreCounters(countersBefore);
+      state.aidsOfRun.forget(code);
       reportError(importErrorOf(e), {},
                   ". Error occured while importing the Hearing Aid - Orvados Client Code: " + aid.CCode + ". " + whose +
                       ". The aid was rolled back and is not imported, nor are its tests.");
@@ -365,10 +386,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   struct LogWithdrawn {
     ~LogWithdrawn() { setRunningImportLog(nullptr); }
   } withdrawn;
-  state.resetCounters();
-  state.reportedFileFaults.clear();
-  state.namelessClientsFound.clear();
-  state.oldClientsRead.clear();
+  state.resetRun();
   state.importSourceDir = sourceDir;
   state.importLogPath = orvadosImportLogPath();
   openOrvadosImportLog();

@@ -17,6 +17,28 @@ void OrvadosImportState::resetCounters() {
       impExistClientCount = impExistAidCount = 0;
 }
 
+void OrvadosImportState::resetRun() {
+  resetCounters();
+  reportedFileFaults.clear();
+  namelessClientsFound.clear();
+  oldClientsRead_.clear();
+  aidsOfRun.clear();
+}
+
+bool OrvadosImportState::readOldClient(const std::string& code) {
+  return oldClientsRead_.emplace(jet::dbaseTextKey(code), 0).second;
+}
+
+void OrvadosImportState::oldClientWentTo(const std::string& code, std::int64_t office) {
+  oldClientsRead_[jet::dbaseTextKey(code)] = office;
+}
+
+std::optional<std::int64_t> OrvadosImportState::oldClientWent(const std::string& code) const {
+  const auto found = oldClientsRead_.find(jet::dbaseTextKey(code));
+  if (found == oldClientsRead_.end()) return std::nullopt;
+  return found->second;
+}
+
 std::array<int, 8> OrvadosImportState::counters() const {
   return {impClientCount,  impAidModelCount, impAidCount,         impAudTestCount,
           impAidTestCount, impErrorCount,    impExistClientCount, impExistAidCount};

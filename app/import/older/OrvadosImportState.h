@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
@@ -89,15 +91,26 @@ struct OrvadosImportState {
   // The office client each old client code read in this run went to, found
   // or added; 0 for one read and not imported (left out by the rule,
   // stopped, failed, rolled back with its slice). Its aids go to that
-  // client, or stay out with it.
-  std::map<std::string, std::int64_t> oldClientsRead;
+  // client, or stay out with it. Codes are compared as the old tables
+  // compare them (jet::dbaseTextKey): "c7 " is "C7".
+  bool readOldClient(const std::string& code);  // true for the first row of the code
+  void oldClientWentTo(const std::string& code, std::int64_t office);
+  std::optional<std::int64_t> oldClientWent(const std::string& code) const;  // none when not read
+  // The office aids found or added for old aids in this run: each stands
+  // for one old aid.
+  TakenAids aidsOfRun;
 
   void resetCounters();
+  // Forgets what the last run read, found and was told.
+  void resetRun();
   // The counters as they were before a unit that is taken back; its errors
   // stay counted.
   void restoreCounters(const std::array<int, 8>& before);
   // In the order of the window's counter panels (ImpLbl index).
   std::array<int, 8> counters() const;
+
+ private:
+  std::map<std::string, std::int64_t> oldClientsRead_;
 };
 
 OrvadosImportState& orvadosImport();

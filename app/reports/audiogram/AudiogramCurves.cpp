@@ -163,9 +163,15 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
       point.x = fr.left + *offset;
       const std::string& text = grid.textMatrix(row, col);
       point.noResponse = curve <= 7 && text.find('*') != std::string::npos;
-      const double level = point.noResponse
-                               ? numberOf((*limits)[static_cast<std::size_t>(std::clamp(point.column, 1, 14) - 1)])
-                               : numberOf(text);
+      // A no-response stands where the window shows it: at the level typed
+      // after its mark, or at its transducer's limit when none was typed.
+      double level = 0;
+      if (!point.noResponse)
+        level = numberOf(text);
+      else if (const std::optional<double> typed = audiometry::typedNoResponseLevel(text))
+        level = *typed;
+      else
+        level = numberOf((*limits)[static_cast<std::size_t>(std::clamp(point.column, 1, 14) - 1)]);
       point.level = static_cast<float>(level);
       // Where the level truly lies, beyond the frame too: the curve is cut
       // at the frame below.
@@ -220,10 +226,8 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
         if (!to.noResponse) {
           p.setDrawWidth(2);
           drawn.join(point.x, point.y, to.x, to.y);
-          continue;
         }
       }
-      drawn.breakLine();
     }
   } catch (const std::exception& e) {
     messageBox("PrnAudCurve2_New_Error: " + describedWithNumber(e, " "));
@@ -264,7 +268,7 @@ void PrnAudCurve1(print::Printer& p, const AudiogramReportSource& source) {
         p.setFont(print::Font{p.font().name, 8, false, false, false});
         // In a smaller type where this platform's font would run the caption
         // ("Bone - Mask") into the R column's line.
-        p.printOnLine(fitToWidth(p, kCaptions[j], columnX[0] - captionX - 3, 8, 6));
+        printFitted(p, kCaptions[j], columnX[0] - captionX - 3, 8, 6);
         p.setFontSize(8);
         const double cellLeft = columnX[ear - 1], cellRight = cellLeft + 50;
         const double rowTop = fr.top + (fr.bottom - fr.top) * j / 9.0;

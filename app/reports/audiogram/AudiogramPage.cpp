@@ -159,9 +159,9 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
                                                                 {"Operator: ", &f.operatorText}};
     // The block starts where the layout puts it, or further left where its
     // widest line would otherwise run into the area's right edge (a date in
-    // a long format did); a value still too wide is set a size smaller, down
-    // to 5 points, and only then cut at that edge (a date cut there read
-    // as another year). The notes beside it end where the block begins.
+    // a long format did); a value still too wide is set smaller, down to 5
+    // points, and then on more lines (a date cut at that edge read as
+    // another year). The notes beside it end where the block begins.
     const double lineEnd = right - 10;
     double widest = 0;
     for (const auto& [label, value] : lines) {
@@ -171,15 +171,9 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
       widest = std::max(widest, labelWidth + p.textWidth(*value));
     }
     const double blockLeft = std::max(midX + (right - midX) / 4, std::min(blockX + 25.0, lineEnd - widest));
-    p.moveTo(blockLeft, blockY + 20);
-    for (const auto& [label, value] : lines) {
-      p.setCurrentX(blockLeft);
-      p.setFontBold(true);
-      p.printOnLine(label);
-      p.setFontBold(false);
-      p.print(fitToWidth(p, *value, lineEnd - p.currentX(), 7, 5));
-      p.setFontSize(7);
-    }
+    double y = blockY + 20;
+    for (const auto& [label, value] : lines) y = printFittedField(p, blockLeft, y, label, *value, lineEnd, 7, 5);
+    p.setFontSize(7);
     p.moveTo(midX + 25, midY + 20);
     setSize(p, 7, true);
     p.printOnLine("Test Notes: ");

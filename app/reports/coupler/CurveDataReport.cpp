@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "reports/coupler/IOCurveDataReport.h"
 #include "coupler/CouplerTestState.h"
@@ -64,41 +66,58 @@ struct CurveDataRun {
       p.setFont(print::Font{p.font().name, 8, true, false, false});
       p.setCurrentY(90);
     });
+    // Each curve's caption and sub-heading ("Tone: 1. SSPL90 Src:90 dB")
+    // whole, in a smaller type and then on more lines where it would run
+    // into the next curve's column (cut at 25 characters a caption lost
+    // its level, "1. OSPL90.Tone. SPL 90"); the rows under them move down
+    // as far as the tallest column needs.
+    struct Column {
+      double x = 0;
+      std::string caption, sub;
+    };
+    std::vector<Column> columns;
     for (int c = s; c <= cols - 2; c += 2) {
       const int k = c / 2;
       if (!slotPrinted(k)) continue;
-      const double x = (c - s) * 100.0;
-      // The curve's caption whole, in a smaller type where it would run
-      // into the next curve's column (cut at 25 characters it lost its
-      // level, "1. OSPL90.Tone. SPL 90"); the sub-heading likewise.
       tryStep([&] {
-        p.setFont(print::Font{p.font().name, 8, true, false, false});
-        textAt(p, 5 + x, 90,
-               fitToWidth(p, view.slotBoxes[static_cast<std::size_t>(k)]->caption, kColumnTextWidth, 8, 6));
-      });
-      tryStep([&] {
-        p.setFont(print::Font{p.font().name, 7, false, false, false});
-        const std::string sub = g1.textMatrix(g1.fixedRows() + k, g1.fixedCols()) + ": " + g4.textMatrix(0, c + 1);
-        textAt(p, 5 + x, 100, fitToWidth(p, firstCharacters(sub, 24), kColumnTextWidth, 7, 5.5));
-      });
-      tryStep([&] {
-        p.setFont(print::Font{p.font().name, 8, true, true, false});
-        textAt(p, 2 + x, 110, "Freq.(Hz)");
-        textAt(p, 102 + x, 110, " (dB)");
+        columns.push_back({(c - s) * 100.0, view.slotBoxes[static_cast<std::size_t>(k)]->caption,
+                           g1.textMatrix(g1.fixedRows() + k, g1.fixedCols()) + ": " + g4.textMatrix(0, c + 1)});
       });
     }
+    // (the heading's lines stand 10 units apart, as its three rows do)
+    const auto printed = [&](double x, double y, const std::string& text, double points, double smallest,
+                             bool bold) {
+      std::size_t lines = 1;
+      tryStep([&] {
+        p.setFont(print::Font{p.font().name, points, bold, false, false});
+        const std::vector<std::string> fitted = fitToLines(p, text, kColumnTextWidth, points, smallest);
+        for (std::size_t i = 0; i < fitted.size(); ++i) textAt(p, 5 + x, y + 10.0 * static_cast<double>(i), fitted[i]);
+        lines = std::max<std::size_t>(1, fitted.size());
+      });
+      return y + 10.0 * static_cast<double>(lines);
+    };
+    double subY = 100;
+    for (const Column& column : columns) subY = std::max(subY, printed(column.x, 90, column.caption, 8, 6, true));
+    double unitsY = subY + 10;
+    for (const Column& column : columns) unitsY = std::max(unitsY, printed(column.x, subY, column.sub, 7, 5, false));
+    for (const Column& column : columns)
+      tryStep([&] {
+        p.setFont(print::Font{p.font().name, 8, true, true, false});
+        textAt(p, 2 + column.x, unitsY, "Freq.(Hz)");
+        textAt(p, 102 + column.x, unitsY, " (dB)");
+      });
+    const double bottom = unitsY + 15;
     tryStep([&] {
       p.setFontItalic(false);
-      const double bottom = 125;
       p.setDrawStyle(print::LineStyle::Solid);
       p.setDrawWidth(1);
       p.box(0, 90, kFrameRight, bottom);
       for (int c = g4.fixedCols(); c <= cols - 2; c += 2) p.line(100.0 * c, 90, 100.0 * c, bottom);
     });
-    p.moveTo(p.currentX(), 130);
+    p.moveTo(p.currentX(), bottom + 5);
     p.setFontBold(false);
     p.setFontSize(8);
-    return 130;
+    return bottom + 5;
   }
 
   void frame(double top, int s, int e, bool dotted, double bottom) {

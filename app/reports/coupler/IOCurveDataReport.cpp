@@ -86,14 +86,20 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
     auto heading = [&] {
       // The title stands centred, left of the date and time at x 900: a
       // long test caption moves it left and, where it would still reach
-      // them, makes it smaller rather than print over them.
+      // them, makes it smaller, then goes on a second line, rather than
+      // print over them.
       constexpr double kDateLeft = 900, kClear = 10;
       p.setFont(print::Font{p.font().name, 14, true, false, false});
-      const std::string title = fitToWidth(p, " I/O CURVE DATA OUTPUT - " + data.caption, kDateLeft - kClear - 5, 14, 8);
+      const std::vector<std::string> title =
+          fitToLines(p, " I/O CURVE DATA OUTPUT - " + data.caption, kDateLeft - kClear - 5, 14, 8);
       p.setForeColor(print::rgb(0, 128, 0));
-      const double width = std::round(p.textWidth(title));
-      p.moveTo(std::max(5.0, std::min(pageWidth / 2.0 - width / 2.0, kDateLeft - kClear - width)), 40);
-      p.print(title);
+      // (the lines stand over the first rule at y 70)
+      p.setCurrentY(std::min(40.0, 68 - p.textHeight() * static_cast<double>(title.size())));
+      for (const std::string& line : title) {
+        const double width = std::round(p.textWidth(line));
+        p.setCurrentX(std::max(5.0, std::min(pageWidth / 2.0 - width / 2.0, kDateLeft - kClear - width)));
+        p.print(line);
+      }
       p.setFont(print::Font{p.font().name, 8, false, false, false});
       p.setForeColor(print::kBlack);
       textAt(p, 900, 30, dateText);

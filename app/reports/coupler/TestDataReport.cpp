@@ -1,5 +1,6 @@
 #include "reports/coupler/TestDataReport.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::reports {
 namespace {
@@ -16,18 +18,6 @@ namespace {
 bool responseKind(std::int32_t kind) { return kind == 2 || kind == 3 || kind == 10 || kind == 14; }
 bool couplerKind(std::int32_t kind) {
   return kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 13;
-}
-
-void labelAndValue(print::Printer& p, const std::string& label, const std::string& value, bool endLine,
-                   double gap = 0) {
-  p.setFontBold(true);
-  p.printOnLine(label);
-  p.setFontBold(false);
-  if (gap) p.setCurrentX(p.currentX() + gap);
-  if (endLine)
-    p.print(value);
-  else
-    p.printOnLine(value);
 }
 
 // An aid's ear as the office keeps it ("R", "L") in words.
@@ -66,42 +56,36 @@ TestDataInfo testDataInfoOf(const CouplerReportView& view) {
   return info;
 }
 
+// Each field in its own room, up to the next field or the page's edge: a
+// value too long for it (a long test type, name or model) is set smaller,
+// then on more lines under its first, never run into the field beside it;
+// each row ends under its tallest field.
 void printTestInformation(print::Printer& p, const TestDataInfo& info) {
   p.setFont(print::Font{p.font().name, 8, false, false, false});
   const double width = p.scaleWidth();
-  p.moveTo(5, whole(p.currentY() + 10));
-  labelAndValue(p, "Test Type: ", info.testType, false);
-  p.setCurrentX(width / 4);
-  labelAndValue(p, "Date: ", info.testDate, false, 5);
-  p.setCurrentX(p.currentX() + 5);
-  labelAndValue(p, "Time: ", info.testTime, false);
-  p.setCurrentX(width / 2);
-  labelAndValue(p, "Operator: ", info.operatorName, false);
-  p.setCurrentX(width * 3 / 4);
-  labelAndValue(p, "Analyzer: ", info.analyzer, true, 5);
-  p.moveTo(5, whole(p.currentY() + 1));
-  labelAndValue(p, "Test Comment: ", info.comment, true);
-  p.setCurrentY(p.currentY() + 1);
+  const double y = whole(p.currentY() + 10);
+  const double date = width / 4, operatorX = width / 2, analyzer = width * 3 / 4, right = width - 5;
+  double bottom = printFittedField(p, 5, y, "Test Type: ", info.testType, date - 5, 8, 6);
+  // The date and time share their room, the time after the date.
+  bottom = std::max(bottom, printFittedField(p, date, y, "Date: ", info.testDate + "  ", date + (operatorX - date) / 2, 8, 6));
+  bottom = std::max(bottom, printFittedField(p, date + (operatorX - date) / 2, y, "Time: ", info.testTime, operatorX - 5, 8, 6));
+  bottom = std::max(bottom, printFittedField(p, operatorX, y, "Operator: ", info.operatorName, analyzer - 5, 8, 6));
+  bottom = std::max(bottom, printFittedField(p, analyzer, y, "Analyzer: ", info.analyzer, right, 8, 6));
+  p.setCurrentY(printFittedField(p, 5, whole(bottom + 1), "Test Comment: ", info.comment, right, 8, 6) + 1);
 }
 
 void printClientInformation(print::Printer& p, const TestDataInfo& info) {
   p.setFont(print::Font{p.font().name, 8, false, false, false});
   const double top = p.currentY() + 1;
-  p.moveTo(5, whole(p.currentY() + 2));
-  labelAndValue(p, "Client #: ", info.clientNo, true);
-  p.moveTo(5, whole(p.currentY() + 1));
-  labelAndValue(p, "First Name: ", info.firstName, true);
-  p.moveTo(5, whole(p.currentY() + 1));
-  labelAndValue(p, "Last Name: ", info.lastName, true);
-  const double bottom = whole(p.currentY());
-  const double right = p.scaleWidth() / 2 + 5;
-  p.moveTo(right, whole(top + 1));
-  labelAndValue(p, "Hearing Aid Model: ", info.aidModel, true);
-  p.moveTo(right, whole(p.currentY() + 1));
-  labelAndValue(p, "Hearing Aid Serial #: ", info.aidSerialNo, true);
-  p.moveTo(right, whole(p.currentY() + 1));
-  labelAndValue(p, "Hearing Aid Ear: ", info.aidEar, true);
-  p.setCurrentY(bottom + 1);
+  const double middle = p.scaleWidth() / 2 + 5, right = p.scaleWidth() - 5;
+  double y = whole(p.currentY() + 2);
+  y = printFittedField(p, 5, y, "Client #: ", info.clientNo, middle - 5, 8, 6);
+  y = printFittedField(p, 5, whole(y + 1), "First Name: ", info.firstName, middle - 5, 8, 6);
+  const double leftBottom = whole(printFittedField(p, 5, whole(y + 1), "Last Name: ", info.lastName, middle - 5, 8, 6));
+  y = printFittedField(p, middle, whole(top + 1), "Hearing Aid Model: ", info.aidModel, right, 8, 6);
+  y = printFittedField(p, middle, whole(y + 1), "Hearing Aid Serial #: ", info.aidSerialNo, right, 8, 6);
+  y = printFittedField(p, middle, whole(y + 1), "Hearing Aid Ear: ", info.aidEar, right, 8, 6);
+  p.setCurrentY(std::max(leftBottom, whole(y)) + 1);
 }
 
 void printTestParameters(print::Printer& p, CouplerReportView& view) {

@@ -163,24 +163,24 @@ struct GraphRun {
   void gridRows(GridModel* grid, int firstRow, int lastRow, double step2, double step3,
                 const std::function<bool(int)>& bold, const std::function<double(int)>& after) {
     // At this platform's fonts a heading ("Dist Frq (Hz)") can be wider
-    // than its column: a cell is set a size smaller, down to 5 points, where
-    // it would run into the next column or off the page.
+    // than its column: a cell is set smaller, down to 5 points, and then on
+    // more lines where it would run into the next column or off the page;
+    // the row ends under its tallest cell.
     const double size = p.font().size;
-    auto cell = [&](const std::string& text, double width, bool endLine) {
-      const std::string fitted = fitToWidth(p, text, width, size, 5);
-      if (endLine) p.print(fitted);
-      else p.printOnLine(fitted);
-      p.setFontSize(size);
-    };
     for (int r = firstRow; r <= lastRow; ++r) {
       quietly([&] {
         p.setFontBold(bold(r));
-        p.setCurrentX(x0());
-        cell(grid->textMatrix(r, 0), step2 - 6, false);
-        p.setCurrentX(x0() + step2);
-        cell(grid->textMatrix(r, 1), step3 - step2 - 6, false);
-        p.setCurrentX(x0() + step3);
-        cell(grid->textMatrix(r, 2), g.pageWidth - 10 - (x0() + step3), true);
+        const double top = p.currentY();
+        double under = top;
+        const auto cell = [&](const std::string& text, double x, double width) {
+          p.moveTo(x, top);
+          printFitted(p, text, width, size, 5);
+          under = std::max(under, p.currentY());
+        };
+        cell(grid->textMatrix(r, 0), x0(), step2 - 6);
+        cell(grid->textMatrix(r, 1), x0() + step2, step3 - step2 - 6);
+        cell(grid->textMatrix(r, 2), x0() + step3, g.pageWidth - 10 - (x0() + step3));
+        p.moveTo(x0(), under);
       });
       p.setCurrentY(p.currentY() + after(r));
     }
@@ -231,18 +231,20 @@ struct GraphRun {
   }
 
   void curves() {
+    // (the arrows of every curve placed together, each beside the others')
+    ReportBeyondMarks arrows(p, ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
     for (int s = 0; s < slotCount && s < static_cast<int>(view.slotBoxes.size()); ++s) {
       const CurveCheckBox* box = view.slotBoxes[static_cast<std::size_t>(s)];
       if (!box->ticked || box->caption == kEmptySlotCaption) continue;
       try {
-        graphCurve(s, *box);
+        graphCurve(s, *box, arrows);
       } catch (const std::exception& e) {
         messageBox("GraphCrv_ERROR: " + errorDescriptionOf(e));
       }
     }
   }
 
-  void graphCurve(int s, const CurveCheckBox& box) {
+  void graphCurve(int s, const CurveCheckBox& box, ReportBeyondMarks& arrows) {
     const std::string symbol = shellTables().curveSlotSymbols.at(static_cast<std::size_t>(s));
     p.setDrawStyle(print::LineStyle::Solid);
     p.setDrawWidth(10);
@@ -252,12 +254,17 @@ struct GraphRun {
       auto F = [&](int n) { return points[static_cast<std::size_t>(n)].frequency.value_or(0.0); };
       auto L = [&](int n) { return *points[static_cast<std::size_t>(n)].level; };
       auto has = [&](int n) { return levelHasValue(points[static_cast<std::size_t>(n)]); };
-      // A level beyond the page's window is marked on the frame's top or
-      // bottom edge where the curve leaves the window, never drawn along it.
+      // Each level shown where it was measured, as on the screen: one beyond
+      // the page's window by an arrow on the frame's top or bottom edge at
+      // its own frequency, never drawn along the edge; nothing where the
+      // line crosses it.
       const auto pageY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
       const ReportGraphArea area{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom};
       p.setForeColor(box.foreColour);
-      CurveThroughWindow drawn = printedCurve(p, box.foreColour, area, symbol);
+      LevelsThroughWindow drawn = printedLevels(p, box.foreColour, area, arrows, symbol);
+      // (each level given once: a segment's end is the next one's start)
+      int shown = -1;
+      bool shownInside = false;
       for (int i = 0; i < last; ++i) {
         if (!has(i) || F(i) <= 199) continue;
         int j = i + 1;
@@ -265,10 +272,13 @@ struct GraphRun {
         if (!has(j)) j = i;
         if (F(i) == 0 || F(j) == 0) continue;
         const double x1 = g.graphX(F(i)), y1 = pageY(L(i));
-        drawn.segment(x1, y1, g.graphX(F(j)), pageY(L(j)));
+        const bool inside = i > shown ? drawn.level(x1, y1) : shownInside;
+        shownInside = j > i ? drawn.level(g.graphX(F(j)), pageY(L(j))) : inside;
+        shown = j;
+        drawn.join(x1, y1, g.graphX(F(j)), pageY(L(j)));
         // The curve's number hangs from its point inside the frame, as on
         // the screen; a point beyond the window has none.
-        if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
+        if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && inside)
           printReportCurveNumber(p, symbol, x1, y1, kNumberPoints, area);
       }
     }
@@ -341,7 +351,10 @@ struct GraphRun {
   // when both its input and its output are numbers: an empty cell is no
   // level, and nothing is drawn for it (the rows of a three-point curve end
   // at its third point). Neighbouring points are joined; a lone one prints
-  // as a dot.
+  // as a dot. Each output is shown where it was measured, as on every
+  // framed graph: one beyond the output axis by an arrow on that edge at its
+  // own input (the axis' top follows the highest output; a low one may lie
+  // under its floor), never drawn past the frame.
   void ioCurve(const GridModel& g3, int inCol, int outCol, double left, double top, print::Colour colour,
                const std::string* symbol) {
     auto point = [&](int r) -> std::optional<std::pair<double, double>> {
@@ -352,21 +365,21 @@ struct GraphRun {
       return std::pair<double, double>(left + perDb * (*in - 50), io.top + perDb * (top - *out));
     };
     p.setDrawWidth(4);
+    const ReportGraphArea area{left, io.top, left + io.side, io.bottom};
+    ReportBeyondMarks arrows(p, area);
+    LevelsThroughWindow drawn = printedLevels(p, colour, area, arrows, symbol ? *symbol : std::string(), true);
     const int last = g3.rows() - 1;
     for (int r = g3.fixedRows(); r <= last; ++r) {
       const auto start = point(r);
       if (!start) continue;
+      drawn.level(start->first, start->second);
       const auto end = r < last ? point(r + 1) : std::nullopt;
       if (end) {
-        p.line(start->first, start->second, end->first, end->second, colour);
-        if (symbol)
-          noteReportCurveLine(p, *symbol, start->first, start->second, end->first, end->second,
-                              ReportGraphArea{left, io.top, left + io.side, io.bottom});
-        if (symbol && r % 2 == 1)
-          printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints,
-                                 ReportGraphArea{left, io.top, left + io.side, io.bottom});
+        drawn.join(start->first, start->second, end->first, end->second);
+        if (symbol && r % 2 == 1 && insideLevelWindow(end->second, io.top, io.bottom))
+          printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints, area);
       } else if (r == g3.fixedRows() || !point(r - 1)) {
-        p.line(start->first, start->second, start->first, start->second, colour);
+        drawn.join(start->first, start->second, start->first, start->second);
       }
     }
     p.setDrawWidth(1);

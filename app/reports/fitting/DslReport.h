@@ -59,12 +59,12 @@ void PrintDSLCurveLines(print::Printer& printer, float left, float right, float 
 // The curves and legends.
 void Print_TargetCurves(print::Printer& printer, std::int32_t ear);
 void Print_HLCurves(print::Printer& printer, std::int32_t ear);
+// A level beyond a graph is an arrow among `arrows`, the graph's beyond
+// marks (its own when none are given).
 void DSL_PRINTCurveMEASURED(print::Printer& printer, const std::array<float, 80>& curve, const std::string& symbol,
-                            print::Colour colour, std::int16_t width, bool gain);
+                            print::Colour colour, std::int16_t width, bool gain, ReportBeyondMarks* arrows = nullptr);
 void DSL_PRINTCurve(print::Printer& printer, const GridModel& grid, std::int16_t column, const std::string& symbol,
-                    print::Colour colour, bool gain, bool symbolAfter);
-// A level beyond the audiometric graph is an arrow among `arrows`, the
-// graph's beyond marks (its own when none are given).
+                    print::Colour colour, bool gain, bool symbolAfter, ReportBeyondMarks* arrows = nullptr);
 void DSL_PRINT_HLCurve(print::Printer& printer, const GridModel& grid, std::int16_t column,
                        const std::string& symbol, print::Colour colour, std::int16_t width,
                        ReportBeyondMarks* arrows = nullptr);

@@ -59,19 +59,17 @@ std::vector<int> filledRows(const GridModel& grid, int column) {
 
 ReportGraphArea areaOf(const ReportGraphBox& box) { return ReportGraphArea{box.left, box.top, box.right, box.bottom}; }
 
-// A point's mark: on its value inside the page's window; a value beyond it
-// has none, its curve being marked where it leaves the window. A threshold
-// or limit prints as marks alone (`held`) and would otherwise be lost from
-// the page: its mark stands on the edge it lies beyond, with the arrow that
-// says it lies beyond.
-void pointMark(print::Printer& p, const std::string& symbol, double x, float y, const ReportGraphBox& box, bool held) {
-  if (insideLevelWindow(y, box.top, box.bottom)) {
-    paintCurveMarker(p, symbol, x, y, kReportMarkerSize, box.left, box.right, box.top, box.bottom, held);
-    return;
-  }
-  if (!held) return;
-  const BeyondMark edge = beyondMarkOf(x, y, box.top, box.bottom);
-  paintCurveMarker(p, symbol, x, edge.y, kReportMarkerSize, box.left, box.right, box.top, box.bottom, true, true);
+// A point's mark, on its value where it lies inside the page's window or on
+// its edge (`inside`); a value beyond it has its arrow at its frequency and
+// no mark, except on a threshold or limit printed by its marks alone
+// (`held`), which would otherwise be lost from the page: its mark stands on
+// the edge it lies beyond, its arrow beside it.
+void pointMark(print::Printer& p, const std::string& symbol, double x, float y, bool inside,
+               const ReportGraphBox& box, bool held, ReportBeyondMarks& arrows) {
+  if (!inside && !held) return;
+  const double at = inside ? y : beyondMarkOf(x, y, box.top, box.bottom).y;
+  paintCurveMarker(p, symbol, x, at, kReportMarkerSize, box.left, box.right, box.top, box.bottom, held);
+  arrows.keepClearOfMarker(symbol, x, at, kReportMarkerSize);
 }
 
 }  // namespace
@@ -85,25 +83,28 @@ float dBToDSLPrintY(float plotted, float top, float bottom) {
 }
 
 void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curve, const std::string& symbol,
-                            print::Colour colour, std::int16_t width, bool gain) {
+                            print::Colour colour, std::int16_t width, bool gain, ReportBeyondMarks* arrows) {
   try {
     const ReportGraphBox& box = dslReportPage().dslGraphBox;
     p.setDrawWidth(width < 1 ? 5 : 2 * width + 3);
     const bool symbols = dslEnvironment().GraphSymbols;
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
-    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
+    std::optional<ReportBeyondMarks> ownArrows;
+    if (!arrows) arrows = &ownArrows.emplace(p, areaOf(box));
+    LevelsThroughWindow drawn = printedLevels(p, colour, areaOf(box), *arrows);
     for (int n = 0; n < 80; ++n) {
       if (!isMeasuredPoint(curve[static_cast<std::size_t>(n)])) continue;
       const double x1 = dslX((n + 1) * 100.0);
       const float y1 = dslValueY(curve[static_cast<std::size_t>(n)], gain);
+      const bool inside = drawn.level(x1, y1);
       if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), n) != std::end(kSymbolSlots))
-        pointMark(p, symbol, x1, y1, box, false);
+        pointMark(p, symbol, x1, y1, inside, box, false, *arrows);
       int next = n + 1;
       while (next < 80 && !isMeasuredPoint(curve[static_cast<std::size_t>(next)])) ++next;
       if (next >= 80) continue;
       const double x2 = dslX((next + 1) * 100.0);
       const float y2 = dslValueY(curve[static_cast<std::size_t>(next)], gain);
-      drawn.segment(x1, y1, x2, y2);
+      drawn.join(x1, y1, x2, y2);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurveMEASURED_ERR: " + descriptionColonNumber(e));
@@ -111,29 +112,34 @@ void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curv
 }
 
 void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t column, const std::string& symbol,
-                    print::Colour colour, bool gain, bool symbolAfter) {
+                    print::Colour colour, bool gain, bool symbolAfter, ReportBeyondMarks* arrows) {
   try {
     const ReportGraphBox& box = dslReportPage().dslGraphBox;
     p.setDrawWidth(1);
     p.setDrawStyle(print::LineStyle::Dot);
     const bool symbols = dslEnvironment().GraphSymbols;
     const std::vector<int> rows = filledRows(grid, column);
-    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
+    std::optional<ReportBeyondMarks> ownArrows;
+    if (!arrows) arrows = &ownArrows.emplace(p, areaOf(box));
+    // Each target, threshold and limit marked where it lies: inside the
+    // window on its value, beyond it by an arrow on the edge at its own
+    // frequency; nothing where a line crosses an edge.
+    LevelsThroughWindow drawn = printedLevels(p, colour, areaOf(box), *arrows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const double x1 = dslX(rowFrequency(grid, rows[i]));
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
-      const bool symbolHere = symbols;
+      const bool inside = drawn.level(x1, y1);
       // A curve printed by its marks alone keeps every one on the page.
       const bool held = colour == print::kWhite;
-      if (!symbolAfter && symbolHere) pointMark(p, symbol, x1, y1, box, held);
+      if (!symbolAfter && symbols) pointMark(p, symbol, x1, y1, inside, box, held, *arrows);
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
         // A curve printed in the paper's white is its marks alone: its
         // line would show nothing but rub out the curves it crosses.
-        if (colour != print::kWhite) drawn.segment(x1, y1, x2, y2);
+        if (colour != print::kWhite) drawn.join(x1, y1, x2, y2);
       }
-      if (symbolAfter && symbolHere) pointMark(p, symbol, x1, y1, box, held);
+      if (symbolAfter && symbols) pointMark(p, symbol, x1, y1, inside, box, held, *arrows);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));
@@ -300,6 +306,9 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
                                {&w.Gr_DSLMidVerification, 5, 6},
                                {&w.Gr_DSLMidVerification, 9, 10},
                                {&w.Gr_DSLH_LVerification, 5, 6}};
+    // (the arrows of every curve placed together, each beside the others'
+    // and the marks: two targets beyond at one frequency are two arrows)
+    ReportBeyondMarks arrows(p, areaOf(dslReportPage().dslGraphBox));
     for (int k = 0; k <= 7; ++k) {
       const std::size_t s = static_cast<std::size_t>(k / 2);
       const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(k)];
@@ -310,7 +319,7 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
         if (level[s] != 0 || filter == 2) {
           const Target& g = targets[s];
           DSL_PRINTCurve(p, *g.grid, static_cast<std::int16_t>(realEar ? g.realEarColumn : g.couplerColumn), symbol,
-                         box.ForeColor, gain, false);
+                         box.ForeColor, gain, false, &arrows);
         }
       } else if ((level[s] != 0 || !gain) && type[s] >= 0 && type[s] <= 8) {
         // A source type the store has no place for has no measurement to print.
@@ -322,13 +331,14 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
           const float out = m.crvValue[n];
           values[n] = !gain ? out : isMeasuredPoint(out) ? out - m.crvInput[n] : -999.0f;
         }
-        DSL_PRINTCurveMEASURED(p, values, symbol, box.ForeColor, 2, gain);
+        DSL_PRINTCurveMEASURED(p, values, symbol, box.ForeColor, 2, gain, &arrows);
       }
       std::string text = std::string(target ? "(Tar. " : "(Meas. ") + std::to_string(s + 1) + ") " +
                          sourceText(w.DSLSrcType[s], w.DSLSrcVal[s]);
       legend.push_back({symbol, box.ForeColor, text, 10});
     }
     if (current.DSLMidLData != 1) {
+      arrows.print();
       printDslLegend(p, legend);
       return;
     }
@@ -345,16 +355,17 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
       if (!box.Value) continue;
       // In white: on paper only the symbols of these curves show.
       DSL_PRINTCurve(p, w.Gr_DSLAssessment, static_cast<std::int16_t>(realEar ? a.realEarColumn : a.couplerColumn),
-                     a.symbol, print::kWhite, false, true);
+                     a.symbol, print::kWhite, false, true, &arrows);
       legend.push_back({a.symbol, box.ForeColor, box.Caption, 15});
     }
     for (int k = 10; k <= 12; ++k) {
       const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(k)];
       if (!box.Value) continue;
       const std::string symbol = k == 10 ? t.picLtass : std::string();
-      DSL_PRINTCurve(p, w.Gr_LTass, static_cast<std::int16_t>(k - 9), symbol, box.ForeColor, false, false);
+      DSL_PRINTCurve(p, w.Gr_LTass, static_cast<std::int16_t>(k - 9), symbol, box.ForeColor, false, false, &arrows);
       if (k == 10) legend.push_back({symbol, box.ForeColor, box.Caption, 15});
     }
+    arrows.print();
     printDslLegend(p, legend);
   } catch (const std::exception& e) {
     fittingReportBox("Print_TargetCurves_ERROR: " + descriptionDotNumber(e));

@@ -147,23 +147,21 @@ void PrnDSLParameters(print::Printer& p, std::int32_t ear) {
          {2 * w / 3, "Speech Spectrum: ", 3, r.DSLspeechSpectrum}},
         {{17, "Compression Threshold: ", 8, compression}, {w / 3, "loudness Function: ", 10, r.DSLLoudnessFn}}};
     p.setCurrentY(y1);
+    // A value as long as "Aided SF Threshold 45" would run into the next
+    // column's label at this platform's font: it is set smaller, then on
+    // more lines; the row ends under its tallest cell, at least a line of
+    // the row's own type size down.
     for (const auto& row : rows) {
+      const double top = p.currentY();
+      p.setFontSize(9);
+      double under = top + p.textHeight();
       for (std::size_t i = 0; i < row.size(); ++i) {
         const Cell& c = row[i];
-        p.setCurrentX(c.x);
-        p.setFontBold(true);
-        p.printOnLine(c.label);
-        p.setFontBold(false);
-        // A value as long as "Aided SF Threshold 45" would run into the
-        // next column's label at this platform's font: it gets a smaller
-        // type, and is cut to its room only where even that is too wide.
-        const double room = (i + 1 < row.size() ? row[i + 1].x : w - 15) - p.currentX() - 4;
-        const std::string text = fitToWidth(p, dslParameterText(table, c.row, c.code), room, 9, 7);
-        p.printOnLine(text);
-        p.setFontSize(9);
-        // The row ends at the row's own type size, whatever its values took.
-        if (i + 1 == row.size()) p.endLine();
+        const double end = (i + 1 < row.size() ? row[i + 1].x : w - 15) - 4;
+        under = std::max(under, printFittedField(p, c.x, top, c.label, dslParameterText(table, c.row, c.code), end, 9, 7));
       }
+      p.setFontSize(9);
+      p.setCurrentY(under);
     }
     const double bottom = roundHalfEven(p.currentY(), 0) + 3;
     const double right = w - 15;

@@ -158,22 +158,20 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     const FittingSession& session = fittingState().session;
 
     const double y0 = p.currentY() + 20;
-    p.setFontSize(8);
     p.setFontItalic(false);
-    p.moveTo(17, y0);
+    // Each field in its own room, up to the next field or the frame: a
+    // value too long for it (a long name, a maker's or model's name) is set
+    // smaller, then on more lines under its first, never run into the field
+    // beside it; each row of the block ends under its tallest field.
+    const double xr = roundHalfEven(pageWidth - 15, 0);
+    const double middle = pageWidth / 2;
     const std::pair<const char*, const std::string*> left[] = {{"Client #: ", &client.CliNo},
                                                                {"Last Name: ", &client.CliLastName},
                                                                {"First Name: ", &client.CliName},
                                                                {"Birth Date: ", &client.CliBirthDate}};
-    for (const auto& [label, value] : left) {
-      p.setCurrentX(17);
-      p.setFontBold(true);
-      p.printOnLine(label);
-      p.setFontBold(false);
-      p.print(*value);
-    }
-    p.setCurrentX(17);
-    p.setCurrentY(p.currentY() + 3);
+    double y = y0;
+    for (const auto& [label, value] : left) y = printFittedField(p, 17, y, label, *value, middle - 5, 8, 6);
+    p.moveTo(17, y + 3);
     p.setFontSize(9);
     p.setFontBold(true);
     p.printOnLine("TEST EAR: ");
@@ -182,32 +180,18 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     p.setForeColor(earColour);
     p.print(earName);
     p.setForeColor(before);
-    const double bottom1 = p.currentY();
+    double bottom1 = p.currentY();
 
-    p.setCurrentY(y0);
-    p.setFontSize(8);
-    p.setFontItalic(false);
-    struct Line {
-      const char* label;
-      const std::string* value;
-      double gap;
-    };
     // The session keeps the date as stored; the page shows the general date format.
     const std::string testDate = audiometry::shownDate(session.DSLTestDate);
-    const Line rightColumn[] = {{"Test Date: ", &testDate, 5},
-                                {"Test Time: ", &session.DSLTestTime, 0},
-                                {"Test Operator: ", &session.DSLOperatorName, 0},
-                                {"Test Instrument: ", &session.DSLAnalyzerName, 5}};
-    for (const Line& line : rightColumn) {
-      p.setCurrentX(pageWidth / 2);
-      p.setFontBold(true);
-      p.printOnLine(line.label);
-      p.setFontBold(false);
-      p.setCurrentX(p.currentX() + line.gap);
-      p.print(*line.value);
-    }
+    const std::pair<const char*, const std::string*> rightColumn[] = {{"Test Date: ", &testDate},
+                                                                      {"Test Time: ", &session.DSLTestTime},
+                                                                      {"Test Operator: ", &session.DSLOperatorName},
+                                                                      {"Test Instrument: ", &session.DSLAnalyzerName}};
+    y = y0;
+    for (const auto& [label, value] : rightColumn) y = printFittedField(p, middle, y, label, *value, xr - 3, 8, 6);
+    bottom1 = std::max(bottom1, y);
 
-    const double xr = roundHalfEven(pageWidth - 15, 0);
     auto frame = [&](double top, double bottom) {
       p.line(15, top, xr, top);
       p.line(15, top, 15, bottom);
@@ -217,27 +201,19 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     frame(y0 - 2, bottom1 + 3);
 
     const double top2 = bottom1 + 8;
-    p.setFontSize(8);
     const std::tuple<double, const char*, const std::string*> aidLine[] = {
         {17, "Aid Manufacturer: ", &aid.manufacturer},
         {pageWidth / 3, "Aid Model: ", &aid.model},
         {2 * pageWidth / 3, "Aid Serial No: ", &aid.serialNumber}};
-    p.moveTo(17, top2);
+    double bottom2 = top2;
     for (std::size_t i = 0; i < 3; ++i) {
       const auto& [x, label, value] = aidLine[i];
-      p.setCurrentX(x);
-      p.setCurrentY(top2);
-      p.setFontBold(true);
-      p.printOnLine(label);
-      p.setFontBold(false);
-      if (i < 2) {
-        p.printOnLine(*value + "  ");
-      } else {
-        p.print(*value + "  ");
-      }
+      const double end = i + 1 < 3 ? std::get<0>(aidLine[i + 1]) - 5 : xr - 3;
+      bottom2 = std::max(bottom2, printFittedField(p, x, top2, label, *value + "  ", end, 8, 6));
     }
-    const double bottom2 = p.currentY() + 3;
+    bottom2 += 3;
     frame(top2 - 2, bottom2);
+    p.setFontSize(8);
     p.setCurrentY(bottom2 + 3);
   } catch (const std::exception& e) {
     fittingReportBox(errorPrefix + descriptionDotNumber(e));
@@ -436,8 +412,8 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
 }
 
 void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held, bool beyondWindow) {
-  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held, beyondWindow);
+                      float right, float top, float bottom, bool held) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held);
 }
 
 void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {

@@ -49,10 +49,12 @@ void NAL_PRINT_HLCurve(print::Printer& printer, const GridModel& grid, int colum
                        double colour, std::int16_t thickness, ReportBeyondMarks* arrows = nullptr);
 
 // ---- curve drawing
+// A value beyond the targets box is an arrow among `arrows`, the box's
+// beyond marks (its own when none are given).
 void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& printer, const std::string& symbol,
-                           double colour, std::int16_t thickness, bool gainGraph);
+                           double colour, std::int16_t thickness, bool gainGraph, ReportBeyondMarks* arrows = nullptr);
 void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& printer, const std::string& symbol,
-                   double colour, std::int16_t thickness, bool gainGraph);
+                   double colour, std::int16_t thickness, bool gainGraph, ReportBeyondMarks* arrows = nullptr);
 float dBToNALPrintY(float& value, float top, float bottom);
 float xFromNALBandIndex(int index, float left, float right);
 

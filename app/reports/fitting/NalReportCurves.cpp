@@ -3,6 +3,7 @@
 // that choose, as the fitting window shows them, which curves print, in which
 // colour and with which legend.
 #include <algorithm>
+#include <optional>
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
@@ -38,23 +39,32 @@ double nalX(double frequency) {
   return xOfFrequency(l.NALGraphLeft, double(l.NALGraphRight) - l.NALGraphLeft, frequency);
 }
 
-// A curve in the targets box: what lies beyond the window is marked on the
-// box's top or bottom edge where the curve leaves it.
-CurveThroughWindow nalCurve(print::Printer& p, print::Colour colour) {
+ReportGraphArea targetsArea() {
   const NalReportLayout& l = nalReportLayout();
-  return printedCurve(p, colour, ReportGraphArea{l.NALGraphLeft, l.NALGraphTop, l.NALGraphRight, l.NALGraphBottom});
+  return ReportGraphArea{l.NALGraphLeft, l.NALGraphTop, l.NALGraphRight, l.NALGraphBottom};
 }
 
-bool symbolBand(double y) {
-  const NalReportLayout& l = nalReportLayout();
-  return y - 1 > l.NALGraphTop && y + 1 < l.NALGraphBottom;
-}
+// A curve in the targets box, by the rule every framed graph follows: a
+// value inside the window or on its edge on its point, one beyond it an
+// arrow on the box's top or bottom edge at its own frequency among
+// `arrows` (the box's own when none are given), nothing where a line
+// crosses an edge.
+struct NalCurve {
+  std::optional<ReportBeyondMarks> own;
+  ReportBeyondMarks* arrows;
+  LevelsThroughWindow drawn;
+  NalCurve(print::Printer& p, print::Colour colour, ReportBeyondMarks* given)
+      : arrows(given ? given : &own.emplace(p, targetsArea())),
+        drawn(printedLevels(p, colour, targetsArea(), *arrows)) {}
+};
 
-// A curve's marker, centred on its point inside the targets box.
-void nalMarker(print::Printer& p, const std::string& symbol, double x, double y) {
+// A curve's marker, centred on its point inside the targets box, where no
+// arrow stands over it.
+void nalMarker(print::Printer& p, const std::string& symbol, double x, double y, ReportBeyondMarks& arrows) {
   const NalReportLayout& l = nalReportLayout();
   paintCurveMarker(p, symbol, x, y, kReportMarkerSize, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop,
                    l.NALGraphBottom);
+  arrows.keepClearOfMarker(symbol, x, y, kReportMarkerSize);
 }
 
 template <std::size_t N>
@@ -76,25 +86,26 @@ float dBToNALPrintY(float& value, float top, float bottom) {
 float xFromNALBandIndex(int index, float left, float right) { return left + (right - left) / 18 * index; }
 
 void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& p, const std::string& symbol,
-                           double colour, std::int16_t thickness, bool gainGraph) {
+                           double colour, std::int16_t thickness, bool gainGraph, ReportBeyondMarks* arrows) {
   try {
     const auto ink = static_cast<print::Colour>(roundToEvenWhole(colour));
     p.setDrawWidth(thickness < 1 ? 5 : 2 * thickness + 3);
     normalise(values);
     const bool symbols = dslEnvironment().GraphSymbols;
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
-    CurveThroughWindow drawn = nalCurve(p, ink);
+    NalCurve curve(p, ink, arrows);
     for (int k = 0; k < 80; ++k) {
       if (values[static_cast<std::size_t>(k)] == kEmpty) continue;
       const double x = nalX((k + 1) * 100.0);
       const float y = nalValueY(values[static_cast<std::size_t>(k)], gainGraph);
-      if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), k) != std::end(kSymbolSlots) &&
-          symbolBand(y))
-        nalMarker(p, symbol, x, y);
+      if (curve.drawn.level(x, y) && symbols &&
+          std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), k) != std::end(kSymbolSlots))
+        nalMarker(p, symbol, x, y, *curve.arrows);
       int j = k < 79 ? k + 1 : k;
       while (values[static_cast<std::size_t>(j)] == kEmpty && j != 79) ++j;
       if (values[static_cast<std::size_t>(j)] == kEmpty) continue;
-      drawn.segment(x, y, roundToEvenWhole(nalX((j + 1) * 100.0)), nalValueY(values[static_cast<std::size_t>(j)], gainGraph));
+      curve.drawn.join(x, y, roundToEvenWhole(nalX((j + 1) * 100.0)),
+                       nalValueY(values[static_cast<std::size_t>(j)], gainGraph));
     }
   } catch (const std::exception& e) {
     fittingReportBox("NAL_DrawCurveMEASURED: " + descriptionColonNumber(e));
@@ -102,7 +113,7 @@ void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& p, co
 }
 
 void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& p, const std::string& symbol, double colour,
-                   std::int16_t thickness, bool gainGraph) {
+                   std::int16_t thickness, bool gainGraph, ReportBeyondMarks* arrows) {
   try {
     const auto ink = static_cast<print::Colour>(roundToEvenWhole(colour));
     p.setDrawWidth(thickness < 1 ? 5 : 2 * thickness + 3);
@@ -113,16 +124,16 @@ void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& p, const std:
     const NalReportLayout& l = nalReportLayout();
     const auto& bands = shellTables().thirdOctaveFrequencies;
     const bool symbols = dslEnvironment().GraphSymbols;
-    CurveThroughWindow drawn = nalCurve(p, ink);
+    NalCurve curve(p, ink, arrows);
     for (int b = 0; b < 19; ++b) {
       if (values[static_cast<std::size_t>(b)] == kEmpty) continue;
       const double x = nalX(bands[static_cast<std::size_t>(b)]);
       const float y = nalValueY(values[static_cast<std::size_t>(b)], gainGraph);
-      if (symbols && (b == 2 || b == 10 || b == 12) && symbolBand(y)) nalMarker(p, symbol, x, y);
+      if (curve.drawn.level(x, y) && symbols && (b == 2 || b == 10 || b == 12)) nalMarker(p, symbol, x, y, *curve.arrows);
       int j = b < 18 ? b + 1 : b;
       while (values[static_cast<std::size_t>(j)] == kEmpty && j != 18) ++j;
       if (values[static_cast<std::size_t>(j)] == kEmpty) continue;
-      drawn.segment(x, y, roundToEvenWhole(xFromNALBandIndex(j, l.NALGraphLeft, l.NALGraphRight)),
+      curve.drawn.join(x, y, roundToEvenWhole(xFromNALBandIndex(j, l.NALGraphLeft, l.NALGraphRight)),
                     nalValueY(values[static_cast<std::size_t>(j)], gainGraph));
     }
   } catch (const std::exception& e) {
@@ -296,15 +307,18 @@ void printFamily(print::Printer& p, std::int32_t& ear, Family family) {
     }
 
     const NalReportLayout& l = nalReportLayout();
+    // (the arrows of every curve placed together, each beside the others'
+    // and the symbols: two targets beyond at one frequency are two arrows)
+    ReportBeyondMarks arrows(p, targetsArea());
     int counter = 0;
     for (CurveRow& r : rows) {
       const CheckControl& box = v.boxes[r.box];
       if (!box.Value) continue;
       const double colour = box.ForeColor;
       if (r.target) {
-        NAL_DrawCurve(r.targetValues, p, r.symbol, colour, 1, v.gainGraph);
+        NAL_DrawCurve(r.targetValues, p, r.symbol, colour, 1, v.gainGraph, &arrows);
       } else if (r.hasValues) {
-        NAL_DrawCurveMEASURED(r.measuredValues, p, r.symbol, colour, 2, v.gainGraph);
+        NAL_DrawCurveMEASURED(r.measuredValues, p, r.symbol, colour, 2, v.gainGraph, &arrows);
       }
       ++counter;
       const float x = l.NALGraphRight + 10;

@@ -11,8 +11,10 @@
 
 namespace orvalis::ui {
 
-// In pixels: the arrow's length from foot to tip, and its head each side.
-inline constexpr double kBeyondArrowLength = 10, kBeyondArrowHead = 4;
+// In pixels: the arrow's length from foot to tip, and its head each side;
+// and how far apart two arrows side by side stand (their heads may meet,
+// their stems stand clear of each other).
+inline constexpr double kBeyondArrowLength = 10, kBeyondArrowHead = 4, kBeyondArrowSpacing = 6;
 
 // `outward` is +1 for a curve beyond the lower edge (down the picture), -1
 // for one beyond the upper edge.

@@ -43,21 +43,30 @@ int partnerOf(const CurvePoints& points, int j) {
   return k;
 }
 
-// Walks a curve through the graph's 60 dB window below `top`; `onSegment`
-// is called for every drawn segment with the start point and the running
-// count of present start points. `curve` names the curve as its numbers do
-// (its number picture). What lies left of 200 Hz (an 80-point curve's 100
-// Hz) is off the axis: where it runs beyond the window there says nothing
-// about a level the graph shows. (8000 Hz, just past the right edge, is
-// left to the picture to clip.)
+// Walks a curve through the graph's 60 dB window below `top` on a graph
+// `width` units wide; `onSegment` is called for every drawn segment with the
+// start point and the running count of present start points. `curve` names
+// the curve as its numbers do (its number picture). Each level the curve
+// draws is shown where it was measured: inside the window the line runs
+// through it, beyond it an arrow on the edge at its own frequency. What lies
+// left of 200 Hz (an 80-point curve's 100 Hz) is off the axis: where it runs
+// beyond the window there says nothing about a level the graph shows. (8000
+// Hz, just past the right edge, is left to the picture to clip.)
 template <class OnSegment>
 void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColour colour, const std::string& curve,
-               int top, OnSegment onSegment) {
+               int top, int width, OnSegment onSegment) {
   canvas.setCurve(curve);
   canvas.setPenWidth(2);
   {
-    CurveThroughWindow drawn(top, top - 60, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour), 0, 0);
-    int count = 0;
+    LevelsThroughWindow drawn(top, top - 60, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour),
+                              levelMarkGap(width), 0);
+    int count = 0, shown = -1;
+    auto level = [&](int i) {
+      if (i <= shown) return;
+      shown = i;
+      const CurvePoint& p = points[static_cast<std::size_t>(i)];
+      drawn.level(freqToX(static_cast<float>(*p.frequency)), *p.level);
+    };
     for (int j = 0; j <= n - 2; ++j) {
       const CurvePoint& start = points[static_cast<std::size_t>(j)];
       if (!start.levelPresent()) continue;
@@ -66,8 +75,10 @@ void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColou
       if (k < 0) continue;
       const CurvePoint& end = points[static_cast<std::size_t>(k)];
       if (!frequencyDrawable(start) || !frequencyDrawable(end)) continue;
-      drawn.segment(freqToX(static_cast<float>(*start.frequency)), *start.level,
-                    freqToX(static_cast<float>(*end.frequency)), *end.level);
+      level(j);
+      level(k);
+      drawn.join(freqToX(static_cast<float>(*start.frequency)), *start.level,
+                 freqToX(static_cast<float>(*end.frequency)), *end.level);
       onSegment(j, count, start);
     }
   }
@@ -126,7 +137,7 @@ void drawAnsiCurve(GraphCanvas& canvas, const CurveTables& tables, const AnsiGra
   const int code = pointsCode(tables, position + 1);
   const int n = (code == 2 || (code != 1 && code != 3 && code != 0)) ? 80 : 64;
   walkCurve(canvas, tables.curveBuffer[static_cast<std::size_t>(position)], n, box.foreColour,
-            symbols[static_cast<std::size_t>(position)], window.vsbGraph.value,
+            symbols[static_cast<std::size_t>(position)], window.vsbGraph.value, ansiGraphWidth,
             [&](int j, int, const CurvePoint& start) {
               if (!window.crvNum || !levelShown(start, window.vsbGraph.value)) return;
               if (j == 0 || (j - position >= 0 && (j - position) % 12 == 0)) {
@@ -156,7 +167,7 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
       default: break;
     }
     walkCurve(canvas, tables.curveBuffer[static_cast<std::size_t>(slot)], n, box.foreColour,
-              symbols[static_cast<std::size_t>(slot)], window.vsbGraph.value,
+              symbols[static_cast<std::size_t>(slot)], window.vsbGraph.value, responseGraphWidth,
               [&](int, int count, const CurvePoint& start) {
                 if (!window.crvNum || symbolsOff || !levelShown(start, window.vsbGraph.value)) return;
                 if (count == 1 || count == 2 || count % step == 0) {

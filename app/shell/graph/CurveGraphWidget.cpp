@@ -111,14 +111,12 @@ QImage haloOf(const QPixmap& pixmap) {
 constexpr double kEdgeClear = 3, kGap = 5, kSameCurveGap = 40, kRightSlack = 4, kRounding = 0.5, kLineClear = 2;
 
 // A beyond mark as painted, in pixels: an arrow `kArrowLength` long with its
-// tip on the edge, pointing out, and a head `kArrowHead` each side; marks of
-// one colour on one edge closer than `kArrowApart` are one mark.
-constexpr double kArrowLength = kBeyondArrowLength, kArrowHead = kBeyondArrowHead, kArrowApart = 8;
+// tip on the edge, pointing out, and a head `kArrowHead` each side.
+constexpr double kArrowLength = kBeyondArrowLength, kArrowHead = kBeyondArrowHead;
 
 struct Arrow {
   double x = 0, tipY = 0, outward = 1;  // outward: +1 down the picture, -1 up
   QColor colour;
-  bool shown = true;
   QRectF box() const {
     const double foot = tipY - outward * kArrowLength;
     return QRectF(QPointF(x - kArrowHead, std::min(tipY, foot)), QPointF(x + kArrowHead, std::max(tipY, foot)));
@@ -216,37 +214,35 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     }
   }
 
-  // A beyond mark stands beside the markers and the other curves' marks it
-  // would cover (to their right, or left by the picture's right edge), and
-  // one of a colour on an edge where another of it already stands is the
-  // same sign.
+  // The beyond marks placed as every graph places them (placeBeyondMarks,
+  // as on paper): each level beyond has a mark of its own, whatever its
+  // colour, at its x or just beside the markers and marks it would cover.
   {
-    std::vector<const Arrow*> kept;
+    std::vector<MarkBox> taken;
+    for (const auto& m : markers)
+      if (m && m->shown) {
+        const QRectF r = QRectF(m->inked).adjusted(-1, -1, 1, 1);
+        taken.push_back({r.left(), r.top(), r.right(), r.bottom()});
+      }
+    // The arrow of a level whose held marker stands for it on the edge
+    // stands by that marker, wherever the labels moved it.
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      if (!arrows[i]) continue;
+      for (std::size_t j = 0; j < ops.size(); ++j)
+        if (markers[j] && markers[j]->shown && ops[j].held && ops[j].x1 == ops[i].x1 && ops[j].y1 == ops[i].y1)
+          arrows[i]->x = QRectF(markers[j]->inked).center().x();
+    }
+    std::vector<EdgeMark> marks;
+    std::vector<Arrow*> placed;
     for (auto& arrow : arrows) {
       if (!arrow) continue;
-      for (const Arrow* other : kept)
-        if (other->colour == arrow->colour && other->outward == arrow->outward &&
-            std::fabs(other->tipY - arrow->tipY) < 1 && std::fabs(other->x - arrow->x) < kArrowApart)
-          arrow->shown = false;
-      if (!arrow->shown) continue;
-      std::vector<QRectF> taken;
-      for (const auto& m : markers)
-        if (m && m->shown) taken.push_back(QRectF(m->inked).adjusted(-1, -1, 1, 1));
-      for (const Arrow* other : kept) taken.push_back(other->box().adjusted(-1, -1, 1, 1));
-      const double start = arrow->x;
-      for (int step = 1, side = 1; step < 64; ++step) {
-        const auto covered = std::find_if(taken.begin(), taken.end(),
-                                          [&](const QRectF& r) { return r.intersects(arrow->box()); });
-        if (covered == taken.end()) break;
-        arrow->x = side > 0 ? covered->right() + kArrowHead + 1 : covered->left() - kArrowHead - 1;
-        if (arrow->x + kArrowHead + 1 > width()) {
-          side = -1;
-          arrow->x = start;
-        }
-        if (arrow->x - kArrowHead < 0) break;
-      }
-      kept.push_back(&*arrow);
+      const QRectF box = arrow->box();
+      marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0});
+      placed.push_back(&*arrow);
     }
+    const std::vector<double> xs =
+        placeBeyondMarks(marks, kArrowHead, kBeyondArrowSpacing, 1, taken, kArrowHead + 1, width() - kArrowHead - 2);
+    for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->x = xs[i];
   }
 
   // Lines and pictures first, then the markers over every line, so that no
@@ -264,7 +260,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         case GraphOp::Kind::LevelAxis:
           break;
         case GraphOp::Kind::Beyond:
-          if (arrows[i] && arrows[i]->shown) paintArrow(painter, *arrows[i]);
+          if (arrows[i]) paintArrow(painter, *arrows[i]);
           break;
         case GraphOp::Kind::Scale:
           left = op.x1;

@@ -24,27 +24,24 @@ void drawIOGraph(GraphCanvas& canvas, const IOGraphModel& graph) {
   canvas.line(0.5, bottom, ioGraphPoints + 0.5, bottom, frameBlack);
   if (!ranged) return;
   canvas.setPenWidth(2);
-  // An output beyond the axis is marked where the curve leaves it, never
-  // held on the frame as if it were the axis' end.
+  // Each output shown where it was measured, as every framed graph shows
+  // its levels: one beyond the axis is marked at its own input, never held
+  // on the frame as if it were the axis' end, and nothing marks where a
+  // line crosses the frame.
   auto drawSet = [&](const std::map<int, double>& data, GraphColour colour) {
-    CurveThroughWindow drawn(top, bottom, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour), 0.5);
+    LevelsThroughWindow drawn(top, bottom, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour),
+                              levelMarkGap(ioGraphPoints));
+    // Only neighbouring points are joined; a point without a value leaves a gap.
     for (auto it = data.begin(); it != data.end(); ++it) {
       auto next = std::next(it);
       if (next == data.end()) break;
-      // Only neighbouring points are joined; a point without a value leaves a gap.
-      if (next->first != it->first + 1) {
-        drawn.breakPiece();
-        continue;
-      }
-      drawn.segment(it->first, it->second, next->first, next->second);
+      if (next->first == it->first + 1) drawn.join(it->first, it->second, next->first, next->second);
     }
-    drawn.breakPiece();
-    // A lone point still shows, as a short mark.
     for (const auto& [point, value] : data) {
+      if (!drawn.level(point, value)) continue;
+      // A lone point still shows, as a short mark.
       const bool joined = data.count(point - 1) || data.count(point + 1);
-      if (joined) continue;
-      drawn.segment(point - 0.125, value, point + 0.125, value);
-      drawn.breakPiece();
+      if (!joined) drawn.join(point - 0.125, value, point + 0.125, value);
     }
   };
   auto colourOf = [&](int set) {

@@ -1,15 +1,19 @@
-// A curve as a graph with a level window shows it: the part of its line
-// inside the window as it is, and nothing of what lies beyond the window's
-// top or bottom but a mark on that edge where the curve leaves or enters it
-// (an arrow pointing out), so that a level beyond the window is never read
-// as a value on the frame and a curve beyond is never lost without a sign.
-// A curve that never enters the window is marked at its ends. Every graph
-// and printed graph that holds its levels to a window draws its curves
-// through this, each painting the marks in its own units.
+// The one rule by which every graph with a frame shows its curves, on the
+// screen and on paper alike: each level is shown where it was measured. A
+// level inside the frame's level window or on its edge is drawn there (its
+// symbol, or the curve's line through it); a level beyond the window gets a
+// mark on the edge it lies beyond, at its own x (its own frequency), an
+// arrow pointing out, so that it is never read as a value on the frame. The
+// lines joining the levels are cut at the edges and get no mark there: a
+// crossing is no measured level, and an arrow there would read as a level
+// stored at a frequency where none lies. A stretch of a curve wholly beyond
+// the window is shown by the marks of its own levels.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace orvalis {
@@ -19,95 +23,94 @@ struct SegmentPiece {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// A mark on a window's edge: the curve goes on beyond the edge at `y`, on the
+// A mark on a window's edge: a level lies beyond the edge at `y`, on the
 // side of the smaller y (`pastLowY`) or of the larger.
 struct BeyondMark {
   double x = 0, y = 0;
   bool pastLowY = false;
 };
 
-// One straight segment of a curve on a picture whose window lies between
-// y = `edgeA` and y = `edgeB` (either order): its part inside the window (none
-// when it lies wholly beyond) and a mark where it crosses an edge.
-struct SegmentInWindow {
-  bool hasInside = false;
-  SegmentPiece inside;
-  std::vector<BeyondMark> marks;
-};
-SegmentInWindow segmentInWindow(double x1, double y1, double x2, double y2, double edgeA, double edgeB);
+// The part of one straight segment inside a window lying between y =
+// `edgeA` and y = `edgeB` (either order); none when it lies wholly beyond.
+std::optional<SegmentPiece> segmentInWindow(double x1, double y1, double x2, double y2, double edgeA, double edgeB);
 
 // Whether y lies in the window (its edges included).
 bool insideLevelWindow(double y, double edgeA, double edgeB);
 
-// The mark for a point beyond the window, on the edge it lies beyond.
+// The mark for a level beyond the window, on the edge it lies beyond.
 BeyondMark beyondMarkOf(double x, double y, double edgeA, double edgeB);
 
-// A curve drawn segment by segment, in order, through a level window and
-// between x = `left` and x = `right` (what lies beyond a side has no place on
-// the axis and is left out). The segments make one piece up to a break (a
-// gap the curve leaves open) or the end; a piece with nothing inside the
-// window gets a mark at its first and last point. Marks on one edge closer
-// than `markGap` along x to the last one given are left out: a curve running
-// along the edge in and out gets one mark, not a row of them.
-class CurveThroughWindow {
+// How far apart along x one curve's marks on one edge stand at the least,
+// on a graph `graphWidth` units wide: a quarter of an octave on the fitting
+// graphs' six octaves. Every grid of levels a person types or reads (the
+// audiogram's and the fitting graphs' frequencies, the third-octave bands,
+// an input/output curve's inputs) lies further apart, so each of its levels
+// keeps its mark; a curve measured at close points (every 100 Hz) beyond the
+// window has one mark every so far along its stretch there, where a mark at
+// each point would run into one bar.
+inline double levelMarkGap(double graphWidth) { return std::fabs(graphWidth) / 24; }
+
+// A curve through a level window between y = `edgeA` and y = `edgeB`, and
+// between x = `left` and x = `right` (what lies beyond a side has no place
+// on the axis: it is cut off and gets no mark). Marks of this curve on one
+// edge closer than `markGap` along x to the last one given there are left
+// out (see levelMarkGap).
+class LevelsThroughWindow {
  public:
   using LineSink = std::function<void(double x1, double y1, double x2, double y2)>;
   using MarkSink = std::function<void(const BeyondMark&)>;
 
-  CurveThroughWindow(double edgeA, double edgeB, LineSink line, MarkSink mark, double markGap = 0,
-                     double left = -std::numeric_limits<double>::infinity(),
-                     double right = std::numeric_limits<double>::infinity());
-  ~CurveThroughWindow();
-  CurveThroughWindow(const CurveThroughWindow&) = delete;
-  CurveThroughWindow& operator=(const CurveThroughWindow&) = delete;
+  LevelsThroughWindow(double edgeA, double edgeB, LineSink line, MarkSink mark, double markGap = 0,
+                      double left = -std::numeric_limits<double>::infinity(),
+                      double right = std::numeric_limits<double>::infinity());
 
-  void segment(double x1, double y1, double x2, double y2);
-  // A point drawn on its own (a dot).
-  void point(double x, double y) { segment(x, y, x, y); }
-  // The curve leaves a gap here: what follows is a piece of its own.
-  void breakPiece();
-  void finish();
+  // A level measured at (x, y): true when it lies inside the window or on
+  // its edge (its symbol goes there); otherwise false, and a level beyond
+  // the window's top or bottom is given its mark. A level is on the edge
+  // however a scale's arithmetic rounds its y there.
+  bool level(double x, double y);
+  // The line from one level to the next, cut at the window's edges and
+  // sides. A line from a level to itself is a dot.
+  void join(double x1, double y1, double x2, double y2);
 
  private:
-  void endPiece();
-  void giveMark(const BeyondMark& mark);
-
-  double low_, high_, left_, right_, markGap_;
+  double low_, high_, left_, right_, markGap_, slack_;
   LineSink line_;
   MarkSink mark_;
-  bool inPiece_ = false, pieceInside_ = false;
-  double firstX_ = 0, firstY_ = 0, lastX_ = 0, lastY_ = 0;
   bool anyGiven_[2] = {false, false};
   double lastGivenX_[2] = {0, 0};
 };
 
-// A curve whose every level belongs to its own frequency (an audiogram's, the
-// hearing levels of the fitting graphs), through a level window. Each level
-// is marked where it was measured: one inside the window or on its edge by
-// the caller's symbol, one beyond it by a mark on the edge it lies beyond at
-// its own x. The lines joining the levels are cut at the edges and get no
-// mark there: a crossing is no measured level, and a stretch of the curve
-// wholly beyond the window is shown by the marks of its own levels. Every
-// graph and printed graph of such curves marks them through this, so that
-// the windows and the pages put their marks in the same places.
-class LevelsThroughWindow {
- public:
-  LevelsThroughWindow(double edgeA, double edgeB, CurveThroughWindow::LineSink line,
-                      CurveThroughWindow::MarkSink mark);
+// Where marks on one edge, each asked for at its x in `wanted`, stand so
+// that no two are closer than `spacing`, between `left` and `right`: each
+// at its x where it has room, and where several would crowd (two curves
+// beyond at one frequency, a row of them at neighbouring frequencies) the
+// crowd spread evenly about the middle of the x's it was asked for, in
+// their order along the edge, so that each stands as near its own as the
+// others let it. In the order of `wanted`.
+std::vector<double> spreadAlongEdge(const std::vector<double>& wanted, double spacing, double left, double right);
 
-  // A level measured at (x, y): true when it lies inside the window or on
-  // its edge (its symbol goes there); otherwise its mark is given. A level
-  // is on the edge however a scale's arithmetic rounds its y there.
-  bool level(double x, double y);
-  // The line from one level to the next.
-  void join(double x1, double y1, double x2, double y2) { lines_.segment(x1, y1, x2, y2); }
-  // No line joins what follows to what went before.
-  void breakLine() { lines_.breakPiece(); }
-
- private:
-  double low_, high_, slack_;
-  CurveThroughWindow lines_;
-  CurveThroughWindow::MarkSink mark_;
+// A box a mark keeps clear of (a symbol's).
+struct MarkBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// The beyond marks of one graph placed as every graph places them: each
+// mark `halfWidth` either side of its x, from `top` to `bottom` (the y's
+// its length takes), on the edge `edge` names (any number, one per edge).
+// The marks of an edge stand `spacing` apart at the least (a little under
+// their width: side by side their heads may meet, their stems stand apart
+// and each is seen), spread along it about their own x's
+// (spreadAlongEdge); a mark that would cover a box of `taken` (a symbol,
+// kept `apart` from it) moves to the nearest place beside it that covers
+// none and keeps its spacing, between `left` and `right`. Returns each
+// mark's x, in order. Each level beyond has a mark of its own, whatever
+// its colour.
+struct EdgeMark {
+  double x = 0, top = 0, bottom = 0;
+  int edge = 0;
+};
+std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right);
 
 }  // namespace orvalis

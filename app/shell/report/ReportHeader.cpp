@@ -1,5 +1,6 @@
 #include "shell/report/ReportHeader.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <string>
@@ -83,11 +84,13 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
     step([&] { printer.setFontSize(7); });
     step([&] { printer.setFontBold(false); });
     step([&] { printer.moveTo(x, g.top + g.headerLinesInsetY); });
-    step([&] { printer.print(settings.headerLines[0]); });
-    step([&] { printer.setCurrentX(x); });
-    step([&] { printer.print(settings.headerLines[1]); });
-    step([&] { printer.setCurrentX(x); });
-    step([&] { printer.print(settings.headerLines[2]); });
+    // A line too long for the box (an office's long address) is set
+    // smaller, then on more lines, never run into the title beside it.
+    for (int i = 0; i < 3; ++i)
+      step([&] {
+        printer.setCurrentX(x);
+        printFitted(printer, settings.headerLines[static_cast<std::size_t>(i)], box.right - 2 - x, 7, 4.5);
+      });
     step([&] { printer.box(box.left, g.top, box.right, g.bottom); });
   }
 
@@ -97,11 +100,13 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
     step([&] { printer.setFontBold(false); });
     step([&] { printer.setFontSize(14); });
     step([&] { printer.setForeColor(print::kBlack); });
+    // A title too long for its box (a test's long caption) is set smaller,
+    // then on more lines; a second title stands under all of the first.
     step([&] { printer.moveTo(x, g.titleLine1Y); });
-    step([&] { printer.print(title1); });
+    step([&] { printFitted(printer, title1, g.titleRight - 3 - x, 14, 8); });
     if (title2 && g.titleLine2Y) {
-      step([&] { printer.moveTo(x, *g.titleLine2Y); });
-      step([&] { printer.print(*title2); });
+      step([&] { printer.moveTo(x, std::max<double>(*g.titleLine2Y, printer.currentY())); });
+      step([&] { printFitted(printer, *title2, g.titleRight - 3 - x, 14, 8); });
     }
     step([&] { printer.box(layout.titleLeft, g.top, g.titleRight, g.bottom); });
   }

@@ -20,7 +20,12 @@ struct ReportGraphLabels::Label {
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
   bool held = false;
-  bool beyondWindow = false;  // on the edge for a value beyond it: an arrow beside
+};
+
+struct ReportGraphLabels::Arrows {
+  ReportGraphArea area;
+  std::vector<ReportBeyondMarks::Pending> marks;
+  std::vector<MarkBox> taken;
 };
 
 struct ReportGraphLabels::Line {
@@ -51,9 +56,18 @@ bool sameArea(const ReportGraphArea& a, const ReportGraphArea& b) {
 
 // One graph's labels placed by the shared rule, clear of the other curves'
 // lines, and printed.
-void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
-                 const std::vector<ReportGraphLabels::Line>& lines = {}) {
-  if (labels.empty()) return;
+// What a graph's labels took once printed: the box of each, and where the
+// held ones (the marks that alone stand for a level, one on the edge for a
+// level beyond) were asked for.
+struct PrintedLabels {
+  std::vector<MarkBox> boxes;
+  std::vector<std::pair<std::pair<double, double>, MarkBox>> held;
+};
+
+PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
+                          const std::vector<ReportGraphLabels::Line>& lines = {}) {
+  PrintedLabels printed;
+  if (labels.empty()) return printed;
   const ReportGraphArea& a = labels.front().area;
   std::vector<CurveLabelRequest> requests;
   double tallest = 0, widest = 0;
@@ -111,8 +125,9 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
-      if (l.beyondWindow) printBeyondMark(p, BeyondMark{box.left + box.width + 0.4 * box.height, l.y, false},
-                                          print::kBlack, a);
+      const MarkBox taken{box.left, box.top, box.left + box.width, box.top + box.height};
+      printed.boxes.push_back(taken);
+      if (l.held) printed.held.push_back({{l.x, l.y}, taken});
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -120,6 +135,7 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
   p.setFont(font);
   p.setForeColor(keepColour);
   p.moveTo(keepX, keepY);
+  return printed;
 }
 
 }  // namespace
@@ -164,8 +180,23 @@ void ReportGraphLabels::print() {
   pending.swap(labels_);
   std::vector<Line> lines;
   lines.swap(lines_);
-  // Each graph's box as one.
-  std::vector<bool> done(pending.size(), false);
+  std::vector<Arrows> arrows;
+  {
+    // (one group a graph: the arrows of all its curves placed together)
+    std::vector<Arrows> given;
+    given.swap(arrows_);
+    for (Arrows& a : given) {
+      auto same = std::find_if(arrows.begin(), arrows.end(), [&](const Arrows& b) { return sameArea(a.area, b.area); });
+      if (same == arrows.end()) {
+        arrows.push_back(std::move(a));
+        continue;
+      }
+      same->marks.insert(same->marks.end(), a.marks.begin(), a.marks.end());
+      same->taken.insert(same->taken.end(), a.taken.begin(), a.taken.end());
+    }
+  }
+  // Each graph's box as one: its labels placed, then its arrows beside them.
+  std::vector<bool> done(pending.size(), false), arrowsDone(arrows.size(), false);
   for (std::size_t i = 0; i < pending.size(); ++i) {
     if (done[i]) continue;
     std::vector<Label> graph;
@@ -174,8 +205,24 @@ void ReportGraphLabels::print() {
         graph.push_back(pending[j]);
         done[j] = true;
       }
-    printPlaced(printer_, graph, lines);
+    const PrintedLabels placed = printPlaced(printer_, graph, lines);
+    for (std::size_t k = 0; k < arrows.size(); ++k) {
+      if (arrowsDone[k] || !sameArea(arrows[k].area, pending[i].area)) continue;
+      arrowsDone[k] = true;
+      std::vector<MarkBox> taken = arrows[k].taken;
+      taken.insert(taken.end(), placed.boxes.begin(), placed.boxes.end());
+      // The arrow of a level whose mark stands for it on the edge stands by
+      // that mark, wherever the labels moved it.
+      std::vector<ReportBeyondMarks::Pending> marks = arrows[k].marks;
+      for (ReportBeyondMarks::Pending& m : marks)
+        for (const auto& [point, box] : placed.held)
+          if (std::fabs(point.first - m.mark.x) < 1e-6 && std::fabs(point.second - m.mark.y) < 1e-6)
+            m.mark.x = (box.left + box.right) / 2;
+      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken);
+    }
   }
+  for (std::size_t k = 0; k < arrows.size(); ++k)
+    if (!arrowsDone[k]) ReportBeyondMarks::printPlaced(printer_, arrows[k].area, arrows[k].marks, arrows[k].taken);
 }
 
 CurveNumberText curveNumberOfPicture(const std::string& path) {
@@ -214,10 +261,9 @@ double pointsForHeight(print::Printer& p, double size) {
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held, bool beyondWindow) {
+                       const ReportGraphArea& area, bool held) {
   try {
-    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held,
-                                   beyondWindow};
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held};
     if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
     else if (!markerWidth(printer, path, size)) return false;
     addReportLabel(printer, std::move(label));
@@ -270,30 +316,20 @@ void printBeyondMark(print::Printer& p, const BeyondMark& mark, print::Colour co
   p.setDrawStyle(style);
 }
 
-namespace {
-CurveThroughWindow::LineSink printedLines(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
-                                          const std::string& curve) {
-  return [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
-    p.line(x1, y1, x2, y2, colour);
-    noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
-  };
-}
-}  // namespace
-
-CurveThroughWindow printedCurve(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
-                                const std::string& curve, bool sidesCut) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double gap = 2 * kBeyondHeadPoints * unitsPerPoint(p);
-  return CurveThroughWindow(
-      area.top, area.bottom, printedLines(p, colour, area, curve),
-      [&p, colour, area](const BeyondMark& m) { printBeyondMark(p, m, colour, area); }, gap,
-      sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
-}
-
 LevelsThroughWindow printedLevels(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
-                                  ReportBeyondMarks& arrows) {
-  return LevelsThroughWindow(area.top, area.bottom, printedLines(p, colour, area, {}),
-                             [&arrows, colour](const BeyondMark& m) { arrows.add(m, colour); });
+                                  ReportBeyondMarks& arrows, const std::string& curve, bool sidesCut) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // A curve in the paper's white (printed by its marks alone) has its
+  // arrows in black.
+  const print::Colour arrowColour = colour == print::kWhite ? print::kBlack : colour;
+  return LevelsThroughWindow(
+      area.top, area.bottom,
+      [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
+        p.line(x1, y1, x2, y2, colour);
+        noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
+      },
+      [&arrows, arrowColour](const BeyondMark& m) { arrows.add(m, arrowColour); }, levelMarkGap(area.right - area.left),
+      sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
 }
 
 ReportBeyondMarks::ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area)
@@ -306,7 +342,9 @@ ReportBeyondMarks::~ReportBeyondMarks() {
   }
 }
 
-void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) { marks_.push_back({mark, colour}); }
+void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) {
+  marks_.push_back({mark, colour, printer_.drawWidth()});
+}
 
 void ReportBeyondMarks::keepClearOf(double left, double top, double right, double bottom) {
   taken_.push_back({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
@@ -327,52 +365,41 @@ void ReportBeyondMarks::keepClearOfMarker(const std::string& path, double x, dou
 void ReportBeyondMarks::print() {
   std::vector<Pending> pending;
   pending.swap(marks_);
-  const double unit = unitsPerPoint(printer_);
-  const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
-  const double left = std::min(area_.left, area_.right) + head, right = std::max(area_.left, area_.right) - head;
-  struct Placed {
-    double x, y;
-    bool pastLowY;
-    print::Colour colour;
-  };
-  std::vector<Placed> placed;
-  // An arrow's box: its head's width across, its length in from the edge.
-  const auto boxOf = [&](double x, const Pending& m) {
-    const double inward = m.mark.y == std::min(area_.top, area_.bottom) ? 1 : -1;
-    return Box{x - head, std::min(m.mark.y, m.mark.y + inward * length), x + head,
-               std::max(m.mark.y, m.mark.y + inward * length)};
-  };
-  const auto meet = [apart](const Box& a, const Box& b) {
-    return a.left < b.right + apart && b.left < a.right + apart && a.top < b.bottom && b.top < a.bottom;
-  };
-  for (const Pending& m : pending) {
-    bool same = false;
-    for (const Placed& o : placed)
-      same = same || (o.colour == m.colour && o.pastLowY == m.mark.pastLowY && std::fabs(o.y - m.mark.y) < unit &&
-                      std::fabs(o.x - std::clamp(m.mark.x, left, right)) < 2 * head);
-    if (same) continue;
-    std::vector<Box> taken = taken_;
-    for (const Placed& o : placed) taken.push_back(boxOf(o.x, Pending{BeyondMark{o.x, o.y, o.pastLowY}, o.colour}));
-    double x = std::clamp(m.mark.x, left, right);
-    // Beside what it would cover: to the right while the graph has room,
-    // then to the left of where it was asked for.
-    int side = 1;
-    for (int step = 0; step < 64; ++step) {
-      const Box box = boxOf(x, m);
-      const auto covered = std::find_if(taken.begin(), taken.end(), [&](const Box& t) { return meet(t, box); });
-      if (covered == taken.end()) break;
-      x = side > 0 ? covered->right + apart + head : covered->left - apart - head;
-      if (side > 0 && x > right) {
-        side = -1;
-        x = std::clamp(m.mark.x, left, right);
-      } else if (side < 0 && x < left) {
-        x = std::clamp(m.mark.x, left, right);
-        break;
-      }
-    }
-    placed.push_back({x, m.mark.y, m.mark.pastLowY, m.colour});
-    printBeyondMark(printer_, BeyondMark{x, m.mark.y, m.mark.pastLowY}, m.colour, area_);
+  if (pending.empty()) return;
+  // While labels wait on the printer, the arrows wait with them: they are
+  // placed beside the labels where those are placed.
+  auto waitingLabels = waiting().find(&printer_);
+  if (waitingLabels != waiting().end()) {
+    waitingLabels->second->arrows_.push_back({area_, std::move(pending), taken_});
+    return;
   }
+  printPlaced(printer_, area_, pending, taken_);
+}
+
+void ReportBeyondMarks::printPlaced(print::Printer& printer, const ReportGraphArea& area,
+                                    const std::vector<Pending>& pending, const std::vector<MarkBox>& taken) {
+  const double unit = unitsPerPoint(printer);
+  const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
+  const double left = std::min(area.left, area.right) + head, right = std::max(area.left, area.right) - head;
+  // Each level beyond has its own arrow, whatever its colour: one beside
+  // another (air and masked air share a colour by default) says that two
+  // levels lie beyond there, not one.
+  std::vector<EdgeMark> marks;
+  for (const Pending& m : pending) {
+    // An arrow's box: its head's width across, its length in from the edge.
+    const double inward = m.mark.y == std::min(area.top, area.bottom) ? 1 : -1;
+    marks.push_back({m.mark.x, std::min(m.mark.y, m.mark.y + inward * length),
+                     std::max(m.mark.y, m.mark.y + inward * length), m.mark.pastLowY ? 0 : 1});
+  }
+  // (side by side, their heads may meet; their stems stand clear)
+  const std::vector<double> xs = placeBeyondMarks(marks, head, 2 * head - apart, apart, taken, left, right);
+  // Each as heavy as its curve's line.
+  const int width = printer.drawWidth();
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    printer.setDrawWidth(pending[i].width);
+    printBeyondMark(printer, BeyondMark{xs[i], pending[i].mark.y, pending[i].mark.pastLowY}, pending[i].colour, area);
+  }
+  printer.setDrawWidth(width);
 }
 
 double paintLegendSymbol(print::Printer& printer, const std::string& path, double x, double y, double size) {

@@ -41,12 +41,15 @@ class ReportGraphLabels {
 
   struct Label;
   struct Line;
+  struct Arrows;
 
  private:
   print::Printer& printer_;
   ReportGraphLabels* outer_;
   std::vector<Label> labels_;
   std::vector<Line> lines_;
+  std::vector<Arrows> arrows_;
+  friend class ReportBeyondMarks;
   friend void addReportLabel(print::Printer& printer, Label label);
   friend void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
                                   double y2, const ReportGraphArea& area);
@@ -63,12 +66,9 @@ void noteReportCurveLine(print::Printer& printer, const std::string& curve, doub
 // three times that) centred on (x, y), inside `area`. A picture of one of
 // the program's curve numbers prints as that number. False when the picture
 // cannot be loaded (nothing is painted then). A mark `held`, the only sign
-// of its value, is never left out (see CurveLabelRequest::held). A mark
-// `beyondWindow` stands for a value beyond the graph's window, on the edge
-// at y: a black beyond mark (printBeyondMark) stands beside it where it is
-// placed, so that it is not read as the edge's level.
+// of its value, is never left out (see CurveLabelRequest::held).
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held = false, bool beyondWindow = false);
+                       const ReportGraphArea& area, bool held = false);
 
 // A curve's number hung from its point (x, y): the number of the program's
 // curve-number picture `path`, in type `size` points high.
@@ -91,31 +91,28 @@ CurveNumberText curveNumberOfPicture(const std::string& path);
 void printBeyondMark(print::Printer& printer, const BeyondMark& mark, print::Colour colour,
                      const ReportGraphArea& area);
 
-// A curve printed through its graph's level window, `area` the graph's box
-// (its top and bottom the window's edges): the pieces inside in `colour` at
-// the printer's line width, each noted for the labels of `curve` (its number
-// picture; none when empty), and the beyond marks. With `sidesCut` what lies
-// left or right of the box is left out too.
-CurveThroughWindow printedCurve(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
-                                const std::string& curve = {}, bool sidesCut = false);
-
 class ReportBeyondMarks;
 
-// A curve whose levels each belong to their own frequency (an audiogram's,
-// the hearing levels beside a fitting graph) through its graph's level
-// window, as LevelsThroughWindow marks it: the lines inside as printedCurve
-// prints them, no mark where a line crosses an edge, and each level beyond
-// the window an arrow in `colour` at its own frequency among `arrows`, the
-// graph's beyond marks (printed beside the symbols and other arrows there).
+// A curve printed through its graph's level window by the rule every framed
+// graph follows (LevelWindowClip.h), `area` the graph's box (its top and
+// bottom the window's edges): the lines inside in `colour` at the printer's
+// line width, each noted for the labels of `curve` (its number picture; none
+// when empty), no mark where a line crosses an edge, and each level beyond
+// the window an arrow in `colour` (black for a curve in the paper's white)
+// at its own frequency among `arrows`, the graph's beyond marks (printed
+// beside the symbols and other arrows there). With `sidesCut` what lies left
+// or right of the box is left out too.
 LevelsThroughWindow printedLevels(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
-                                  ReportBeyondMarks& arrows);
+                                  ReportBeyondMarks& arrows, const std::string& curve = {}, bool sidesCut = false);
 
 // The beyond marks of one graph, printed together once its curves and
 // symbols are down: each at the place it is given, or, where it would stand
-// on a mark printed there (a symbol, another curve's arrow), just beside it
-// (to its right, or to its left at the graph's right edge), as the windows
-// place theirs. Two of one colour on one edge at one place are one mark.
-// What waits is printed when the object goes.
+// on a mark printed there (a symbol, another arrow), just beside it, as the
+// windows place theirs (placeBeyondMarks). Every mark given is printed: two
+// levels beyond at one place are two arrows side by side, whatever their
+// colours. What waits is printed when the object goes; while labels wait on
+// the printer (ReportGraphLabels), it waits with them and is placed beside
+// them where they are placed.
 class ReportBeyondMarks {
  public:
   ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area);
@@ -136,14 +133,17 @@ class ReportBeyondMarks {
   struct Pending {
     BeyondMark mark;
     print::Colour colour;
+    int width = 1;  // the line width its curve was drawn with
   };
-  struct Box {
-    double left, top, right, bottom;
-  };
+  // Places and prints `marks` on `area`, beside the boxes `taken`.
+  static void printPlaced(print::Printer& printer, const ReportGraphArea& area, const std::vector<Pending>& marks,
+                          const std::vector<MarkBox>& taken);
+
   print::Printer& printer_;
   ReportGraphArea area_;
   std::vector<Pending> marks_;
-  std::vector<Box> taken_;
+  std::vector<MarkBox> taken_;
+  friend class ReportGraphLabels;
 };
 
 // Paints a legend line's symbol `size` units high with its top-left corner on

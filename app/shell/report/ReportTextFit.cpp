@@ -1,5 +1,7 @@
 #include "shell/report/ReportTextFit.h"
 
+#include <algorithm>
+
 #include "shell/TextCut.h"
 
 namespace orvalis {
@@ -10,15 +12,6 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
   std::string cut = text;
   while (characters > 0 && printer.textWidth(cut) > width) cut = firstCharacters(text, --characters);
   return cut;
-}
-
-std::string fitToWidth(print::Printer& printer, const std::string& text, double width, double points,
-                       double smallest) {
-  for (double size = points; size >= smallest; size -= 0.5) {
-    printer.setFontSize(size);
-    if (printer.textWidth(text) <= width) return text;
-  }
-  return cutToWidth(printer, text, width);
 }
 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
@@ -35,14 +28,18 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
     // At least one character a line, however narrow the room.
     if (line.empty()) line = firstCharacters(rest, 1);
     if (line.size() < rest.size() && rest[line.size()] != ' ') {
-      // Back to the last blank of the line, or just after its last hyphen
-      // or slash ("C-02139-" over "4307"), where the word goes on whole.
+      // Back to the last blank of the line, just after its last hyphen or
+      // slash ("C-02139-" over "4307") or just before its last opening
+      // bracket ("Rel." over "(ms)"), whichever comes last, where the word
+      // goes on whole.
       const std::size_t blank = line.find_last_of(' ');
       const std::size_t mark = line.find_last_of("-/");
-      if (blank != std::string::npos && blank > 0 && (mark == std::string::npos || blank > mark))
-        line.resize(blank);
-      else if (mark != std::string::npos && mark + 1 < line.size())
-        line.resize(mark + 1);
+      const std::size_t bracket = line.find_last_of('(');
+      std::size_t end = 0;
+      if (blank != std::string::npos && blank > 0) end = blank;
+      if (mark != std::string::npos) end = std::max(end, mark + 1);
+      if (bracket != std::string::npos && bracket > 0) end = std::max(end, bracket);
+      if (end > 0 && end < line.size()) line.resize(end);
     }
     rest.erase(0, line.size());
     const std::size_t next = rest.find_first_not_of(' ');
@@ -52,6 +49,50 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
     lines.push_back(line);
   }
   return lines;
+}
+
+void printFitted(print::Printer& printer, const std::string& text, double width, double points, double smallest) {
+  const double size = printer.font().size;
+  const double x = printer.currentX();
+  const std::vector<std::string> lines = fitToLines(printer, text, width, points, smallest);
+  for (const std::string& line : lines) {
+    printer.setCurrentX(x);
+    printer.print(line);
+  }
+  printer.setFontSize(size);
+}
+
+double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
+                        const std::string& value, double right, double points, double smallest) {
+  const print::Font kept = printer.font();
+  const auto setSize = [&](double size, bool bold) {
+    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
+  };
+  const double room = right - x;
+  // The label and its value set smaller together, as one line, while a
+  // size lets them fit.
+  double size = points;
+  for (; size > smallest; size -= 0.5) {
+    setSize(size, true);
+    const double labelWidth = printer.textWidth(label);
+    setSize(size, false);
+    if (labelWidth + printer.textWidth(value) <= room) break;
+  }
+  size = std::max(size, smallest);
+  setSize(size, true);
+  printer.moveTo(x, y);
+  if (room - printer.textWidth(label) >= room / 4) {
+    printer.printOnLine(label);
+  } else {
+    printer.print(label);
+    printer.setCurrentX(x);
+  }
+  setSize(size, false);
+  printFitted(printer, value, right - printer.currentX(), size, size);
+  const double under = printer.currentY();
+  printer.setFont(kept);
+  printer.moveTo(x, under);
+  return under;
 }
 
 PrintedCharacters printedCharacters(const print::Printer& printer, const std::string& text) {

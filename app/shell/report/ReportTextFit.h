@@ -15,12 +15,6 @@ namespace orvalis {
 // printed width, in the printer's current font, is at most `width` units.
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width);
 
-// Sets the font size to the largest of `points`, `points` - 0.5, ... down to
-// `smallest` at which `text` is at most `width` wide, and returns the text,
-// cut to the width at the smallest size if it is still too wide.
-std::string fitToWidth(print::Printer& printer, const std::string& text, double width, double points,
-                       double smallest);
-
 // `text` set to fit `width` without losing a character: on one line at
 // `points` where it fits, else at the largest of `points` - 0.5, ... down to
 // `smallest` at which it does, else at `smallest` on as many lines as it
@@ -30,6 +24,24 @@ std::string fitToWidth(print::Printer& printer, const std::string& text, double 
 // Sets the font size to the one chosen and returns the lines.
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest);
+
+// `text` printed from the printer's current position in a room `width`
+// wide, fitted as fitToLines fits it: each line starts at that x and ends
+// its line (as print does), so the position is left at the start of the
+// line under the last. Every text a page sets into a room of its own (a
+// header field, a heading, a cell) is set so: smaller, then on more lines,
+// never cut and never run into its neighbour. The font's size is put back.
+void printFitted(print::Printer& printer, const std::string& text, double width, double points, double smallest);
+
+// A bold `label` and its value from (x, y), the pair in a room ending at
+// `right`: both on one line at the largest of `points`, `points` - 0.5, ...
+// down to `smallest` at which they fit; else at `smallest`, the value after
+// the label on as many lines as it takes (printFitted), or, where the label
+// leaves it less than a quarter of the room, under the label in the whole
+// room. Returns the y under the field's last line, where the position is
+// left; the font's size and weight are put back.
+double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
+                        const std::string& value, double right, double points, double smallest);
 
 // A text's printed extent about its characters, in the printer's current
 // font: the width of the blanks before its first character, and of the rest

@@ -197,7 +197,7 @@ void ImpDBFrm2::buildControls() {
   layout->addWidget(impCmd_, 0, Qt::AlignHCenter);
 
   auto* status = nameControl(new QStatusBar(this), "StatusBar1");
-  status->showMessage("Note: When an existing hearing aid is found, only the tests are imported.");
+  status->showMessage(merge::kFoundAidsNote);
   setStatusBar(status);
 
   officeChoice_[0]->setChecked(true);
