@@ -8,6 +8,7 @@
 
 #include "MeasureFixture.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "panel/FrontPanel.h"
 #include "shell/ProgramFolder.h"
 #include "support/BoundByFilePermissions.h"
@@ -232,8 +233,8 @@ TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
   EXPECT_FALSE(levelKeyRefused("\b", refusing));
   EXPECT_FALSE(levelKeyRefused("5", refusing));
   // A paste is read whole: a level is taken, anything else refused whole.
-  for (const char* text : {"", "5", "65", "070"}) EXPECT_TRUE(levelTextTaken(text)) << text;
-  for (const char* text : {"abc", "6,5", "6.5", "-5", " 65", "65 dB", "\x16"}) EXPECT_FALSE(levelTextTaken(text)) << text;
+  for (const char* text : {"", "5", "65", "070"}) EXPECT_TRUE(sourceLevelTextTaken(text)) << text;
+  for (const char* text : {"abc", "6,5", "6.5", "-5", " 65", "65 dB", "\x16"}) EXPECT_FALSE(sourceLevelTextTaken(text)) << text;
   struct Case {
     const char* text;
     void (*move)(int);

@@ -75,26 +75,8 @@ void writeRECDToDSL();
 // The closing questions; true when the window may close.
 bool RECDTest_Exit();
 
-// Source-level entry: digits only, read as the program reads every typed
-// number: a separator is refused with the digits typed after it until the
-// box is left, so "6,5" never becomes 65; 50 to 70 on leaving; spin steps
-// of 5. The REDD window's level box follows the same rules (one box of each
-// window, ui/SourceLevelBox).
-bool acceptLevelKey(char key, bool& refusingDigits);
-// Whether a key that types `text` (UTF-8) into a level box is refused: a
-// character that is not a digit, or a digit after a refused separator. Keys
-// that type no character, a control character (Tab, Backspace, Return,
-// Escape) and commands (paste) keep their work; they also end the refusal.
-bool levelKeyRefused(const std::string& text, bool& refusingDigits);
-// Whether a whole text may stand in a level box, whatever put it there (a
-// paste, a drop): digits, or nothing yet. Any other text is refused whole
-// and the box keeps what it showed: a pasted "abc" or "6,5" is never taken
-// in part, nor read as some level on leaving.
-bool levelTextTaken(const std::string& text);
-// The box's text after leaving it, and after the spin's down and up arrows.
-std::string levelLeft(const std::string& text);
-std::string levelSteppedDown(const std::string& text);
-std::string levelSteppedUp(const std::string& text);
+// The source-level boxes (0 real ear, 1 coupler), by the one source-level
+// rule of the real-ear windows (SourceLevel.h).
 void levelLostFocus(int index);
 void levelSpinDown(int index);
 void levelSpinUp(int index);

@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "fitting/FittingCommands.h"
-#include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ReddMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "shell/ShellState.h"
 #include "shell/ui/AnswerDuringWaits.h"
 #include "shell/ui/ControlNames.h"
@@ -73,7 +73,7 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   level_->setGeometry(44, 10, 40, 22);
   takeSourceLevelsOnly(level_);
   connect(level_, &QLineEdit::editingFinished, this, [this] {
-    reddWindow().Text1 = measure::levelLeft(level_->text().toStdString());
+    reddWindow().Text1 = measure::sourceLevelLeft(level_->text().toStdString());
     showModel();
   });
   auto* spin = nameControl(new QWidget(source), "SpinButton1", 0);
@@ -91,11 +91,11 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   down->setToolTip("Source level down");
   down->setAccessibleName("Source level down");
   connect(up, &QToolButton::clicked, this, [this] {
-    reddWindow().Text1 = measure::levelSteppedUp(level_->text().toStdString());
+    reddWindow().Text1 = measure::sourceLevelUp(level_->text().toStdString());
     showModel();
   });
   connect(down, &QToolButton::clicked, this, [this] {
-    reddWindow().Text1 = measure::levelSteppedDown(level_->text().toStdString());
+    reddWindow().Text1 = measure::sourceLevelDown(level_->text().toStdString());
     showModel();
   });
   nameControl(new QLabel("(dB HL)", source), "Label5", 0)->setGeometry(8, 36, 60, 16);

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
-#include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 
 namespace orvalis::ui {
 
@@ -16,7 +16,7 @@ class LevelText : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
-    return measure::levelTextTaken(input.toStdString()) ? Acceptable : Invalid;
+    return measure::sourceLevelTextTaken(input.toStdString()) ? Acceptable : Invalid;
   }
 };
 

@@ -1,7 +1,8 @@
-// The source-level box of the RECD and REDD windows, one rule for both:
+// The source-level boxes of the RECD and REDD windows wired to the one
+// source-level rule (fitting/measure/SourceLevel):
 // only digits are typed (measure::levelKeyRefused), and whatever else puts
 // text in the box (a paste by key or menu, a middle click, a drop) puts it
-// there only when the whole text is a level (measure::levelTextTaken): a
+// there only when the whole text is a level (measure::sourceLevelTextTaken): a
 // text that is none is refused, the box keeps what it showed, and leaving
 // it never turns the refused text into a level the person did not type.
 #pragma once
