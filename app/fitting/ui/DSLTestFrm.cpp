@@ -1,4 +1,6 @@
 #include "DSLTestFrm.h"
+
+#include <utility>
 #include "shell/ui/WindowNames.h"
 
 #include "DSLOptionsForm.h"
@@ -171,7 +173,9 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   // already chosen shows it itself (the Info page shows no row of its own).
   screens_->viewport()->installEventFilter(this);
   connect(screens_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    if (screens_->row(item) == screenRowAtPress_) screenClicked(screens_->row(item) + 1);
+    const int pressedOn = std::exchange(screenRowAtPress_, -1);
+    if (pressedOn >= 0 && pressedOn != screens_->row(item)) return;
+    screenClicked(screens_->row(item) + 1);
   });
   // A screen chosen with the arrow keys is shown as a clicked one is, and
   // Return on it does what a click does; the list's own selection set by
