@@ -22,6 +22,10 @@
 //     (after a key took the keyboard into that grid: what the reader was
 //      told of the grid since the view before must be a cell of it, with its
 //      row and column headings, and the focus told last must be there)
+//   MARK <tab> a text
+//     (the text the program has just put into a box never shown, told over
+//      the bus after all it told before: the reader judges what it heard for
+//      the view once it has heard the mark)
 //   FOCUS <tab> the title of a window
 //     (after a box put in front of it closed: the window must have the
 //      focus again, on a control)
@@ -37,6 +41,7 @@
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -166,6 +171,25 @@ std::string valueOf(const QWidget* w) {
   return {};
 }
 
+// A mark the reader hears after everything the accessibility bridge told it
+// before: what one program tells goes over the bus in the order told, so a
+// reader that has heard the mark has heard all that came before it, and
+// judges what it heard then, never after a while. Told as text put into a
+// box that is never shown.
+QLineEdit*& markBox() {
+  static QLineEdit* box = nullptr;
+  return box;
+}
+
+std::string tellMark() {
+  static int count = 0;
+  if (!markBox()) return {};
+  const QString text = QString("orvalis reader mark %1").arg(++count);
+  QAccessibleTextInsertEvent told(markBox(), 0, text);
+  QAccessible::updateAccessibility(&told);
+  return text.toStdString();
+}
+
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
                QWidget* focusBack, const std::string& quiet, const std::string& arrived) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
@@ -181,6 +205,9 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
   if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
+  // The reader judges what it was told (or not told) once it has heard the
+  // mark, told after all the view's work has run.
+  std::cout << "MARK\t" << tellMark() << '\n';
   std::cout << "READY" << std::endl;
 }
 
@@ -231,6 +258,10 @@ bool readWindow(const std::string& name, QWidget* window) {
   return true;
 }
 
+// What a step returns: "" once read, kReaderStopped when the reader ended,
+// else why the step could not be taken (a step never passes untaken).
+constexpr const char* kReaderStopped = "the reader stopped";
+
 // The button of a box that changes nothing: its Escape button, else No,
 // else its last.
 QAbstractButton* harmlessAnswer(QMessageBox* box) {
@@ -246,8 +277,8 @@ QAbstractButton* harmlessAnswer(QMessageBox* box) {
 // Reads each box or picker that opens while `step` runs, as it shows, and
 // closes it after the reader has read it: boxes as the person sees them, not
 // answered by the script.
-bool readWhatOpens(const std::string& window, const std::string& road, QWidget* opener,
-                   const std::function<void()>& step) {
+std::string readWhatOpens(const std::string& window, const std::string& road, QWidget* opener,
+                          const std::function<void()>& step) {
   MessageBoxResponderOverride real(platformMessageBoxResponder());
   QPointer<QWidget> openedBy(opener);
   bool boxRead = false;
@@ -284,7 +315,9 @@ bool readWhatOpens(const std::string& window, const std::string& road, QWidget* 
   // The window a box was put in front of has the focus back once it closed.
   if (going && boxRead && openedBy && openedBy->isVisible())
     going = announce(window, "after " + road, nullptr, {}, openedBy);
-  return going;
+  if (!going) return kReaderStopped;
+  if (read.empty()) return "nothing opened in " + window + " on the road '" + road + "'";
+  return {};
 }
 
 // A box or picker a person meets in a window, and the step that opens it.
@@ -298,6 +331,15 @@ void trigger(QWidget* window, const char* action) {
   if (auto* a = ui::findControl<QAction>(window, action)) a->trigger();
 }
 
+// Keys typed, once they have arrived: the accessibility bridge holds each
+// key back until the bus has seen it (see readKeyStep), and a road that
+// went on at once would close a window its keys had not yet changed, and
+// meet no box.
+void typeInto(QWidget* into, const char* text, const std::function<bool()>& arrived) {
+  QTest::keyClicks(into, text);
+  static_cast<void>(QTest::qWaitFor(arrived, 60000));
+}
+
 std::vector<Road> roads() {
   return {
       {ui::kOfficeManagerWindow, "delete the client", [](QWidget* w) { trigger(w, "mnuDelete"); }},
@@ -306,7 +348,7 @@ std::vector<Road> roads() {
        [](QWidget* w) {
          if (auto* name = ui::findControl<QLineEdit>(w, "CName")) {
            name->setFocus(Qt::TabFocusReason);
-           QTest::keyClicks(name, "x");
+           typeInto(name, "x", [name] { return name->text().endsWith('x'); });
          }
          trigger(w, "mnuMoveNext");
        }},
@@ -314,7 +356,7 @@ std::vector<Road> roads() {
        [](QWidget* w) {
          if (auto* name = ui::findControl<QLineEdit>(w, "CName")) {
            name->setFocus(Qt::TabFocusReason);
-           QTest::keyClicks(name, "Zed");
+           typeInto(name, "Zed", [name] { return name->text().endsWith("Zed"); });
          }
          w->close();
        }},
@@ -323,7 +365,10 @@ std::vector<Road> roads() {
        [](QWidget* w) {
          if (auto* grid = ui::findControl<QTableWidget>(w, "CrvGrid2")) {
            grid->setFocus(Qt::TabFocusReason);
-           QTest::keyClicks(grid, "40");
+           typeInto(grid, "40", [] {
+             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             return editor && editor->text() == "40";
+           });
          }
          w->close();
        }},
@@ -354,14 +399,14 @@ std::vector<KeyStep> keySteps() {
   };
 }
 
-bool readKeyStep(QWidget* window, const KeyStep& step) {
+std::string readKeyStep(QWidget* window, const KeyStep& step) {
   auto* control = ui::findControl<QWidget>(window, QString::fromStdString(step.control));
-  if (!control) return true;
+  if (!control) return step.window + " has no " + step.control + " to press " + step.keyName + " on";
   // A tab control's stop is its strip (the control itself takes no focus).
   if (auto* tabs = qobject_cast<QTabWidget*>(control)) control = tabs->tabBar();
   control->setFocus(Qt::TabFocusReason);
   settle();
-  if (!announce(step.window, step.control + " focused")) return false;
+  if (!announce(step.window, step.control + " focused")) return kReaderStopped;
   const std::string before = valueOf(control);
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : control, step.key);
   // The accessibility bridge holds a key back until the bus has seen it, and
@@ -369,7 +414,7 @@ bool readKeyStep(QWidget* window, const KeyStep& step) {
   // never changes is the checker's to report, from what the reader heard.
   static_cast<void>(QTest::qWaitFor([&] { return valueOf(control) != before; }, 60000));
   settle();
-  return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control);
+  return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control) ? "" : kReaderStopped;
 }
 
 // A grid whose current cell the program moves (a loader filling it) while
@@ -391,19 +436,22 @@ void showPageOf(QWidget* w) {
   }
 }
 
-bool readQuietStep(QWidget* window, const QuietStep& step) {
+std::string readQuietStep(QWidget* window, const QuietStep& step) {
   auto* keyboardOn = ui::findControl<QWidget>(window, QString::fromStdString(step.keyboardOn));
   auto* grid = ui::findControl<QTableWidget>(window, QString::fromStdString(step.movedGrid));
-  if (!keyboardOn || !grid) return true;
+  if (!keyboardOn || !grid)
+    return step.window + " has no " + (keyboardOn ? step.movedGrid : step.keyboardOn) + " for the quiet step";
   showPageOf(grid);
   keyboardOn->setFocus(Qt::TabFocusReason);
   settle();
-  if (!announce(step.window, step.keyboardOn + " focused")) return false;
+  if (!announce(step.window, step.keyboardOn + " focused")) return kReaderStopped;
   // Another value cell than the current one, as a loader moves it.
   const int row = grid->currentRow() + 1 < grid->rowCount() ? grid->currentRow() + 1 : 0;
   grid->setCurrentCell(row, grid->columnCount() - 1);
   settle();
-  return announce(step.window, "the program moves " + step.movedGrid + "'s cell", nullptr, {}, nullptr, step.movedGrid);
+  return announce(step.window, "the program moves " + step.movedGrid + "'s cell", nullptr, {}, nullptr, step.movedGrid)
+             ? ""
+             : kReaderStopped;
 }
 
 // The keyboard taken into a grid by a key: Tab from the control before it,
@@ -420,18 +468,21 @@ std::vector<ArriveStep> arriveSteps() {
           {ui::kAudiogramWindow, "CrvGrid1", Qt::ControlModifier}};
 }
 
-bool readArriveStep(QWidget* window, const ArriveStep& step) {
+std::string readArriveStep(QWidget* window, const ArriveStep& step) {
   auto* grid = ui::findControl<QTableWidget>(window, QString::fromStdString(step.grid));
-  if (!grid) return true;
+  const std::string key = step.modifiers == Qt::NoModifier ? "Tab" : "Ctrl+Tab";
+  if (!grid) return step.window + " has no " + step.grid + " to arrive in by " + key;
+  const auto isStop = [](QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() && !w->focusProxy();
+  };
   QWidget* from = nullptr;
   if (step.modifiers == Qt::NoModifier) {
     showPageOf(grid);
     settle();
-    // The stop Tab leaves for the grid.
+    // The stop Tab leaves for the grid: the one before it in the focus
+    // chain that takes Tab, past the labels and frames that take none.
     for (QWidget* w = grid->previousInFocusChain(); w && w != grid && !from; w = w->previousInFocusChain())
-      if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() &&
-          w->isEnabled() && !w->focusProxy() && w->nextInFocusChain() == grid)
-        from = w;
+      if (w->window() == window && isStop(w)) from = w;
   } else {
     // A control of the page before the grid's, in the grid's tab control.
     for (QWidget* page = grid; page && !page->isWindow() && !from; page = page->parentWidget()) {
@@ -440,24 +491,28 @@ bool readArriveStep(QWidget* window, const ArriveStep& step) {
       tabs->setCurrentIndex(tabs->indexOf(page) - 1);
       settle();
       for (QWidget* w : tabs->widget(tabs->indexOf(page) - 1)->findChildren<QWidget*>())
-        if (!from && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
-            !w->focusProxy())
-          from = w;
+        if (!from && isStop(w)) from = w;
     }
   }
-  if (!from) return true;
+  if (!from) return "no control of " + step.window + " leads by " + key + " into " + step.grid;
   from->setFocus(Qt::TabFocusReason);
   settle();
-  const std::string key = step.modifiers == Qt::NoModifier ? "Tab" : "Ctrl+Tab";
-  if (!announce(step.window, "before " + key + " into " + step.grid)) return false;
+  if (!announce(step.window, "before " + key + " into " + step.grid)) return kReaderStopped;
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : from, Qt::Key_Tab, step.modifiers);
   // The bridge hands the key on when the bus has seen it (see readKeyStep).
   // (Ctrl+Tab lands on the grid of the page the keyboard was in last.)
   const auto gridWithTheKeyboard = [] { return qobject_cast<QTableWidget*>(QApplication::focusWidget()); };
   static_cast<void>(QTest::qWaitFor([&] { return gridWithTheKeyboard() != nullptr; }, 60000));
   settle();
-  const std::string arrived = gridWithTheKeyboard() ? controlName(gridWithTheKeyboard()) : step.grid;
-  return announce(step.window, key + " into " + arrived, nullptr, {}, nullptr, {}, arrived);
+  if (!gridWithTheKeyboard())
+    return key + " from " + controlName(from) + " of " + step.window + " took the keyboard to " +
+           (QApplication::focusWidget() ? controlName(QApplication::focusWidget()) : std::string("nothing")) +
+           ", not into a grid";
+  if (step.modifiers == Qt::NoModifier && gridWithTheKeyboard() != grid)
+    return "Tab from " + controlName(from) + " of " + step.window + " took the keyboard to " +
+           controlName(gridWithTheKeyboard()) + ", not into " + step.grid;
+  const std::string arrived = controlName(gridWithTheKeyboard());
+  return announce(step.window, key + " into " + arrived, nullptr, {}, nullptr, {}, arrived) ? "" : kReaderStopped;
 }
 
 // The window, opened again if a step closed it, in front and settled.
@@ -472,6 +527,12 @@ QWidget* inFront(const testing::ProgramWindow& w) {
 }
 
 std::string run(const std::set<std::string>& only) {
+  QLineEdit mark;
+  mark.setObjectName("readerMark");
+  markBox() = &mark;
+  struct Unmark {
+    ~Unmark() { markBox() = nullptr; }
+  } unmark;
   std::string folder;
   roads::RoadOffice office;
   std::string failure = roads::startWalk("orvalis-screen-reader", folder, office);
@@ -505,31 +566,25 @@ std::string run(const std::set<std::string>& only) {
         break;
       }
       for (const Road& road : boxRoads) {
-        if (road.window != w.name) continue;
+        if (road.window != w.name || !failure.empty()) continue;
         QPointer<QWidget> open = inFront(w);
-        if (!open) continue;
-        if (!readWhatOpens(w.name, road.what, open, [&] { road.step(open); })) {
-          failure = "the reader stopped";
-          break;
-        }
+        failure = open ? readWhatOpens(w.name, road.what, open, [&] { road.step(open); })
+                       : w.name + " did not open again";
       }
       for (const KeyStep& step : keySteps()) {
         if (step.window != w.name || !failure.empty()) continue;
         QWidget* open = inFront(w);
-        if (!open) continue;
-        if (!readKeyStep(open, step)) failure = "the reader stopped";
+        failure = open ? readKeyStep(open, step) : w.name + " did not open again";
       }
       for (const ArriveStep& step : arriveSteps()) {
         if (step.window != w.name || !failure.empty()) continue;
         QWidget* open = inFront(w);
-        if (!open) continue;
-        if (!readArriveStep(open, step)) failure = "the reader stopped";
+        failure = open ? readArriveStep(open, step) : w.name + " did not open again";
       }
       for (const QuietStep& step : quietSteps()) {
         if (step.window != w.name || !failure.empty()) continue;
         QWidget* open = inFront(w);
-        if (!open) continue;
-        if (!readQuietStep(open, step)) failure = "the reader stopped";
+        failure = open ? readQuietStep(open, step) : w.name + " did not open again";
       }
       if (!failure.empty()) break;
       ui::windows().unloadAll();

@@ -84,9 +84,6 @@ WINDOW_WAIT_SECONDS = 60
 # after it was written moves every control, and a window may fill a list a
 # moment after it shows.
 AGAIN_SECONDS = 2
-# How long what the bridge tells of a change the program made may take to
-# reach the reader.
-QUIET_SECONDS = 2
 
 
 def states(node):
@@ -265,8 +262,9 @@ def read_view(harness):
     change the reader must have been told or None, the title of the window
     that must have the focus back after a box or None, the grid the reader
     must not have been told the focus went into or None, the grid a key took
-    the keyboard into or None) or None at the end."""
-    window = view = title = told = focus_back = quiet = arrived = None
+    the keyboard into or None, the mark told after the view's work or None)
+    or None at the end."""
+    window = view = title = told = focus_back = quiet = arrived = mark = None
     controls = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
@@ -275,7 +273,7 @@ def read_view(harness):
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
             window, view, title, controls = parts[1], parts[2], parts[3], {}
-            told = focus_back = quiet = arrived = None
+            told = focus_back = quiet = arrived = mark = None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
@@ -287,8 +285,10 @@ def read_view(harness):
             quiet = parts[1]
         elif parts[0] == "ARRIVED":
             arrived = parts[1]
+        elif parts[0] == "MARK":
+            mark = parts[1]
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back, quiet, arrived
+            return window, view, title, controls, told, focus_back, quiet, arrived, mark
     return None
 
 
@@ -413,6 +413,10 @@ def header_names(node, rows):
         return []
 
 
+# The words the program's marks start with.
+MARK_WORDS = "orvalis reader mark "
+
+
 class Heard:
     """What the reader is told, as it comes: (the place of what it is told
     of, the text it holds now), for each change of text, and for each move of
@@ -425,12 +429,17 @@ class Heard:
         # (place, name, role, row headings, column headings) of each part the
         # focus moved to, in order.
         self.focus_parts = []
+        # The program's marks heard (see MARK).
+        self.marks = set()
         self.listener = Atspi.EventListener.new(self.hear)
         self.listener.register("object:text-changed:insert")
         self.listener.register("object:state-changed:focused")
 
     def hear(self, event):
         try:
+            if event.type.startswith("object:text-changed") and str(event.any_data or "").startswith(MARK_WORDS):
+                self.marks.add(str(event.any_data))
+                return
             if event.type.startswith("object:state-changed"):
                 if event.detail1 != 1:
                     return
@@ -457,21 +466,28 @@ class Heard:
         self.focus_moves.clear()
         self.focus_parts.clear()
 
+    def heard_mark(self, mark, deadline):
+        """Waits, listening, until the program's mark is heard: all it told
+        before the mark has been heard then. False when it never came."""
+        while mark not in self.marks and time.monotonic() < deadline:
+            self.listen()
+            if mark not in self.marks:
+                time.sleep(0.1)
+        return mark in self.marks
+
     def was_told(self, names, control, value):
         return any(control_at(names, place) == control and text.strip() == value.strip() for place, text in self.told)
 
 
-def told_failures(window, view, told, controls, before, heard, deadline):
-    """Whether the reader was told the new value of `told` after its key."""
+def told_failures(window, view, told, controls, before, heard):
+    """Whether the reader was told the new value of `told` after its key
+    (judged once the view's mark has been heard)."""
     names = {place: control for place, (control, _, _) in controls.items()}
     now = next((v for (n, _, v) in controls.values() if n == told), None)
     if now is None:
         return [f"{window} ({view}): {told} is not shown"]
     if before.get(told) == now:
         return [f"{window} ({view}): the key left {told} at '{now}': nothing changed to be told"]
-    while not heard.was_told(names, told, now) and time.monotonic() < deadline:
-        heard.listen()
-        time.sleep(0.1)
     if not heard.was_told(names, told, now):
         return [f"{window} ({view}): {told} changed to '{now}' and the reader was told nothing of it"]
     return []
@@ -479,13 +495,9 @@ def told_failures(window, view, told, controls, before, heard, deadline):
 
 def quiet_failures(window, view, quiet, controls, heard):
     """Whether the reader was told the focus went into `quiet`, a grid the
-    program moved while the keyboard is elsewhere. What the bridge tells
-    comes within a moment; the moment is waited for."""
+    program moved while the keyboard is elsewhere (judged once the view's
+    mark has been heard)."""
     names = {place: control for place, (control, _, _) in controls.items()}
-    waited = time.monotonic() + QUIET_SECONDS
-    while time.monotonic() < waited:
-        heard.listen()
-        time.sleep(0.1)
     return [f"{window} ({view}): the reader was told the focus went to '{text}' in {quiet}, but the keyboard "
             f"is elsewhere" for place, text in heard.focus_moves if control_at(names, place) == quiet]
 
@@ -493,12 +505,13 @@ def quiet_failures(window, view, quiet, controls, heard):
 def arrived_failures(window, view, grid, controls, heard):
     """Whether the reader, after a key took the keyboard into `grid`, was told
     the focus went to a cell of it, with its row and column headings, and was
-    told nothing else of the grid (the table itself) after that."""
+    told of nothing else on the way, nor of the grid (the table itself) after
+    that (judged once the view's mark has been heard)."""
     names = {place: control for place, (control, _, _) in controls.items()}
-    waited = time.monotonic() + QUIET_SECONDS
-    while time.monotonic() < waited:
-        heard.listen()
-        time.sleep(0.1)
+    passing = [part for part in heard.focus_parts if control_at(names, part[0]) != grid]
+    if passing:
+        return [f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
+                f"{', '.join(repr(part[1]) + ' (' + part[2] + ')' for part in passing)} on the way"]
     told = [part for part in heard.focus_parts if control_at(names, part[0]) == grid]
     if not told:
         return [f"{window} ({view}): the keyboard went into {grid} and the reader was told nothing of it "
@@ -525,11 +538,21 @@ GRID_ROWS_READ = 12
 GRID_COLUMNS_READ = 16
 
 
-def places_itself(column_heading):
-    """Whether a column's cells are the rows' places themselves (frequencies,
-    input levels), and so need no row heading of their own."""
-    folded = column_heading.lower()
-    return "hz" in folded or "freq" in folded or re.search(r"(^|\s)in\s*\(", folded) is not None
+def places_itself(heading):
+    """Whether a column's (or row's) cells are the places of the values beside
+    them themselves, and so need no heading of that place: a frequency
+    ("Freq", "(Hz)", "kHz"), an input level (a lowest heading "In" or
+    "In (unit)") or an angle. A heading that only names a frequency ("I/O 250
+    Hz Out (dB)") heads values, not places."""
+    folded = heading.lower()
+    return ("freq" in folded or "(hz)" in folded or "khz" in folded or "angle" in folded
+            or re.search(r"(^|\s)in(\s*\([^)]*\))?$", folded) is not None)
+
+
+# A cell that says its own place with its value, where its row's (or
+# column's) place differs from cell to cell: "250 Hz, 87", "In 50 dBSPL, 87",
+# "90°, 97.25", as the grid binding writes it.
+OWN_PLACE = re.compile(r"^(\d+(\.\d+)? k?Hz|In \S+( \S+)?|-?\d+°), \S.*$")
 
 
 def grid_failures(window, view, frames, reading):
@@ -557,9 +580,15 @@ def grid_failures(window, view, frames, reading):
                     read += 1
                     column = header_names(cell, False)
                     row = header_names(cell, True)
-                    if not column:
+                    if OWN_PLACE.match(text):
+                        # The place it says stands for one heading; the
+                        # other is still the grid's.
+                        if not column and not row:
+                            failures.append(f"{window} ({view}): the cell '{text}' of the grid '{name}' has no "
+                                            f"heading but its place")
+                    elif not column and not (row and places_itself(row[0])):
                         failures.append(f"{window} ({view}): the cell '{text}' of the grid '{name}' has no column heading")
-                    elif not row and not places_itself(column[0]) and "," not in text:
+                    elif not row and not (column and places_itself(column[0])):
                         failures.append(f"{window} ({view}): the cell '{text}' under '{column[0]}' of the grid '{name}' "
                                         f"has no row heading")
         except GLib.Error:
@@ -591,7 +620,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back, quiet, arrived = announced
+            window, view, title, controls, told, focus_back, quiet, arrived, mark = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -619,10 +648,14 @@ def main():
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back, quiet, arrived = again
+                    window, view, title, controls, told, focus_back, quiet, arrived, mark = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
+            # What the program told for the view has all been heard once
+            # its mark has.
+            if not heard.heard_mark(mark, deadline):
+                failures.append(f"{window} ({view}): the reader never heard the program's mark after the view")
             for control in missing:
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus")
             if not focus_found:
@@ -633,7 +666,7 @@ def main():
                 names = {place: control for place, (control, _, _) in controls.items()}
                 failures += grid_failures(window, view, frames_of(title, names, reading), reading)
             if told:
-                failures += told_failures(window, view, told, controls, before, heard, deadline)
+                failures += told_failures(window, view, told, controls, before, heard)
             if quiet:
                 failures += quiet_failures(window, view, quiet, controls, heard)
             if arrived:

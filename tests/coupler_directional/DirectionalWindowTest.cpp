@@ -30,6 +30,7 @@
 #include "shell/IniSettings.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/HeardCells.h"
 #include "support/OfficeFolderSetUp.h"
 #include "support/QtTestApp.h"
 #include "support/RecordedHelp.h"
@@ -167,6 +168,62 @@ TEST_F(DirectionalWindow, GetShowsTheCurvesAndCopyTakesTheGridLastClicked) {
   EXPECT_EQ(boxes.last().text, "Do you want to save the new test?");
   EXPECT_EQ(tests(), 1);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PolarTestCurveData").asInteger(), 5 * 24);
+}
+
+// A reader hears each value of the five polar tables and the difference
+// table with its place and its curve: the tables have no heading cells, and
+// the captions over and beside them are their headings ("CRV -1- dBSPL" at
+// "15°"; "CRV -2- dBGain" at "2000 Hz").
+TEST_F(DirectionalWindow, EachValueIsHeardWithItsAngleOrFrequencyAndItsCurve) {
+  sim::InstrumentSimulator& s = addInstrument(1, "Q5K");
+  sim::installCurveStore(s);
+  sim::installDirectionalTest(s);
+  sim::setMenuState(s, {38, 0});
+  sim::setCurveSetupEar(s, 1);
+  // Curves 1 and 2, 24 angles each, at 1 and 2 kHz, each with its
+  // front-to-back difference.
+  sim::holdPolarMeasurements(s);
+  auto* w = open();
+  trigger(w, "mnuGetTest");
+  auto* curve2 = control<QTableWidget>(w, "polarCurveGrid(1)");
+  auto* difference = control<QTableWidget>(w, "polarDifferenceGrid");
+  ASSERT_NE(curve2->item(1, 1), nullptr);
+  ASSERT_NE(difference->item(3, 1), nullptr);
+  ASSERT_FALSE(difference->item(3, 1)->text().isEmpty());
+  const std::string degree = "\xC2\xB0";
+  const auto text = [](QTableWidget* grid, int row, int col) { return grid->item(row, col)->text().toStdString(); };
+  struct Case {
+    QTableWidget* grid;
+    int row, col;
+    std::string spoken;
+  };
+  const Case cases[] = {
+      {curve2, 1, 1, "15" + degree + ", CRV -2- dBSPL, " + curve2->item(1, 1)->text().toStdString()},
+      {curve2, 1, 0, "15" + degree + ", CRV -2- Angle, 15" + degree},
+      {difference, 3, 1, "CRV -2- dBGain, " + text(difference, 2, 1) + " Hz, " + text(difference, 3, 1)},
+      {difference, 1, 1, "CRV -1- dBGain, " + text(difference, 0, 1) + " Hz, " + text(difference, 1, 1)},
+      // A frequency is heard with its row's caption; the column's header
+      // says the frequency all the column's differences stand at.
+      {difference, 2, 1, "CRV -2- Frequency (Hz), " + text(difference, 2, 1) + " Hz, " + text(difference, 2, 1)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(testing::heardCell(c.grid, c.row, c.col).spoken(), c.spoken)
+        << c.grid->objectName().toStdString() << " " << c.row << "," << c.col;
+  // Every value shown, in each table, is heard with its curve and its place
+  // (a frequency of the difference table places itself).
+  for (QTableWidget* grid : w->findChildren<QTableWidget*>()) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->item(r, c) || grid->item(r, c)->text().isEmpty()) continue;
+        const testing::HeardCell heard = testing::heardCell(grid, r, c);
+        const bool placed = !heard.columnHeading.isEmpty() || heard.name != grid->item(r, c)->text() ||
+                            heard.rowHeading.contains("Frequency");
+        EXPECT_TRUE(heard.rowHeading.contains("CRV -") || heard.columnHeading.contains("CRV -"))
+            << grid->objectName().toStdString() << " " << r << "," << c << ": " << heard.spoken();
+        EXPECT_TRUE(!heard.rowHeading.isEmpty() && placed)
+            << grid->objectName().toStdString() << " " << r << "," << c << ": " << heard.spoken();
+      }
+  }
 }
 
 TEST_F(DirectionalWindow, ADeclinedGetAndNewAfterSaveAskNothing) {

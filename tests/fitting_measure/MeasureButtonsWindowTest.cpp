@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -246,6 +248,62 @@ TEST_F(RecdWindowTest, TheWindowRunsTheAnalyzersRecdAndShrinksToItsRow) {
 
 namespace orvalis {
 namespace {
+
+// The source-level boxes of both windows take a level typed or pasted, and
+// nothing else: a key or a pasted text that is no level is refused, the box
+// keeps what it showed, and leaving it keeps that, never a level read out
+// of what was refused. Keys are pressed as the X display sends them (Ctrl+V
+// with its control character).
+TEST_F(RecdWindowTest, TheLevelBoxesTakeOnlyALevelTypedOrPasted) {
+  struct Case {
+    const char* before;
+    // Typed one key at a time; '^' pastes the clipboard, '<' is Backspace.
+    const char* keys;
+    const char* clipboard;
+    const char* shown;
+    const char* afterLeaving;
+  };
+  const Case cases[] = {
+      {"", "65", "", "65", "65"},        {"", "6,5", "", "6", "50"},       {"55", "a", "", "55", "55"},
+      {"55", "^", "abc", "55", "55"},    {"55", "^", "6,5", "55", "55"},   {"55", "^", "-5", "55", "55"},
+      {"6", "^", "5", "65", "65"},       {"60", "<5", "", "65", "65"},     {"60", "^", "65 dB", "60", "60"},
+  };
+  fittingWindowHooks().openRecd();
+  fittingWindowHooks().openRedd();
+  for (const char* name : {"FrmRECD", "DSLREDDForm"}) {
+    QWidget* window = ui::windows().find(name);
+    ASSERT_NE(window, nullptr) << name;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << name;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+      if (!box->objectName().startsWith("Text1(")) continue;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(name) + " " + box->objectName().toStdString() + ": '" + c.before + "' then " +
+                     c.keys + (*c.clipboard ? std::string(" pasting '") + c.clipboard + "'" : std::string()));
+        box->setText(c.before);
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+        box->end(false);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        for (const char* key = c.keys; *key; ++key) {
+          if (*key == '^') {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+            QApplication::sendEvent(box, &press);
+          } else if (*key == '<') {
+            QTest::keyClick(box, Qt::Key_Backspace);
+          } else {
+            QTest::keyClick(box, *key);
+          }
+        }
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(box->text().toStdString(), c.afterLeaving);
+      }
+    }
+  }
+}
 
 // The REDD and RECD windows keep their source level by one rule: digits
 // only (none after a separator), held between 50 and 70 when the person leaves the box, and the spin

@@ -232,6 +232,9 @@ TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
   EXPECT_TRUE(levelKeyRefused("5", refusing));
   EXPECT_FALSE(levelKeyRefused("\b", refusing));
   EXPECT_FALSE(levelKeyRefused("5", refusing));
+  // A paste is read whole: a level is taken, anything else refused whole.
+  for (const char* text : {"", "5", "65", "070"}) EXPECT_TRUE(sourceLevelTextTaken(text)) << text;
+  for (const char* text : {"abc", "6,5", "6.5", "-5", " 65", "65 dB", "\x16"}) EXPECT_FALSE(sourceLevelTextTaken(text)) << text;
   struct Case {
     const char* text;
     void (*move)(int);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <tuple>
 
 #include "FittingWindowFixture.h"
@@ -150,6 +152,37 @@ TEST_F(FittingWindowTest, TheScreenListSwitchesPagesFromTheKeyboard) {
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(tabs->currentIndex(), 4);
   EXPECT_EQ(window->windowTitle(), "Orvalis DSL/NAL Test: DSL");
+
+  // A click on a screen, on the one chosen already, and a View menu entry
+  // each show their screen once: the window shows its model as often as it
+  // does when shown once (its lists refilled, counted by their changes).
+  int listChanges = 0;
+  for (QComboBox* box : window->findChildren<QComboBox*>())
+    QObject::connect(box, &QComboBox::currentIndexChanged, window, [&] { ++listChanges; });
+  fittingWindowHooks().showModel();
+  const int oneShow = listChanges;
+  ASSERT_GT(oneShow, 0);
+  struct Choice {
+    const char* what;
+    std::function<void()> choose;
+    int page;
+  };
+  const auto click = [list](int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  };
+  const Choice choices[] = {
+      {"a click on NAL", [&] { click(2); }, 5},
+      {"a click on NAL again", [&] { click(2); }, 5},
+      {"View, Screens, Audiometry", [&] { findControl<QAction>(window, "mnuDSLScreens", 1)->trigger(); }, 3},
+      {"View, Screens, Audiometry again", [&] { findControl<QAction>(window, "mnuDSLScreens", 1)->trigger(); }, 3},
+  };
+  for (const Choice& choice : choices) {
+    SCOPED_TRACE(choice.what);
+    listChanges = 0;
+    choice.choose();
+    EXPECT_EQ(tabs->currentIndex(), choice.page);
+    EXPECT_EQ(listChanges, oneShow) << "the screen was shown " << listChanges / oneShow << " times";
+  }
 }
 
 // A threshold typed at one frequency is on the audiogram at its place once

@@ -248,7 +248,8 @@ TEST_F(KeyCasesTest, TheAudiogramGridsHeadingsAndLabelsTakeNoTyping) {
 }
 
 // Ctrl+Tab to the curve values puts the keyboard on the first value cell,
-// heard with its frequency and column; a value typed there is saved at the
+// with no control on the way, heard with its frequency and column; a value
+// typed there is saved at the
 // frequency the reader said. The spare row under the last frequency, which
 // the save does not store, takes no typing.
 TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueIsStoredThere) {
@@ -259,7 +260,15 @@ TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueI
   auto* grid = findControl<QTableWidget>(audiogram, "CrvGrid1");
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Audiometric Curves");
+  // The keyboard goes to the grid straight, passing by no other control a
+  // reader would name first (the tool bar's colour button).
+  std::vector<std::string> tookTheKeyboard;
+  const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+    if (now) tookTheKeyboard.push_back(now->objectName().toStdString());
+  });
   press(Qt::Key_Tab, Qt::ControlModifier);
+  QObject::disconnect(watch);
+  EXPECT_EQ(tookTheKeyboard, std::vector<std::string>{"CrvGrid1"});
   ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Curve Data Values");
   ASSERT_EQ(focused(), "CrvGrid1");
   const orvalis::testing::HeardCell arrived = orvalis::testing::heardCurrentCell(grid);

@@ -276,6 +276,18 @@ TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
   ASSERT_TRUE(trigger(window, "mnuData2"));
   ASSERT_NE(windows().find("Ansi96_2"), nullptr) << said();
   look("Ansi96_2");
+  // The attack and release table shows its last frequency whole, above the
+  // row of maxima, at the window's own size.
+  QWidget* second = windows().find("Ansi96_2");
+  auto* times = findControl<QTableWidget>(second, "Grid1");
+  auto* maxima = findControl<QTableWidget>(second, "Grid2");
+  ASSERT_NE(times, nullptr);
+  ASSERT_NE(maxima, nullptr);
+  const int last = times->rowCount() - 1;
+  EXPECT_EQ(times->item(last, 0)->text().trimmed(), "4000");
+  EXPECT_LE(times->rowViewportPosition(last) + times->rowHeight(last), times->viewport()->height());
+  EXPECT_LE(times->geometry().bottom(), maxima->geometry().top())
+      << "the maxima cover the times' table: " << times->geometry().bottom() << " > " << maxima->geometry().top();
 }
 
 // The response curves read from the analyzer, and the stored-curve chooser.

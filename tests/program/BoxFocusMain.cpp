@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "RoadProgram.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
@@ -51,6 +53,9 @@ struct BoxStep {
   Qt::KeyboardModifiers modifiers;
   // The words of the box read, where the command puts others before it.
   std::string says = {};
+  // The window that must have the keyboard after the box, where the command
+  // opened a window in front of the one it started from: that one.
+  std::function<QWidget*()> inFrontAfter = {};
 };
 
 // Opens the box with `step` and answers it with its keys once it has the
@@ -107,6 +112,16 @@ std::string boxGoesAndFocusComesBack(const BoxStep& step) {
 
   if (!failure.empty()) return failure;
   if (!answered) return "no box opened";
+  if (step.inFrontAfter) {
+    QWidget* front = step.inFrontAfter();
+    if (!front || !front->isVisible()) return "the command opened no window";
+    if (!QTest::qWaitFor([&] { return hasTheKeyboard(front); }, kGuardMs)) {
+      QWidget* active = QApplication::activeWindow();
+      return front->objectName().toStdString() + " is in front, but the keyboard is in " +
+             (active ? active->objectName().toStdString() : std::string("no window"));
+    }
+    window = front;
+  }
   if (!QTest::qWaitFor([&] { return hasTheKeyboard(window); }, kGuardMs)) return "the keyboard stayed nowhere";
   // And the next Tab moves within the window.
   QWidget* before = QApplication::focusWidget();
@@ -122,6 +137,19 @@ std::string run() {
   std::string folder;
   roads::RoadOffice office;
   std::string failure = roads::startWalk("orvalis-box-focus", folder, office);
+  // A directional test of the aid whose curves are gone (an office damaged
+  // on the way): opening it shows the test window, then says it could not
+  // be read.
+  std::int64_t unreadable = 0;
+  if (failure.empty()) {
+    try {
+      unreadable = db::currentDatabase()->insert(
+          "Test", {{"CliCode", office.client}, {"CliAidCode", office.aid}, {"TstTypeNo", 21},
+                   {"TstDate", "2024-05-06"}, {"TstTime", "10:00:00"}, {"TstDel", 0}});
+    } catch (const std::exception& e) {
+      failure = std::string("the office database: ") + e.what();
+    }
+  }
   // The analyzer of the run's step, started when its turn comes: the Check
   // before it must find none.
   std::unique_ptr<testing::RoadInstrument> analyzer;
@@ -144,6 +172,19 @@ std::string run() {
          return analyzer->started() ? ui::windows().find(ui::kCouplerTestWindow) : nullptr;
        },
        [](QWidget* w) { roads::trigger(w, "mnuRun"); }, Qt::Key_Return, Qt::NoModifier, "Set Reference Test Gain"},
+      // The box comes while the test window the command has just shown in
+      // front of the test menu has not yet been given the keyboard by the
+      // display: it is put in front of the test window, and gives the
+      // keyboard to it, not to the test menu behind it.
+      {"the box of a stored test that cannot be read, over the test window just opened (answered OK)",
+       [&]() -> QWidget* {
+         analyzer.reset();
+         for (const char* name : {ui::kCouplerTestWindow, "HitTest2", "frmujotest"}) ui::windows().unload(name);
+         roads::letEventsRun();
+         return roads::openTestMenuOnAid(office);
+       },
+       [&](QWidget*) { roads::openStoredAidTest(unreadable); }, Qt::Key_Return, Qt::NoModifier,
+       "Couldn't open the selected Polar Test", [] { return ui::windows().find("CouplerDirectionalForm"); }},
   };
   std::vector<std::string> lost;
   for (const BoxStep& step : steps) {

@@ -16,12 +16,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include "shell/windows/FormMain1.h"
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,31 +49,42 @@ bool takesTheKeyboard(const QWidget* w) {
   return w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
 }
 
-// The order windows are shown in: the one shown last is the one in front.
-class ShowOrder : public QObject {
- public:
-  ShowOrder() { qApp->installEventFilter(this); }
-  ~ShowOrder() override { qApp->removeEventFilter(this); }
-  long long shownAt(QWidget* w) const {
-    const auto at = shown_.find(w);
-    return at == shown_.end() ? 0 : at->second;
-  }
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWidgetType() || !takesTheKeyboard(static_cast<QWidget*>(watched))) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    // A window shown and sent behind the others at once (the main menu
-    // behind the Office Manager) is not the one in front.
-    if (event->type() == QEvent::Show) shown_[w] = ++clock_;
-    if (event->type() == QEvent::ZOrderChange && w->property(ui::kSentToBackProperty).toBool()) shown_[w] = 0;
-    return false;
-  }
+Reply<xcb_query_tree_reply_t> treeOf(xcb_connection_t* connection, xcb_window_t window) {
+  return {xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free};
+}
 
- private:
-  std::map<QWidget*, long long> shown_;
-  long long clock_ = 0;
-};
+// Where the X server stacks a window now, bottom to top among the root's
+// children: the window itself on a bare display, the frame a window
+// manager put it in otherwise; -1 while it is not viewable. Read from the
+// server, not from what the program asked for, so that the walk's "in
+// front" owes nothing to the program's own idea of it.
+int stackingPlace(const QWidget* w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || !w->internalWinId()) return -1;
+  auto window = static_cast<xcb_window_t>(w->internalWinId());
+  const Reply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return -1;
+  for (int depth = 0; depth < 16; ++depth) {
+    const Reply<xcb_query_tree_reply_t> own = treeOf(connection, window);
+    if (!own) return -1;
+    if (own->parent != own->root) {
+      window = own->parent;
+      continue;
+    }
+    const Reply<xcb_query_tree_reply_t> root = treeOf(connection, own->root);
+    if (!root) return -1;
+    const xcb_window_t* children = xcb_query_tree_children(root.get());
+    for (int i = 0, count = xcb_query_tree_children_length(root.get()); i < count; ++i)
+      if (children[i] == window) return i;
+    return -1;
+  }
+  return -1;
+}
 
 std::set<QWidget*> visibleWindows() {
   std::set<QWidget*> shown;
@@ -208,7 +222,6 @@ std::string run() {
   roads::RoadOffice office;
   std::string failure = roads::startWalk("orvalis-window-focus", folder, office);
   if (!failure.empty()) return failure;
-  ShowOrder order;
   const auto keys = [](std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> pressed) {
     return [pressed] {
       for (const auto& [key, modifiers] : pressed)
@@ -313,12 +326,20 @@ std::string run() {
       for (QWidget* w : visibleWindows())
         if (!front && w->objectName() == step.backTo) front = w;
     } else {
-      // The newest window shown that was not on the screen before the step.
+      // The window the display stacks highest of those the step put on the
+      // screen, once the server has them (a window shown and sent behind
+      // the others at once, the main menu behind the Office Manager, is
+      // not it).
       static_cast<void>(QTest::qWaitFor(
           [&] {
+            QGuiApplication::sync();
+            int highest = -1;
+            front = nullptr;
             for (QWidget* w : visibleWindows())
-              if (!before.count(w) && order.shownAt(w) > 0 && (!front || order.shownAt(w) > order.shownAt(front)))
+              if (const int place = stackingPlace(w); !before.count(w) && place > highest) {
                 front = w;
+                highest = place;
+              }
             return front != nullptr;
           },
           kGuardMs));

@@ -3,8 +3,9 @@
 // and spare row, an assessment grid with one group over many columns, the
 // coupler tests' data grids that pair a frequency column with each curve,
 // their input/output grids that pair an input level with each output,
-// a grid of curve rows, one whose heading column names no row, and a grid
-// with no headings at all.
+// a grid of curve rows, one whose heading column names no row, a grid
+// with no headings at all, and grids captioned beside them (a polar curve's
+// angles and levels, a table of frequency rows over rows of values).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +39,10 @@ struct Case {
   // The heading the row's header can carry for all its cells, by row;
   // nullopt where the row's curves stand at different frequencies.
   std::vector<std::pair<int, std::optional<std::string>>> sharedRows;
+  // The captions a window shows for the grid outside it.
+  OutsideHeadings outside = {};
+  // The heading the column's header can carry for all its cells, by column.
+  std::vector<std::pair<int, std::optional<std::string>>> sharedColumns = {};
 };
 
 TEST(GridHeadings, EachCellReadsItsFrequencyAndItsColumnsTitle) {
@@ -118,19 +123,40 @@ TEST(GridHeadings, EachCellReadsItsFrequencyAndItsColumnsTitle) {
        [] { return grid(0, 0, {{"95", "", "NR"}}); },
        {{0, 0, "", "", false}, {0, 1, "", "", false}},
        {{0, ""}}},
+      {"polar curve, captioned beside the grid",
+       [] { return grid(0, 0, {{"0\xC2\xB0", "81"}, {"15\xC2\xB0", "80.8"}, {"", ""}}); },
+       {{1, 1, "CRV -1- dBSPL", "15\xC2\xB0", false},
+        {0, 0, "CRV -1- Angle", "", false},
+        {2, 1, "CRV -1- dBSPL", "", true}},
+       {{1, "15\xC2\xB0"}},
+       {{"CRV -1- Angle", "CRV -1- dBSPL"}, {}}},
+      {"rows of frequencies over rows of values, captioned beside the grid",
+       [] { return grid(0, 0, {{"1000", "2000"}, {"14", "12.5"}, {"2000", ""}, {"18", ""}}); },
+       {{1, 0, "1000 Hz", "CRV -1- dBGain", false},
+        {3, 0, "2000 Hz", "CRV -2- dBGain", false},
+        {1, 1, "2000 Hz", "CRV -1- dBGain", false},
+        {0, 0, "", "CRV -1- Frequency (Hz)", false}},
+       {{1, "CRV -1- dBGain"}, {2, "CRV -2- Frequency (Hz)"}},
+       {{}, {"CRV -1- Frequency (Hz)", "CRV -1- dBGain", "CRV -2- Frequency (Hz)", "CRV -2- dBGain"}},
+       {{0, std::nullopt}, {1, "2000 Hz"}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const GridModel model = k.make();
-    const GridHeadings headings(model);
+    const GridHeadings headings(model, k.outside);
     for (const Cell& cell : k.cells) {
       SCOPED_TRACE(std::to_string(cell.row) + "," + std::to_string(cell.col));
-      EXPECT_EQ(headings.columnTitle(cell.col), cell.title);
+      EXPECT_EQ(headings.columnHeading(cell.row, cell.col), cell.title);
       EXPECT_EQ(headings.rowHeading(cell.row, cell.col), cell.heading);
       EXPECT_EQ(headings.standsForNoPlace(cell.row, cell.col), cell.noPlace);
-      EXPECT_EQ(cellStandsForNoPlace(model, cell.row, cell.col), cell.noPlace);
+      // A window's key handler knows only the grid's own cells: it agrees
+      // wherever the grid's headings are all inside it.
+      if (k.outside.columns.empty() && k.outside.rows.empty())
+        EXPECT_EQ(cellStandsForNoPlace(model, cell.row, cell.col), cell.noPlace);
     }
     for (const auto& [row, shared] : k.sharedRows) EXPECT_EQ(headings.sharedRowHeading(row), shared) << "row " << row;
+    for (const auto& [col, shared] : k.sharedColumns)
+      EXPECT_EQ(headings.sharedColumnHeading(col), shared) << "column " << col;
   }
 }
 

@@ -35,6 +35,10 @@ bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
   return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
 }
 
+bool sourceLevelTextTaken(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int sourceLevelOf(const std::string& text) {
   std::size_t n = 0;
   while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;

@@ -15,8 +15,14 @@ bool acceptLevelKey(char key, bool& refusingDigits);
 // Whether a key that types `text` (UTF-8) into a level box is refused: a
 // character that is not a digit, or a digit after a refused separator. Keys
 // that type no character, or a control character (Tab, Backspace, Return,
-// Escape), keep their work; they also end the refusal.
+// Escape, and the paste key's own), keep their work; they also end the
+// refusal. What a paste puts in the box is judged whole (below).
 bool levelKeyRefused(const std::string& text, bool& refusingDigits);
+// Whether a whole text may stand in a level box, whatever put it there (a
+// paste, a drop): digits, or nothing yet. Any other text is refused whole
+// and the box keeps what it showed: a pasted "abc" or "6,5" is never taken
+// in part, nor read as some level on leaving.
+bool sourceLevelTextTaken(const std::string& text);
 
 // The level a box's text holds: the number its digits start with; 0 for none.
 int sourceLevelOf(const std::string& text);

@@ -1,4 +1,6 @@
 #include "DSLTestFrm.h"
+
+#include <utility>
 #include "shell/ui/WindowNames.h"
 
 #include "DSLOptionsForm.h"
@@ -166,8 +168,15 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   screens_->setFixedWidth(110);
   screens_->setToolTip("Screens");
   for (int item = 1; item <= 4; ++item) screens_->addItem(q(screenText(item)));
-  connect(screens_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { screenClicked(screens_->row(item) + 1); });
+  // A screen chosen in the list is shown once: a click that moves the
+  // list's row has shown it as the row moved (below); a click on the row
+  // already chosen shows it itself (the Info page shows no row of its own).
+  screens_->viewport()->installEventFilter(this);
+  connect(screens_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int pressedOn = std::exchange(screenRowAtPress_, -1);
+    if (pressedOn >= 0 && pressedOn != screens_->row(item)) return;
+    screenClicked(screens_->row(item) + 1);
+  });
   // A screen chosen with the arrow keys is shown as a clicked one is, and
   // Return on it does what a click does; the list's own selection set by
   // the window showing its model chooses nothing.
@@ -265,8 +274,9 @@ void DSLTestFrm::buildMenus() {
   for (int item = 1; item <= 4; ++item)
     addMenuCommand(screensMenu, q(screenText(item)), controlArrayName("mnuDSLScreens", item), "", this,
                    [this, item] {
-                     screens_->setCurrentRow(item - 1);
-                     screenClicked(item);
+                     // Moving the list's row shows the screen.
+                     if (screens_->currentRow() != item - 1 && !handlersOff()) screens_->setCurrentRow(item - 1);
+                     else screenClicked(item);
                    });
   QMenu* colours = view->addMenu("Color Palette");
   colours->setObjectName("mnuColor");
@@ -947,6 +957,8 @@ int assessmentKeyCode(const QKeyEvent& key) {
 
 bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
   FittingWindowModel& w = fittingWindowModel();
+  if (watched == screens_->viewport() && event->type() == QEvent::MouseButtonPress)
+    screenRowAtPress_ = screens_->currentRow();
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == assessment_) {

@@ -86,6 +86,9 @@ class DSLTestFrm : public QMainWindow {
 
   QStackedWidget* tabs_ = nullptr;
   QListWidget* screens_ = nullptr;
+  // The screen list's row when the button went down on it: a click that
+  // chose another row has shown its screen as the row moved.
+  int screenRowAtPress_ = -1;
   QMenu* tabPopup_ = nullptr;
   QMenu* editMenu_ = nullptr;
   std::map<QTableWidget*, std::pair<const GridModel*, const GridLook*>> grids_;

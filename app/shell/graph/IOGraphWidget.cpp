@@ -33,9 +33,13 @@ IOGraphWidget::IOGraphWidget(const IOGraphModel& model, QWidget* parent) : QWidg
   auto* title = new QLabel("I/O Curve", this);
   title->setObjectName("IOGraph.Title");
   title->setAlignment(Qt::AlignCenter);
-  auto* out = new QLabel("O U T", this);
+  // One letter a line, broken by hand: a label that wraps its words makes
+  // the graph's height depend on its width, and a window laying the graph
+  // out beside a table then gave the graph the table's rows (the ANSI 96
+  // window's maxima covered its 4000 Hz attack and release times).
+  auto* out = new QLabel("O\nU\nT", this);
   out->setObjectName("IOGraph.YAxis");
-  out->setWordWrap(true);
+  out->setAccessibleName("O U T");
   out->setFixedWidth(out->fontMetrics().horizontalAdvance("O") + 4);
   auto* in = new QLabel("I N", this);
   in->setObjectName("IOGraph.XAxis");

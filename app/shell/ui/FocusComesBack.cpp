@@ -1,5 +1,5 @@
-// The keyboard handed back to the window a closed window came from, or on
-// to the window shown in front while it closed.
+// The keyboard handed back to the window in front when the window that had
+// it goes, and given to the window the program shows in front.
 #include "shell/ui/FocusComesBack.h"
 
 #include <QApplication>
@@ -8,8 +8,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 #include "shell/ui/WindowRegistry.h"
 
@@ -23,9 +27,63 @@ bool takesTheKeyboard(const QWidget* w) {
   return w->isWindow() && (type == Qt::Window || type == Qt::Dialog) && !w->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
+// Where a window now stands among the program's other windows shown, as the
+// X server stacks them: on a display without a window manager a window
+// stands on the root itself, and the server carries out the program's
+// requests in order, so once it has answered a question asked after a
+// raise or a lower, its order is the one asked for. Under a window manager
+// the window stands in its frame, and the manager restacks the frames when
+// it comes to it: there the order cannot be read in step with the program.
+enum class Stacking { Unknown, AboveTheOthers, BelowAnother };
+
+struct Freed {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, Freed>;
+
+Stacking stackingOf(const QWidget* window, const std::vector<const QWidget*>& others) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection || !window->internalWinId()) return Stacking::Unknown;
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  const Reply<xcb_query_tree_reply_t> own(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+  if (!own || own->parent != own->root) return Stacking::Unknown;
+  const Reply<xcb_query_tree_reply_t> root(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, own->root), nullptr));
+  if (!root) return Stacking::Unknown;
+  // The root's children, bottom to top.
+  const xcb_window_t* children = xcb_query_tree_children(root.get());
+  const int count = xcb_query_tree_children_length(root.get());
+  const auto placeOf = [&](xcb_window_t w) {
+    for (int i = 0; i < count; ++i)
+      if (children[i] == w) return i;
+    return -1;
+  };
+  const int place = placeOf(id);
+  if (place < 0) return Stacking::Unknown;
+  for (const QWidget* other : others)
+    if (other->internalWinId() && placeOf(static_cast<xcb_window_t>(other->internalWinId())) > place)
+      return Stacking::BelowAnother;
+  return Stacking::AboveTheOthers;
+}
+
 class KeyboardComesBack : public QObject {
  public:
   using QObject::QObject;
+
+  // The visible window nearest the front, `except` aside (one sent behind
+  // the others only where no other stands).
+  QWidget* frontMost(const QWidget* except = nullptr) {
+    QWidget* front = nullptr;
+    long long at = -1;
+    for (const Place& p : places_)
+      if (p.window && p.window != except && p.window->isVisible() && p.cameForwardAt > at) {
+        front = p.window;
+        at = p.cameForwardAt;
+      }
+    return front;
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -43,10 +101,7 @@ class KeyboardComesBack : public QObject {
         frontTakesTheKeyboard();
         break;
       case QEvent::ZOrderChange:
-        // Sent behind the others (the main menu behind the window it
-        // opened), the window is no longer the one in front.
-        if (w->property(kSentToBackProperty).toBool()) wentBack(w);
-        else cameForward(w);
+        restacked(w);
         break;
       case QEvent::Hide:
         if (w == lastActive()) handBack(w);
@@ -64,7 +119,6 @@ class KeyboardComesBack : public QObject {
   struct Place {
     QPointer<QWidget> window;
     long long cameForwardAt = 0;
-    long long activeSince = 0;
   };
 
   Place& placeOf(QWidget* w) {
@@ -80,28 +134,29 @@ class KeyboardComesBack : public QObject {
     std::erase_if(places_, [w](const Place& p) { return !p.window || p.window == w; });
   }
 
+  // A window raised, lowered or put under another. Sent behind the others
+  // by the program (the main menu behind the window it opened), it is no
+  // longer the one in front; otherwise the display says where it stands
+  // now, where it can; where it cannot (under a window manager), the
+  // program's raises, far the most common, bring it forward.
+  void restacked(QWidget* w) {
+    if (w->property(kSentToBackProperty).toBool()) {
+      wentBack(w);
+      return;
+    }
+    std::vector<const QWidget*> others;
+    for (const Place& p : places_)
+      if (p.window && p.window != w && p.window->isVisible()) others.push_back(p.window);
+    if (stackingOf(w, others) == Stacking::BelowAnother) wentBack(w);
+    else cameForward(w);
+  }
+
   void remember(QWidget* w) {
     std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
     order_.emplace_back(w);
-    placeOf(w).activeSince = ++clock_;
   }
 
   QWidget* lastActive() const { return order_.empty() ? nullptr : order_.back().data(); }
-
-  // The window that came in front of the one gone after it took the
-  // keyboard (opened from it as it closed, a test window opened from its
-  // chooser): the person sees that one, and their next key is for it.
-  QWidget* cameInFrontOf(QWidget* gone) {
-    const long long since = placeOf(gone).activeSince;
-    QWidget* front = nullptr;
-    long long at = since;
-    for (const Place& p : places_)
-      if (p.window && p.window != gone && p.window->isVisible() && p.cameForwardAt > at) {
-        front = p.window;
-        at = p.cameForwardAt;
-      }
-    return front;
-  }
 
   // The window the program shows in front takes the keyboard once the
   // events of its showing have run (a window shown and sent behind at once,
@@ -113,31 +168,18 @@ class KeyboardComesBack : public QObject {
     frontPending_ = true;
     QTimer::singleShot(0, this, [this] {
       frontPending_ = false;
-      QWidget* front = nullptr;
-      long long at = 0;
-      for (const Place& p : places_)
-        if (p.window && p.window->isVisible() && p.cameForwardAt > at) {
-          front = p.window;
-          at = p.cameForwardAt;
-        }
+      QWidget* front = frontMost();
       if (!front || QApplication::activeWindow() == front) return;
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != front) return;
       front->activateWindow();
     });
   }
 
-  // The window in front of the one gone, else its owner, else the window
-  // active before it.
-  QWidget* cameFrom(QWidget* gone) {
-    if (QWidget* front = cameInFrontOf(gone)) return front;
-    if (QWidget* owner = gone->parentWidget(); owner && owner->window()->isVisible()) return owner->window();
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-      if (*it && *it != gone && (*it)->isVisible()) return *it;
-    return nullptr;
-  }
-
+  // A window gone with the keyboard hands it to the window in front of the
+  // others left: the one opened in its place as it closed, the window a box
+  // was put in front of, else the window that had the keyboard before it.
   void handBack(QWidget* gone) {
-    QPointer<QWidget> to = cameFrom(gone);
+    QPointer<QWidget> to = frontMost(gone);
     std::erase_if(order_, [gone](const QPointer<QWidget>& p) { return !p || p == gone; });
     if (!to) return;
     // After the events of the closing have run: a window the program opens
@@ -163,15 +205,25 @@ class KeyboardComesBack : public QObject {
   bool frontPending_ = false;
 };
 
+KeyboardComesBack*& watcher() {
+  static KeyboardComesBack* watching = nullptr;
+  return watching;
+}
+
 }  // namespace
 
 void giveTheKeyboardBackWhenWindowsGo() {
-  static KeyboardComesBack* watcher = nullptr;
   // Only an X display leaves the keyboard nowhere; other platforms (and the
   // offscreen one the tests run on) choose the next active window themselves.
-  if (watcher || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  watcher = new KeyboardComesBack(qApp);
-  qApp->installEventFilter(watcher);
+  if (watcher() || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  watcher() = new KeyboardComesBack(qApp);
+  qApp->installEventFilter(watcher());
+}
+
+QWidget* windowInFront() {
+  if (watcher())
+    if (QWidget* front = watcher()->frontMost()) return front;
+  return QApplication::activeWindow();
 }
 
 }  // namespace orvalis::ui

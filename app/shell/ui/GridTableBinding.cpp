@@ -73,7 +73,29 @@ void GridTableBinding::setEditable(bool editable) {
 
 void GridTableBinding::setColumnTitlesFrom(const GridModel* above) {
   titlesFrom_ = above;
+  readHeadings();
   showHeadings();
+}
+
+void GridTableBinding::setOutsideHeadings(OutsideHeadings outside) {
+  if (outside.columns == outside_.columns && outside.rows == outside_.rows) return;
+  outside_ = std::move(outside);
+  readHeadings();
+  showHeadings();
+}
+
+void GridTableBinding::readHeadings() {
+  if (!model_) return;
+  OutsideHeadings outside = outside_;
+  if (titlesFrom_) {
+    // The titles of the grid above stand over this one's columns.
+    const GridHeadings above(*titlesFrom_);
+    outside.columns.resize(static_cast<std::size_t>(model_->cols()));
+    for (int c = 0; c < model_->cols(); ++c)
+      if (outside.columns[static_cast<std::size_t>(c)].empty())
+        outside.columns[static_cast<std::size_t>(c)] = above.columnTitle(c);
+  }
+  headings_ = std::make_unique<GridHeadings>(*model_, std::move(outside));
 }
 
 void GridTableBinding::setShowsAllCells(bool whole) {
@@ -129,7 +151,7 @@ void GridTableBinding::refresh() {
     Updating guard(updating_);
     table_->setRowCount(model_->rows());
     table_->setColumnCount(model_->cols());
-    headings_ = std::make_unique<GridHeadings>(*model_);
+    readHeadings();
     for (int r = 0; r < model_->rows(); ++r)
       for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
     showHeadings();
@@ -164,11 +186,13 @@ void GridTableBinding::showCell(int row, int col) {
 void GridTableBinding::showHeadings() {
   if (!model_ || !headings_) return;
   Updating guard(updating_);
-  // A header the window shows with captions of its own keeps them.
-  if (table_->horizontalHeader()->isHidden()) {
-    const std::unique_ptr<GridHeadings> above = titlesFrom_ ? std::make_unique<GridHeadings>(*titlesFrom_) : nullptr;
-    for (int c = 0; c < model_->cols(); ++c)
-      setHeaderText(table_, Qt::Horizontal, c, QString::fromStdString((above ? above : headings_)->columnTitle(c)));
+  sharedColumns_.assign(static_cast<std::size_t>(model_->cols()), std::nullopt);
+  for (int c = 0; c < model_->cols(); ++c) {
+    sharedColumns_[static_cast<std::size_t>(c)] = headings_->sharedColumnHeading(c);
+    // A header the window shows with captions of its own keeps them.
+    if (table_->horizontalHeader()->isHidden())
+      setHeaderText(table_, Qt::Horizontal, c,
+                    QString::fromStdString(sharedColumns_[static_cast<std::size_t>(c)].value_or(std::string())));
   }
   for (int r = 0; r < model_->rows(); ++r) showRowHeading(r);
 }
@@ -180,22 +204,30 @@ void GridTableBinding::showRowHeading(int row) {
   const std::optional<std::string> shared = headings_->sharedRowHeading(row);
   setHeaderText(table_, Qt::Vertical, row, QString::fromStdString(shared.value_or(std::string())));
   for (int c = model_->fixedCols(); c < model_->cols() && c < table_->columnCount(); ++c) {
+    showCellName(row, c, shared.has_value());
     QTableWidgetItem* item = table_->item(row, c);
-    if (!item) continue;
-    // The curves of a row standing at different frequencies, the row's
-    // header says none of them: each cell says its own with its value.
-    QString name;
-    if (!shared) {
-      const QString heading = QString::fromStdString(headings_->rowHeading(row, c));
-      if (!heading.isEmpty()) name = item->text().isEmpty() ? heading : heading + ", " + item->text();
-    }
-    if (item->data(Qt::AccessibleTextRole).toString() != name)
-      item->setData(Qt::AccessibleTextRole, name.isEmpty() ? QVariant() : QVariant(name));
-    if (editable_ && row >= model_->fixedRows()) {
+    if (item && editable_ && row >= model_->fixedRows()) {
       const bool typed = !headings_->standsForNoPlace(row, c);
       if (item->flags().testFlag(Qt::ItemIsEditable) != typed) item->setFlags(item->flags() ^ Qt::ItemIsEditable);
     }
   }
+}
+
+void GridTableBinding::showCellName(int row, int col, bool rowShared) {
+  QTableWidgetItem* item = table_->item(row, col);
+  if (!item || !headings_) return;
+  // The curves of a row standing at different frequencies, the row's header
+  // says none of them: each cell says its own with its value; so too the
+  // values of a column whose rows of frequencies above differ.
+  QStringList place;
+  const bool columnShared = col < static_cast<int>(sharedColumns_.size()) && sharedColumns_[static_cast<std::size_t>(col)];
+  if (!columnShared) place << QString::fromStdString(headings_->columnHeading(row, col));
+  if (!rowShared) place << QString::fromStdString(headings_->rowHeading(row, col));
+  place.removeAll(QString());
+  QString name;
+  if (!place.isEmpty()) name = item->text().isEmpty() ? place.join(", ") : place.join(", ") + ", " + item->text();
+  if (item->data(Qt::AccessibleTextRole).toString() != name)
+    item->setData(Qt::AccessibleTextRole, name.isEmpty() ? QVariant() : QVariant(name));
 }
 
 void GridTableBinding::showSelection() {
@@ -233,8 +265,9 @@ void GridTableBinding::showSelection() {
 void GridTableBinding::gridShapeChanged(const GridModel&) { refresh(); }
 void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
   showCell(row, col);
-  if (row < model_->fixedRows()) {
-    headings_ = std::make_unique<GridHeadings>(*model_);
+  if (row < model_->fixedRows() || (headings_ && headings_->isPlaceRow(row))) {
+    // A heading changed, or a frequency over the values below it.
+    readHeadings();
     showHeadings();
   } else {
     showRowHeading(row);

@@ -23,7 +23,10 @@
 #include <QObject>
 #include <QTableWidget>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "shell/helpers/GridHeadings.h"
 #include "shell/helpers/GridModel.h"
@@ -62,6 +65,11 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // outlive the binding.
   void setColumnTitlesFrom(const GridModel* above);
 
+  // The captions a window shows for the grid's columns and rows outside it
+  // (labels over and beside a grid with no heading cells of its own): read
+  // with the cells as headings (GridHeadings), shown again when they change.
+  void setOutsideHeadings(OutsideHeadings outside);
+
   QTableWidget* table() const { return table_; }
   GridModel* model() const { return model_; }
   void unbind();
@@ -85,6 +93,12 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // after the heading cells changed, or one row after a cell of it did.
   void showHeadings();
   void showRowHeading(int row);
+  // The headings read afresh from the model's heading cells and the ones
+  // outside it.
+  void readHeadings();
+  // A cell's name where its row's or column's header cannot say its place
+  // (`rowShared`: the row's header says it): the place, then its text.
+  void showCellName(int row, int col, bool rowShared);
   void showSelection();
   void takeEdit(QTableWidgetItem* item);
   void takeCurrentCell(int row, int col);
@@ -98,6 +112,10 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // The model's headings as its heading cells read now.
   std::unique_ptr<GridHeadings> headings_;
   const GridModel* titlesFrom_ = nullptr;
+  OutsideHeadings outside_;
+  // Per column: the heading every value cell of it has, nullopt where they
+  // stand at different places (the column's header says none then).
+  std::vector<std::optional<std::string>> sharedColumns_;
   bool editable_ = false;
   bool showsAllCells_ = false;
   bool headingsFitted_ = false;

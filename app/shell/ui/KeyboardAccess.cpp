@@ -618,6 +618,51 @@ bool menuKeyOfWindow(const QWidget* focus, const QKeyEvent* key) {
   return false;
 }
 
+// Ctrl+Tab (Ctrl+Shift+Tab back) from a control of a tab control's page
+// shows the next page (the previous), with the keyboard on the control the
+// person was on there, else on the page's first stop, as the toolkit does;
+// but it goes there straight. The toolkit hides the page left first, and
+// the keyboard, still on it, passed on to the next stop of the window (a
+// tool bar's button) that a reader then named before the new page's
+// control.
+bool showsNextPage(QTabWidget* tabs, const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+  if (!tab || !(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier)) || tabs->count() < 2)
+    return false;
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* page = tabs->currentWidget();
+  // From the tab strip, no page is left with the keyboard: the toolkit's own.
+  if (!focus || !page || !page->isAncestorOf(focus)) return false;
+  const int step = key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier) ? -1 : 1;
+  int next = tabs->currentIndex();
+  for (int pass = 0; pass < tabs->count(); ++pass) {
+    next += step;
+    // Held down, the key stops at the last page, as the toolkit's does.
+    if (next < 0) next = key->isAutoRepeat() ? 0 : tabs->count() - 1;
+    if (next >= tabs->count()) next = key->isAutoRepeat() ? tabs->count() - 1 : 0;
+    if (tabs->isTabEnabled(next)) break;
+  }
+  if (next == tabs->currentIndex()) return true;
+  // The new page is shown before the old one hides, and its control takes
+  // the keyboard from the one left: a control made to give the keyboard up
+  // first is told to the reader once more, and one hidden with it passes
+  // the keyboard on down the chain.
+  QWidget* shown = tabs->widget(next);
+  shown->raise();
+  shown->show();
+  const auto stop = [shown](QWidget* w) {
+    return w && shown->isAncestorOf(w) && takesTab(w) && w->isVisible() && w->isEnabled();
+  };
+  QWidget* target = stop(shown->focusWidget()) ? shown->focusWidget() : nullptr;
+  for (QWidget* w : keyboardChain(tabs->window()))
+    if (!target && stop(w)) target = w;
+  if (target) target->setFocus(Qt::OtherFocusReason);
+  tabs->setCurrentIndex(next);
+  if (!target) tabs->tabBar()->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
 // A tool button with a menu of its own (the audiogram's colour button)
 // opens it with Alt+Down or F4, as a drop-down list opens.
 bool opensButtonMenu(const QKeyEvent* key) {
@@ -704,6 +749,9 @@ class KeyboardAccess : public QObject {
                 (isOurs(widget->window()) && menuKeyOfWindow(widget, static_cast<QKeyEvent*>(event))))) {
       // Not taken by the control: the window's shortcut runs.
       event->ignore();
+      return true;
+    } else if (event->type() == QEvent::KeyPress && qobject_cast<QTabWidget*>(widget) && isOurs(widget->window()) &&
+               showsNextPage(static_cast<QTabWidget*>(widget), static_cast<QKeyEvent*>(event))) {
       return true;
     } else if (event->type() == QEvent::KeyPress && widget->isWindow() && isOurs(widget)) {
       return windowKey(widget, static_cast<QKeyEvent*>(event));

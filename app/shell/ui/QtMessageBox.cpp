@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "shell/ui/FocusComesBack.h"
+
 namespace orvalis::ui {
 
 QMessageBox::Icon qtIconFor(BoxIcon icon) {
@@ -95,11 +97,13 @@ QMessageBox* buildQtMessageBox(const MessageBoxRequest& request, QWidget* parent
 
 namespace {
 
-// The window a box is put to the person in front of: the active one, else
-// the one whose control has the focus. As the box's parent it takes the
-// keyboard back when the box goes (FocusComesBack).
+// The window a box is put to the person in front of: the window in front
+// (a window a command has just opened, before the display has given it the
+// keyboard, not the one behind it), else the one whose control has the
+// focus. As the box's parent it takes the keyboard back when the box goes
+// (FocusComesBack).
 QWidget* openerOfBox() {
-  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (QWidget* front = windowInFront()) return front;
   if (QWidget* focus = QApplication::focusWidget()) return focus->window();
   return nullptr;
 }

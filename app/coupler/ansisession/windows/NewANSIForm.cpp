@@ -46,6 +46,7 @@
 #include "shell/report/ReportPrinterChoice.h"
 #include "print/ReportPrinter.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -427,6 +428,10 @@ QWidget* NewANSIForm::buildDataTab() {
   values_->verticalHeader()->hide();
   values_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   values_->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The value grid's own headers are hidden (the header grid above shows
+  // the headings): the binding gives them the header grid's words, so that
+  // a screen reader hears each value with its curve and its frequency.
+  valuesBinding_ = bindGrid(values_, &valuesModel_);
   layout->addWidget(header_, 0, Qt::AlignLeft);
   layout->addWidget(values_, 1, Qt::AlignLeft);
   return page;
@@ -565,20 +570,15 @@ void NewANSIForm::showScreen() {
     header_->setItem(0, c, new QTableWidgetItem("ANSI Curves"));
     header_->setItem(1, c, new QTableWidgetItem(QString::fromStdString(screen_.gridHeader[static_cast<std::size_t>(c - 1)])));
   }
-  for (int r = 0; r < 80; ++r)
-    for (int c = 0; c < 13; ++c)
-      values_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(screen_.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
-  // The value grid's own headers are hidden (the header grid above shows
-  // the headings): they carry the same words, so that a screen reader hears
-  // each value with its curve and its frequency.
+  OutsideHeadings headings;
   for (int c = 0; c < 13; ++c) {
     const QTableWidgetItem* top = header_->item(c == 0 ? 0 : 1, c);
-    values_->setHorizontalHeaderItem(c, new QTableWidgetItem(top ? top->text() : QString()));
+    headings.columns.push_back(top ? top->text().toStdString() : std::string());
   }
-  for (int r = 0; r < 80; ++r) {
-    const QString frequency = values_->item(r, 0)->text().trimmed();
-    values_->setVerticalHeaderItem(r, new QTableWidgetItem(frequency.isEmpty() ? QString() : frequency + " Hz"));
-  }
+  valuesBinding_->setOutsideHeadings(std::move(headings));
+  for (int r = 0; r < 80; ++r)
+    for (int c = 0; c < 13; ++c)
+      valuesModel_.setTextMatrix(r, c, screen_.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
   for (int c = 0; c < 13; ++c) values_->setColumnHidden(c, c >= screen_.gridColumns);
   fitDataGrids();
   responseGraph_->update();

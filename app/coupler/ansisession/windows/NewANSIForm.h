@@ -9,6 +9,7 @@
 #include <map>
 
 #include "ansisession/AnsiSessionScreen.h"
+#include "shell/helpers/GridModel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,7 @@ namespace orvalis::ui {
 
 class CurveGraphWidget;
 class GraphAxisLabels;
+class GridTableBinding;
 
 class NewANSIForm : public QMainWindow {
   Q_OBJECT
@@ -67,6 +69,10 @@ class NewANSIForm : public QMainWindow {
   QComboBox* hfa_ = nullptr;
   QTableWidget* header_ = nullptr;
   QTableWidget* values_ = nullptr;
+  // The values as the value grid shows them, with the header grid's
+  // headings standing over its columns.
+  GridModel valuesModel_{80, 13, 0, 0};
+  GridTableBinding* valuesBinding_ = nullptr;
   std::array<QLabel*, 9> levelLabels_{};
   std::array<QLabel*, 6> ioLabels_{};
   GraphAxisLabels* responseLevels_ = nullptr;

@@ -51,6 +51,11 @@ using directional::directionalWindowState;
 using directional::kPolarCurves;
 
 constexpr const char* kWindowName = "CouplerDirectionalForm";
+// The captions over a polar table's columns and beside the difference
+// table's rows.
+constexpr const char* kAngleCaption = "Angle";
+constexpr const char* kDifferenceFrequencyCaption = "Frequency (Hz)";
+constexpr const char* kDifferenceGainCaption = "dBGain";
 
 QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
 
@@ -130,7 +135,7 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
     frames_[i]->setObjectName(indexed("polarCurveFrame", i));
     auto* v = new QVBoxLayout(frames_[i]);
     auto* heads = new QHBoxLayout;
-    heads->addWidget(new QLabel("Angle"));
+    heads->addWidget(new QLabel(kAngleCaption));
     gainLabels_[i] = label(indexed("crvGainLabel", i), "dBSPL");
     heads->addWidget(gainLabels_[i]);
     v->addLayout(heads);
@@ -170,7 +175,7 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
     diffLabels_[i]->installEventFilter(this);
     dl->addWidget(diffLabels_[i], 1 + 2 * i, 0, 2, 1);
     for (int k = 0; k < 2; ++k) {
-      auto* caption = new QLabel(k == 0 ? "Frequency (Hz)" : "dBGain");
+      auto* caption = new QLabel(k == 0 ? kDifferenceFrequencyCaption : kDifferenceGainCaption);
       caption->setFixedHeight(kRow);
       dl->addWidget(caption, 1 + 2 * i + k, 1);
     }
@@ -357,6 +362,23 @@ void CouplerDirectionalForm::showState() {
                                                      &w.revAngle[k]};
     for (int c = 0; c < 7; ++c) boxes_[i][c]->setText(QString::fromStdString(*texts[static_cast<std::size_t>(c)]));
   }
+  showGridHeadings();
+}
+
+void CouplerDirectionalForm::showGridHeadings() {
+  // The tables have no heading cells: the captions over and beside them
+  // are their headings, each with its curve's name, so that a value is
+  // read with its curve and its angle or frequency.
+  OutsideHeadings difference;
+  for (int i = 0; i < kPolarCurves; ++i) {
+    const std::string curve = frames_[i]->title().toStdString() + ' ';
+    bindings_[i]->setOutsideHeadings(
+        {{curve + kAngleCaption, curve + gainLabels_[i]->text().toStdString()}, {}});
+    const std::string difference_curve = diffLabels_[i]->text().toStdString() + ' ';
+    difference.rows.push_back(difference_curve + kDifferenceFrequencyCaption);
+    difference.rows.push_back(difference_curve + kDifferenceGainCaption);
+  }
+  bindings_[kPolarCurves]->setOutsideHeadings(std::move(difference));
 }
 
 void CouplerDirectionalForm::runPolarFormCommand(const QString& word) {

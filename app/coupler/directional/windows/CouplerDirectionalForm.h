@@ -55,6 +55,8 @@ class CouplerDirectionalForm : public QMainWindow {
   void checkConnection();
   void communicationSetup();
   void print();
+  // The captions of the tables, given to them as their headings.
+  void showGridHeadings();
 
   QLabel* title_ = nullptr;
   QLabel* current_ = nullptr;

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -19,6 +18,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
+#include "SourceLevelBox.h"
 
 namespace orvalis::ui {
 
@@ -71,7 +71,7 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   level_->setToolTip("Source level (dB HL)");
   level_->setAccessibleName("Source level (dB HL)");
   level_->setGeometry(44, 10, 40, 22);
-  level_->installEventFilter(this);
+  takeSourceLevelsOnly(level_);
   connect(level_, &QLineEdit::editingFinished, this, [this] {
     reddWindow().Text1 = measure::sourceLevelLeft(level_->text().toStdString());
     showModel();
@@ -156,18 +156,6 @@ void DSLREDDForm::write() {
   if (reddWindow().running) return;
   measure::writeREDDToDSL();
   if (auto& show = fittingWindowHooks().showModel) show();
-}
-
-bool DSLREDDForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == level_) {
-    // Leaving the box ends the value typed there.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
-    if (event->type() == QEvent::KeyPress) {
-      const QString text = static_cast<QKeyEvent*>(event)->text();
-      if (measure::levelKeyRefused(text.toStdString(), refusingDigits_)) return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void DSLREDDForm::closeEvent(QCloseEvent* event) {

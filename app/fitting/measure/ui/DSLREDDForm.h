@@ -22,7 +22,6 @@ class DSLREDDForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void run();
@@ -30,8 +29,6 @@ class DSLREDDForm : public QMainWindow {
 
   std::array<std::array<QLabel*, 10>, 2> values_{};
   QLineEdit* level_ = nullptr;
-  // A separator refused in the level typed refuses the digits after it.
-  bool refusingDigits_ = false;
   QLabel* status_ = nullptr;
   QWidget* cancelPanel_ = nullptr;
   std::array<QWidget*, 4> heldDuringRun_{};

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,6 +19,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
+#include "SourceLevelBox.h"
 
 namespace orvalis::ui {
 
@@ -84,7 +84,7 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     level->setToolTip(rowName + " source level (dB HL)");
     level->setAccessibleName(rowName + " source level (dB HL)");
     level->setGeometry(8, 28, 36, 22);
-    level->installEventFilter(this);
+    takeSourceLevelsOnly(level);
     levels_[static_cast<std::size_t>(r)] = level;
     connect(level, &QLineEdit::editingFinished, this, [this, r] {
       if (showing_) return;
@@ -211,21 +211,6 @@ void FrmRECD::write() {
   measure::writeRECDToDSL();
   if (auto& show = fittingWindowHooks().showModel) show();
   showModel();
-}
-
-bool FrmRECD::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == levels_[0] || watched == levels_[1]) {
-    // Leaving the box ends the value typed there.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
-    if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      // Only digits are typed; navigation and editing keys (Tab, Backspace,
-      // Escape) still do their work.
-      if (measure::levelKeyRefused(text.toStdString(), refusingDigits_)) return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void FrmRECD::closeEvent(QCloseEvent* event) {

@@ -25,7 +25,6 @@ class FrmRECD : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void run();
@@ -46,8 +45,6 @@ class FrmRECD : public QMainWindow {
   QAction* writeMenu_ = nullptr;
   QAction* exitMenu_ = nullptr;
   bool showing_ = false;
-  // A separator refused in the level typed refuses the digits after it.
-  bool refusingDigits_ = false;
 };
 
 // "Get RECD Measurement" of the fitting window opens the window.
