@@ -40,7 +40,6 @@ bool openHelpAtContext(const std::string& helpFilePath, long contextId, std::str
 }
 
 const std::vector<HelpRequest>& requests() { return g_requests; }
-void clearRequests() { g_requests.clear(); }
 
 Viewer setViewer(Viewer viewer) {
   Viewer previous = std::move(g_viewer);

@@ -19,9 +19,8 @@ struct HelpRequest {
 // file is missing ("The help file <path> was not found.") or no viewer opens it.
 bool openHelpAtContext(const std::string& helpFilePath, long contextId, std::string& error);
 
-// Every request since the start (or the last clear), in order.
+// Every request since the start, in order.
 const std::vector<HelpRequest>& requests();
-void clearRequests();
 
 // What opens an existing help file; by default the desktop's viewer. Tests
 // replace it so that no viewer starts. Returns the previous one.

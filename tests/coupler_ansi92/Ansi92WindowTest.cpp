@@ -365,12 +365,12 @@ TEST_F(Ansi92Window, TheColourPaletteWorksOnTheWindowsCurveBoxes) {
 
 TEST_F(Ansi92Window, HelpKeysAndTheCtrlBExit) {
   ui::FrmAnsi92* window = newAnsi92Window();
-  help::clearRequests();
+  const std::size_t helpBefore = help::requests().size();  // asked before this test
   ui::findControl<QAction>(window, "Toolbar1.help")->trigger();
   ui::findControl<QAction>(window, "mnuHelp")->trigger();
-  ASSERT_EQ(help::requests().size(), 2u);
-  EXPECT_EQ(help::requests()[0].contextId, 52);
-  EXPECT_EQ(help::requests()[1].contextId, 52);
+  ASSERT_EQ(help::requests().size() - helpBefore, 2u);
+  EXPECT_EQ(help::requests()[helpBefore].contextId, 52);
+  EXPECT_EQ(help::requests()[helpBefore + 1].contextId, 52);
   window->runAnsi92Command("nothing");
   EXPECT_TRUE(windows().isLoaded("FrmAnsi92"));
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier);

@@ -190,11 +190,11 @@ TEST_F(DirectionalWindow, FeaturesThatAreNotThereSaySo) {
   trigger(w, "mnuSettings");
   control<QAction>(w, "Refresh")->trigger();
   EXPECT_EQ(boxes.count(), 3u);
-  help::clearRequests();
+  const std::size_t helpBefore = help::requests().size();  // asked before this test
   help::Viewer previous = help::setViewer([](const std::string&, long, std::string&) { return true; });
   trigger(w, "mnuHelp");
   help::setViewer(previous);
-  ASSERT_EQ(help::requests().size(), 1u);
+  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
   EXPECT_EQ(help::requests().back().contextId, 61);
 }
 

@@ -236,15 +236,15 @@ TEST(Help, AMissingHelpFileIsSaidPlainlyAndTheRequestIsRecorded) {
   orvalis::testing::qtApp();
   orvalis::testing::TempProgramFolder home;
   ScriptedMessageBoxes boxes;
-  help::clearRequests();
+  const std::size_t helpBefore = help::requests().size();  // asked before this test
   std::string path = (home / "Help/Orvalis.chm").string();
   QWidget mainMenu;
   mainMenu.setObjectName("formmain1");
   shellState().helpFilePath = path;
   openWindowHelp(&mainMenu);
-  ASSERT_EQ(help::requests().size(), 1u);
-  EXPECT_EQ(help::requests()[0].helpFilePath, path);
-  EXPECT_EQ(help::requests()[0].contextId, 86);
+  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
+  EXPECT_EQ(help::requests()[helpBefore].helpFilePath, path);
+  EXPECT_EQ(help::requests()[helpBefore].contextId, 86);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "openHelpGENERAL_ERR: The help file " + path + " was not found.");
   EXPECT_EQ(boxes.last().title, "Orvalis");
@@ -254,7 +254,7 @@ TEST(Help, AnExistingHelpFileGoesToTheViewerAtItsTopic) {
   orvalis::testing::qtApp();
   orvalis::testing::TempProgramFolder home;
   ScriptedMessageBoxes boxes;
-  help::clearRequests();
+  const std::size_t helpBefore = help::requests().size();  // asked before this test
   std::string path = (home / "Help/Orvalis.chm").string();
   orvalis::testing::writeFile(path, "help");
   std::vector<std::pair<std::string, long>> viewed;
@@ -269,7 +269,7 @@ TEST(Help, AnExistingHelpFileGoesToTheViewerAtItsTopic) {
   openHelpGENERAL(nullptr, path, 76);
   help::setViewer(previous);
   EXPECT_EQ(viewed, (std::vector<std::pair<std::string, long>>{{path, 116}, {path, 76}}));
-  EXPECT_EQ(help::requests().size(), 2u);
+  EXPECT_EQ(help::requests().size() - helpBefore, 2u);
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -357,13 +357,13 @@ TEST_F(MainMenuTest, WithoutADatabaseTheFirstTickOpensTheDatabaseManager) {
 }
 
 TEST_F(MainMenuTest, HelpOpensTheMainMenuTopic) {
-  help::clearRequests();
+  const std::size_t helpBefore = help::requests().size();  // asked before this test
   auto previous = help::setViewer([](const std::string&, long, std::string&) { return true; });
   findControl<QAction>(mainMenu(), "mnuHelp")->trigger();
   help::setViewer(previous);
-  ASSERT_EQ(help::requests().size(), 1u);
-  EXPECT_EQ(help::requests()[0].contextId, 86);
-  EXPECT_EQ(help::requests()[0].helpFilePath, shellState().helpFilePath);
+  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
+  EXPECT_EQ(help::requests()[helpBefore].contextId, 86);
+  EXPECT_EQ(help::requests()[helpBefore].helpFilePath, shellState().helpFilePath);
   // There is no help file: the box says so.
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text.rfind("openHelpGENERAL_ERR: ", 0), 0u);

@@ -31,8 +31,27 @@ class ProgramStartTest : public ShellWindowsTest {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Notes every window of a name that comes on the screen, however briefly.
+class ShownWindows : public QObject {
+ public:
+  explicit ShownWindows(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
+  ~ShownWindows() override { qApp->removeEventFilter(this); }
+  int shown = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show && object->objectName() == name_) ++shown;
+    return false;
+  }
+
+ private:
+  QString name_;
+};
+
 TEST_F(ProgramStartTest, FreshFolderShowsTheSplashThenTheMainMenu) {
+  ShownWindows splashes(kStartUpWindow);
   ASSERT_TRUE(startProgram());
+  EXPECT_GE(splashes.shown, 1);
   EXPECT_TRUE(fs::is_regular_file(folder_ / "Orvalis0.mdb"));
   EXPECT_TRUE(fs::is_regular_file(folder_ / "NOAHModule/Orvalis290S.ini"));
   EXPECT_EQ(setting("DB Files", "Default"), defaultDatabase());
@@ -65,6 +84,7 @@ TEST_F(ProgramStartTest, HandOverOfAnExistingClientOpensTheTestMenuWithoutTheSpl
   InitIniDefaults();
   handOver("Anna", "Lee", "17", test);
 
+  ShownWindows splashes(kStartUpWindow);
   ASSERT_TRUE(startProgram());
 
   auto* testMenu = dynamic_cast<StandInTestMenu*>(windows().find(kTestMenuWindow));
@@ -80,7 +100,7 @@ TEST_F(ProgramStartTest, HandOverOfAnExistingClientOpensTheTestMenuWithoutTheSpl
   auto* splash = dynamic_cast<FrmStartUp*>(windows().find(kStartUpWindow));
   ASSERT_NE(splash, nullptr);  // loaded, never shown
   EXPECT_FALSE(splash->isVisible());
-  EXPECT_FALSE(splash->wasEverShown());
+  EXPECT_EQ(splashes.shown, 0) << "never on the screen, even briefly";
   EXPECT_FALSE(windows().isLoaded(kMainMenuWindow));
 
   // Its Exit returns to the main menu, whose first tick removes the splash.

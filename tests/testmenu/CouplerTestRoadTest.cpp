@@ -544,7 +544,7 @@ TEST_F(CouplerTestRoad, CheckSearchesThePortsOnlyWhenTheAutomaticSearchIsOn) {
 }
 
 TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
-  help::clearRequests();
+  const std::size_t helpBefore = help::requests().size();  // asked before this test
   ui::openTestMenu();
   auto& state = navigator::testMenuState();
   state.aidOutline.select(state.aidOutline.find(2, aid));
@@ -552,8 +552,8 @@ TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
   QWidget* launcher = windows().find("HitTest2");
   ASSERT_NE(launcher, nullptr);
   trigger(launcher, "mnuHelp");
-  ASSERT_EQ(help::requests().size(), 1u);
-  EXPECT_EQ(help::requests()[0].contextId, 68);
+  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
+  EXPECT_EQ(help::requests()[helpBefore].contextId, 68);
   for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not part of this installation"), std::string::npos) << box.text;
 }
 

@@ -48,11 +48,6 @@ void FrmStartUp::paintEvent(QPaintEvent* event) {
   painter.drawText(QRect(0, height() / 8 + side + 36, width(), 20), Qt::AlignCenter, "Yarvix Software");
 }
 
-void FrmStartUp::showEvent(QShowEvent* event) {
-  everShown_ = true;
-  QWidget::showEvent(event);
-}
-
 bool FrmStartUp::StartUpForm_Load() {
   // The office's check for damage reads the file while the splash shows.
   result_ = runStartUpWork(true);

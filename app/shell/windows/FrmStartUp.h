@@ -21,16 +21,12 @@ class FrmStartUp : public QWidget {
   // settings, after its box (no window is then open).
   bool StartUpForm_Load();
   const StartUpResult& result() const { return result_; }
-  // Whether the splash has been on the screen at all (never on a NOAH start).
-  bool wasEverShown() const { return everShown_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   StartUpResult result_;
-  bool everShown_ = false;
 };
 
 }  // namespace orvalis::ui
