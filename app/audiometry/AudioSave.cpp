@@ -223,13 +223,18 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     return false;
   }
   try {
-    // The date box is rewritten in the general date format, or emptied when
-    // it holds no date; the change reaches the screen only with the commit.
+    // The date box is rewritten in the general date format; the change
+    // reaches the screen only with the commit. A text that is no date in
+    // that format is refused, the box keeping it: the test is never stored
+    // undated nor under a date read in another order.
     std::string dateBox;
     Value testDate;
     if (const auto typed = readTypedDate(screen.Dtext1)) {
       dateBox = typed->shown;
       testDate = typed->iso;
+    } else if (screen.Dtext1.find_first_not_of(" \t") != std::string::npos) {
+      messageBox(testDateRefusedText(), BoxIcon::Exclamation);
+      return false;
     }
     const Value testTime = Value(readTypedTime(screen.TText1));
 

@@ -12,9 +12,15 @@
 namespace orvalis::audiometry {
 
 std::optional<TypedDate> readTypedDate(const std::string& text) {
-  const auto when = parseDateText(text, generalDateFormatText());
+  // Read only in the office's own format: "05/06/07" is no date where the
+  // format is yyyy/mm/dd, never one guessed from another order.
+  const auto when = parseTypedDate(text, generalDateFormatText());
   if (!when) return std::nullopt;
   return TypedDate{isoDateText(*when), generalDateText(*when)};
+}
+
+std::string testDateRefusedText() {
+  return "You should enter 'Test Date' in this format: " + generalDateFormatText() + " . The test is not saved!";
 }
 
 namespace {

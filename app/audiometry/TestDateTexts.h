@@ -8,13 +8,16 @@
 
 namespace orvalis::audiometry {
 
-// A typed date: its ISO text for storing and its text in the general date
-// format; nullopt when the text is no date.
+// A typed date, read in the general date format alone (parseTypedDate):
+// its ISO text for storing and its text in that format; nullopt when the
+// text is no date in it.
 struct TypedDate {
   std::string iso;
   std::string shown;
 };
 std::optional<TypedDate> readTypedDate(const std::string& text);
+// What the save says of a test date box that holds no date.
+std::string testDateRefusedText();
 
 // A typed time ("9:05", "09:05:30", "9:05 PM") as HH:MM:SS; nullopt when the
 // text is no time of day.

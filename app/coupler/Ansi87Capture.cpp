@@ -12,6 +12,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/GridHelpers.h"
+#include "coupler/AidTypeCaption.h"
 #include "coupler/CurveHeaderDecoder.h"
 #include "coupler/MeasuredContent.h"
 
@@ -130,11 +131,9 @@ void Ansi87Param(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
   }
 
   // Aid type.
-  switch (word(9)) {
-    case 0: w.boxes["HAidType"] = "Linear"; params.entry(12) = 0; break;
-    case 1: w.boxes["HAidType"] = "AGC Aid"; params.entry(12) = 1; break;
-    case 2: w.boxes["HAidType"] = "Adaptive"; params.entry(12) = 2; break;
-    default: break;
+  if (const auto caption = coupler::aidTypeCaption(word(9))) {
+    w.boxes["HAidType"] = *caption;
+    params.entry(12) = static_cast<int>(word(9));
   }
 
   // Source level of the full-on gain.

@@ -6,6 +6,8 @@
 #include <set>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -54,6 +56,8 @@ std::optional<std::string> checkFile(const std::string& path) {
       return damageOf(unchanging->database());
     }
     SQLite::Database db(path, SQLite::OPEN_READONLY, jet::ConnectionRegistry::busyTimeoutMs());
+    // The check only reads: closing it must not move the log into the file.
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return damageOf(db);
   } catch (const SQLite::Exception& e) {
     return std::string(e.what());
@@ -63,8 +67,8 @@ std::optional<std::string> checkFile(const std::string& path) {
 }
 
 std::mutex checksMutex;
-std::map<std::string, std::future<std::optional<std::string>>>& runningChecks() {
-  static std::map<std::string, std::future<std::optional<std::string>>> checks;
+std::map<std::string, std::shared_future<std::optional<std::string>>>& runningChecks() {
+  static std::map<std::string, std::shared_future<std::optional<std::string>>> checks;
   return checks;
 }
 
@@ -73,11 +77,22 @@ std::map<std::string, std::future<std::optional<std::string>>>& runningChecks() 
 void startDamageCheck(const std::string& path) {
   std::lock_guard lock(checksMutex);
   auto& running = runningChecks()[jet::ConnectionRegistry::canonicalKey(path)];
-  if (!running.valid()) running = std::async(std::launch::async, checkFile, path);
+  if (!running.valid()) running = std::async(std::launch::async, checkFile, path).share();
+}
+
+void awaitDamageCheck(const std::string& path) {
+  std::shared_future<std::optional<std::string>> running;
+  {
+    std::lock_guard lock(checksMutex);
+    auto& checks = runningChecks();
+    if (const auto found = checks.find(jet::ConnectionRegistry::canonicalKey(path)); found != checks.end())
+      running = found->second;
+  }
+  if (running.valid()) running.wait();
 }
 
 std::optional<std::string> damageFound(const std::string& path) {
-  std::future<std::optional<std::string>> running;
+  std::shared_future<std::optional<std::string>> running;
   {
     std::lock_guard lock(checksMutex);
     auto& checks = runningChecks();
@@ -89,11 +104,19 @@ std::optional<std::string> damageFound(const std::string& path) {
   return running.valid() ? running.get() : checkFile(path);
 }
 
+std::string damagedReadOnlyOfficeText(const std::string& path, const std::string& damage) {
+  return "The office database '" + path + "' is damaged: " + damage +
+         "\n\nIt can only be read (the file, its folder or its disk is write-protected), so nothing is written to it. "
+         "Its records can be looked at, but what they show may be incomplete. What to do: keep a copy of this file "
+         "(and of the file ending in '-wal' beside it, if there is one) and go on with the last backup ('" +
+         backupDatabasePath() + "'), or have the copy repaired.";
+}
+
 std::string damagedOfficeText(const std::string& path, const std::string& damage) {
   return "The office database '" + path + "' is damaged: " + damage +
          "\n\nNothing has been written to it. Its records can be looked at, but no change is saved to it unless you "
          "choose to work on it as it is. What to do: keep a copy of this file as it is now, before anything else is "
-         "done with it, and go on with the last backup ('" +
+         "done with it (and of the file ending in '-wal' beside it, if there is one), and go on with the last backup ('" +
          backupDatabasePath() +
          "'), opened in the Database Manager, or have the copy repaired. The backup is not replaced while this "
          "database is in use.\n\nDo you want to work on the damaged database all the same?";

@@ -18,10 +18,16 @@ namespace orvalis::db {
 // nothing when the file is whole.
 void startDamageCheck(const std::string& path);
 std::optional<std::string> damageFound(const std::string& path);
+// Waits for the check started for `path`, if one runs, leaving its answer
+// to damageFound: the start keeps its splash up meanwhile, so that a large
+// office's check never leaves the screen without a window.
+void awaitDamageCheck(const std::string& path);
 
 // The words that say the office at `path` is damaged, what was found, and
 // what to do, with the question whether to work on it all the same.
 std::string damagedOfficeText(const std::string& path, const std::string& damage);
+// The same of a damaged office that cannot be written: said, not asked.
+std::string damagedReadOnlyOfficeText(const std::string& path, const std::string& damage);
 inline constexpr const char* kDamagedOfficeTitle = "Damaged Database";
 
 // The offices found damaged since the program started, by path; the backup

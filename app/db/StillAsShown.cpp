@@ -62,6 +62,15 @@ StillAsShown& StillAsShown::exactly(std::string record, std::string select, std:
   return *this;
 }
 
+StillAsShown& StillAsShown::sameRows(std::string recordName, const RowKind& record, std::size_t index,
+                                     std::int64_t key, KindFingerprint print) {
+  Given& g = add(Kind::Rows, std::move(recordName), {}, {}, key);
+  g.rows = std::make_shared<const RowKind>(record);
+  g.index = index;
+  g.print = std::move(print);
+  return *this;
+}
+
 StillAsShown& StillAsShown::then(const StillAsShown& more) {
   given_.insert(given_.end(), more.given_.begin(), more.given_.end());
   return *this;
@@ -118,8 +127,15 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
       case Kind::Exactly:
         if (keysOf(db, g.select, g.key) != g.keys) how = How::Changed;
         break;
+      case Kind::Rows:
+        if (fingerprintOf(db, *g.rows, g.index, g.key) != g.print) how = How::Changed;
+        break;
     }
-    if (how) return Departure{*how, g.record, g.key, i};
+    if (how) {
+      const std::string record =
+          g.kind == Kind::Rows ? g.record + " (" + g.rows->rows.at(g.index).what + ")" : g.record;
+      return Departure{*how, record, g.key, i};
+    }
   }
   return std::nullopt;
 }
@@ -176,9 +192,10 @@ StillAsShown& stillAModel(StillAsShown& shown, std::int64_t aidCode) {
   return shown.live("hearing aid model", "HearingAid", "AidCode", "AidDel", aidCode);
 }
 
-StillAsShown& stillTheSameRows(StillAsShown& shown, jet::Connection& db, const std::vector<DependentRows>& rows,
-                               std::int64_t key) {
-  for (const DependentRows& r : rows) shown.exactly(r.record, r.select, key, keysOf(db, r.select, key));
+StillAsShown& stillTheSameRows(StillAsShown& shown, jet::Connection& db, const std::string& recordName,
+                               const RowKind& record, std::int64_t key) {
+  for (std::size_t i = 0; i < record.rows.size(); ++i)
+    shown.sameRows(recordName, record, i, key, fingerprintOf(db, record, i, key));
   return shown;
 }
 

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/RecordRows.h"
 #include "db/RowAsRead.h"
 #include "jet/Connection.h"
 
@@ -57,6 +59,10 @@ class StillAsShown {
   // The same for the keys a program-written query yields ("SELECT TstCode
   // FROM Test WHERE CliCode = ?", its one mark bound to `value`).
   StillAsShown& exactly(std::string record, std::string select, std::int64_t value, std::vector<std::int64_t> keys);
+  // The rows of the kind `record.rows[index]` under the record with `key`
+  // (and every kind below them) hold what `print` says they held.
+  StillAsShown& sameRows(std::string recordName, const RowKind& record, std::size_t index, std::int64_t key,
+                         KindFingerprint print);
 
   // Everything `more` takes as given, after what this takes.
   StillAsShown& then(const StillAsShown& more);
@@ -70,7 +76,7 @@ class StillAsShown {
   std::optional<Departure> firstDeparture(jet::Connection& db) const;
 
  private:
-  enum class Kind { Live, Holds, OwnedBy, Unchanged, Exactly };
+  enum class Kind { Live, Holds, OwnedBy, Unchanged, Exactly, Rows };
   struct Given {
     Kind kind = Kind::Live;
     std::string record, table, keyColumn, column, deleteFlag, select;
@@ -78,6 +84,9 @@ class StillAsShown {
     jet::Value value;
     RowAsRead row;
     std::vector<std::int64_t> keys;
+    std::shared_ptr<const RowKind> rows;
+    std::size_t index = 0;
+    KindFingerprint print;
   };
   Given& add(Kind kind, std::string record, std::string table, std::string keyColumn, std::int64_t key);
   std::vector<Given> given_;
@@ -118,24 +127,16 @@ StillAsShown& stillAnAid(StillAsShown& shown, std::int64_t cliAidCode);
 StillAsShown& stillOwnedBy(StillAsShown& shown, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
 StillAsShown& stillAModel(StillAsShown& shown, std::int64_t aidCode);
 
-// Rows that belong to a record and that a command on the record takes with
-// it, frees or leaves on it (a client's aids, tests, services and
-// payments): what the command's boxes call them ("client (its hearing
-// aids)"), and the program's query of their keys by the record's key, its
-// one mark bound to it ("SELECT CliAidCode FROM CliAid WHERE CliCode = ?").
-struct DependentRows {
-  const char* record;
-  const char* select;
-};
-
-// The keys of every kind of `rows` of the record with `key`, as stored
-// now, named to `shown` as exactly those: read when the command asks its
-// question and checked when it writes, so that a row another workstation
-// added, moved or removed meanwhile (an aid sold to the client, a payment
-// booked on her) stops the command, which then says what changed. Throws
-// jet::DbError.
-StillAsShown& stillTheSameRows(StillAsShown& shown, jet::Connection& db, const std::vector<DependentRows>& rows,
-                               std::int64_t key);
+// The rows that hang on a record and that its delete takes, frees or
+// leaves on it (RecordRows.h: a client's aids, tests with their curves,
+// services and payments), read now, each kind named to `shown` as holding
+// exactly that: read when the command asks its question and checked when
+// it writes, so that a row another workstation added, changed or removed
+// meanwhile (an aid sold to the client or corrected, a curve added to her
+// test, a payment booked on her) stops the command, which then says what
+// changed: "<recordName> (<what>)". Throws jet::DbError.
+StillAsShown& stillTheSameRows(StillAsShown& shown, jet::Connection& db, const std::string& recordName,
+                               const RowKind& record, std::int64_t key);
 
 inline constexpr const char* kOtherUserTitle = "Changed by Another User";
 inline constexpr const char* kDeletedByOtherUserTitle = "Deleted by Another User";

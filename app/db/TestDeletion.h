@@ -1,6 +1,7 @@
 // Removing a stored test with every row that belongs to it. The schema
-// declares no relations, so the cascade is written out here, once, for every
-// caller that deletes tests.
+// declares no relations, so the cascade is written out once (testsBy in
+// RecordRows.h) for every caller that deletes tests, and for the deletes
+// that check a test is still as their question showed it.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "db/ChangeCounters.h"
 #include "db/CodeTables.h"
@@ -258,6 +259,27 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
   reportAbsentTables(plan);
 }
 
+void UpdateDatabaseNameBlanks(Connection& db) {
+  if (db.isReadOnly()) return;
+  // Spaces, tabs and no-break spaces, as typedName drops them from what is
+  // typed now. One pass over each table, writing only the rows that differ.
+  static const char* const kBlanks = "(' ' || char(9) || char(160))";
+  static const std::pair<const char*, std::vector<const char*>> kNames[] = {
+      {"Client", {"CliName", "CliLastName"}}, {"Manufacturer", {"ManName"}}, {"HearingAid", {"AidModel"}}};
+  for (const auto& [table, columns] : kNames) {
+    const auto info = db.findTable(table);
+    if (!info) continue;
+    std::string set, differ;
+    for (const char* column : columns) {
+      if (!info->find(column)) continue;
+      const std::string trimmed = std::string("trim(") + column + ", " + kBlanks + ")";
+      set += (set.empty() ? "" : ", ") + std::string(column) + " = " + trimmed;
+      differ += (differ.empty() ? "" : " OR ") + std::string(column) + " <> " + trimmed;
+    }
+    if (!set.empty()) db.execute(std::string("UPDATE ") + table + " SET " + set + " WHERE " + differ);
+  }
+}
+
 void UpdateDatabaseListIndexes(Connection& db) {
   // Index, table, and the columns a file must have for it.
   struct Wanted {
@@ -399,26 +421,30 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
   openings.erase(found);
   UpgradeResult result;
   result.opened = result.officeDatabase = true;
-  // Written to only as the file itself allows, once the check has answered.
-  jet::ConnectionRegistry::refuseWrites(path, false);
   // A damaged file is said before the steps or any window write to it; the
   // operator chooses whether to work on it as it is. Unless he does,
-  // nothing is written to it. Opened again, it is checked afresh.
+  // nothing is written to it: writes stay refused until the check, and the
+  // answer, allow them. Opened again, it is checked afresh.
   if (const auto damage = damageFound(path)) {
     rememberDamagedOffice(path, true);
     result.damaged = true;
-    const bool workOnIt =
-        !db->isReadOnly() && messageBox(damagedOfficeText(path, *damage),
-                                        BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
-                                        kDamagedOfficeTitle) == BoxAnswer::Yes;
-    if (!workOnIt) {
-      jet::ConnectionRegistry::refuseWrites(path, true);
-      result.readOnly = true;
+    result.readOnly = true;
+    // One that cannot be written is said all the same, with nothing to ask.
+    if (db->fileIsReadOnly()) {
+      messageBox(damagedReadOnlyOfficeText(path, *damage), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+                 kDamagedOfficeTitle);
       return result;
     }
+    if (messageBox(damagedOfficeText(path, *damage),
+                   BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
+                   kDamagedOfficeTitle) != BoxAnswer::Yes)
+      return result;
+    result.readOnly = false;
   } else {
     rememberDamagedOffice(path, false);
   }
+  // Written to only as the file itself allows, once the check has answered.
+  jet::ConnectionRegistry::refuseWrites(path, false);
   // Said now, when the file opens, rather than first at a save; the steps
   // would only fail one after the other.
   if (db->isReadOnly()) {
@@ -443,6 +469,7 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
       {"UpdateDatabaseImportFields", UpdateDatabaseImportFields},
       {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},
       {"UpdateDatabaseChangeCounters", UpdateDatabaseChangeCounters},
+      {"UpdateDatabaseNameBlanks", UpdateDatabaseNameBlanks},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

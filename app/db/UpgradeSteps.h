@@ -57,6 +57,12 @@ void UpdateDatabaseDSL_NALFields(jet::Connection& db);
 // older file lacks them; quiet, and a file that cannot be written is passed
 // over.
 void UpdateDatabaseListIndexes(jet::Connection& db);
+// Clients', makers' and models' names stored with blanks at their ends (as
+// they were stored before names were trimmed) without them, so that "Lee "
+// is found as "Lee" and a maker "Hörwerk Süd " is asked about beside
+// "Hörwerk Süd", never passed over as another; quiet, and a file that
+// cannot be written is passed over.
+void UpdateDatabaseNameBlanks(jet::Connection& db);
 // The change counters and their triggers (db/ChangeCounters.h) where an
 // older file lacks them; quiet, and a file that cannot be written is passed
 // over (its lists then follow every change to the file).

@@ -1,5 +1,7 @@
 #include "ProgramWindows.h"
 
+#include "decimal/DecimalText.h"
+
 #include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/ansisession/AnsiMeasurement.h"
 #include "coupler/directional/windows/CouplerDirectionalForm.h"
@@ -292,6 +294,12 @@ std::vector<HookEntry> programHooks() {
 
 void registerExitResets() {
   registerExitReset(eraseCouplerTablesAtExit);
+}
+
+void prepareTheProgram() {
+  decimal::keepLibraryNumbersInC();
+  registerProgramWindows();
+  registerExitResets();
 }
 
 }  // namespace orvalis

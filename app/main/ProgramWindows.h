@@ -19,4 +19,10 @@ std::vector<HookEntry> programHooks();
 // What the exit empties besides the shell's own state.
 void registerExitResets();
 
+// What the program does before its start, once Qt has set the C library's
+// locale from the environment: that library's numbers kept in C, every
+// window made known, the exit's resets. The program and the roads that start
+// it in a test both begin here.
+void prepareTheProgram();
+
 }  // namespace orvalis

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/HeldModels.h"
 #include "import/common/ExistingAids.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
@@ -36,10 +37,12 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
     jet::Transaction transaction(*db);
     // Looked up by the texts as they are stored, cut to their columns, so a
     // second import finds what the first one stored.
-    const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", aid.model);
+    const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", db::typedName(aid.model));
     const std::string serial =
         noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
-    std::int64_t aidCode = import::findHeldModel(*db, model, false);
+    // The hand-over names no maker: by the name only while one maker alone
+    // has it, or the model with none.
+    std::int64_t aidCode = import::findHeldModel(*db, model, jet::Value(), false);
     if (aidCode == 0) aidCode = db->insert("HearingAid", {{"AidModel", model}});
     const std::int64_t owner = aid.clientCode == -1 ? import::kNoOwner : aid.clientCode;
     std::int64_t held =

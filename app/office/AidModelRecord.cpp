@@ -1,4 +1,4 @@
-#include "office/AidDeletion.h"
+#include "office/OfficeDeletes.h"
 #include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
 #include "office/ManufacturerLookup.h"
@@ -92,9 +92,10 @@ void AidModelRecord::remove() {
     return;
   }
   try {
-    // The tests and repairs of its aids the delete takes are those there
-    // are as the question is put.
-    db::StillAsShown listed = dependentsNow(rowsOfAidsOfModel());
+    // Its aids, with their tests, repairs and the services booked on them,
+    // are those there are as the question is put: an aid a colleague sold
+    // or corrected meanwhile stops the delete.
+    db::StillAsShown listed = dependentsNow(aidModelDelete());
     if (messageBox(
             "Do you really want to delete the current hearing aid model and all related hearing aids and tests?",
             BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
@@ -104,17 +105,8 @@ void AidModelRecord::remove() {
     std::vector<std::int64_t> listedAids;
     for (const ListItem& item : c().list("aidListBox").items()) listedAids.push_back(item.data);
     listed.exactly(recordName(), "CliAid", "CliAidCode", "AidCode", *source().currentKey(), listedAids);
-    // Children first, all in one transaction: each aid with its tests and
-    // repairs, then the model.
-    const bool removed = removeShown(
-        [&](std::int64_t code) {
-          std::vector<std::int64_t> aids;
-          for (const jet::Row& row : db().query("SELECT CliAidCode FROM CliAid WHERE AidCode = ?", {jet::Value(code)}))
-            aids.push_back(row.at(0).asInteger());
-          for (std::int64_t aid : aids) deleteIndividualAid(db(), aid);
-          db().execute("DELETE FROM HearingAid WHERE AidCode = ?", {jet::Value(code)});
-        },
-        listed);
+    const bool removed =
+        removeShown([&](std::int64_t code) { db::deleteWithRows(db(), aidModelDelete(), code); }, listed);
     if (!removed) return;
   } catch (const jet::DbError& e) {
     messageBox("Aid Model Delete Error: " + std::to_string(e.number()) + ". " + e.description());

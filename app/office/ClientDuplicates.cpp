@@ -1,5 +1,6 @@
 #include "office/ClientDuplicates.h"
 
+#include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
 #include "shell/MessageBox.h"
 #include "office/OfficeKinds.h"
@@ -25,7 +26,8 @@ bool clientDuplicatesAccepted(jet::Connection& db, const ClientIdentity& client,
   // office.
   jet::Params names;
   const std::string sameName =
-      db::sameTexts({{"CliName", client.firstName}, {"CliLastName", client.lastName}}, names);
+      db::sameTexts({{"CliName", db::typedName(client.firstName)}, {"CliLastName", db::typedName(client.lastName)}},
+                    names);
   names.push_back(other);
   if (exists(db, sameName + " AND CliCode <> ?", names) &&
       !ask(" Another Client already have the same full name, Do you want to Continue?"))

@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "db/TestDeletion.h"
+#include "db/HeldModels.h"
+#include "office/OfficeDeletes.h"
 #include "jet/Transaction.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
@@ -120,6 +121,12 @@ bool ClientRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  // The names are stored without the blanks at their ends, which no list
+  // shows and which would keep "Lee " from every search for "Lee".
+  for (const char* box : {"CName", "LastName"}) {
+    const std::string trimmed = db::typedName(c().text(box));
+    if (trimmed != c().text(box)) c().setText(box, trimmed);
+  }
   if (c().text("CName").empty() || c().text("LastName").empty()) {
     messageBox("Client; Name, Last Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
@@ -185,26 +192,18 @@ void ClientRecord::remove() {
   // the question is put: an aid a colleague sells her or a payment booked
   // on her meanwhile stops the delete, which would leave the aid with no
   // owner and the payment on a client no list shows.
-  static const std::vector<db::DependentRows> kClientRows = {
-      {"client (its hearing aids)", "SELECT CliAidCode FROM CliAid WHERE CliCode = ?"},
-      {"client (its tests)", "SELECT TstCode FROM Test WHERE CliCode = ?"},
-      {"client (its services)", "SELECT SerCode FROM Services WHERE CliCode = ?"},
-      {"client (its payments)", "SELECT payCode FROM Payments WHERE CliCode = ?"}};
   try {
-    const db::StillAsShown asked = dependentsNow(kClientRows);
+    db::StillAsShown asked = dependentsNow(clientDelete());
     if (messageBox("Do you really want to discard your client and related tests?", BoxButtons::YesNo, "Attention") !=
         BoxAnswer::Yes)
       return;
-    const bool removed = removeShown(
-        [&](std::int64_t code) {
-          db().execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {jet::Value(code)});
-          db().execute("UPDATE CliAid SET CliCode = NULL WHERE CliCode = ?", {jet::Value(code)});
-          std::vector<std::int64_t> tests;
-          for (const jet::Row& row : db().query("SELECT TstCode FROM Test WHERE CliCode = ?", {jet::Value(code)}))
-            tests.push_back(row.at(0).asInteger());
-          for (std::int64_t test : tests) db::deleteTestWithRows(db(), test);
-        },
-        asked);
+    // The aids the delete frees are those her list shows: one sold to her
+    // on another workstation since the list was filled stops it.
+    std::vector<std::int64_t> listedAids;
+    for (const ListItem& item : c().list("List1").items()) listedAids.push_back(item.data);
+    asked.exactly("client (its hearing aids)", "CliAid", "CliAidCode", "CliCode", *source().currentKey(), listedAids);
+    const bool removed =
+        removeShown([&](std::int64_t code) { db::deleteWithRows(db(), clientDelete(), code); }, asked);
     if (!removed) return;
   } catch (const jet::DbError& e) {
     messageBox("ClientDelete_Error: An error occured while deleting..." + std::to_string(e.number()) + ". " +

@@ -1,6 +1,7 @@
 #include "jet/Transaction.h"
 #include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
+#include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/FieldValidators.h"
@@ -108,10 +109,7 @@ bool InstrumentRecord::save() {
 }
 
 void InstrumentRecord::remove() {
-  if (!softDeleteCurrent("Do you really want to delete the current test equipment?",
-                         {"UPDATE Instrument SET InsDel = 1 WHERE InsCode = ?",
-                          "UPDATE Test SET InsCode = NULL WHERE InsCode = ?"},
-                         {{"test instrument (its tests)", "SELECT TstCode FROM Test WHERE InsCode = ?"}}, "Instrument"))
+  if (!softDeleteCurrent("Do you really want to delete the current test equipment?", instrumentDelete(), "Instrument"))
     return;
   source().refresh();
   m_.Totalrecs();

@@ -6,15 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "db/HeldModels.h"
 #include "jet/Connection.h"
 
 namespace orvalis::office {
 
-// A maker's or model's name as it is looked up and stored: without the
-// blanks typed at its ends, which no list shows, so that "Hörwerk Süd " is
-// the maker "Hörwerk Süd" and " Pro 3" the model "Pro 3", never a second
-// one that looks the same.
-std::string typedName(std::string_view typed);
+// How typed names are trimmed before they are looked up or stored.
+using db::typedName;
 
 // The code of the live manufacturer of that name (its blanks at the ends
 // dropped, the case of every letter aside), or of a new row holding only

@@ -2,6 +2,7 @@
 #include "db/QueryBuilder.h"
 #include "office/ManufacturerLookup.h"
 #include "office/KindRecords.h"
+#include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
 
@@ -67,15 +68,7 @@ bool ManufacturerRecord::save() {
 }
 
 void ManufacturerRecord::remove() {
-  // The flag and the pointers to the maker go together; repair records keep
-  // the company that did the repair.
-  if (!softDeleteCurrent("Do you really want to discard the manufacturer?",
-                         {"UPDATE Manufacturer SET ManDel = 1 WHERE ManCode = ?",
-                          "UPDATE HearingAid SET ManCode = NULL WHERE ManCode = ?",
-                          "UPDATE Instrument SET ManCode = NULL WHERE ManCode = ?"},
-                         {{"manufacturer (its hearing aid models)", "SELECT AidCode FROM HearingAid WHERE ManCode = ?"},
-                          {"manufacturer (its test instruments)", "SELECT InsCode FROM Instrument WHERE ManCode = ?"}},
-                         "Manufacturer"))
+  if (!softDeleteCurrent("Do you really want to discard the manufacturer?", manufacturerDelete(), "Manufacturer"))
     return;
   m_.refreshManufacturers();
   // Models and instruments that named the maker show it gone.

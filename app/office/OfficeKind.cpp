@@ -151,30 +151,26 @@ void OfficeKind::showSaved(std::int64_t code, bool wasAdding) {
   if (wasAdding) m_.Totalrecs();
 }
 
-bool OfficeKind::softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
-                                   const std::vector<db::DependentRows>& dependents, const std::string& errorPrefix) {
+bool OfficeKind::softDeleteCurrent(const std::string& question, const db::RowKind& record,
+                                   const std::string& errorPrefix) {
   if (source().bof()) {
     messageBox("There is no record to delete.");
     return false;
   }
   try {
     // What the delete takes with the record is read as the question is put.
-    const db::StillAsShown asked = dependentsNow(dependents);
+    const db::StillAsShown asked = dependentsNow(record);
     if (messageBox(question, BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) return false;
-    return removeShown(
-        [&](std::int64_t code) {
-          for (const std::string& sql : statements) db().execute(sql, {jet::Value(code)});
-        },
-        asked);
+    return removeShown([&](std::int64_t code) { db::deleteWithRows(db(), record, code); }, asked);
   } catch (const jet::DbError& e) {
     messageBox(errorPrefix + " Delete Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;
   }
 }
 
-db::StillAsShown OfficeKind::dependentsNow(const std::vector<db::DependentRows>& dependents) {
+db::StillAsShown OfficeKind::dependentsNow(const db::RowKind& record) {
   db::StillAsShown shown;
-  if (const auto key = source().currentKey()) db::stillTheSameRows(shown, db(), dependents, *key);
+  if (const auto key = source().currentKey()) db::stillTheSameRows(shown, db(), recordName(), record, *key);
   return shown;
 }
 

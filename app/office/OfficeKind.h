@@ -89,17 +89,17 @@ class OfficeKind {
   // After a save that wrote `code`: a new record leaves adding mode, and the
   // source shows the saved row.
   void showSaved(std::int64_t code, bool wasAdding);
-  // The soft delete of the current row: asks `question`, then runs the
-  // `statements` (each binding the row's key once) in one transaction,
-  // while the `dependents` (the rows the statements free or unlink) are
-  // those there were when the question was asked. False when there was
+  // The delete of the current row: asks `question`, then does what `record`
+  // says (OfficeDeletes.h) in one transaction, while the rows it takes,
+  // frees or keeps are those there were when the question was asked.
+  // False when there was
   // nothing to delete, the operator said No, something changed meanwhile,
   // or the write failed (its box says "<errorPrefix> Delete Error: ...").
-  bool softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
-                         const std::vector<db::DependentRows>& dependents, const std::string& errorPrefix);
-  // The current record's `dependents` as stored now, to be checked by its
-  // delete (removeShown's `alsoShown`). Throws jet::DbError.
-  db::StillAsShown dependentsNow(const std::vector<db::DependentRows>& dependents);
+  bool softDeleteCurrent(const std::string& question, const db::RowKind& record, const std::string& errorPrefix);
+  // The rows under the current record that `record` names, as stored now,
+  // to be checked by its delete (removeShown's `alsoShown`). Throws
+  // jet::DbError.
+  db::StillAsShown dependentsNow(const db::RowKind& record);
   // Runs `remove` (the delete of the shown record, by its key, and what goes
   // with it) in one transaction, while the record is as the tab shows it
   // and `alsoShown` holds. Otherwise another workstation changed or deleted

@@ -8,7 +8,7 @@
 #include "db/AidOwnerNow.h"
 #include "db/TextDates.h"
 #include "office/ClientRecord.h"
-#include "office/AidDeletion.h"
+#include "office/OfficeDeletes.h"
 #include "office/GuardedSave.h"
 #include "office/KindRecords.h"
 #include "office/Money.h"
@@ -768,7 +768,7 @@ void OfficeManager::deleteAid() {
       // and with the tests and repairs it had as the question was put.
       const std::int64_t code = *aids.selectedData();
       db::StillAsShown taken;
-      db::stillTheSameRows(taken, *db_, rowsOfIndividualAid(), code);
+      db::stillTheSameRows(taken, *db_, "hearing aid", individualAidDelete(), code);
       if (messageBox("Do you really want to delete the selected hearing aid and all related tests?",
                      BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) {
         setScreenPointer(kPointerArrow);

@@ -1,6 +1,7 @@
 #include "jet/Transaction.h"
 #include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
+#include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/FieldValidators.h"
@@ -136,10 +137,7 @@ bool PersonnelRecord::save() {
 }
 
 void PersonnelRecord::remove() {
-  if (!softDeleteCurrent("Do you really want to delete the current personnel?",
-                         {"UPDATE Personel SET PerDel = 1 WHERE PerCode = ?",
-                          "UPDATE Test SET PerCode = NULL WHERE PerCode = ?"},
-                         {{"personnel (its tests)", "SELECT TstCode FROM Test WHERE PerCode = ?"}}, "Personnel"))
+  if (!softDeleteCurrent("Do you really want to delete the current personnel?", personnelDelete(), "Personnel"))
     return;
   source().refresh();
   m_.refreshPersonnelList();

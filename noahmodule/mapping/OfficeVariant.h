@@ -30,5 +30,7 @@ struct OfficeVariant {
 
 // The connection to the variant's database (shared per file).
 std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant);
+// What the module says when the office it is to write into is damaged.
+std::string damagedOfficeFromNoahText(const std::string& path, const std::string& damage);
 
 }  // namespace orvalis::noahmodule

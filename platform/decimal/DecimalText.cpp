@@ -1,6 +1,7 @@
 #include "decimal/DecimalText.h"
 
 #include <charconv>
+#include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
@@ -57,9 +58,18 @@ Reading readFront(std::string_view text) {
 }
 
 char workstationDecimalMark() {
-  const char* point = nl_langinfo(RADIXCHAR);
-  return point == nullptr || point[0] == '\0' ? '.' : point[0];
+  // The language the environment names, not the C library's numbers of the
+  // moment: the program keeps those in C from its start, and a person still
+  // types the mark of their own language.
+  const locale_t language = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (language == static_cast<locale_t>(0)) return '.';
+  const char* point = nl_langinfo_l(RADIXCHAR, language);
+  const char mark = point == nullptr || point[0] == '\0' ? '.' : point[0];
+  freelocale(language);
+  return mark;
 }
+
+void keepLibraryNumbersInC() { std::setlocale(LC_NUMERIC, "C"); }
 
 std::optional<double> readWhole(std::string_view text) {
   const Reading reading = readFront(text);

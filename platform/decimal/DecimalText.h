@@ -34,9 +34,15 @@ std::optional<double> readWhole(std::string_view text);
 
 // The decimal mark of the workstation's language ('.' in C and English, ','
 // in German, French and Turkish), for what a person types where the locale's
-// number parser is to read it: the mark of the process's numeric locale,
-// which a program takes from the environment as it starts (Qt's application
-// object does so), and '.' where that locale is not installed.
+// number parser is to read it: the mark of the language the environment
+// names (LC_ALL, LC_NUMERIC, LANG), whatever the C library's numbers are set
+// to, and '.' where that language is not installed.
 char workstationDecimalMark();
+
+// The C library's own number conversions (printf and strtod in any library
+// the program calls) are kept in C, so none of them meets a decimal comma;
+// the program does this as it starts, once Qt has set the C library's
+// locale from the environment. The workstation's mark stays its language's.
+void keepLibraryNumbersInC();
 
 }  // namespace orvalis::decimal

@@ -24,13 +24,11 @@ bool openWithDesktop(const std::string& helpFilePath, long contextId, std::strin
   return true;
 }
 
-std::vector<HelpRequest> g_requests;
 Viewer g_viewer = &openWithDesktop;
 
 }  // namespace
 
 bool openHelpAtContext(const std::string& helpFilePath, long contextId, std::string& error) {
-  g_requests.push_back({helpFilePath, contextId});
   std::error_code ec;
   if (helpFilePath.empty() || !std::filesystem::is_regular_file(helpFilePath, ec)) {
     error = "The help file " + (helpFilePath.empty() ? std::string("(none set)") : helpFilePath) + " was not found.";
@@ -38,8 +36,6 @@ bool openHelpAtContext(const std::string& helpFilePath, long contextId, std::str
   }
   return g_viewer(helpFilePath, contextId, error);
 }
-
-const std::vector<HelpRequest>& requests() { return g_requests; }
 
 Viewer setViewer(Viewer viewer) {
   Viewer previous = std::move(g_viewer);

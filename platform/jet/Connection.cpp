@@ -248,9 +248,18 @@ Connection::~Connection() {
 }
 
 void Connection::rethrow(const std::exception& e) {
-  if (auto sq = dynamic_cast<const SQLite::Exception*>(&e))
-    throw translateSqliteError(*sq, path_, db_ ? sqlite3_system_errno(db_->getHandle()) : 0);
-  if (auto de = dynamic_cast<const DbError*>(&e)) throw *de;
+  // Refused here, not by the file: the person is told why and what to do,
+  // not that the file is write-protected.
+  const auto sq = dynamic_cast<const SQLite::Exception*>(&e);
+  const auto de = dynamic_cast<const DbError*>(&e);
+  if (writesRefused_ && ((sq && (sq->getErrorCode() & 0xff) == SQLITE_READONLY) ||
+                         (de && de->kind() == ErrorKind::ReadOnly)))
+    throw DbError(ErrorKind::ReadOnly,
+                  "Cannot update '" + path_ +
+                      "': the database was found damaged when it was opened, and no change is saved to it. Open it "
+                      "again to choose to work on it as it is, or go on with a copy of the last backup");
+  if (sq) throw translateSqliteError(*sq, path_, db_ ? sqlite3_system_errno(db_->getHandle()) : 0);
+  if (de) throw *de;
   throw DbError(ErrorKind::Other, e.what());
 }
 
@@ -390,11 +399,17 @@ std::shared_ptr<Connection> Connection::createInMemory() {
   }
 }
 
-bool Connection::isReadOnly() const { return writesRefused_ || sqlite3_db_readonly(db_->getHandle(), "main") == 1; }
+bool Connection::isReadOnly() const { return writesRefused_ || fileIsReadOnly(); }
+
+bool Connection::fileIsReadOnly() const { return sqlite3_db_readonly(db_->getHandle(), "main") == 1; }
 
 void Connection::refuseWrites(bool refuse) {
   // SQLite's own switch: every statement that would change the file fails.
   execute(refuse ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+  // query_only does not stop the checkpoint SQLite runs when the last
+  // connection closes, which would move the log's pages into a file that
+  // is to stay as it lies (an office found damaged): no checkpoint then.
+  sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, refuse ? 1 : 0, nullptr);
   writesRefused_ = refuse;
 }
 

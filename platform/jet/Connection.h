@@ -96,6 +96,9 @@ class Connection {
   const std::string& path() const { return path_; }
   // True when the file can only be read, or writes are refused here.
   bool isReadOnly() const;
+  // The file itself cannot be written (write-protected), whether or not
+  // writes are refused meanwhile.
+  bool fileIsReadOnly() const;
   // Refuses (or allows again) every write through this connection: a
   // statement that would change the file fails as on a write-protected one.
   void refuseWrites(bool refuse);

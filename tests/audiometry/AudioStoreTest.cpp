@@ -263,9 +263,50 @@ TEST_F(AudioStore, AClearedBoxOfAStoredTestIsStoredEmpty) {
   EXPECT_FALSE(dataHasChanged(fresh, freshState));
 }
 
-TEST_F(AudioStore, ADateOrTimeThatIsNoneIsStoredEmpty) {
+// The test date is read in the office's own date format alone: a text in
+// another order, with a two-digit year or a day the calendar lacks is
+// refused, the box keeping it, never stored as a date guessed from another
+// order nor dropped; an empty box stores a test with no date.
+TEST_F(AudioStore, ATestDateIsReadInTheOfficesFormatOnlyAndRefusedOtherwise) {
+  struct Case {
+    const char* format;
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"yyyy/mm/dd", "2007/05/06", "2007-05-06"}, {"yyyy/mm/dd", "05/06/07", nullptr},
+      {"yyyy/mm/dd", "29/05/05", nullptr},        {"yyyy/mm/dd", "03/04/1950", nullptr},
+      {"yyyy/mm/dd", "1950/04/31", nullptr},      {"yyyy/mm/dd", "soon", nullptr},
+      {"dd/mm/yyyy", "05/06/2007", "2007-06-05"}, {"dd/mm/yyyy", "05/06/07", nullptr},
+      {"mm/dd/yyyy", "14.02.2003", nullptr},      {"mm/dd/yyyy", "02/14/2003", "2003-02-14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " typed " + c.typed);
+    shellState().generalDateFormat = c.format;
+    AudiogramScreen typed;
+    AudiometryState typedState = newTestState();
+    typed.CliNo = screen.CliNo;
+    typed.AudNoteTxt = "dated as typed";
+    typed.Dtext1 = c.typed;
+    const std::size_t boxesBefore = boxes.count();
+    const long long testsBefore = count("SELECT count(*) FROM Test");
+    if (!c.stored) {
+      EXPECT_FALSE(AudioSave(typed, typedState));
+      ASSERT_EQ(boxes.count(), boxesBefore + 1);
+      EXPECT_EQ(boxes.last().text,
+                std::string("You should enter 'Test Date' in this format: ") + c.format + " . The test is not saved!");
+      EXPECT_EQ(typed.Dtext1, c.typed);
+      EXPECT_EQ(count("SELECT count(*) FROM Test"), testsBefore);
+      continue;
+    }
+    ASSERT_TRUE(AudioSave(typed, typedState)) << (boxes.count() ? boxes.last().text : "");
+    EXPECT_EQ(value("SELECT TstDate FROM Test WHERE TstCode = ?", {typedState.currentTestCode}).asText(), c.stored);
+  }
+}
+
+TEST_F(AudioStore, AnEmptyDateOrATimeThatIsNoneIsStoredEmpty) {
   screen.AudNoteTxt = "seen without a date";
-  screen.Dtext1 = "soon";
+  screen.Dtext1 = "";
   screen.TText1 = "noonish";
   ASSERT_TRUE(AudioSave(screen, state));
   EXPECT_TRUE(value("SELECT TstDate FROM Test").isNull());

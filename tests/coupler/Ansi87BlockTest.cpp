@@ -6,6 +6,7 @@
 #include "Ansi87Fixture.h"
 #include "link/InstrumentModels.h"
 #include "coupler/Ansi87Capture.h"
+#include "coupler/AidTypeCaption.h"
 
 namespace orvalis {
 namespace {
@@ -64,6 +65,33 @@ TEST(Ansi87Block, ParameterTextsOfAnAnsiTest) {
   EXPECT_EQ(p.entry(25), jet::Value(3100.0));
   EXPECT_EQ(p.entry(26), jet::Value(87.25));
   EXPECT_EQ(p.entry(30), jet::Value(65));
+}
+
+// The aid type as the box shows it and the code the saver stores; a code the
+// analyzer does not know leaves both as they were. The stored test opens with
+// the same words (the ANSI 87, ANSI 96 and IEC/JIS openers share the rule).
+TEST(Ansi87Block, AidTypeShownAndStoredByItsCode) {
+  const struct {
+    std::int16_t code;
+    const char* shown;
+  } cases[] = {{0, "Linear"}, {1, "AGC Aid"}, {2, "Adaptive"}, {3, nullptr}, {-32768, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    AnalyzerTestData block = testing::ansi87FixtureBlock();
+    block[9] = c.code;
+    const Captured captured = capture(block, {testStateAnsi87, 2, modelKL82});
+    ASSERT_EQ(captured.verdict, CaptureVerdict::Accepted);
+    const auto box = captured.testWindow.boxes.find("HAidType");
+    if (c.shown) {
+      ASSERT_NE(box, captured.testWindow.boxes.end());
+      EXPECT_EQ(box->second, c.shown);
+      EXPECT_EQ(captured.tables.testParamTable.entry(12), jet::Value(static_cast<int>(c.code)));
+      EXPECT_EQ(coupler::aidTypeCaption(c.code), c.shown);
+    } else {
+      EXPECT_TRUE(box == captured.testWindow.boxes.end() || box->second.empty());
+      EXPECT_FALSE(coupler::aidTypeCaption(c.code).has_value());
+    }
+  }
 }
 
 TEST(Ansi87Block, CurvesPlacedListedAndShownInTheGrids) {

@@ -25,6 +25,7 @@
 #include "shell/graph/IOGraph.h"
 #include "shell/graph/IOGraphWidget.h"
 #include "support/PictureReading.h"
+#include "support/RecordedHelp.h"
 
 namespace orvalis {
 namespace {
@@ -365,12 +366,12 @@ TEST_F(Ansi92Window, TheColourPaletteWorksOnTheWindowsCurveBoxes) {
 
 TEST_F(Ansi92Window, HelpKeysAndTheCtrlBExit) {
   ui::FrmAnsi92* window = newAnsi92Window();
-  const std::size_t helpBefore = help::requests().size();  // asked before this test
-  ui::findControl<QAction>(window, "Toolbar1.help")->trigger();
-  ui::findControl<QAction>(window, "mnuHelp")->trigger();
-  ASSERT_EQ(help::requests().size() - helpBefore, 2u);
-  EXPECT_EQ(help::requests()[helpBefore].contextId, 52);
-  EXPECT_EQ(help::requests()[helpBefore + 1].contextId, 52);
+  {
+    const orvalis::testing::RecordedHelp help;
+    ui::findControl<QAction>(window, "Toolbar1.help")->trigger();
+    ui::findControl<QAction>(window, "mnuHelp")->trigger();
+    EXPECT_EQ(help.topics(), (std::vector<long>{52, 52}));
+  }
   window->runAnsi92Command("nothing");
   EXPECT_TRUE(windows().isLoaded("FrmAnsi92"));
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier);

@@ -32,6 +32,7 @@
 #include "shell/ui/WindowRegistry.h"
 #include "support/OfficeFolderSetUp.h"
 #include "support/QtTestApp.h"
+#include "support/RecordedHelp.h"
 
 namespace orvalis::directional {
 namespace {
@@ -190,12 +191,11 @@ TEST_F(DirectionalWindow, FeaturesThatAreNotThereSaySo) {
   trigger(w, "mnuSettings");
   control<QAction>(w, "Refresh")->trigger();
   EXPECT_EQ(boxes.count(), 3u);
-  const std::size_t helpBefore = help::requests().size();  // asked before this test
-  help::Viewer previous = help::setViewer([](const std::string&, long, std::string&) { return true; });
-  trigger(w, "mnuHelp");
-  help::setViewer(previous);
-  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
-  EXPECT_EQ(help::requests().back().contextId, 61);
+  {
+    const orvalis::testing::RecordedHelp help;
+    trigger(w, "mnuHelp");
+    EXPECT_EQ(help.topics(), std::vector<long>{61});
+  }
 }
 
 TEST_F(DirectionalWindow, AStoredTestOpensAndAMissingOneSaysSo) {

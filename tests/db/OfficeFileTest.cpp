@@ -7,10 +7,15 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "OfficeDbFixture.h"
 #include "db/OfficeDamage.h"
 #include "db/UpgradeSteps.h"
+#include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
+#include "support/BoundByFilePermissions.h"
+#include "support/DamagedOffice.h"
 #include "shell/IniSettings.h"
 
 namespace fs = std::filesystem;
@@ -187,23 +192,10 @@ TEST_F(OfficeFileTest, FilesAreOrdinarySqliteDatabasesThatPassTheIntegrityCheck)
 // the last good one.
 TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilThePersonChooses) {
   const std::string path = shellState().currentDatabasePath;
-  std::int64_t page = 0, pageSize = 0;
-  {
-    auto db = current();
-    jet::Transaction t(*db);
-    for (int i = 0; i < 4000; ++i)
-      db->insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
-    t.commit();
-    page = db->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger();
-    pageSize = db->scalar("PRAGMA page_size").asInteger();
-  }
+  const IndexPage index = fillClientsOf(*current());
   ASSERT_TRUE(db::SaveToBackUpDatabase()) << messageTexts();
   const std::string backup = readFile(db::backupDatabasePath());
-  {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp((page - 1) * pageSize + 16);
-    file.write(std::string(64, '\x5A').data(), 64);
-  }
+  damagePage(path, index);
   const std::string damaged = readFile(path);
 
   messages.clear();
@@ -217,7 +209,13 @@ TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilTh
   EXPECT_NE(messages[0].text.find("Do you want to work on the damaged database all the same?"), std::string::npos);
 
   EXPECT_TRUE(current()->isReadOnly());
-  EXPECT_THROW(current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}}), jet::DbError);
+  try {
+    current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}});
+    ADD_FAILURE() << "written to a damaged office";
+  } catch (const jet::DbError& e) {
+    // The save's box says why, not that the file is write-protected.
+    EXPECT_NE(e.description().find("found damaged when it was opened"), std::string::npos) << e.description();
+  }
   messages.clear();
   EXPECT_FALSE(db::SaveToBackUpDatabase());
   EXPECT_EQ(messages.at(0).text.rfind("SaveToBackUpDatabase_Error: The office database '" + path + "' is damaged", 0), 0u);
@@ -236,6 +234,57 @@ TEST_F(OfficeFileTest, ADamagedOfficeIsSaidWhenItOpensAndNothingIsWrittenUntilTh
   EXPECT_NO_THROW(current()->insert("Client", {{"CliName", "New"}, {"CliLastName", "Client"}}));
   EXPECT_FALSE(db::SaveToBackUpDatabase()) << "the backup is never made from a damaged office";
   EXPECT_EQ(readFile(db::backupDatabasePath()), backup);
+}
+
+// An office left by a crash, its committed work still in its log, with a
+// damaged page: answered No, nothing moves the log into the file, not even
+// the last connection closing; and one that is also write-protected is
+// said all the same, with nothing to ask.
+TEST_F(OfficeFileTest, ADamagedOfficeAnsweredNoOrWriteProtectedStaysAsItLies) {
+  const std::string path = shellState().currentDatabasePath;
+  const std::string crashed = (folder / "Crashed.mdb").string();
+  IndexPage index;
+  {
+    auto db = current();
+    index = fillClientsOf(*db);
+    db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    db->execute("PRAGMA wal_autocheckpoint = 0");
+    db->insert("Manufacturer", {{"ManName", "Committed after the last checkpoint"}});
+    fs::copy_file(path, crashed);
+    fs::copy_file(path + "-wal", crashed + "-wal");
+  }
+  damagePage(crashed, index);
+  const std::string before = readFile(crashed), logBefore = readFile(crashed + "-wal");
+
+  messages.clear();
+  {
+    const db::UpgradeResult result = db::upgradeDatabaseAt(crashed);  // answered No, the box's default
+    EXPECT_TRUE(result.damaged);
+    EXPECT_TRUE(result.readOnly);
+    ASSERT_EQ(messages.size(), 1u) << messageTexts();
+    EXPECT_NE(messages[0].text.find("'-wal'"), std::string::npos) << messages[0].text;
+    auto db = jet::ConnectionRegistry::shared(crashed);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Manufacturer WHERE ManName LIKE 'Committed%'").asInteger(), 1);
+  }
+  EXPECT_TRUE(readFile(crashed) == before) << "the damaged file was written";
+  ASSERT_TRUE(fs::exists(crashed + "-wal"));
+  EXPECT_TRUE(readFile(crashed + "-wal") == logBefore);
+
+  // Write-protected: said, never asked, and read as it lies.
+  const std::string guarded = (folder / "Guarded.mdb").string();
+  fs::copy_file(crashed, guarded);
+  fs::remove(crashed + "-wal");
+  ::chmod(guarded.c_str(), 0444);
+  messages.clear();
+  boundByFilePermissions([&] {
+    const db::UpgradeResult result = db::upgradeDatabaseAt(guarded);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_TRUE(result.readOnly);
+  });
+  ASSERT_EQ(messages.size(), 1u) << messageTexts();
+  EXPECT_EQ(messages[0].title, db::kDamagedOfficeTitle);
+  EXPECT_EQ(messages[0].text.rfind("The office database '" + guarded + "' is damaged: ", 0), 0u) << messages[0].text;
+  EXPECT_NE(messages[0].text.find("write-protected"), std::string::npos) << messages[0].text;
 }
 
 TEST_F(OfficeFileTest, TheCurrentPathFallsBackToTheDefaultDatabase) {

@@ -262,6 +262,21 @@ TEST_F(UpgradeTest, AFileWithoutTheListOrderIndexesGetsThem) {
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
+// Names stored with blanks at their ends, as they were before names were
+// trimmed, lose them, so that "Lee " is found as "Lee" and the maker
+// "Hörwerk Süd " is no second one beside "Hörwerk Süd"; inner blanks stay.
+TEST_F(UpgradeTest, NamesStoredWithBlanksAtTheirEndsLoseThem) {
+  auto db = current();
+  db->insert("Client", {{"CliName", " Ann"}, {"CliLastName", "Lee \t"}});
+  db->insert("Manufacturer", {{"ManName", "Hörwerk Süd\xC2\xA0"}});
+  db->insert("HearingAid", {{"AidModel", "  Pro  3 "}});
+  auto result = db::upgradeDatabaseAt(shellState().currentDatabasePath);
+  EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
+  EXPECT_EQ(db->scalar("SELECT CliName || '|' || CliLastName FROM Client").asText(), "Ann|Lee");
+  EXPECT_EQ(db->scalar("SELECT ManName FROM Manufacturer").asText(), "Hörwerk Süd");
+  EXPECT_EQ(db->scalar("SELECT AidModel FROM HearingAid").asText(), "Pro  3");
+}
+
 TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
   struct Case {
     std::string missing;

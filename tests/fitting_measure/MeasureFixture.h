@@ -16,6 +16,7 @@
 #include "fitting/FittingMeasurement.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/MeasurementContext.h"
 
 namespace orvalis::testing {
@@ -32,6 +33,8 @@ class MeasureFixture : public LinkFixture {
       auto freshMeasurement = std::make_unique<measure::FittingMeasurementState>();
       measure::fittingMeasurement() = *freshMeasurement;
     }
+    // As the program starts: no analyzer given up on by an earlier test's run.
+    measure::beginAnalyzerRun();
     DSLEnvironment env;
     env.ShareDSLWithNAL = true;
     env.ShareNALWithDSL = true;

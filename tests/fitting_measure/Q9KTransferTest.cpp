@@ -3,8 +3,12 @@
 // analyzer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MeasureFixture.h"
+#include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/Q9KTransfer.h"
+#include "fitting/measure/RecdMeasurement.h"
 
 namespace orvalis {
 namespace {
@@ -101,6 +105,51 @@ TEST_F(Q9KTransferTest, ANalGetStoresTheAidedGainAndHandsItToTheDslSide) {
   EXPECT_EQ(fittingWindowModel().NALTargetTypRA[1].selectedData(), 8);
   EXPECT_EQ(fittingState().DSLMeasuredCurves[1][0][5][8].crvState, 3);
   (void)sim;
+}
+
+// An analyzer the operator gave up on in an earlier run (its level status
+// never came, Cancel at the communication box) is talked to in full by the
+// next Get, on the DSL tab and on the NAL tab alike: a Get that kept the
+// earlier run's give-up refused every exchange before it reached the wire and
+// asked "Retry" for ever.
+TEST_F(Q9KTransferTest, AGetTalksToTheAnalyzerAgainAfterAnEarlierRunGaveItUp) {
+  struct Side {
+    const char* name;
+    int tab;
+    std::function<void(Q9KTransferTest&)> choose;
+  };
+  const Side sides[] = {{"DSL", 4, [](Q9KTransferTest& t) { t.dslChoice(true, false, 1, 55, 6, 0); }},
+                        {"NAL", 5, [](Q9KTransferTest& t) { t.nalChoice(1, true, 0, 65, 8); }}};
+  // Should the Get fail to reach the analyzer, its box is answered once.
+  boxes.alwaysAnswer("with the Yarvix instrument", BoxAnswer::Cancel);
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    closeInstrumentPort(analyzerPort());
+    simulators.clear();
+    auto& silent = analyzer("KL86");
+    sim::setLevelStatusScript(silent, {2});
+    ASSERT_EQ(openInstrumentPort(analyzerPort()), linkOk);
+    beginAnalyzerRun();
+    silent.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways,
+                       static_cast<std::uint16_t>(cmdReadLevelStatus));
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    ASSERT_TRUE(StillLevelled()) << "the operator gave the run up";
+    ASSERT_TRUE(analyzerGivenUp());
+    closeInstrumentPort(analyzerPort());
+    simulators.clear();
+
+    auto& sim = analyzer("Q9K", 1);
+    sim::setCurve(sim, 4, speechCurve(4, 1, 0x40, 6500, 7000));
+    side.choose(*this);
+    fittingWindowModel().SSTab1 = side.tab;
+    measCrv() = {true, false, false};
+    boxes.clear();
+    getQ9KCurves();
+    EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+    EXPECT_EQ(withoutSyncs(sequenceLogEndingWith(sim, at(cmdSetSignal, {0}))),
+              (std::vector<Packet>{at(cmdReadCurve, {4}), at(cmdSetSourceLevel, {0}), at(cmdSetSignal, {0})}));
+  }
 }
 
 }  // namespace

@@ -77,9 +77,49 @@ TEST(ExistingAidsTest, OwnerModelAndSerial) {
   EXPECT_EQ(office->scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {stock}).asInteger(), 1);
 
   office->execute("UPDATE HearingAid SET AidDel = 1 WHERE AidCode = ?", {other});
-  EXPECT_EQ(import::findHeldModel(*office, "VITA 3", false), model);
-  EXPECT_EQ(import::findHeldModel(*office, "elite", true), other);
-  EXPECT_EQ(import::findHeldModel(*office, "Elite", false), 0);
+  EXPECT_EQ(import::findHeldModel(*office, "VITA 3", none, false), model);
+  EXPECT_EQ(import::findHeldModel(*office, "elite", none, true), other);
+  EXPECT_EQ(import::findHeldModel(*office, "Elite", none, false), 0);
+}
+
+// Makers share model names: a model is found by its maker and its name,
+// and by its name alone only while one maker alone has it; the blanks at
+// the ends of a name are no part of it.
+TEST(ExistingAidsTest, AModelIsFoundByItsMakerAndName) {
+  TempProgramFolder home;
+  const std::string path = (home / "Office.mdb").string();
+  db::createTemplateDatabase(path);
+  auto office = jet::Connection::openFile(path);
+  const auto acme = office->insert("Manufacturer", {{"ManName", "Acme"}});
+  const auto horwerk = office->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  const auto other = office->insert("Manufacturer", {{"ManName", "Other"}});
+  const auto acmePro = office->insert("HearingAid", {{"AidModel", "Pro 3"}, {"ManCode", acme}});
+  const auto horwerkPro = office->insert("HearingAid", {{"AidModel", "Pro 3"}, {"ManCode", horwerk}});
+  const auto nova = office->insert("HearingAid", {{"AidModel", "Nova"}, {"ManCode", acme}});
+  const auto mini = office->insert("HearingAid", {{"AidModel", "Mini"}, {"ManCode", acme}});
+  const auto miniNoMaker = office->insert("HearingAid", {{"AidModel", "Mini"}});
+  const jet::Value none;
+  struct Case {
+    const char* model;
+    jet::Value maker;
+    std::int64_t found;
+  };
+  const Case cases[] = {
+      {"PRO 3", jet::Value(horwerk), horwerkPro},  // never the first of the name
+      {"pro 3", jet::Value(acme), acmePro},
+      {" Pro 3 ", jet::Value(horwerk), horwerkPro},
+      {"Pro 3", jet::Value(other), 0},             // a maker with no such model
+      {"Pro 3", jet::Value(-1), 0},                // a maker the run adds
+      {"Pro 3", none, 0},                          // two makers have it: neither is chosen
+      {"Nova", none, nova},                        // one maker alone has it
+      {"Nova\xC2\xA0", none, nova},
+      {"Mini", none, miniNoMaker},                 // the one with no maker
+      {"Mini", jet::Value(acme), mini},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " maker " + (c.maker.isNull() ? "none" : c.maker.asText()));
+    EXPECT_EQ(import::findHeldModel(*office, c.model, c.maker, false), c.found);
+  }
 }
 
 }  // namespace

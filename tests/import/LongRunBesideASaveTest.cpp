@@ -2,16 +2,22 @@
 // import of an older program's folder) goes on in one process while the
 // Office Manager of the other saves a client again and again. Every save
 // goes through, none refused as locked, and the run brings all it read.
-// (How long each save waits is measured by a benchmark, not here.)
+// The run's window is this test's: at each of its turns the run waits until
+// this workstation has saved, so every save counted is made while the run
+// lasts, however fast or busy the machine. (How long each save waits is
+// measured by a benchmark, not here.)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <array>
+#include <cerrno>
 #include <functional>
-#include <thread>
+#include <stdexcept>
+#include <string>
 
 #include "OldTableLayouts.h"
 #include "db/OfficeDatabaseFile.h"
@@ -33,19 +39,103 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run unattended: what it reads is laid out in `folder` before the fork,
-// `run` goes in the other process and says whether it brought all it read,
-// `aidTests` the aid tests it should have brought into the office.
+// The turns of a run in the other process. At each turn its window says so
+// through one pipe and waits on the other until this workstation lets it go
+// on; the run closes its end when it ends, and it cannot end while held.
+class HeldTurns {
+ public:
+  // Closed on exec: a program the run starts would keep the run's end open
+  // past the run's own end.
+  HeldTurns() {
+    if (::pipe2(turns_, O_CLOEXEC) != 0 || ::pipe2(go_, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the run's turns");
+  }
+  ~HeldTurns() {
+    for (int fd : {turns_[0], turns_[1], go_[0], go_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  HeldTurns(const HeldTurns&) = delete;
+  HeldTurns& operator=(const HeldTurns&) = delete;
+
+  // Each process keeps its own ends only.
+  void asRun() { closeEnds(turns_[0], go_[1]); }
+  void asSaver() { closeEnds(turns_[1], go_[0]); }
+
+  // In the run: says the run is at a turn, then waits to be let go on (or
+  // until this workstation has gone away).
+  void holdHere() {
+    char byte = 't';
+    if (!retried([&] { return ::write(turns_[1], &byte, 1); })) return;
+    retried([&] { return ::read(go_[0], &byte, 1); });
+  }
+  // On this workstation: true once the run is held at its next turn, false
+  // once it has ended.
+  bool nextTurn() {
+    char byte = 0;
+    return retried([&] { return ::read(turns_[0], &byte, 1); });
+  }
+  void letGo() {
+    const char byte = 'g';
+    retried([&] { return ::write(go_[1], &byte, 1); });
+  }
+
+ private:
+  static bool retried(const std::function<ssize_t()>& io) {
+    ssize_t n;
+    do n = io();
+    while (n < 0 && errno == EINTR);
+    return n == 1;
+  }
+  static void closeEnds(int& a, int& b) {
+    ::close(a);
+    ::close(b);
+    a = b = -1;
+  }
+  int turns_[2]{-1, -1}, go_[2]{-1, -1};
+};
+
+// The run's window in the other process: nothing to show, the choices a
+// window opens with, and a turn between every two units, each held.
+class HeldMergeWindow : public import::merge::MergeWindowPort {
+ public:
+  explicit HeldMergeWindow(HeldTurns& turns) : turns_(turns) {}
+  void showImportCounts(const std::array<int, 11>&) override {}
+  void setImportTitle(const std::string&) override {}
+  void showRunning(bool) override {}
+  void setBusyPointer(bool) override {}
+  void processEvents() override { turns_.holdHere(); }
+  import::merge::MergeChoices choices() override { return {}; }
+
+ private:
+  HeldTurns& turns_;
+};
+
+class HeldImportWindow : public import::ImportWindowPort {
+ public:
+  explicit HeldImportWindow(HeldTurns& turns) : turns_(turns) {}
+  void showImportCounts(const std::array<int, 8>&) override {}
+  void setImportTitle(const std::string&) override {}
+  void showRunning(bool) override {}
+  void setBusyPointer(bool) override {}
+  void processEvents() override { turns_.holdHere(); }
+  int chosenPolicyOption() override { return -1; }
+
+ private:
+  HeldTurns& turns_;
+};
+
+// A run: what it reads is laid out in `folder` before the fork, `run` goes
+// in the other process with its turns held and says whether it brought all
+// it read, `aidTests` the aid tests it should have brought into the office.
 struct LongRun {
   const char* name;
   std::function<void(const fs::path& folder)> prepare;
-  std::function<bool(const fs::path& folder)> run;
+  std::function<bool(const fs::path& folder, HeldTurns& turns)> run;
   int aidTests;
 };
 void PrintTo(const LongRun& r, std::ostream* os) { *os << r.name; }
 
-// Runs long enough for tens of saves beside them even in the release build;
-// larger, the sanitizer build spends minutes filling the source alone.
+// Runs of some hundreds of units, each a turn with saves beside it; larger,
+// the sanitizer build spends minutes filling the source alone.
 constexpr int kBranchClients = 200, kOldClients = 200, kOldAids = 270, kOldTestsPerAid = 2;
 
 const LongRun kMerge{
@@ -56,8 +146,9 @@ const LongRun kMerge{
       fillRealisticOffice(*branch, {.clients = kBranchClients, .models = 8});
       addCouplerTests(*branch, 1, 80);
     },
-    [](const fs::path& folder) {
-      import::merge::mergeImport().window = nullptr;
+    [](const fs::path& folder, HeldTurns& turns) {
+      HeldMergeWindow window(turns);
+      import::merge::mergeImport().window = &window;
       import::merge::ImpOrvalis_DB((folder / "Branch.mdb").string());
       const auto& counters = import::merge::mergeImport().counters;
       return counters[import::merge::kErrors] == 0 && counters[import::merge::kAidTests] > 0;
@@ -68,8 +159,9 @@ const LongRun kMerge{
 const LongRun kOlderImport{
     "OlderImport",
     [](const fs::path& folder) { writeOldFolderOfWholeUnits(folder / "ORVADOS", kOldClients, kOldAids, kOldTestsPerAid); },
-    [](const fs::path& folder) {
-      import::orvadosImport().window = nullptr;
+    [](const fs::path& folder, HeldTurns& turns) {
+      HeldImportWindow window(turns);
+      import::orvadosImport().window = &window;
       import::ImportOrvadosDatabase((folder / "ORVADOS").string() + "/");
       return import::orvadosImport().impErrorCount == 0;
     },
@@ -86,40 +178,68 @@ TEST_P(LongRunBesideASave, EverySaveOnTheOtherWorkstationGoesThrough) {
   const std::string office = shellState().currentDatabasePath;
   longRun.prepare(folder.path());
   jet::Connection::openFile(office)->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  const std::int64_t aidTests =
+      longRun.aidTests >= 0 ? longRun.aidTests
+                            : jet::Connection::openUnchanging((folder / "Branch.mdb").string())
+                                  ->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL")
+                                  .asInteger();
+  auto db = db::currentDatabase();
+  const auto clientsInOffice = [&] { return db->scalar("SELECT COUNT(*) FROM Client").asInteger(); };
+  const auto aidTestsInOffice = [&] {
+    return db->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL").asInteger();
+  };
+  const std::int64_t clientsBefore = clientsInOffice();
   ScriptedMessageBoxes boxes;  // the run's closing box, in the other process too
 
-  // The other workstation: the run, in a process of its own.
-  const pid_t running = ::fork();
-  if (running == 0) ::_exit(longRun.run(folder.path()) ? 0 : 1);
+  // The other workstation: the run, in a process of its own. Its pipes are
+  // closed before it is reaped, so a failed check here never leaves it held.
+  pid_t running = -1;
+  struct Reaped {
+    pid_t& pid;
+    ~Reaped() {
+      int ignored = 0;
+      if (pid > 0) ::waitpid(pid, &ignored, 0);
+    }
+  } reaped{running};
+  HeldTurns turns;
+  running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    turns.asRun();
+    ::_exit(longRun.run(folder.path(), turns) ? 0 : 1);
+  }
+  turns.asSaver();
 
-  // This workstation: Ann's last name changed and saved, again and again,
-  // while the run lasts.
-  auto db = db::currentDatabase();
+  // This workstation: Ann's last name changed and saved at each of the run's
+  // turns, once while the run is held there and once beside its next units.
   office::officeLinks() = {};
   office::OfficeManager manager(db);
   ASSERT_TRUE(manager.load());
-  int saves = 0, savesWhileRunning = 0, status = 0;
-  bool ended = false;
-  for (; saves < 400 && !ended; ++saves) {
+  int saves = 0, savesWhileHeld = 0, savesMidWay = 0;
+  const auto save = [&] {
     const std::string name = "Lee" + std::to_string(saves);
     manager.controls().setText("LastName", name);
     boxes.clear();
     manager.Office_save();
     ASSERT_TRUE(boxes.asked().empty()) << "save " << saves << ": " << boxes.texts().front();
     ASSERT_EQ(db->scalar("SELECT CliLastName FROM Client WHERE CliName = 'Ann'").asText(), name);
-    ended = ::waitpid(running, &status, WNOHANG) == running;
-    if (!ended) ++savesWhileRunning;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ++saves;
+  };
+  while (turns.nextTurn()) {
+    // Held, the run has committed all it did so far and has not ended.
+    if (clientsInOffice() > clientsBefore && aidTestsInOffice() < aidTests) ++savesMidWay;
+    ASSERT_NO_FATAL_FAILURE(save());
+    ++savesWhileHeld;
+    turns.letGo();
+    ASSERT_NO_FATAL_FAILURE(save());
   }
-  if (!ended) ::waitpid(running, &status, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(running, &status, 0), running);
+  running = -1;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not end well";
-  EXPECT_GT(savesWhileRunning, 0) << "the run ended before the first save";
-  const int aidTests = longRun.aidTests >= 0
-                           ? longRun.aidTests
-                           : static_cast<int>(jet::Connection::openUnchanging((folder / "Branch.mdb").string())
-                                                  ->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL")
-                                                  .asInteger());
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL").asInteger(), aidTests);
+  EXPECT_GT(savesMidWay, 0) << "no save while the run's first rows were in the office and its aid tests were not all";
+  EXPECT_GT(savesWhileHeld, 0);
+  EXPECT_EQ(aidTestsInOffice(), aidTests);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRun, LongRunBesideASave, ::testing::Values(kMerge, kOlderImport),

@@ -814,3 +814,33 @@ TEST_F(ReadOnlySourceTest, CommittedWorkStillInTheSourcesLogIsMerged) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// The office holds "Pro 3" of two makers; the source brings one maker's
+// "PRO 3" with an aid: the aid joins that maker's model, and neither model
+// changes its name or maker.
+class MergeModelsOfMakersTest : public MergeFixture {};
+TEST_F(MergeModelsOfMakersTest, AModelTwoMakersHaveIsFoundByItsMaker) {
+  const auto acme = office->insert("Manufacturer", {{"ManName", "Acme"}});
+  const auto horwerk = office->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  const auto acmePro = office->insert("HearingAid", {{"AidModel", "Pro 3"}, {"ManCode", acme}});
+  const auto horwerkPro = office->insert("HearingAid", {{"AidModel", "Pro 3"}, {"ManCode", horwerk}});
+  office->insert("CliAid", {{"AidCode", acmePro}, {"AidSerialNo", "A-1"}});
+  const auto sourceMaker = source->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  const auto sourceModel = source->insert("HearingAid", {{"AidModel", "PRO 3"}, {"ManCode", sourceMaker}});
+  source->insert("CliAid", {{"AidCode", sourceModel}, {"AidSerialNo", "H-9"}});
+  window.chosen.policyOption = 0;
+  merge();
+  std::vector<std::string> models;
+  for (const jet::Row& r : office->query("SELECT h.AidCode, h.AidModel, m.ManName FROM HearingAid h "
+                                         "LEFT JOIN Manufacturer m ON m.ManCode = h.ManCode ORDER BY 1"))
+    models.push_back(r.at(1).asText() + " of " + r.at(2).asText());
+  EXPECT_EQ(models, (std::vector<std::string>{"Pro 3 of Acme", "Pro 3 of Hörwerk Süd"}));
+  EXPECT_EQ(office->scalar("SELECT AidCode FROM CliAid WHERE AidSerialNo = 'A-1'").asInteger(), acmePro);
+  EXPECT_EQ(office->scalar("SELECT AidCode FROM CliAid WHERE AidSerialNo = 'H-9'").asInteger(), horwerkPro);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

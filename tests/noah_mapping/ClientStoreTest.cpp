@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MappingFixture.h"
+#include "support/DamagedOffice.h"
 #include "mapping/ClientStore.h"
 #include "noah/MemoryNoah.h"
 
@@ -73,6 +74,22 @@ TEST_F(ClientStoreTest, TheModuleCopiesNamesGenderPhonesAndDates) {
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().text, "Client: " + c.name + " Smith is Saved to Orvalis");
   }
+}
+
+// The module opens the office in a process of its own: an office with a
+// damaged page is said there too, and nothing from NOAH is written into it.
+TEST_F(ClientStoreTest, TheModuleWritesNothingIntoADamagedOffice) {
+  const IndexPage index = fillClientsOf(*db());
+  db()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  damagePage(shellState().currentDatabasePath, index);
+  const std::int64_t before = count("Client");
+  boxes.clear();
+  EXPECT_LE(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()), 0);
+  EXPECT_EQ(count("Client"), before);
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts().front().rfind("The office database '" + shellState().currentDatabasePath + "' is damaged: ", 0),
+            0u)
+      << boxes.texts().front();
 }
 
 // Clients here that share no more than the name with the NOAH client are

@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "db/HeldModels.h"
 #include "support/RealisticOffice.h"
 
 namespace orvalis::testing {
@@ -85,6 +86,8 @@ TEST_F(ClientRecordTest, DuplicateQuestionsAskForTheNamesAndExactNumbersOfAnyLiv
   const Case cases[] = {
       {"Aaa", "Bbb", "___-__-____", "", name},
       {"aaa", "bbb", "___-__-____", "", name},  // the same client typed in other capitals
+      {" aaa ", "Bbb\t", "___-__-____", "", name},  // blanks at the ends are no part of a name
+      {"Ann ", " Lee", "___-__-____", "", ""},      // stored without them
       {"Xx", "Yy", "123-45-6789", "", socSec},
       {"Xx", "Zz", "___-__-____", "N1", number},
       {"Xx", "Zz", "___-__-____", "n1", ""},
@@ -111,10 +114,11 @@ TEST_F(ClientRecordTest, DuplicateQuestionsAskForTheNamesAndExactNumbersOfAnyLiv
       EXPECT_EQ(boxes.last().title, "Warning!");
       EXPECT_EQ(boxes.last().style.buttons, BoxButtons::YesNo);
       EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), before) << "No writes nothing";
-      EXPECT_EQ(c().text("CName"), k.first) << "the typing stays";
+      EXPECT_EQ(c().text("CName"), db::typedName(k.first)) << "the typing stays";
       manager->Office_new();  // cancels the pending client
     }
   }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann' AND CliLastName = 'Lee' COLLATE BINARY"), 1);
 }
 
 // The same questions on an office filled as a real one is, where the

@@ -86,6 +86,7 @@ class CommandsOnRecordsAsStoredTest : public OfficeFixture, public ::testing::Wi
   using OfficeFixture::c;
   using OfficeFixture::db;
   using OfficeFixture::manager;
+  using OfficeFixture::testWithCurves;
 
   void SetUp() override {
     OfficeFixture::SetUp();
@@ -363,7 +364,7 @@ const Command kCommands[] = {
        t.boxes.thenAnswer(BoxAnswer::Yes);
        t.manager->Office_delete();
      },
-     db::kOtherUserTitle, "changed this hearing aid model (the tests of its aids)"},
+     db::kOtherUserTitle, "changed this hearing aid model (its hearing aids)"},
     {"DeleteAManufacturerWhileAColleagueAddsAModelOfIt", [](auto& t, Desk&) { t.officeOn(kManufacturer, t.acme); },
      {"INSERT INTO HearingAid (AidModel, ManCode) VALUES ('Big', {acme})"}, "Do you really want to discard the manufacturer",
      [](auto& t, Desk&) {
@@ -387,6 +388,59 @@ const Command kCommands[] = {
        t.manager->Office_delete();
      },
      db::kOtherUserTitle, "changed this personnel (its tests)"},
+    // A row changed under the same key is as much a change as one added:
+    // a test re-measured, an aid sold and corrected, a service booked on
+    // an aid.
+    {"DeleteAClientWhileAColleagueAddsACurveToHerTestAndChangesItsComment",
+     [](auto& t, Desk&) {
+       t.testWithCurves(t.ann, t.sx1);
+       t.officeOn(kClient, t.ann);
+     },
+     {"INSERT INTO CurveParam (TstCode, CurType) VALUES ((SELECT MAX(TstCode) FROM Test), 78)",
+      "UPDATE Test SET TstComment = 'remeasured' WHERE CliCode = {ann}"},
+     "Do you really want to discard your client",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this client (its tests)"},
+    {"DeleteAnAidWhileAColleagueBooksAServiceOnIt",
+     [](auto& t, Desk&) {
+       t.officeOn(kAidModel, t.tiny);
+       t.select("aidListBox", t.sx1);
+     },
+     {"INSERT INTO Services (CliCode, AidCode, SerCharge, SerDate, SerType) VALUES ({ann}, {sx1}, 250000, '2024-02-01', "
+      "'Repair')"},
+     "Do you really want to delete the selected hearing aid",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->deleteAid();
+     },
+     db::kOtherUserTitle, "changed this hearing aid (the services booked on it)"},
+    {"DeleteAModelWhileAColleagueSellsAndCorrectsOneOfItsAids", [](auto& t, Desk&) { t.officeOn(kAidModel, t.tiny); },
+     {"UPDATE CliAid SET AidSerialNo = 'SX2-corrected', CliCode = {bob} WHERE CliAidCode = {sx2}"},
+     "Do you really want to delete the current hearing aid model",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this hearing aid model (its hearing aids)"},
+    {"DeleteAModelWhileAColleagueBooksAServiceOnOneOfItsAids", [](auto& t, Desk&) { t.officeOn(kAidModel, t.tiny); },
+     {"INSERT INTO Services (CliCode, AidCode, SerCharge, SerDate, SerType) VALUES ({ann}, {sx2}, 250000, '2024-02-01', "
+      "'Repair')"},
+     "Do you really want to delete the current hearing aid model",
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this hearing aid model (its hearing aids)"},
+    {"DeleteAClientAfterAColleagueSoldHerAnAidHerListDoesNotShow", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
+     {"UPDATE CliAid SET CliCode = {ann} WHERE CliAidCode = {sx2}"}, nullptr,
+     [](auto& t, Desk&) {
+       t.boxes.thenAnswer(BoxAnswer::Yes);
+       t.manager->Office_delete();
+     },
+     db::kOtherUserTitle, "changed this client (its hearing aids)"},
     {"QuickAidForAClientAColleagueDeleted",
      [](auto& t, Desk& d) {
        d.quickAid = std::make_unique<QuickAidEntry>(*t.db);

@@ -1,5 +1,5 @@
 #include "AidsFixture.h"
-#include "office/AidDeletion.h"
+#include "office/OfficeDeletes.h"
 #include "office/aids/AidColor.h"
 #include "office/aids/IndividualAidRecord.h"
 

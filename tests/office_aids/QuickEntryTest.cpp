@@ -232,8 +232,26 @@ TEST_F(QuickEntryTest, AModelSeveralMakersHaveNeedsItsMakerAndBlanksMakeNoSecond
     ASSERT_TRUE(entry.save(v)) << maker;
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Neu Klang' COLLATE BINARY"), 1);
+
+  // Makers whose names differ only by a letter's case are the maker typed:
+  // the one spelt so, else the first; never a question with no way out.
+  const auto isik = db->insert("Manufacturer", {{"ManName", "Işık Akustik"}});
+  const auto shouted = db->insert("Manufacturer", {{"ManName", "IŞIK AKUSTİK"}});
+  const auto novaOfIsik = db->insert("HearingAid", {{"AidModel", "Nova"}, {"ManCode", isik}});
+  const auto novaShouted = db->insert("HearingAid", {{"AidModel", "Nova"}, {"ManCode", shouted}});
+  int serial = 0;
+  for (const auto& [maker, model] : {std::pair{"IŞIK AKUSTİK", novaShouted}, std::pair{"Işık Akustik", novaOfIsik},
+                                     std::pair{"ışık akustik", novaOfIsik}}) {
+    QuickAidValues v = acmeM1("N-" + std::to_string(++serial));
+    v.manufacturer = maker;
+    v.model = "Nova";
+    QuickAidEntry entry(*db);
+    boxes.clear();
+    ASSERT_TRUE(entry.save(v)) << maker << (boxes.count() ? boxes.last().text : "");
+    EXPECT_EQ(entry.modelCode(), model) << maker;
+  }
   EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'Zeta 2' COLLATE BINARY"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 5);
 }
 
 // The quick entry asks the Office Manager's duplicate questions: the full
@@ -256,6 +274,17 @@ TEST_F(QuickEntryTest, DuplicateQuestionsCheckEveryLiveClient) {
   ASSERT_TRUE(second.save(names("Aaa", "Ccc", "n1")));  // the number compares with letter case
   EXPECT_TRUE(boxes.texts().empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
+
+  // Blanks at the ends of a name are no part of it: asked about, and stored
+  // without them.
+  QuickClientEntry third(*db);
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(third.save(names("aaa ", "\xC2\xA0" "BBB\t")));
+  EXPECT_EQ(boxes.texts().back(), fullName);
+  boxes.clear();
+  ASSERT_TRUE(third.save(names(" Dee ", "Eee\xC2\xA0")));
+  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Dee' AND CliLastName = 'Eee' COLLATE BINARY"), 1);
 }
 
 TEST_F(QuickEntryTest, QuickClientRefusalsAndAGoneRowWriteNothing) {

@@ -150,8 +150,7 @@ std::string startAtTheMainMenu() {
   // A menu still loaded from an earlier start would be taken as this one,
   // with its start already run.
   if (windows().isLoaded(ui::kMainMenuWindow)) return "a main menu is still loaded from an earlier start";
-  registerProgramWindows();
-  registerExitResets();
+  prepareTheProgram();
   if (!ui::startProgram()) return "the program did not start";
   auto* menu = dynamic_cast<ui::FormMain1*>(windows().find(ui::kMainMenuWindow));
   if (!menu) return "no main menu after the start";

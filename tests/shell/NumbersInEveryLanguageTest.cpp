@@ -79,5 +79,23 @@ TEST(NumbersInEveryLanguage, EachConversionGivesTheSameTextUnderADecimalComma) {
   }
 }
 
+// What a person types stays in their language after the program has kept
+// the C library's numbers in C as it starts: a German or Turkish workstation
+// types a decimal comma into a grid, while printf still writes a point.
+TEST(NumbersInEveryLanguage, TheWorkstationsMarkIsItsLanguagesAfterTheProgramsStart) {
+  const struct {
+    const char* language;
+    char mark;
+  } cases[] = {{"C", '.'}, {testing::kCommaLocale, ','}, {testing::kTurkishLocale, ','}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const testing::LanguageLocale language(c.language);
+    ASSERT_TRUE(language.active()) << c.language << " is neither on this machine nor in the build folder";
+    decimal::keepLibraryNumbersInC();
+    EXPECT_EQ(std::string(std::localeconv()->decimal_point), ".");
+    EXPECT_EQ(decimal::workstationDecimalMark(), c.mark);
+  }
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -20,6 +20,7 @@
 #include "shell/ui/TabPages.h"
 #include "support/HeardCells.h"
 #include "support/TempProgramFolder.h"
+#include "support/RecordedHelp.h"
 #include <QHeaderView>
 #include <QTest>
 
@@ -232,19 +233,17 @@ TEST(ControlNames, ArraysAreNamedByIndexAndFoundByName) {
   EXPECT_EQ(findControl<QLineEdit>(&window, "SSCommand", 3), nullptr);
 }
 
-TEST(Help, AMissingHelpFileIsSaidPlainlyAndTheRequestIsRecorded) {
+TEST(Help, AMissingHelpFileIsSaidPlainlyAndNoViewerIsAsked) {
   orvalis::testing::qtApp();
   orvalis::testing::TempProgramFolder home;
   ScriptedMessageBoxes boxes;
-  const std::size_t helpBefore = help::requests().size();  // asked before this test
+  const orvalis::testing::RecordedHelp viewer;
   std::string path = (home / "Help/Orvalis.chm").string();
   QWidget mainMenu;
   mainMenu.setObjectName("formmain1");
   shellState().helpFilePath = path;
   openWindowHelp(&mainMenu);
-  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
-  EXPECT_EQ(help::requests()[helpBefore].helpFilePath, path);
-  EXPECT_EQ(help::requests()[helpBefore].contextId, 86);
+  EXPECT_TRUE(viewer.requests().empty());
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "openHelpGENERAL_ERR: The help file " + path + " was not found.");
   EXPECT_EQ(boxes.last().title, "Orvalis");
@@ -254,7 +253,6 @@ TEST(Help, AnExistingHelpFileGoesToTheViewerAtItsTopic) {
   orvalis::testing::qtApp();
   orvalis::testing::TempProgramFolder home;
   ScriptedMessageBoxes boxes;
-  const std::size_t helpBefore = help::requests().size();  // asked before this test
   std::string path = (home / "Help/Orvalis.chm").string();
   orvalis::testing::writeFile(path, "help");
   std::vector<std::pair<std::string, long>> viewed;
@@ -269,7 +267,6 @@ TEST(Help, AnExistingHelpFileGoesToTheViewerAtItsTopic) {
   openHelpGENERAL(nullptr, path, 76);
   help::setViewer(previous);
   EXPECT_EQ(viewed, (std::vector<std::pair<std::string, long>>{{path, 116}, {path, 76}}));
-  EXPECT_EQ(help::requests().size() - helpBefore, 2u);
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -25,6 +25,7 @@
 #include "shell/windows/NavigatorEntries.h"
 #include "shell/windows/ProgramStart.h"
 #include "shell/windows/ShellWindowSupport.h"
+#include "support/RecordedHelp.h"
 
 namespace fs = std::filesystem;
 using namespace orvalis;
@@ -357,13 +358,15 @@ TEST_F(MainMenuTest, WithoutADatabaseTheFirstTickOpensTheDatabaseManager) {
 }
 
 TEST_F(MainMenuTest, HelpOpensTheMainMenuTopic) {
-  const std::size_t helpBefore = help::requests().size();  // asked before this test
-  auto previous = help::setViewer([](const std::string&, long, std::string&) { return true; });
+  {
+    const orvalis::testing::RecordedHelp help;
+    findControl<QAction>(mainMenu(), "mnuHelp")->trigger();
+    ASSERT_EQ(help.requests().size(), 1u);
+    EXPECT_EQ(help.requests()[0].contextId, 86);
+    EXPECT_EQ(help.requests()[0].helpFilePath, help.path());
+    EXPECT_EQ(boxes_.count(), 0u);
+  }
   findControl<QAction>(mainMenu(), "mnuHelp")->trigger();
-  help::setViewer(previous);
-  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
-  EXPECT_EQ(help::requests()[helpBefore].contextId, 86);
-  EXPECT_EQ(help::requests()[helpBefore].helpFilePath, shellState().helpFilePath);
   // There is no help file: the box says so.
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.last().text.rfind("openHelpGENERAL_ERR: ", 0), 0u);

@@ -31,27 +31,27 @@ class ProgramStartTest : public ShellWindowsTest {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// Notes every window of a name that comes on the screen, however briefly.
-class ShownWindows : public QObject {
+// Counts the splash's Show events from before the start on, so a splash that
+// was shown and hidden again is told from one never on the screen.
+class SplashShows : public QObject {
  public:
-  explicit ShownWindows(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
-  ~ShownWindows() override { qApp->removeEventFilter(this); }
-  int shown = 0;
+  SplashShows() { QCoreApplication::instance()->installEventFilter(this); }
+  int count() const { return count_; }
 
  protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Show && object->objectName() == name_) ++shown;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<FrmStartUp*>(watched)) ++count_;
     return false;
   }
 
  private:
-  QString name_;
+  int count_ = 0;
 };
 
 TEST_F(ProgramStartTest, FreshFolderShowsTheSplashThenTheMainMenu) {
-  ShownWindows splashes(kStartUpWindow);
+  const SplashShows splashShows;
   ASSERT_TRUE(startProgram());
-  EXPECT_GE(splashes.shown, 1);
+  EXPECT_EQ(splashShows.count(), 1);
   EXPECT_TRUE(fs::is_regular_file(folder_ / "Orvalis0.mdb"));
   EXPECT_TRUE(fs::is_regular_file(folder_ / "NOAHModule/Orvalis290S.ini"));
   EXPECT_EQ(setting("DB Files", "Default"), defaultDatabase());
@@ -84,7 +84,7 @@ TEST_F(ProgramStartTest, HandOverOfAnExistingClientOpensTheTestMenuWithoutTheSpl
   InitIniDefaults();
   handOver("Anna", "Lee", "17", test);
 
-  ShownWindows splashes(kStartUpWindow);
+  const SplashShows splashShows;
   ASSERT_TRUE(startProgram());
 
   auto* testMenu = dynamic_cast<StandInTestMenu*>(windows().find(kTestMenuWindow));
@@ -100,7 +100,7 @@ TEST_F(ProgramStartTest, HandOverOfAnExistingClientOpensTheTestMenuWithoutTheSpl
   auto* splash = dynamic_cast<FrmStartUp*>(windows().find(kStartUpWindow));
   ASSERT_NE(splash, nullptr);  // loaded, never shown
   EXPECT_FALSE(splash->isVisible());
-  EXPECT_EQ(splashes.shown, 0) << "never on the screen, even briefly";
+  EXPECT_EQ(splashShows.count(), 0);
   EXPECT_FALSE(windows().isLoaded(kMainMenuWindow));
 
   // Its Exit returns to the main menu, whose first tick removes the splash.

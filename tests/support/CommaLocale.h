@@ -11,8 +11,9 @@ namespace orvalis::testing {
 
 inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
-// Sets every category of the C library's locale to the comma language until
-// the object goes, then puts back the one before. `active()` is false when
+// Sets every category of the C library's locale, and the environment's
+// LC_ALL, to the comma language until the object goes, then puts back the
+// ones before. `active()` is false when
 // the language can be found neither on the machine nor in the build folder.
 class CommaLocale {
  public:

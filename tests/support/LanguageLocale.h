@@ -16,8 +16,9 @@ namespace orvalis::testing {
 inline constexpr const char* kFrenchLocale = "fr_FR.UTF-8";
 inline constexpr const char* kTurkishLocale = "tr_TR.UTF-8";
 
-// Sets every category of the C library's locale to the named language until
-// the object goes, then puts back the one before. `active()` is false when
+// Sets every category of the C library's locale, and the environment's
+// LC_ALL, to the named language until the object goes, then puts back the
+// ones before. `active()` is false when
 // the language can be found neither on the machine nor in the build folder.
 class LanguageLocale {
  public:
@@ -30,6 +31,7 @@ class LanguageLocale {
 
  private:
   std::string previous_;
+  std::optional<std::string> previousLanguage_;
   std::optional<std::string> previousLocalePath_;
   bool localePathSet_ = false;
   bool active_ = false;

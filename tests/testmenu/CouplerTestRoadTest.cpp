@@ -40,6 +40,7 @@
 #include "shell/windows/ProgramStart.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "support/RecordedHelp.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -544,7 +545,7 @@ TEST_F(CouplerTestRoad, CheckSearchesThePortsOnlyWhenTheAutomaticSearchIsOn) {
 }
 
 TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
-  const std::size_t helpBefore = help::requests().size();  // asked before this test
+  const orvalis::testing::RecordedHelp help;
   ui::openTestMenu();
   auto& state = navigator::testMenuState();
   state.aidOutline.select(state.aidOutline.find(2, aid));
@@ -552,8 +553,7 @@ TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
   QWidget* launcher = windows().find("HitTest2");
   ASSERT_NE(launcher, nullptr);
   trigger(launcher, "mnuHelp");
-  ASSERT_EQ(help::requests().size() - helpBefore, 1u);
-  EXPECT_EQ(help::requests()[helpBefore].contextId, 68);
+  EXPECT_EQ(help.topics(), std::vector<long>{68});
   for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not part of this installation"), std::string::npos) << box.text;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "coupler/Ansi87Capture.h"
+#include "coupler/AidTypeCaption.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Transaction.h"
@@ -334,12 +335,8 @@ bool OPENAnsi87(std::int64_t testCode) {
       const jet::Value batt = int16OrNull(h["HitbattType"]);
       w.boxes["HBType"] = isNoValue(batt) ? std::string() : getBattTypeOV(static_cast<std::int16_t>(batt.asInteger()));
       w.boxes["HBdrain"] = valueBox(h["HitBattDrain"], " mA");
-      switch (h["HitAidType"].isNull() ? -1 : h["HitAidType"].asInteger()) {
-        case 1: w.boxes["HAidType"] = "AGC Aid"; break;
-        case 0: w.boxes["HAidType"] = "Linear"; break;
-        case 2: w.boxes["HAidType"] = "Adaptive"; break;
-        default: break;
-      }
+      if (const auto caption = coupler::aidTypeCaption(h["HitAidType"].isNull() ? -1 : h["HitAidType"].asInteger()))
+        w.boxes["HAidType"] = *caption;
       const auto pms = db->query("SELECT * FROM HitPm1 WHERE HitCode = ?", {h["HitCode"].asInteger()});
       if (!pms.empty()) {
         const jet::Row& p = pms.front();

@@ -6,6 +6,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/GridHelpers.h"
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/AidTypeCaption.h"
 
 namespace orvalis::ansi96 {
 namespace {
@@ -84,11 +85,9 @@ void Ansi96ParamOV(const AnalyzerTestData& b, TestParamTable& params, CouplerTes
   }
 
   // Aid type.
-  switch (word(9)) {
-    case 0: w.boxes["HAidType"] = "Linear"; params.entry(12) = 0; break;
-    case 1: w.boxes["HAidType"] = "AGC Aid"; params.entry(12) = 1; break;
-    case 2: w.boxes["HAidType"] = "Adaptive"; params.entry(12) = 2; break;
-    default: break;
+  if (const auto caption = coupler::aidTypeCaption(word(9))) {
+    w.boxes["HAidType"] = *caption;
+    params.entry(12) = static_cast<int>(word(9));
   }
 
   // FOG source level, not rounded.

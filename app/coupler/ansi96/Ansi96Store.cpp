@@ -5,6 +5,7 @@
 #include <string>
 
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/AidTypeCaption.h"
 #include "coupler/StoredCurveInfo.h"
 #include "coupler/StoredCurveRows.h"
 #include "coupler/TestGrids.h"
@@ -117,12 +118,8 @@ bool Ansi96Open(std::int64_t testCode) {
       const jet::Value batt = h["HitbattType"];
       w.boxes["HBType"] = noNumber(batt) ? std::string() : getBattTypeOV(static_cast<std::int16_t>(batt.asInteger()));
       w.boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA.";
-      switch (h["HitAidType"].isNull() ? -1 : h["HitAidType"].asInteger()) {
-        case 1: w.boxes["HAidType"] = "AGC Aid"; break;
-        case 0: w.boxes["HAidType"] = "Linear"; break;
-        case 2: w.boxes["HAidType"] = "Adaptive"; break;
-        default: break;
-      }
+      if (const auto caption = coupler::aidTypeCaption(h["HitAidType"].isNull() ? -1 : h["HitAidType"].asInteger()))
+        w.boxes["HAidType"] = *caption;
       const auto pms = db->query("SELECT * FROM HitPm1 WHERE HitCode = ?", {h["HitCode"].asInteger()});
       if (!pms.empty()) {
         const jet::Row& p = pms.front();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/AidTypeCaption.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/ErrorBox.h"
@@ -31,10 +32,10 @@ std::string valueOrEmpty(std::int16_t w, const jet::Value& v, const char* unit) 
 }
 
 void aidType(std::int16_t w, ParamTargets& t) {
-  const char* names[3] = {"Linear", "AGC Aid", "Adaptive"};
-  if (w < 0 || w > 2) return;  // any other code leaves the field empty and the box as it was
+  const auto caption = coupler::aidTypeCaption(w);
+  if (!caption) return;  // any other code leaves the field empty and the box as it was
   t.params.entry(12) = static_cast<int>(w);
-  t.window.boxes["HAidType"] = names[w];
+  t.window.boxes["HAidType"] = *caption;
 }
 
 // The input/output grid: nine outputs for inputs 50 to 90 dB SPL from `firstWord`.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/AidTypeCaption.h"
 #include "coupler/StoredCurveInfo.h"
 #include "coupler/StoredCurveRows.h"
 #include "coupler/TestGrids.h"
@@ -207,12 +208,7 @@ bool OPEN_IEC(std::int64_t testCode) {
                               : std::string(jis ? "N/A" : "");
         boxes["HBdrain"] = measured(h["HitBattDrain"]) ? stored(h["HitBattDrain"]) + " mA" : std::string(jis ? "N/A" : " ");
         if (measured(h["HitAidType"])) {
-          switch (h["HitAidType"].asInteger()) {
-            case 1: boxes["HAidType"] = "AGC Aid"; break;
-            case 0: boxes["HAidType"] = "Linear"; break;
-            case 2: boxes["HAidType"] = "Adaptive"; break;
-            default: break;
-          }
+          if (const auto caption = coupler::aidTypeCaption(h["HitAidType"].asInteger())) boxes["HAidType"] = *caption;
         }
 
         if (p) {

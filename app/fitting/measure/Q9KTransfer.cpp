@@ -114,7 +114,11 @@ void closeGet(bool nal) {
 }
 
 // Identifies the analyzer and says whether the curves can be fetched (a Q9K).
+// A Get is a run of its own: an analyzer the operator gave up on in an
+// earlier run (since mended or replaced) is talked to in full again, else
+// every exchange of the Get would be refused before it reached the wire.
 bool identifyForGet(bool nal) {
+  beginAnalyzerRun();
   const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
   switch (model) {
     case modelQ9K: return true;

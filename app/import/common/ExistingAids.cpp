@@ -1,5 +1,7 @@
 #include "import/common/ExistingAids.h"
 
+#include "db/HeldModels.h"
+
 #include <string_view>
 
 #include "db/QueryBuilder.h"
@@ -78,10 +80,10 @@ std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner) {
   return " It was held here with no owner, and is now its client's (Client Code: " + std::to_string(owner) + ").";
 }
 
-std::int64_t findHeldModel(jet::Connection& office, const std::string& model, bool withDeleted) {
-  return db::firstWithName(office, "HearingAid", "AidCode", "AidModel",
-                           storedText(office, "HearingAid", "AidModel", model), withDeleted ? "" : "AidDel = 0")
-      .asInteger(0);
+std::int64_t findHeldModel(jet::Connection& office, const std::string& model, const jet::Value& maker,
+                           bool withDeleted) {
+  return db::modelOfMaker(
+      db::modelsNamed(office, storedText(office, "HearingAid", "AidModel", db::typedName(model)), withDeleted), maker);
 }
 
 }  // namespace orvalis::import

@@ -22,6 +22,8 @@
 #include <set>
 #include <string>
 
+#include "jet/Connection.h"
+
 namespace orvalis::jet {
 class Connection;
 }
@@ -77,9 +79,13 @@ HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfR
 // its client's (Client Code: 7)." where takeHeldAid gave it its owner.
 std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner);
 
-// The lowest-coded office model named `model` (compared as stored, cut to
-// the column, by the program's one case rule); a deleted model only
-// `withDeleted`. 0 when there is none.
-std::int64_t findHeldModel(jet::Connection& office, const std::string& model, bool withDeleted);
+// The office model that the source's model `model` of the maker `maker`
+// stands for (db::modelOfMaker: the office's code of the source's maker,
+// null when the source names none or its maker is not known here, -1 for
+// a maker the run adds), names compared as stored, cut to the column, by
+// the program's one case rule; a deleted model only `withDeleted`. 0 when
+// there is none: a model of another maker is never taken for it.
+std::int64_t findHeldModel(jet::Connection& office, const std::string& model, const jet::Value& maker,
+                           bool withDeleted);
 
 }  // namespace orvalis::import

@@ -244,8 +244,8 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     const bool withTests = aidTestsChosen(choices);
     PlannedMakers makers(source, current, choices);
     TakenAids aidsStanding;  // office aids that stand for a source aid
-    for (const jet::Row& model : source.query("SELECT AidCode, AidModel FROM HearingAid ORDER BY AidCode")) {
-      const std::int64_t found = findHeldModel(current, model.at(1).asText(), true);
+    for (const jet::Row& model : source.query("SELECT AidCode, AidModel, ManCode FROM HearingAid ORDER BY AidCode")) {
+      const std::int64_t found = findHeldModel(current, model.at(1).asText(), makers(model.at(2)), true);
       if (found <= 0) continue;
       for (const jet::Row& aid : source.query("SELECT * FROM CliAid WHERE AidCode = ? ORDER BY CliAidCode", {model.at(0)})) {
         const auto client = codeOf(columnOf(aid, "CliCode"));

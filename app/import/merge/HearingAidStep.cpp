@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "db/HeldModels.h"
 #include "import/common/ExistingAids.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "jet/Transaction.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
@@ -146,12 +148,22 @@ void importHearingAids(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      existing = findHeldModel(dbs.current, name, true);
+      // Found by its maker and its name: "Pro 3" of one maker is never
+      // another maker's "Pro 3".
+      const jet::Value maker = translatedMaker(model["ManCode"]);
+      existing = findHeldModel(dbs.current, name, maker, true);
       auto fields = copiedFields(dbs, "HearingAid", model, {"AidCode"});
-      setField(fields, "ManCode", translatedMaker(model["ManCode"]));
+      setField(fields, "ManCode", maker);
+      setField(fields, "AidModel", db::typedName(name));
       modelCode = existing;
       std::vector<ImportError> refused;
       if (existing > 0) {
+        // The model found keeps its name and maker: they are what it was
+        // found by, and a source that names no maker must not take the
+        // office's away.
+        std::erase_if(fields, [](const jet::Field& f) {
+          return names::sameName(f.name, "ManCode") || names::sameName(f.name, "AidModel");
+        });
         // A value the table refuses is left as it was.
         fields = fittedFields(dbs, "HearingAid", std::move(fields), sourceModel, refused);
         if (!fields.empty()) dbs.current.update("HearingAid", fields, "AidCode", existing);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "db/HeldModels.h"
 #include "import/common/ExistingAids.h"
 #include "import/older/ClientImport.h"
 #include "import/older/ImportSteps.h"
@@ -92,7 +93,9 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
     std::int64_t modelCode = 0;
     if (!row.model.empty()) {
       try {
-        modelCode = findHeldModel(office, row.model, true);
+        // The old database names no maker: the model is found by its name
+        // only while one maker alone has it, or it is the one with none.
+        modelCode = findHeldModel(office, row.model, jet::Value(), true);
       } catch (const std::exception&) {
         modelCode = 0;  // a failed lookup adds the model
       }
@@ -103,7 +106,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
       showImportProgress("Importing New Hearing Aid Model: " + row.model + " ...");
       writeOrvadosImportLog("Added - New Hearing Aid Model: " + row.model);
       jet::Transaction unit(office);
-      modelCode = office.insert("HearingAid", {{"AidModel", row.model.empty() ? jet::Value() : jet::Value(row.model)},
+      modelCode = office.insert("HearingAid", {{"AidModel", row.model.empty() ? jet::Value() : jet::Value(db::typedName(row.model))},
                                                {"AidComment", ""},
                                                {"AidDel", false}});
       if (row.model.empty())

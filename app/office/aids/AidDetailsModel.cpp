@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "jet/DbError.h"
-#include "office/AidDeletion.h"
+#include "office/OfficeDeletes.h"
 #include "office/AidLists.h"
 #include "office/GuardedSave.h"
 #include "office/OfficeState.h"
@@ -190,7 +190,7 @@ bool AidDetailsModel::AidDelete() {
     // changed, tested, repaired or deleted it since.
     db::StillAsShown shown;
     shown.unchanged("hearing aid", read_);
-    db::stillTheSameRows(shown, office_.db(), rowsOfIndividualAid(), entry.cliAidCode);
+    db::stillTheSameRows(shown, office_.db(), "hearing aid", individualAidDelete(), entry.cliAidCode);
     if (messageBox("Do you really want to delete the selected hearing aid and all related tests?", BoxButtons::YesNo,
                    "Attention") != BoxAnswer::Yes)
       return false;

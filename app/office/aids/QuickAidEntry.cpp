@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/GuardedSave.h"
@@ -29,33 +30,29 @@ std::string modelOfSeveralMakersText(const std::string& model, const std::vector
 
 // The model the typed names are: of that maker, when one is typed, since
 // makers share model names ("Pro 3" of one maker is no "Pro 3" of another);
-// by its name alone otherwise, when one maker alone has it. Names compare
-// as the office compares them, the case of every letter aside.
+// by its name alone otherwise, when one maker alone has it.
 QuickAidEntry::FoundModel QuickAidEntry::findModel(jet::Connection& db, const std::string& manufacturer,
                                                    const std::string& model) {
-  const std::string maker = typedName(manufacturer);
-  jet::Params params;
-  std::string sql =
-      "SELECT HearingAid.AidCode, HearingAid.ManCode, Manufacturer.ManName FROM HearingAid "
-      "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode AND Manufacturer.ManDel = 0";
-  std::vector<db::SameText> names = {{"HearingAid.AidModel", typedName(model)}};
-  if (!maker.empty()) names.push_back({"Manufacturer.ManName", maker});
-  sql += " WHERE HearingAid.AidDel = 0 AND " + db::sameTexts(names, params) + " ORDER BY HearingAid.AidCode";
+  const std::vector<db::ModelOfMaker> models = db::modelsNamed(db, model, false, manufacturer);
   FoundModel found;
-  std::vector<jet::Value> makerCodes;
-  for (const jet::Row& row : db.query(sql, params)) {
-    if (!found.code) found.code = row.at(0).asInteger();
-    const jet::Value makerCode = row.at(2).isNull() ? jet::Value() : row.at(1);
-    if (std::find(makerCodes.begin(), makerCodes.end(), makerCode) != makerCodes.end()) continue;
-    makerCodes.push_back(makerCode);
-    found.makers.push_back(row.at(2).asText());
+  if (models.empty()) return found;
+  std::vector<std::string> makers = db::makersOf(models);
+  if (makers.size() < 2) {
+    found.code = models.front().code;
+  } else if (!db::typedName(manufacturer).empty()) {
+    // Makers whose names the office once told apart by a letter's case
+    // ("Işık Akustik", "IŞIK AKUSTİK") are all the maker typed: the one
+    // spelt as typed, else the first, so that the clerk who typed the maker
+    // is never left with no way to save.
+    found.code = models.front().code;
+    for (const db::ModelOfMaker& m : models)
+      if (m.makerName == db::typedName(manufacturer)) {
+        found.code = m.code;
+        break;
+      }
+  } else {
+    found.makers = std::move(makers);
   }
-  if (found.makers.size() < 2) {
-    found.makers.clear();
-    return found;
-  }
-  std::sort(found.makers.begin(), found.makers.end());
-  found.code.reset();
   return found;
 }
 

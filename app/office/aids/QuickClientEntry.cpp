@@ -1,5 +1,6 @@
 #include "office/aids/QuickClientEntry.h"
 
+#include "db/HeldModels.h"
 #include "jet/Transaction.h"
 #include "office/GuardedSave.h"
 #include "office/ClientDuplicates.h"
@@ -20,7 +21,11 @@ bool QuickClientEntry::needsSaving(const QuickClientValues& now) const {
   return saved_ ? !(now == copy_) : now.anythingEntered();
 }
 
-bool QuickClientEntry::save(const QuickClientValues& v) {
+bool QuickClientEntry::save(const QuickClientValues& typed) {
+  // The names are stored without the blanks at their ends (db::typedName).
+  QuickClientValues v = typed;
+  v.firstName = db::typedName(typed.firstName);
+  v.lastName = db::typedName(typed.lastName);
   if (v.firstName.empty() || v.lastName.empty()) {
     messageBox(kQuickClientNamesText, BoxIcon::Exclamation, "Can Not Save");
     return false;
@@ -74,7 +79,7 @@ bool QuickClientEntry::save(const QuickClientValues& v) {
     written_ = db::RowAsRead::read(db_, "Client", "CliCode", "CliDel", code).value_or(db::RowAsRead());
     saved_ = true;
     clientCode_ = code;
-    copy_ = v;
+    copy_ = typed;  // as the window holds it, so that an unchanged window needs no save
     return true;
   } catch (const jet::DbError& e) {
     // The transaction took back what it had written; the entry keeps the

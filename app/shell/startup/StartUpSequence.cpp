@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "db/NoahHandOver.h"
+#include "db/OfficeDamage.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/UpgradeSteps.h"
 #include "jet/ConnectionRegistry.h"
@@ -142,6 +143,8 @@ StartUpResult runStartUpWork(bool checkBesideTheStart) {
   clearMousePointers();
   return result;
 }
+
+void awaitTheOfficeCheck() { db::awaitDamageCheck(shellState().currentDatabasePath); }
 
 void finishOpeningTheOffice() {
   try {

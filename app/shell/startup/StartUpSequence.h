@@ -54,6 +54,8 @@ struct StartUpResult {
 // the NOAH start, before it opens a window) runs.
 StartUpResult runStartUpWork(bool checkBesideTheStart = false);
 void finishOpeningTheOffice();
+// Waits, the splash still up, for the office's check to answer.
+void awaitTheOfficeCheck();
 
 // The kind (TstTypeNo) of a stored test in the current database; 0 when no
 // row has that code. Reports a failure as "FindTestType_Error: ..." and

@@ -254,10 +254,12 @@ void FormMain1::Timer1_Timer() {
       while (counter < kStartCounterDone) {
         ++counter;
         if (counter != kStartCounterWork) continue;
+        // The office's check for damage reads the file while the splash
+        // shows, and the splash stays until it has answered (a laboratory's
+        // office takes seconds); its answer is said, and the office
+        // upgraded, before the main menu lets anything write to it.
+        awaitTheOfficeCheck();
         windows().unload("frmStartUp");
-        // The office's check for damage has read the file while the splash
-        // showed: its answer is said, and the office upgraded, before the
-        // main menu lets anything write to it.
         finishOpeningTheOffice();
         show();
         raise();

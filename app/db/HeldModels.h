@@ -1,0 +1,52 @@
+// Finding the office's hearing-aid model that a typed or imported model
+// name stands for. Makers share model names ("Pro 3" of one maker is no
+// "Pro 3" of another), so a model is found by its maker and its name; a
+// name alone finds a model only while no other maker has that name, and
+// nothing chooses a maker for the person or the import. Quick entry, the
+// model save's neighbours and every import find models through here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/Connection.h"
+
+namespace orvalis::db {
+
+// A maker's, model's or client's name as it is looked up and stored:
+// without the blanks at its ends (spaces, tabs, a pasted no-break space),
+// which no list shows, so that "Hörwerk Süd " is the maker "Hörwerk Süd",
+// " Pro 3" the model "Pro 3" and "Lee " the client "Lee", never a second
+// one that looks the same.
+std::string typedName(std::string_view typed);
+
+// A model of the office with the name looked for, and its maker (a live
+// one; null when it has none).
+struct ModelOfMaker {
+  std::int64_t code = 0;
+  jet::Value maker;
+  std::string makerName;
+};
+
+// Every model named `model` (compared as the office compares names, the
+// blanks at its ends aside), lowest code first; of a maker named `makerName`
+// only, when one is given; deleted models too only `withDeleted`. Throws
+// jet::DbError.
+std::vector<ModelOfMaker> modelsNamed(jet::Connection& db, const std::string& model, bool withDeleted,
+                                      const std::string& makerName = {});
+
+// The makers of `models`, each once, as the boxes name them (the model with
+// no maker as an empty name), sorted.
+std::vector<std::string> makersOf(const std::vector<ModelOfMaker>& models);
+
+// Which of `models` a source whose maker is `maker` stands for: the office
+// maker's code (a model of that maker), null when the source names no
+// maker or its maker is not known here yet (the one model of that name
+// when one maker alone has it, or the one with no maker), -1 for a maker
+// the run is to add (none). 0 when none is.
+std::int64_t modelOfMaker(const std::vector<ModelOfMaker>& models, const jet::Value& maker);
+
+}  // namespace orvalis::db
