@@ -92,35 +92,6 @@ std::int16_t XToAudFreq(std::string_view x, std::int16_t width, AudiometryState&
   return XToAudFreq(parseNumber(x).value_or(0.0), width, state);
 }
 
-float findTempXline(double x, double scaleLeft, double scaleWidth) {
-  try {
-    if (!std::isfinite(x) || !std::isfinite(scaleWidth)) throw std::invalid_argument("Type mismatch");
-    const double s = scaleWidth / 14.0;
-    const double from = x - scaleLeft;
-    double line = 0.0;
-    if (from <= s) {
-      line = 0.0;
-    } else if (from <= 3 * s) {
-      line = 2 * s;
-    } else if (from <= 4.5 * s) {
-      line = 4 * s;
-    } else if (from > 14.5 * s) {
-      line = 14 * s;
-    } else {
-      for (int k = 5; k <= 14; ++k) {
-        if (from > (k - 0.5) * s && from <= (k + 0.5) * s) {
-          line = k * s;
-          break;
-        }
-      }
-    }
-    return static_cast<float>(scaleLeft + line);
-  } catch (const std::exception& e) {
-    messageBox(std::string("findTempXline_ERR: ") + e.what());
-    return 0.0f;
-  }
-}
-
 void getAudCurveGridColumn(const AudiogramScreen& screen, int ear, int kind, int frequencyIndex,
                            std::int16_t& levelRow, std::string& cellText) {
   const auto column = curveKindColumn(ear, kind);

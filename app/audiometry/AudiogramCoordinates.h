@@ -45,10 +45,6 @@ double ClampAudValue(std::string_view frequency);
 std::int16_t XToAudFreq(double x, std::int16_t width, AudiometryState& state);
 std::int16_t XToAudFreq(std::string_view x, std::int16_t width, AudiometryState& state);
 
-// The x of the column line nearest to x on a picture whose scale starts at
-// `scaleLeft` and is `scaleWidth` wide.
-float findTempXline(double x, double scaleLeft, double scaleWidth);
-
 // Reads the cell of curve kind `kind` of an ear (1 right, 2 left) at
 // frequency index `frequencyIndex` (held to the grid's last row). A cell
 // holding a number, with or without the no-response mark, gives that number's

@@ -38,9 +38,6 @@ const GridModel& AudiogramScreen::grid(AudGrid which) const {
   return const_cast<AudiogramScreen*>(this)->grid(which);
 }
 
-std::string AudiogramScreen::targetLabelR() const { return CrvGrid2.textMatrix(0, CrvGrid2.fixedCols() + 7); }
-std::string AudiogramScreen::targetLabelL() const { return CrvGrid1.textMatrix(0, CrvGrid1.fixedCols() + 7); }
-
 std::string* AudiogramScreen::box(std::string_view name) {
   const std::map<std::string_view, std::string*> single = {
       {"CRText", &CRText},   {"Text4", &Text4},         {"Text14", &Text14},   {"Text13", &Text13},

@@ -78,10 +78,6 @@ struct AudiogramScreen {
   std::array<CurveBox, 9> CrvLblR;
   std::array<CurveBox, 9> CrvLblL;
 
-  // The rule labels over the two Target columns (row 0 of the ear grids).
-  std::string targetLabelR() const;
-  std::string targetLabelL() const;
-
   // A text box or an element of a box array by its control name: "CRText",
   // "spcTxt1(11)", "TympoPeak(0)"; nullptr for any other name.
   std::string* box(std::string_view name);

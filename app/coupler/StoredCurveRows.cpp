@@ -251,21 +251,4 @@ WindowCurves readWindowCurves(jet::Connection& db, std::int64_t tstCode, std::op
   return curves;
 }
 
-void openStoredCurves(jet::Connection& db, std::int64_t tstCode, std::int32_t testState, CurveTables& tables,
-                      std::optional<std::int16_t> skipDetailsOf) {
-  const std::vector<StoredCurve> curves = readCouplerCurves(db, tstCode, skipDetailsOf);
-  const int count = static_cast<int>(curves.size());
-  tables.redimCurves(count);
-  tables.curveInfoTable.redim(count);
-  tables.curveHeaderTable.redim(count);
-  for (int c = 1; c <= count; ++c) {
-    const StoredCurve& curve = curves[static_cast<std::size_t>(c - 1)];
-    CurvePoints& points = tables.curveBuffer[static_cast<std::size_t>(c - 1)];
-    for (std::size_t j = 0; j < curve.points.size() && j < points.size(); ++j) points[j] = curve.points[j];
-    tables.curveFlags[static_cast<std::size_t>(c - 1)] = curve.points.size() > 64;
-    tables.curveHeaderTable.at(c) = curve.header;
-    if (curve.hitCurve) loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(c), *curve.hitCurve, db, testState);
-  }
-}
-
 }  // namespace orvalis

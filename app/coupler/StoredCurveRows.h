@@ -151,10 +151,4 @@ struct WindowCurves {
 WindowCurves readWindowCurves(jet::Connection& db, std::int64_t tstCode, std::optional<std::int16_t> skipDetailsOf,
                               int graphCurveBoxes, const std::function<StoredCurveRole(std::int64_t curType)>& roleOf);
 
-// Fills the tables from a stored test: curves numbered 1, 2, ... in CurType
-// order, the curve buffer from their points, the header table from their
-// header words and the curve information from their HitCurve rows.
-void openStoredCurves(jet::Connection& db, std::int64_t tstCode, std::int32_t testState, CurveTables& tables,
-                      std::optional<std::int16_t> skipDetailsOf = std::nullopt);
-
 }  // namespace orvalis

@@ -253,13 +253,4 @@ void setupIecJisGrids(CouplerTestWindowModel& w, std::int32_t testState) {
   w.visible["Grid5"] = false;
 }
 
-NewTestRow newAnsi87TestRecord(std::int32_t testState, const LocalDateTime& now, const std::string& dateFormat,
-                               const std::string& timeFormat) {
-  NewTestRow row;
-  row.testType = testState;
-  row.date = formatDateTime(now, dateFormat);
-  row.time = formatDateTime(now, timeFormat);
-  return row;
-}
-
 }  // namespace orvalis

@@ -55,8 +55,4 @@ inline constexpr const char* kFogAtReferenceCaption = "FOG:";
 void setupAnsi87Grids(CouplerTestWindowModel& window, std::int32_t testState);
 void setupIecJisGrids(CouplerTestWindowModel& window, std::int32_t testState);
 
-// The new Test row a save starts, stamped now in the general formats.
-NewTestRow newAnsi87TestRecord(std::int32_t testState, const LocalDateTime& now, const std::string& dateFormat,
-                               const std::string& timeFormat);
-
 }  // namespace orvalis

@@ -23,7 +23,6 @@ constexpr Region kRegions[] = {{0, 125, 1},   {2, 250, 2},   {6, 500, 3},   {9, 
                                {19, 4000, 9}, {21, 6000, 10}, {23, 8000, 11}};
 
 constexpr double kBandEdges[] = {187.5, 375, 625, 875, 1250, 1750, 2500, 3500, 5000, 7000, 10000, 14000};
-constexpr double kBandFrequencies[] = {125, 250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000};
 
 }  // namespace
 
@@ -78,20 +77,6 @@ std::int16_t getFrequencyBand(double frequency) {
 }
 
 std::int16_t getFrequencyBand(const std::string& frequency) { return getFrequencyBand(parseNumber(frequency).value_or(0)); }
-
-std::array<double, 13>& dslBandX() {
-  static std::array<double, 13> positions{};
-  return positions;
-}
-
-void DSL_Make_Xportion() {
-  try {
-    const double width = fittingWindowModel().Grp_Assess.ScaleWidth;
-    for (std::size_t i = 0; i < 13; ++i) dslBandX()[i] = fittingGraphX(width, kBandFrequencies[i]);
-  } catch (const std::exception& e) {
-    fittingBox("DSL_Make_Xportion_Error: " + fittingError(e).description);
-  }
-}
 
 void changeDSLLabels(bool gain) {
   FittingWindowModel& w = fittingWindowModel();

@@ -41,11 +41,6 @@ std::int16_t getFrequencyFromX(const std::string& x, std::int16_t width, std::in
 std::int16_t getFrequencyBand(double frequency);
 std::int16_t getFrequencyBand(const std::string& frequency);
 
-// The x positions of the 13 audiometric bands (their frequencies) on the
-// assessment graph's current width.
-std::array<double, 13>& dslBandX();
-void DSL_Make_Xportion();
-
 // Captions the verification graph's dB labels and unit label.
 void changeDSLLabels(bool gain);
 // Captions the frequency labels under the three graphs and the assessment

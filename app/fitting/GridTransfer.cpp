@@ -101,11 +101,6 @@ const DslPoints& shownTransform(const DSLEarData& record, int code, bool predict
 
 }  // namespace
 
-std::optional<DslCurvePlace> dslCurvePlace(int code) {
-  if (const Placement* p = placementOf(code)) return DslCurvePlace{p->grid, p->offset};
-  return std::nullopt;
-}
-
 GridModel& dslGridModel(DslGrid grid) {
   FittingWindowModel& w = fittingWindowModel();
   switch (grid) {

@@ -16,13 +16,6 @@ namespace orvalis {
 
 enum class DslGrid { Assessment, MidVerification, HighLowVerification, HASpecifications };
 
-// Where a curve code is shown: the grid and the column offset after the fixed
-// column; nothing for code 41 or an unknown code.
-struct DslCurvePlace {
-  DslGrid grid;
-  int offset;
-};
-std::optional<DslCurvePlace> dslCurvePlace(int code);
 GridModel& dslGridModel(DslGrid grid);
 
 // The text of a value as the grids show it: -999 and 999 empty; SPL (mode 1)

@@ -99,7 +99,8 @@ void drawView(const ViewForm& form) {
       types.push_back(viewSourceType(*curves[k].typeList, form.family, static_cast<int>(k), defaultType));
     std::vector<int> slots;
     for (std::size_t k = 0; k < curves.size(); ++k) {
-      const int slot = nalSlotOfLevel(ear, curves[k].kind, types[k] - 5, curves[k].level);
+      const std::int16_t typeIndex = findNALSourceTypeIndex(static_cast<std::int16_t>(types[k]));
+      const int slot = nalSlotOfLevel(ear, curves[k].kind, typeIndex, curves[k].level);
       slots.push_back(slot < 0 ? 0 : slot);
     }
 
@@ -116,7 +117,8 @@ void drawView(const ViewForm& form) {
       }
     }
     auto measured = [&](std::size_t k) -> const NALMeasuredCurve& {
-      return nalMeasuredRecord(ear, curves[k].kind, slots[k], types[k] - 5);
+      return nalMeasuredRecord(ear, curves[k].kind, slots[k],
+                               findNALSourceTypeIndex(static_cast<std::int16_t>(types[k])));
     };
     // The measured curves the view draws, by the check box that shows each.
     std::vector<std::pair<int, const NALMeasuredCurve*>> measuredShown;

@@ -89,12 +89,6 @@ void store(noahmodule::TMeasCond& m, std::string_view attribute, std::int32_t v)
 
 }  // namespace
 
-std::int32_t measCondValue(std::string_view attribute, const char* text) {
-  for (const Field& field : fields())
-    if (attribute == field.attribute) return text ? valueOf(field, text) : 0;
-  return 0;
-}
-
 void readMeasCondToAudSession(noahmodule::TMeasCond& measCond, const pugi::xml_node& element) {
   try {
     if (!element) throw noahmodule::MappingError(91, "Object variable or With block variable not set");

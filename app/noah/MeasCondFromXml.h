@@ -17,7 +17,4 @@ namespace orvalis::noahxml {
 // left as they are.
 void readMeasCondToAudSession(noahmodule::TMeasCond& measCond, const pugi::xml_node& element);
 
-// The value one attribute's text stores (for the tables' tests).
-std::int32_t measCondValue(std::string_view attribute, const char* text);
-
 }  // namespace orvalis::noahxml

@@ -90,9 +90,4 @@ std::string shownXmlDate(const std::optional<LocalDateTime>& date) {
   return generalDateText(*date);
 }
 
-std::string shownXmlTime(const std::optional<LocalDateTime>& time) {
-  if (!time) return std::string();
-  return generalTimeText(*time);
-}
-
 }  // namespace orvalis::noahxml

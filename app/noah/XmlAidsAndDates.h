@@ -36,8 +36,7 @@ std::optional<LocalDateTime> xmlDateText(std::string_view text);
 // when shorter); nothing when they are no time.
 std::optional<LocalDateTime> xmlTimeText(std::string_view text);
 
-// A date shown with the general date format, a time with the general time format.
+// A date shown with the general date format.
 std::string shownXmlDate(const std::optional<LocalDateTime>& date);
-std::string shownXmlTime(const std::optional<LocalDateTime>& time);
 
 }  // namespace orvalis::noahxml

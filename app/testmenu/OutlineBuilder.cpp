@@ -292,10 +292,6 @@ std::int64_t GetAidCodeOfTest(std::int64_t testCode) {
   return ownerOfLevel3Line(testMenuState().aidOutline, testCode);
 }
 
-std::int64_t PosCliIndex(std::int64_t lineKey) {
-  return ownerOfLevel3Line(testMenuState().clientOutline, lineKey);
-}
-
 std::int64_t clientOfSelectedLine() {
   const Outline& outline = testMenuState().clientOutline;
   for (int i = outline.selected(); i >= 0; --i)

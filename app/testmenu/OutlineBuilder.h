@@ -65,8 +65,6 @@ PageWindow pageWindow(int count, int& start, int& end);
 void ExpandAidNode(std::int64_t aidCode);
 // The CliAidCode of the aid line above the first aid test line with that key; 0 when none.
 std::int64_t GetAidCodeOfTest(std::int64_t testCode);
-// The CliCode of the client line above the first level-3 line with that key; 0 when none.
-std::int64_t PosCliIndex(std::int64_t lineKey);
 // The client of the selected client-outline line, read from the line's parent
 // client line, never from a search by key.
 std::int64_t clientOfSelectedLine();

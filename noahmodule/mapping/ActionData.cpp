@@ -42,16 +42,6 @@ std::ptrdiff_t wordIndexOf(const TAudioSession200& record, const void* field) {
   return found;
 }
 
-std::size_t recordWordCount() {
-  static const std::size_t count = [] {
-    auto record = std::make_unique<TAudioSession200>();
-    std::size_t n = 0;
-    record->visit([&](auto&) { ++n; });
-    return n;
-  }();
-  return count;
-}
-
 WordRange wordsWrittenAsZero() {
   static const WordRange range = [] {
     auto record = std::make_unique<TAudioSession200>();

@@ -25,8 +25,6 @@ using WordList = std::vector<std::int16_t>;
 // The word position of a field of the record (any field, found by address),
 // counted along the declaration order; -1 for an address outside the fields.
 std::ptrdiff_t wordIndexOf(const TAudioSession200& record, const void* field);
-// The number of words the record flattens to.
-std::size_t recordWordCount();
 
 // The words the writer never carries: from the first word of the ABLB
 // audiogram to the word before the first speech discrimination audiogram.

@@ -141,8 +141,8 @@ TEST_F(AudioStore, ANewTestIsStoredRowByRowAndReadsBackUnchanged) {
   EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(6), offsetCol(4)), "*60");
   EXPECT_EQ(fresh.CrvGrid1.textMatrix(freqRow(4), offsetCol(7)), "20");
   EXPECT_EQ(fresh.CrvGrid1.textMatrix(freqRow(0), offsetCol(7)), "") << "the targets' row without frequency";
-  EXPECT_EQ(fresh.targetLabelR(), "Target");
-  EXPECT_EQ(fresh.targetLabelL(), "POGO");
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(0, offsetCol(7)), "Target");
+  EXPECT_EQ(fresh.CrvGrid1.textMatrix(0, offsetCol(7)), "POGO");
   EXPECT_EQ(freshState.targetConvRuleL, 2);
   EXPECT_EQ(fresh.spcTxt1[0], "35");
   EXPECT_EQ(fresh.spcDiscTxt1[14], "PB-50");
@@ -404,7 +404,7 @@ TEST_F(AudioStore, OpeningStartsFromNoRuleSoANewTestDoesNotInheritOne) {
   freshState.currentTestCode = state.currentTestCode;
   AudioOpen(fresh, freshState);
   EXPECT_EQ(freshState.targetConvRuleL, 0);
-  EXPECT_EQ(fresh.targetLabelL(), "Target");
+  EXPECT_EQ(fresh.CrvGrid1.textMatrix(0, offsetCol(7)), "Target");
 }
 
 TEST_F(AudioStore, ABadRuleOrImpedanceRowStopsTheLoadKeepingWhatWasFilled) {

@@ -36,9 +36,7 @@ TEST_F(AudiogramCoordinates, BandsRowsClampsAndPositionsAtTheirEdges) {
       {"LevelToAudRow", -10.0, 0},   {"LevelToAudRow", -15.0, 0},   {"LevelToAudRow", 7.0, 0},
       {"LevelToAudRow", 0.0, 2},     {"LevelToAudRow", 85.0, 19},   {"ClampAudValue", 100.0, 125},
       {"ClampAudValue", std::string("abc"), 125}, {"ClampAudValue", 20000.0, 16000},
-      {"ClampAudValue", -3000.0, 3000}, {"findTempXline", 100.0, 0}, {"findTempXline", 101.0, 200},
-      {"findTempXline", 300.0, 200}, {"findTempXline", 301.0, 400}, {"findTempXline", 450.0, 400},
-      {"findTempXline", 451.0, 500}, {"findTempXline", 1500.0, 1400},
+      {"ClampAudValue", -3000.0, 3000},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.what) + " of " +
@@ -62,8 +60,6 @@ TEST_F(AudiogramCoordinates, BandsRowsClampsAndPositionsAtTheirEdges) {
         return r;
       }()
                                                     : ClampAudValue(std::string_view(std::get<std::string>(c.input)));
-    else if (w == "findTempXline")
-      got = findTempXline(std::get<double>(c.input), 0.0, 1400.0);
     EXPECT_EQ(got, c.expected) << what;
   }
 }

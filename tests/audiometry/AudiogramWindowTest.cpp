@@ -472,7 +472,7 @@ TEST_F(AudiogramWindow, TargetFormCreatesTheChosenRulesTargetInTheAudiogramWindo
   form.createTarget();
   EXPECT_EQ(boxes.last().text, " Target curve has been successfully created.");
   EXPECT_EQ(s.CrvGrid1.textMatrix(freqRow(2), offsetCol(7)), "15");
-  EXPECT_EQ(s.targetLabelL(), "POGO");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(0, offsetCol(7)), "POGO");
   EXPECT_EQ(audiometryState().targetConvRuleL, 2);
   saveArtefact(&form, "TargetForm.png");
   // Each send caption stands right under its own button, at any size.

@@ -118,59 +118,20 @@ TEST_F(SettingsFixture, Q9KChoiceReadsWithItsDefaultsAndGivesTheCurvesToCapture)
   EXPECT_TRUE(selections.curves[1]);  // not read again
 }
 
-namespace {
-
-// A curve-drawing window kept in plain arrays.
-struct PlainCurveWindow : CurveBoxOwner {
-  std::map<std::string, CurveBoxArray> arrays;
-  explicit PlainCurveWindow(std::string name) : name_(std::move(name)) { registerCurveBoxOwner(name_, this); }
-  ~PlainCurveWindow() override { unregisterCurveBoxOwner(name_, this); }
-  CurveBoxes* curveBoxes(const std::string& arrayName) override {
-    auto it = arrays.find(arrayName);
-    return it == arrays.end() ? nullptr : &it->second;
-  }
-  CurveBoxArray& add(const std::string& array, int count) {
-    std::vector<CurveBoxArray::Box> boxes(static_cast<std::size_t>(count));
-    for (auto& box : boxes) box.foreColour = 77;
-    return arrays[array] = CurveBoxArray(std::move(boxes));
-  }
-
- private:
-  std::string name_;
-};
-
-}  // namespace
-
-TEST_F(SettingsFixture, WindowsPaintTheirBoxesFromTheirOwnKeysOnly) {
+TEST_F(SettingsFixture, WindowsReadTheirColoursFromTheirOwnKeysOnly) {
   shellState().settingsFilePath = file;
   writeFile(file,
             "[Audio Color Settings L]\nCurve0=&HFF&\nCurve8=65280\nCurve9=255\n"
             "[DSLTest Color Settings]\nCurve3=1\nCurve4=2\nCurve5=5\nCurve18=18\nCurve19=19\n");
-  PlainCurveWindow audiogram("frmujoaud");
-  CurveBoxArray& left = audiogram.add("CrvLblL", 10);  // one box more than the window kind has
-  loadCurveColours(audiogram, kScreenAudiogramLeft);
-  EXPECT_EQ(left.foreColour(0), 255);
-  EXPECT_EQ(left.foreColour(1), 0);
-  EXPECT_EQ(left.foreColour(8), 65280);
-  EXPECT_EQ(left.foreColour(9), 77);  // a stored "Curve9" has no effect
+  const std::vector<ColourValue> left = GetCurveColors(9, kScreenAudiogramLeft);
+  ASSERT_EQ(left.size(), 9u);  // a stored "Curve9" has no effect
+  EXPECT_EQ(left[0], 255);
+  EXPECT_EQ(left[8], 65280);
 
-  PlainCurveWindow fitting("DSLTestFrm");
-  CurveBoxArray& assessment = fitting.add("CrvLbl3", 3);
-  CurveBoxArray& dsl = fitting.add("CrvLbl4", 14);
-  loadCurveColours(fitting, kScreenFitting);
-  EXPECT_EQ(assessment.foreColour(0), 1);
-  EXPECT_EQ(assessment.foreColour(1), 2);
-  EXPECT_EQ(assessment.foreColour(2), 19);
-  EXPECT_EQ(dsl.foreColour(0), 5);
-  EXPECT_EQ(dsl.foreColour(13), 18);
-
-  // A fitting window without its DSL boxes is reported.
-  PlainCurveWindow broken("Other");
-  broken.add("CrvLbl3", 3);
-  ScriptedMessageBoxes boxes;
-  DSL_LoadCurveColors(broken);
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "DSL_LoadCurveColors_Error: 340. There are no curve boxes CrvLbl4. Orvalis");
+  const std::vector<ColourValue> fitting = GetCurveColors(20, kScreenFitting);
+  ASSERT_EQ(fitting.size(), 20u);
+  const std::pair<std::size_t, ColourValue> stored[] = {{3, 1}, {4, 2}, {5, 5}, {18, 18}, {19, 19}};
+  for (const auto& [key, colour] : stored) EXPECT_EQ(fitting[key], colour) << key;
 }
 
 TEST_F(SettingsFixture, OneSlotLabelTakesTwentyCharactersAsCaptionAndName) {
@@ -180,10 +141,6 @@ TEST_F(SettingsFixture, OneSlotLabelTakesTwentyCharactersAsCaptionAndName) {
   EXPECT_TRUE(changeOneCurveLabel(slots, 2, "Hörgerät-rechts-mit-Schlauch"));
   EXPECT_EQ(slots.caption(2), "3. Hörgerät-rechts-mit-");
   EXPECT_EQ(shellTables().responseCurveNames.names[2], "Hörgerät-rechts-mit-");
-
-  EXPECT_EQ(responseSlotCaption(2, "KL82 Curve"), "KL82 Curve");
-  shellTables().responseCurveNames.manual = true;
-  EXPECT_EQ(responseSlotCaption(2, "KL82 Curve"), "3. Hörgerät-rechts-mit-");
 
   ScriptedMessageBoxes boxes;
   EXPECT_FALSE(changeOneCurveLabel(slots, 12, "x"));

@@ -224,13 +224,14 @@ TEST_F(CrvColor, FittingWindowGroupsSaveUnderTheirTagBasedKeysAndResetFollowsThe
   EXPECT_EQ(keysOf(all), (std::vector<std::string>{"curve5", "curve6", "curve7", "curve8", "curve9", "curve10",
                                                    "curve11", "curve12", "curve13", "curve14", "curve15",
                                                    "curve16", "curve17", "curve3", "curve4", "curve19"}));
-  // The fitting window reads them back through its own key mapping.
+  // The fitting window reads them back by its own key mapping: its third
+  // audiometric box from key 19, its DSL boxes from keys 5..18.
   fitting.box("CrvLbl3", 2)->show();
-  for (int i = 0; i < 3; ++i) ui::setForeColour(fitting.box("CrvLbl3", i), 0);
-  DSL_LoadCurveColors(fitting.owner());
-  EXPECT_EQ(fitting.colour("CrvLbl3", 2), rgbColour(3, 3, 3));
-  EXPECT_EQ(fitting.colour("CrvLbl4", 12), rgbColour(4, 4, 4));
-  EXPECT_EQ(fitting.colour("CrvLbl4", 13), 0);  // key 18 never saved: black
+  const std::vector<ColourValue> stored = GetCurveColors(20, kScreenFitting);
+  ASSERT_EQ(stored.size(), 20u);
+  EXPECT_EQ(stored[19], rgbColour(3, 3, 3));
+  EXPECT_EQ(stored[17], rgbColour(4, 4, 4));
+  EXPECT_EQ(stored[18], 0);  // key 18 never saved: black
 
   // Reset follows the tab the fitting window shows, not the group.
   tabs->setCurrentIndex(4);

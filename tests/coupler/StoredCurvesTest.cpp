@@ -110,18 +110,28 @@ TEST_F(StoredCurves, ACapturedTestIsStoredAndReadBack) {
   EXPECT_EQ(hit["HcEnv"].asText(), "Chmb");
   EXPECT_EQ(hit["HcBiasSrc"].asInteger(), -32768);
 
+  // Read back as the test's window opens it: the curves' rows, then each
+  // graph curve's information from its header words and HitCurve row.
+  const std::vector<StoredCurve> readBack = readCouplerCurves(*db, tst, std::int16_t{80});
+  ASSERT_EQ(readBack.size(), 3u);
   CurveTables reopened;
-  openStoredCurves(*db, tst, testStateAnsi87, reopened, 80);
-  ASSERT_EQ(reopened.curveInfoTable.lastCurve(), 3);
+  reopened.curveInfoTable.redim(2);
+  reopened.curveHeaderTable.redim(2);
+  for (std::int16_t k = 1; k <= 2; ++k) {
+    const StoredCurve& curve = readBack[static_cast<std::size_t>(k - 1)];
+    loadStoredCurveInfo(reopened, k, curve.headerStored ? &curve.header : nullptr,
+                        curve.hitCurve ? &*curve.hitCurve : nullptr, *db, testStateAnsi87);
+  }
   EXPECT_EQ(reopened.curveInfoTable.label(1), "1.Sngl. Tone. SPL. 90 dB.");
   EXPECT_EQ(reopened.curveInfoTable.entry(1).field(2).text, "No Distortion meas.");
   EXPECT_EQ(reopened.curveInfoTable.entry(2).field(19).text, "12.34 dB.");
   EXPECT_EQ(reopened.curveInfoTable.entry(2).field(20).text, "16X");
-  EXPECT_EQ(reopened.curveInfoTable.label(3), "");  // the input/output curve has no header codes
-  EXPECT_EQ(reopened.curveBuffer[0][0].frequency, 200.0);
-  EXPECT_EQ(reopened.curveBuffer[0][0].level, 80.0);
-  EXPECT_EQ(reopened.curveHeaderTable.at(2)[4], 6000);
-  EXPECT_EQ(reopened.curveBuffer[2][0].frequency, 50.0);
+  EXPECT_EQ(readBack[0].points[0].frequency, 200.0);
+  EXPECT_EQ(readBack[0].points[0].level, 80.0);
+  EXPECT_EQ(readBack[1].header[4], 6000);
+  EXPECT_EQ(readBack[2].curType, 80);
+  EXPECT_FALSE(readBack[2].headerStored);  // the input/output curve has no header codes
+  EXPECT_EQ(readBack[2].points[0].frequency, 50.0);
 }
 
 TEST_F(StoredCurves, SavingAStoredTestAgainChangesOnlyItsComment) {

@@ -141,11 +141,6 @@ TEST(TestGrids, GraphFrameAndParameterPanel) {
   EXPECT_TRUE(jis.visible["hAttack"]);
   EXPECT_EQ(ansi96.label2[53], "Max OSPL");
   EXPECT_FALSE(ansi96.visible["HRtg"]);
-
-  const NewTestRow row = newAnsi87TestRecord(testStateAcic, LocalDateTime{2026, 12, 13, 9, 5, 0, 0}, "yyyy/mm/dd", "hh:mm");
-  EXPECT_EQ(row.date, "2026/12/13");
-  EXPECT_EQ(row.time, "09:05");
-  EXPECT_EQ(row.testType, testStateAcic);
 }
 
 }  // namespace

@@ -232,17 +232,6 @@ TEST_F(AnsiAnalyzer, RunOffersLevelingOnlyWhenTheAnalyzerIsNotLeveled) {
   EXPECT_EQ(measuringWindows, 2);
 }
 
-TEST_F(AnsiAnalyzer, TheOption14PairGoesOutInOrderWithoutASync) {
-  sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
-  ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);
-  const std::size_t before = packets(s).size();
-  sendCommand14Sequence();
-  const std::vector<Packet> all = packets(s, before + 2);
-  ASSERT_GE(all.size(), before + 2);
-  EXPECT_EQ(all[before], cmd(cmdOption14));
-  EXPECT_EQ(all[before + 1], cmd(cmdOption14, {1}));
-}
-
 TEST_F(AnsiAnalyzer, TheConnectionCheckWithoutTheSearchNamesWhatAnswered) {
   writeSetting(std::string(sections::kYarvixCommunication).c_str(), "AutoBaudSearch", IniValue(false));
   AnsiSessionScreen screen;

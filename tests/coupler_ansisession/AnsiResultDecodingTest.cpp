@@ -18,12 +18,14 @@ struct Block {
 };
 
 struct Decoded {
-  AnsiMeasuredValues values = clearedMeasurements();
+  AnsiMeasuredValues values;
   AnsiTestSettings settings;
 };
 
+// Decoded as a read does: from cleared values.
 Decoded decode(const Block& b, std::int32_t type = ansi1996, std::int16_t model = modelKL82) {
   Decoded d;
+  clearMeasurements(d.values);
   decodeAnsiResultBlock(b.words, type, model, d.values, d.settings);
   return d;
 }

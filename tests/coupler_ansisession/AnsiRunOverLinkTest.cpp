@@ -8,6 +8,7 @@
 #include "LinkHarness.h"
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiParameterSetup.h"
+#include "ansisession/AnsiPrompt.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/AnsiTestRun.h"
 #include "coupler/AnsiAnalyzerSettings.h"
@@ -139,7 +140,7 @@ struct RunOutcome {
 
 RunOutcome runToEnd(AnsiTestRun& run) {
   RunOutcome r;
-  run.showPrompt = [&r](const AnsiPrompt& p) { r.prompts.push_back(promptWindowText(p)); };
+  run.showPrompt = [&r](const AnsiPrompt& p) { r.prompts.push_back(promptTextFor(p.text)); };
   for (int ticks = 0; r.end == RunTick::Continue && ticks < 200; ++ticks) r.end = run.tick();
   return r;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ansisession/AnsiPrompt.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/AnsiTestRun.h"
 #include "link/InstrumentModels.h"
@@ -53,7 +54,7 @@ struct RunResult {
 
 RunResult runToEnd(AnsiTestRun& run) {
   RunResult r;
-  run.showPrompt = [&r](const AnsiPrompt& p) { r.prompts.push_back(promptWindowText(p)); };
+  run.showPrompt = [&r](const AnsiPrompt& p) { r.prompts.push_back(promptTextFor(p.text)); };
   while (r.end == RunTick::Continue && r.ticks < 3000) {
     r.end = run.tick();
     ++r.ticks;

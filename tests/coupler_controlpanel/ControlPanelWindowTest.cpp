@@ -349,7 +349,7 @@ namespace orvalis {
 TEST_F(ControlPanelWindowTest, GraphCaptionsSitOnTheirGridLines) {
   ui::CPanelMDI* frame = ui::openControlPanelWindow();
   ASSERT_NE(frame, nullptr);
-  ui::CPanelFrm2* window = frame->graphWindow();
+  auto* window = frame->findChild<ui::CPanelFrm2*>("CPanelFrm2");
   ASSERT_NE(window, nullptr);
   auto settle = [] {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();

@@ -60,7 +60,7 @@ class ResponseWindowsTest : public testing::ResponseFixture {
 // slot: twelve boxes without captions would read as twelve nameless curves.
 TEST_F(ResponseWindowsTest, AWindowWithNoTestYetShowsNoSlotBoxes) {
   response::responseWindow() = response::ResponseTest{};
-  for (int slot = 0; slot < response::kSlots; ++slot) EXPECT_FALSE(response::responseWindow().slotUsed(slot)) << slot;
+  for (const auto& box : response::responseWindow().graph.crLbl1) EXPECT_EQ(box.caption, response::kEmptySlot);
   QWidget* window = windows().show("ujohit2");
   ASSERT_NE(window, nullptr);
   for (int slot = 0; slot < response::kSlots; ++slot) {

@@ -81,10 +81,10 @@ TEST_F(FittingGraphsTest, ClickRegionsBandsAndLabels) {
   EXPECT_EQ(window().LblY_MLevel[9].Caption, "20");
   EXPECT_EQ(window().DSLGraphLabel.Caption, "GAIN");
 
-  DSL_Make_Xportion();
-  EXPECT_EQ(dslBandX()[0], 0);
-  EXPECT_EQ(dslBandX()[1], 525);  // one octave: W / 6
-  EXPECT_EQ(dslBandX()[10], 3150);
+  const double width = window().Grp_Assess.ScaleWidth;
+  EXPECT_EQ(fittingGraphX(width, 125), 0);
+  EXPECT_EQ(fittingGraphX(width, 250), 525);  // one octave: W / 6
+  EXPECT_EQ(fittingGraphX(width, 8000), 3150);
   setDSLGraphFrequencyLabels();
   EXPECT_EQ(window().LblY_Assess[1].Caption, "140");
   EXPECT_EQ(window().LblY_Assess[8].Caption, "0");

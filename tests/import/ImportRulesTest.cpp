@@ -107,12 +107,10 @@ TEST(ImportRulesTest, CurveKindsAndPointLayouts) {
   for (int i = 54; i <= 63; ++i) EXPECT_EQ(oldPointFrequency(false, i), top[i - 54]) << i;
 }
 
-TEST(ImportRulesTest, AudiogramCurveNumbersAndFrequencies) {
+TEST(ImportRulesTest, AudiogramCurveNumbers) {
   const std::pair<int, int> codes[] = {{1, 30}, {5, 34},  {10, 39}, {11, 22}, {12, 23}, {13, 21}, {16, 24},
                                        {19, 27}, {0, 31}, {2, 31},  {20, 31}, {-1, 31}};
   for (const auto& [old, code] : codes) EXPECT_EQ(oldAudCurveTypeCode(old), code) << old;
-  EXPECT_EQ(oldAudiogramFrequency(11), 10000);
-  EXPECT_EQ(oldAudiogramFrequency(13), 16000);
 }
 
 TEST(ImportRulesTest, OldTestTypesAndLevels) {

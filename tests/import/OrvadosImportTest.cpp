@@ -463,7 +463,7 @@ TEST_F(OrvadosImportTest, AudiogramsWithSpeechLinesAndCurves) {
   std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
   for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
   DbfWriter(crvFields)
-      .row({"AU1", "2", "", "", "", "", "", "", "", "", "", "", "", "70"})
+      .row({"AU1", "2", "", "", "", "", "", "", "", "", "", "", "", "70", "", "65"})
       .row({"au1", "1", "10"})
       .row({"AU1", "20", "0", "-32768", "-327.68"})
       .row({"AU1", "-1"})
@@ -498,9 +498,14 @@ TEST_F(OrvadosImportTest, AudiogramsWithSpeechLinesAndCurves) {
                                     {test["TstCode"]});
   ASSERT_EQ(curves.size(), 3u);  // the lower-case code is passed over
   for (const auto& c : curves) EXPECT_EQ(c.at(1).asInteger(), 31);
-  const auto point = one("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ?", {curves[0].at(0)});
-  EXPECT_EQ(point.at(0).asReal(), 10000);
-  EXPECT_EQ(point.at(1).asReal(), 70);
+  // The old columns L11 and L13 hold the levels at 10 and 16 kHz.
+  const auto points = office->query(
+      "SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal", {curves[0].at(0)});
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].at(0).asReal(), 10000);
+  EXPECT_EQ(points[0].at(1).asReal(), 70);
+  EXPECT_EQ(points[1].at(0).asReal(), 16000);
+  EXPECT_EQ(points[1].at(1).asReal(), 65);
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curves[1].at(0)}), 1);  // the 0 level
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curves[2].at(0)}), 0);
 }

@@ -37,6 +37,7 @@
 #include "layout/WindowPictures.h"
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
+#include "shell/FrequencyAxis.h"
 #include "shell/graph/CouplerGraphPanel.h"
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveGraphWidget.h"
@@ -221,11 +222,12 @@ TEST_F(LayoutCheckTest, WindowIGraphCaptionsSitOnTheirGridLines) {
   // Every caption but the top one names a drawn grid line.
   EXPECT_EQ(onLines, 6);
 
-  const double kHz[6] = {250, 500, 1000, 2000, 4000, 8000};
+  const std::int16_t kHz[6] = {250, 500, 1000, 2000, 4000, 8000};
   for (int i = 0; i < 6; ++i) {
     auto* label = findControl<QLabel>(window, "LblX", i);
     ASSERT_NE(label, nullptr);
-    const double x = ansiGridX(kHz[i]);
+    // (the grid line of a frequency, in the graph's user scale 0 to its width)
+    const double x = xFromFreqLog200_8000(static_cast<std::int16_t>(kAnsiGraphWidth), kHz[i]).value_or(0);
     EXPECT_NE(std::find(frequencyLines.begin(), frequencyLines.end(), x), frequencyLines.end()) << kHz[i];
     EXPECT_NEAR(centreInGraph(label).x(), pixelX(x), 1.5) << kHz[i] << " Hz";
   }

@@ -56,7 +56,9 @@ TEST(RecordLayout, GroupStartsAudiogramSizesAndPointsFollowTheDeclarations) {
   EXPECT_EQ(at(&r->ToneTHRAudiogram[0].measCond.lenWordListName), 86);
   EXPECT_EQ(at(&r->ToneTHRAudiogram[17].Curve[23].Status), 4013);
   EXPECT_EQ(at(&r->toneAvgCalcValues.rightEar2), 18063);
-  EXPECT_EQ(recordWordCount(), kActionDataWords);
+  std::size_t words = 0;  // the record flattens to the action data's words
+  r->visit([&](auto&) { ++words; });
+  EXPECT_EQ(words, kActionDataWords);
   EXPECT_EQ(wordsWrittenAsZero().first, 6690u);
   EXPECT_EQ(wordsWrittenAsZero().last, 10311u);
 }

@@ -277,7 +277,6 @@ TEST_F(PicturePickerTest, ClientPictureFromThePickerIsStoredOnSaveAndTextFilesAr
   }
   EXPECT_EQ(manager.controls().tag("Pic1"), picture.toStdString());
   EXPECT_FALSE(manager.controls().visible("showCliPic"));
-  EXPECT_EQ(office::placedOfficePicture(office::kClient), (office::TwipsRect{60, 285, 945, 1020}));
   manager.Office_save();
   EXPECT_EQ(value("SELECT CliPicture FROM Client").asText(), picture.toStdString());
 }

@@ -57,7 +57,8 @@ TEST_F(OtherUserAidSavesTest, OpenThenSaveLeavesTheAidAndRepairRowsAsTheyWere) {
                                              {"HAComment", jet::Value()}, {"HAPurchaseDate", "2024-02-03"}});
   const auto before = rowOf(*db, "CliAid", "CliAidCode", aidCode);
   auto window = openAid(aidCode);
-  ASSERT_TRUE(window->aidShown());
+  ASSERT_EQ(window->currentAidCode(), aidCode);
+  ASSERT_EQ(window->entry.serial, "S1");
   boxes.clear();
   ASSERT_TRUE(window->saveHearingAid());
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();

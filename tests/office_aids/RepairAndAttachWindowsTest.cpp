@@ -101,7 +101,7 @@ TEST_F(RepairAndAttachWindowsTest, ListShowsTheAidsRepairsAndOpenPutsTheChosenRe
   EXPECT_TRUE(list->isVisible());
   auto* grid = control<QTableView>(list, "LGrd");
   ASSERT_EQ(grid->model()->rowCount(), 2) << "only the repairs of the window's aid";
-  EXPECT_EQ(list->model().openerCode(), 4);
+  EXPECT_FALSE(list->model().sortOffered()) << "a repair list is not sorted";
   int row = -1;
   for (int r = 0; r < 2; ++r)
     if (grid->model()->index(r, 0).data().toString() == "second") row = r;

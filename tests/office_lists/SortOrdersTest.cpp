@@ -65,6 +65,14 @@ class SortOrdersTest : public ListsFixture {
     loadSmallRealisticOffice();
   }
 
+  // Whether the file holds the index made for that order, under the name
+  // the program gives it.
+  bool indexInFile(const db::OrderIndexRequest& order) {
+    return db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                      {db::orderIndexName(order)})
+               .asInteger() == 1;
+  }
+
   // The kind's live rows in a plain ORDER BY of the same columns, the key
   // closing it the way the last column runs.
   std::vector<std::int64_t> plainOrder(const std::string& select, const std::string& fromWhere,
@@ -498,7 +506,7 @@ TEST_F(SortOrdersTest, AnOrderIndexIsMadeOnlyWhileNoOtherWorkstationWrites) {
   auto other = jet::Connection::openFile(db->path());
   other->execute("UPDATE Client SET CliCity = 'Ashford' WHERE CliCode = 1");
   EXPECT_FALSE(db::ensureOrderIndex(*db, byZip, quiet));
-  EXPECT_FALSE(db::hasOrderIndex(*db, byZip));
+  EXPECT_FALSE(indexInFile(byZip));
   // The list in that order meanwhile: in memory, in the right order.
   const auto& catalogue = office::lists::listSortFields(0);
   const Order zip{"zip", {8}, false};
@@ -506,12 +514,12 @@ TEST_F(SortOrdersTest, AnOrderIndexIsMadeOnlyWhileNoOtherWorkstationWrites) {
   shellTables().sortOrderTexts.listClient = settingsText(catalogue, zip);
   ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
   EXPECT_TRUE(list.source().readsSortedRows());
-  EXPECT_FALSE(db::hasOrderIndex(*db, byZip));
+  EXPECT_FALSE(indexInFile(byZip));
   expectPages(list, "CliCode", plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, zip, "CliCode"));
 
   std::this_thread::sleep_for(quiet + std::chrono::milliseconds(50));
   EXPECT_TRUE(db::ensureOrderIndex(*db, byZip, quiet)) << "the file quiet again";
-  EXPECT_TRUE(db::hasOrderIndex(*db, byZip));
+  EXPECT_TRUE(indexInFile(byZip));
 }
 
 // Save Settings makes the index of an order new to the file, so that the
@@ -523,16 +531,16 @@ TEST_F(SortOrdersTest, AnOrderChosenInTheEditorHasItsIndexInTheFile) {
   editor.add(6);  // City
   editor.descending = true;
   db::OrderIndexRequest zipAndCity{"Client", "CliDel", {{"CliZipCode", true}, {"CliCity", true}}, {"CliCode", true}};
-  EXPECT_FALSE(db::hasOrderIndex(*db, zipAndCity));
+  EXPECT_FALSE(indexInFile(zipAndCity));
   ASSERT_TRUE(editor.saveSortOrders());
-  EXPECT_TRUE(db::hasOrderIndex(*db, zipAndCity));
+  EXPECT_TRUE(indexInFile(zipAndCity));
 
   ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
   office::lists::SortEditor listEditor;
   listEditor.open(3, {{"Client ", 1}}, 0, nullptr, &list);
   listEditor.add(10);  // Phone
   listEditor.applySortOrder();
-  EXPECT_TRUE(db::hasOrderIndex(*db, {"Client", "CliDel", {{"CliPhone1", false}}, {"CliCode", false}}));
+  EXPECT_TRUE(indexInFile({"Client", "CliDel", {{"CliPhone1", false}}, {"CliCode", false}}));
 }
 
 // An operator trying every order the editor offers, in the Office Manager

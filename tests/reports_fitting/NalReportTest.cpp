@@ -251,9 +251,12 @@ TEST_F(NalReportTest, SaturationTargetsAreCorrectedForSpeechSignalsOnly) {
   const float corrected = measure::correctNALTargetInSpectrum(90, 0, 6, 100, false);
   const std::vector<Op> lines = ofKind(printer.operations(), Op::Kind::Line);
   ASSERT_FALSE(lines.empty());
-  float q = static_cast<float>(160 - reports::oneDecimal(corrected));
-  EXPECT_NEAR(lines.front().y1, reports::dBToNALPrintY(q, reports::nalReportLayout().NALGraphTop,
-                                                       reports::nalReportLayout().NALGraphBottom),
+  // (the page's dB scale: its top 160 dB, the graph's top and bottom its ends)
+  const reports::NalReportLayout& l = reports::nalReportLayout();
+  const float q = static_cast<float>(160 - reports::oneDecimal(corrected));
+  EXPECT_NEAR(lines.front().y1,
+              l.NALGraphBottom - (static_cast<float>(l.NALScaleMax) - q) * (l.NALGraphBottom - l.NALGraphTop) /
+                                     static_cast<float>(l.NALScaleMax - l.NALScaleMin),
               1e-3);
   EXPECT_NE(lines.front().y1, plain.front().y1);
 }

@@ -54,15 +54,12 @@ TEST(FieldValidators, NumericConversion) {
   for (const Case& c : cases) EXPECT_EQ(isNumericText(c.text), c.numeric) << c.text;
 }
 
-TEST(FieldValidators, DatesNullsAndQuotes) {
-  EXPECT_EQ(dateOrEmpty(std::string("2/31/2024")), "");
-  EXPECT_EQ(dateOrEmpty(std::string("2024/02/29")), "2024/02/29");
-  EXPECT_EQ(dateOrEmpty(std::nullopt), "");
-  EXPECT_EQ(dateOrEmpty(std::string()), "");
-
+TEST(FieldValidators, DatesTypedAndPicked) {
   EXPECT_TRUE(isValidDate(std::string()));
   EXPECT_FALSE(isValidDate(std::nullopt));
   EXPECT_FALSE(isValidDate(std::string("yesterday")));
+  EXPECT_FALSE(isValidDate(std::string("2/31/2024")));
+  EXPECT_TRUE(isValidDate(std::string("2024/02/29")));
 
   // What a save takes from a date picker: no date, or an ISO date. The
   // general conversion would take "12/31/2026"; a picker in "yyyy/mm/dd"
@@ -70,14 +67,6 @@ TEST(FieldValidators, DatesNullsAndQuotes) {
   for (const char* picked : {"", "1952-02-29", "2026-12-31"}) EXPECT_TRUE(isPickedDate(picked)) << picked;
   for (const char* typed : {"12/31/2026", "1951-02-29", "1950-04-31", "1950-4-3", "1950/04/30", " 1950-04-30"})
     EXPECT_FALSE(isPickedDate(typed)) << typed;
-
-  EXPECT_EQ(emptyToNull(std::string()), std::nullopt);
-  EXPECT_EQ(emptyToNull(std::nullopt), std::nullopt);
-  EXPECT_EQ(emptyToNull(std::string(" ")), std::optional<std::string>(" "));
-
-  EXPECT_TRUE(isValidEntry(std::nullopt));
-  EXPECT_TRUE(hasApostrophe("O'Brien"));
-  EXPECT_FALSE(hasApostrophe("O\"Brien"));
 }
 
 TEST(FieldValidators, SocialSecurityNumbers) {
@@ -92,20 +81,6 @@ TEST(FieldValidators, SocialSecurityNumbers) {
       {"123-4x-6789", false}, {"123_45_6789", false},
   };
   for (const Case& c : cases) EXPECT_EQ(checkSocSecFormat(c.text), c.ok) << c.text;
-}
-
-TEST(FieldValidators, GridColumnHoldingANumber) {
-  GridModel grid(4, 3, 1, 1);
-  grid.setTextMatrix(0, 1, "123");  // a heading is no value
-  grid.setTextMatrix(2, 1, "n/a");
-  grid.setTextMatrix(3, 2, " 35.3");
-  grid.setCurrentCell(1, 1);
-  EXPECT_FALSE(gridColHasNumber(grid, 1));
-  EXPECT_TRUE(gridColHasNumber(grid, 2));
-  EXPECT_FALSE(gridColHasNumber(grid, 7));
-  // Reading a column leaves the person's cell where it was.
-  EXPECT_EQ(grid.row(), 1);
-  EXPECT_EQ(grid.col(), 1);
 }
 
 TEST(PathHelpers, AddBackslashAddsOneSeparator) {

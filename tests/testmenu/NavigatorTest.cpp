@@ -185,7 +185,6 @@ TEST_F(Navigator, FindersReadTheParentLines) {
   for (int i = 0; i < outline.count(); ++i)
     if (outline.line(i).key == aid && outline.line(i).text.rfind("TEST", 0) == 0) bobsTest = i;
   ASSERT_GE(bobsTest, 0);
-  EXPECT_EQ(PosCliIndex(aid), ann);  // the old search answers with the aid's client
   outline.select(bobsTest);
   EXPECT_EQ(clientOfSelectedLine(), bob);
 }

@@ -223,15 +223,4 @@ void checkAnalyzerModelANSI() {
   popMousePointer();
 }
 
-void sendCommand14Sequence() {
-  try {
-    const int port = analyzerPort();
-    if (sendCommand(cmdOption14, 0, {}, port) != linkOk) return;
-    replyBuffer()[0] = 1;
-    sendCommand(cmdOption14, 1, {1}, port);
-  } catch (const std::exception&) {
-    // The pair is a courtesy to the analyzer; a failure ends it quietly.
-  }
-}
-
 }  // namespace orvalis::ansi

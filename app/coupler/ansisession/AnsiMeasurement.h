@@ -1,8 +1,8 @@
 // The session's exchanges with the analyzer outside the running measurement:
 // starting a measurement after checking that the chosen ANSI test is
 // installed, fetching the result of a test run on the analyzer, reading the
-// analyzer's settings of the sequence, clearing the measured data, checking
-// the model, and the `cmdOption14` pair of the parameter set-up.
+// analyzer's settings of the sequence, clearing the measured data and checking
+// the model.
 #pragma once
 
 #include <functional>
@@ -54,6 +54,5 @@ void getANSITestNew();
 // Clears the measured data; asks first unless `noPrompt`.
 void deleteANSITest(bool noPrompt = false);
 void checkAnalyzerModelANSI();
-void sendCommand14Sequence();
 
 }  // namespace orvalis::ansi

@@ -336,12 +336,6 @@ bool holdsMeasurement(const AnsiMeasuredValues& v) {
   return false;
 }
 
-AnsiMeasuredValues clearedMeasurements() {
-  AnsiMeasuredValues v;
-  clearMeasurements(v);
-  return v;
-}
-
 void initializeANSIMeasurementDATA() {
   AnsiSession& s = ansiSession();
   s.measurementsCleared = true;

@@ -217,8 +217,6 @@ void initializeANSIMeasurementDATA();
 // The same, and the notes, the save state and the test's date and time.
 void initializeALLANSIMeasurementData();
 
-// The cleared measured values, as a read starts from them.
-AnsiMeasuredValues clearedMeasurements();
 // Clears measured values in place; the full-on gain input level and the
 // frequency of the OSPL90 maximum keep theirs, as a fresh read writes them.
 void clearMeasurements(AnsiMeasuredValues& values);

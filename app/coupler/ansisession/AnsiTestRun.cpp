@@ -62,8 +62,6 @@ std::optional<AnsiPrompt> q9kPromptForStep(int step, std::int32_t testKind) {
   }
 }
 
-std::string promptWindowText(const AnsiPrompt& prompt) { return prompt.text + " Then click 'Continue' "; }
-
 AnsiTestRun::AnsiTestRun(AnsiRunAnalyzer& analyzer, std::int16_t sequenceId, std::int32_t ansiType,
                          std::int32_t aidType, bool agcSwitching, int analyzerModel)
     : analyzer_(analyzer),

@@ -52,8 +52,6 @@ std::optional<AnsiPrompt> runPromptForStep(int step, std::int32_t ansiType, std:
 // The prompt of a step (1 to 3) on the Q9K, by the session's test kind
 // (4, 6 or 20).
 std::optional<AnsiPrompt> q9kPromptForStep(int step, std::int32_t testKind);
-// The full text the prompt window shows.
-std::string promptWindowText(const AnsiPrompt& prompt);
 
 enum class RunTick { Continue, Finished, TimedOut, Unsupported, CommunicationCancelled };
 

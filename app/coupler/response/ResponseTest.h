@@ -101,7 +101,6 @@ struct ResponseTest {
 
   // The window's curves are unsaved: read or added since the last clear or save.
   bool hasUnsavedCurves() const { return curvesChangedFlag && !testSavedFlag; }
-  bool slotUsed(int slot) const { return graph.crLbl1.at(static_cast<std::size_t>(slot)).caption != kEmptySlot; }
 };
 
 // The one window state of the program.

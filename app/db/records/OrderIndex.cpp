@@ -161,15 +161,6 @@ std::string orderIndexName(const OrderIndexRequest& request) {
   return name;
 }
 
-bool hasOrderIndex(jet::Connection& db, const OrderIndexRequest& request) {
-  if (request.table.empty()) return false;
-  try {
-    return findServing(db, request, indexColumns(request));
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 bool ensureOrderIndex(jet::Connection& db, const OrderIndexRequest& request, std::chrono::milliseconds quiet) {
   if (request.table.empty()) return false;
   try {

@@ -44,12 +44,6 @@ inline constexpr double kMadeOrderIndexesShare = 0.125;
 // The name of the index an order gets when it is made.
 std::string orderIndexName(const OrderIndexRequest& request);
 
-// True when `table` has an index on exactly these columns in these
-// directions (or all of them reversed, read backwards) with each column's
-// own collation. A column named twice counts once: its second place cannot
-// change the order.
-bool hasOrderIndex(jet::Connection& db, const OrderIndexRequest& request);
-
 // How long no other connection must have committed to the file before an
 // index is made: making one holds the file's write lock from start to end,
 // and a save on another workstation would wait all that while.

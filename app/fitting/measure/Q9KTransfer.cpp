@@ -7,6 +7,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/MeasuredCurves.h"
+#include "fitting/NalListHelpers.h"
 #include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/CurveMath.h"
 #include "fitting/measure/CurveReaders.h"
@@ -49,7 +50,7 @@ bool readCurve(Q9KRETransfer& t, std::int16_t number, bool nal) {
     t.sourceType = sourceTypeOfSignalCode(code);
     t.sourceLevel = w[5] == kNoReading ? 0 : static_cast<std::int16_t>(roundToEvenWhole(w[5] / 100.0));
     if (nal) {
-      t.sourceTypeIndex = static_cast<std::int16_t>(t.sourceType - 5);
+      t.sourceTypeIndex = findNALSourceTypeIndex(t.sourceType);
       t.dslSourceType = findDSLSrcTypeFromNAL(t.sourceType);
       t.sourceLevelIndex = findNALSourceAmpIndex(t.sourceLevel);
     }
@@ -447,7 +448,7 @@ void startNALTesTQ9Kre() {
       typeOf(w.NALTargetTypRI[i]);
     }
     t.sourceLevelIndex = findNALSourceAmpIndex(t.sourceLevel);
-    t.sourceTypeIndex = static_cast<std::int16_t>(t.sourceType - 5);
+    t.sourceTypeIndex = findNALSourceTypeIndex(t.sourceType);
     t.dslSourceType = findDSLSrcTypeFromNAL(t.sourceType);
     t.cancelled = false;
     setScreenPointer(kPointerHourglass);

@@ -128,8 +128,6 @@ std::int16_t oldAudCurveTypeCode(int oldNumber) {
   return 31;
 }
 
-int oldAudiogramFrequency(int index) { return kFrequencies.at(static_cast<std::size_t>(index)); }
-
 void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::int64_t clientCode,
                          const std::string& oldClientCode) {
   auto& state = orvadosImport();

@@ -17,9 +17,6 @@ namespace orvalis::import {
 // the old program did not use.
 std::int16_t oldAudCurveTypeCode(int oldNumber);
 
-// The 14 frequencies of the old audiogram curves' level columns.
-int oldAudiogramFrequency(int index);
-
 void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::int64_t clientCode,
                          const std::string& oldClientCode);
 

@@ -30,7 +30,6 @@ class AidDetailsModel {
   std::string clientLabel = "Client: None";
 
   bool adding() const { return addingState_ == 1; }
-  bool aidShown() const { return aidShown_; }
   std::int64_t currentAidCode() const { return entry.cliAidCode; }
   std::int64_t modelCode() const { return entry.aidCode; }
 

@@ -73,9 +73,4 @@ void setOfficePicture(OfficeManager& office, const std::string& path, bool shows
 
 void removeOfficePicture(OfficeManager& office) { setOfficePicture(office, "", false); }
 
-TwipsRect placedOfficePicture(int tab) {
-  if (tab == kPersonnel) return {120, 330, 1065, 1125};
-  return {60, 285, 945, 1020};
-}
-
 }  // namespace orvalis::office

@@ -55,11 +55,4 @@ class PicturePicker {
 void setOfficePicture(OfficeManager& office, const std::string& path, bool shows);
 void removeOfficePicture(OfficeManager& office);
 
-// The place of the image box after a load, in twips: left, top, width, height.
-struct TwipsRect {
-  int left, top, width, height;
-  friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
-};
-TwipsRect placedOfficePicture(int tab);
-
 }  // namespace orvalis::office

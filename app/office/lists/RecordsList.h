@@ -50,7 +50,6 @@ class RecordsList {
   const std::string& TableText() const { return tableText_; }
   const std::string& caption() const { return caption_; }
   const std::array<ListColumn, kGridColumns>& columns() const { return columns_; }
-  int openerCode() const { return openerCode_; }
   // The Sort command is offered for every list but a repair list.
   bool sortOffered() const { return openerCode_ != 4; }
 

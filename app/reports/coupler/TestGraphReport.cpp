@@ -258,7 +258,6 @@ struct GraphRun {
       // the page's window by an arrow on the frame's top or bottom edge at
       // its own frequency, never drawn along the edge; nothing where the
       // line crosses it.
-      const auto pageY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
       const ReportGraphArea area{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom};
       p.setForeColor(box.foreColour);
       LevelsThroughWindow drawn = printedLevels(p, box.foreColour, area, arrows, symbol);
@@ -271,11 +270,11 @@ struct GraphRun {
         while (j < last && !has(j)) ++j;
         if (!has(j)) j = i;
         if (F(i) == 0 || F(j) == 0) continue;
-        const double x1 = g.graphX(F(i)), y1 = pageY(L(i));
+        const double x1 = g.graphX(F(i)), y1 = g.graphY(L(i));
         const bool inside = i > shown ? drawn.level(x1, y1) : shownInside;
-        shownInside = j > i ? drawn.level(g.graphX(F(j)), pageY(L(j))) : inside;
+        shownInside = j > i ? drawn.level(g.graphX(F(j)), g.graphY(L(j))) : inside;
         shown = j;
-        drawn.join(x1, y1, g.graphX(F(j)), pageY(L(j)));
+        drawn.join(x1, y1, g.graphX(F(j)), g.graphY(L(j)));
         // The curve's number hangs from its point inside the frame, as on
         // the screen; a point beyond the window has none.
         if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && inside)
@@ -453,12 +452,7 @@ double TestGraphLayout::graphX(double frequency) const {
   return frameLeft + 500 * (std::log10(frequency) - std::log10(200.0));
 }
 
-double TestGraphLayout::graphY(double level) const {
-  double l = level;
-  if (l > top + 20) l = top + 20;
-  if (l < bottomLevel()) l = bottomLevel();
-  return frameBottom - 10 * (l - bottomLevel());
-}
+double TestGraphLayout::graphY(double level) const { return frameBottom - 10 * (level - bottomLevel()); }
 
 int graphSlotCount(std::int32_t testState) {
   switch (testState) {

@@ -17,6 +17,8 @@ struct TestGraphLayout {
   double frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
   int bottomLevel() const { return top - 60; }
   double graphX(double frequency) const;
+  // A level beyond the window lies beyond the frame: the curve's drawing
+  // clips it there and marks it, so the scale itself never holds it in.
   double graphY(double level) const;
 };
 

@@ -55,7 +55,6 @@ void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& print
                            double colour, std::int16_t thickness, bool gainGraph, ReportBeyondMarks* arrows = nullptr);
 void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& printer, const std::string& symbol,
                    double colour, std::int16_t thickness, bool gainGraph, ReportBeyondMarks* arrows = nullptr);
-float dBToNALPrintY(float& value, float top, float bottom);
 float xFromNALBandIndex(int index, float left, float right);
 
 // ---- target and measured curves

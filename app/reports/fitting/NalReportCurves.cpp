@@ -75,14 +75,6 @@ void normalise(std::array<double, N>& values) {
 
 }  // namespace
 
-float dBToNALPrintY(float& value, float top, float bottom) {
-  const NalReportLayout& l = nalReportLayout();
-  if (value < 0) value = 0;
-  if (value > static_cast<float>(l.NALScaleMax)) value = static_cast<float>(l.NALScaleMax);
-  return bottom - (static_cast<float>(l.NALScaleMax) - value) * (bottom - top) /
-                      static_cast<float>(l.NALScaleMax - l.NALScaleMin);
-}
-
 float xFromNALBandIndex(int index, float left, float right) { return left + (right - left) / 18 * index; }
 
 void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& p, const std::string& symbol,

@@ -163,45 +163,6 @@ std::optional<DefaultCurveColours> defaultCurveColours(int screenType, int fitti
   }
 }
 
-void paintCurveBoxes(CurveBoxes& boxes, const std::vector<ColourValue>& colours) {
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    if (boxes.has(static_cast<int>(i))) boxes.setForeColour(static_cast<int>(i), colours[i]);
-}
-
-void loadCurveColours(CurveBoxOwner& window, int screenType) {
-  if (canonicalScreenType(screenType) == kScreenFitting) {
-    DSL_LoadCurveColors(window);
-    return;
-  }
-  CurveColourTarget target = curveColourTarget(screenType);
-  if (target.window.empty()) return;
-  if (CurveBoxes* boxes = window.curveBoxes(target.boxArray))
-    paintCurveBoxes(*boxes, GetCurveColors(target.boxCount, screenType));
-}
-
-void DSL_LoadCurveColors(CurveBoxOwner& fittingWindow) {
-  try {
-    std::vector<ColourValue> colours = GetCurveColors(20, kScreenFitting);
-    if (colours.size() < 20) return;
-    CurveBoxes& assessment = requireCurveBoxes(fittingWindow, kAssessmentBoxes);
-    const int assessmentKeys[] = {3, 4, 19};
-    for (int i = 0; i < 3; ++i) {
-      requireCurveBox(assessment, kAssessmentBoxes, i);
-      assessment.setForeColour(i, colours[static_cast<std::size_t>(assessmentKeys[i])]);
-    }
-    CurveBoxes& dsl = requireCurveBoxes(fittingWindow, kDslBoxes);
-    for (int n = 0; n <= 13; ++n) {
-      requireCurveBox(dsl, kDslBoxes, n);
-      dsl.setForeColour(n, colours[static_cast<std::size_t>(5 + n)]);
-    }
-  } catch (const std::exception& e) {
-    ErrorInfo error = ErrorInfo::from(e);
-    messageBox("DSL_LoadCurveColors_Error: " + std::to_string(error.number) + ". " + error.description + ". " +
-                   applicationTitle(),
-               BoxButtons::OK);
-  }
-}
-
 int fittingColourKeyBase(std::string_view firstBoxTag) {
   if (names::sameName(firstBoxTag, "habox")) return 0;
   if (names::sameName(firstBoxTag, "assessbox")) return 3;

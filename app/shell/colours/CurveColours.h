@@ -68,23 +68,6 @@ std::optional<DefaultCurveColours> defaultCurveColours(int screenType, int fitti
 // that box's tag.
 int fittingColourKeyBase(std::string_view firstBoxTag);
 
-class CurveBoxes;
-class CurveBoxOwner;
-
-// Paints box i with colour i, as each curve-drawing window does with the
-// result of GetCurveColors while it loads; boxes the array lacks are skipped.
-void paintCurveBoxes(CurveBoxes& boxes, const std::vector<ColourValue>& colours);
-
-// A curve-drawing window's load: GetCurveColors for its screen type, painted
-// onto its curve boxes (the audiogram window calls it once per ear; the
-// fitting window goes through DSL_LoadCurveColors).
-void loadCurveColours(CurveBoxOwner& window, int screenType);
-
-// The fitting window's load: "Curve0".."Curve19" of its section onto its
-// audiometric boxes (keys 3, 4 and 19) and its DSL boxes (keys 5..18). A
-// failure is shown as "DSL_LoadCurveColors_Error: ".
-void DSL_LoadCurveColors(CurveBoxOwner& fittingWindow);
-
 // One line of the colour window's list: its text and the index of its box in
 // the calling window's array.
 struct CurveListEntry {

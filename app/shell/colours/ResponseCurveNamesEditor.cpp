@@ -27,12 +27,6 @@ void write(const std::string& file, std::string_view key, const IniValue& value)
 
 }  // namespace
 
-std::string responseSlotCaption(int slot, const std::string& automaticLabel) {
-  const ResponseCurveNames& names = shellTables().responseCurveNames;
-  if (!names.manual) return automaticLabel;
-  return std::to_string(slot + 1) + ". " + names.names.at(static_cast<std::size_t>(slot));
-}
-
 bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer) {
   try {
     if (answer.empty()) return false;

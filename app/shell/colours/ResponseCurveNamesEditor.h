@@ -10,11 +10,6 @@ namespace orvalis {
 
 class CurveBoxes;
 
-// The caption of a response-curve slot (0-based) that receives a curve: with
-// the manual flag, slot number + ". " + the slot's name; otherwise the
-// curve's automatic label.
-std::string responseSlotCaption(int slot, const std::string& automaticLabel);
-
 // The response window's "Change label" with the operator's answer: an empty
 // answer changes nothing; otherwise the slot's caption becomes slot number +
 // ". " + the answer's first 20 characters, which also become the slot's name.

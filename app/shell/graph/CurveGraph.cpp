@@ -185,10 +185,6 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
   }
 }
 
-double ansiGridX(double frequency) {
-  return xFromFreqLog200_8000(static_cast<std::int16_t>(ansiGraphWidth), static_cast<std::int16_t>(frequency)).value_or(0);
-}
-
 void drawAnsiGraph(GraphCanvas& canvas, const CurveTables& tables, const AnsiGraphModel& window) {
   const int top = window.vsbGraph.value;
   canvas.clear();

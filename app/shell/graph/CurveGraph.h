@@ -46,9 +46,6 @@ void drawResponseGraph(GraphCanvas& canvas, const CurveTables& tables, const Res
 void drawOnlineGraphGrid(GraphCanvas& canvas, const ResponseGraphModel& window);
 void redrawOnlineGraph(GraphCanvas& canvas, const CurveTables& tables, const ResponseGraphModel& window);
 
-// The abscissa of a frequency's grid line on the coupler-test graph, in the
-// graph's user scale (0 to its width).
-double ansiGridX(double frequency);
 inline constexpr int kAnsiGraphWidth = 799;
 
 // ---- labels and range ----------------------------------------------------------

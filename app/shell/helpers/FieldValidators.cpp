@@ -236,27 +236,6 @@ void focusRefusedDate(const std::string& picker) {
   if (refusedDateFocus()) refusedDateFocus()(picker);
 }
 
-std::string dateOrEmpty(const NullableText& value) {
-  if (!value || value->empty() || !isValidDate(value)) return std::string();
-  return *value;
-}
-
-NullableText emptyToNull(const NullableText& value) {
-  if (!value || value->empty()) return std::nullopt;
-  return value;
-}
-
-bool isValidEntry(const NullableText&) { return true; }
-
-bool hasApostrophe(const std::string& text) { return text.find('\'') != std::string::npos; }
-
-bool gridColHasNumber(GridModel& grid, int col) {
-  if (col < 0 || col >= grid.cols()) return false;
-  for (int r = grid.fixedRows(); r <= grid.rows() - 1; ++r)
-    if (isNumericText(grid.textMatrix(r, col))) return true;
-  return false;
-}
-
 bool checkSocSecFormat(const std::string& text) {
   if (text.empty() || text == "___-__-____") return true;
   if (text.size() != 11) return false;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "shell/helpers/GridModel.h"
 
 namespace orvalis {
 
@@ -44,22 +43,6 @@ bool isPickedDate(const std::string& value);
 // (`refusedDateFocus`), and without it (logic run alone) nothing happens.
 void focusRefusedDate(const std::string& picker);
 std::function<void(const std::string& picker)>& refusedDateFocus();
-
-// The empty text when the value is null, empty or no date; otherwise the value.
-std::string dateOrEmpty(const NullableText& value);
-
-// Null when the value is empty or null; otherwise the value.
-NullableText emptyToNull(const NullableText& value);
-
-// Always true: the hook where an entry check would go.
-bool isValidEntry(const NullableText& value);
-
-// True when the text holds a single quote.
-bool hasApostrophe(const std::string& text);
-
-// Whether any cell of column `col` below the fixed rows holds a number; the
-// grid's current cell stays where it is.
-bool gridColHasNumber(GridModel& grid, int col);
 
 // Social-security number "999-99-9999": true for that pattern (each group
 // numeric), for the empty text and for the empty mask "___-__-____".

@@ -121,7 +121,6 @@ class CPanelMDI : public QMainWindow {
   // lets go of it, so "Show Control Panel" loads a new one with its set-up.
   void frontPanelClosed(CPanelfrm* panel);
   CPanelfrm* frontPanel() const { return front_; }
-  CPanelFrm2* graphWindow() const { return graph_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
