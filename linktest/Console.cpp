@@ -137,9 +137,4 @@ bool Console::stopRequested() const { return Terminal::stopSignal() != 0; }
 
 TimeOfDay Console::timeOfDay() const { return timeSource_(); }
 
-std::uint32_t Console::clockMs() const {
-  TimeOfDay t = timeOfDay();
-  return t.minute * 60000u + t.second * 1000u + t.millisecond;
-}
-
 }  // namespace orvalis::linktest

@@ -45,9 +45,8 @@ class Console {
   // The program has been asked to stop by a signal.
   bool stopRequested() const;
 
-  // Clock: the local time of day, and the milliseconds within the hour.
+  // Clock: the local time of day.
   TimeOfDay timeOfDay() const;
-  std::uint32_t clockMs() const;
   // Tests replace the time of day.
   void setTimeOfDaySource(std::function<TimeOfDay()> source) { timeSource_ = std::move(source); }
 

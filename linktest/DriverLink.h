@@ -26,7 +26,6 @@ class DriverLink {
   DriverLink(LinkRecord& link, Console& console);
 
   void setEntry(CallTovrexEntry entry) { entry_ = entry; }
-  bool hasEntry() const { return entry_ != nullptr; }
 
   // One driver call with the record's register block.
   RegisterBlock& call(std::int64_t function, std::int64_t dx);

@@ -125,11 +125,6 @@ void InstrumentSimulator::setHandler(std::uint16_t code, CommandHandler handler)
   handlers_[code] = std::move(handler);
 }
 
-void InstrumentSimulator::setHandlers(const std::map<std::uint16_t, CommandHandler>& table) {
-  std::lock_guard lock(mutex_);
-  for (const auto& [code, handler] : table) handlers_[code] = handler;
-}
-
 void InstrumentSimulator::removeHandler(std::uint16_t code) {
   std::lock_guard lock(mutex_);
   handlers_.erase(code);
@@ -170,10 +165,6 @@ void InstrumentSimulator::setPollsStopped(bool stopped) {
   while (inCycle_ && cycles_ == cycle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 void InstrumentSimulator::setLineRate(std::uint32_t bitsPerSecond) { lineRate_ = bitsPerSecond; }
-void InstrumentSimulator::setReplyDelay(std::chrono::milliseconds delay) { replyDelayMs_ = delay.count(); }
-void InstrumentSimulator::setPollInterval(std::chrono::milliseconds interval) {
-  pollIntervalMs_ = interval.count();
-}
 
 std::uint32_t InstrumentSimulator::pcLineRate() const {
   return master_ < 0 ? 0 : serial::readLineRate(master_);

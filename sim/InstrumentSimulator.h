@@ -132,8 +132,6 @@ class InstrumentSimulator {
 
   // ---- Answers ----
   void setHandler(std::uint16_t code, CommandHandler handler);
-  // Adds a whole table (a subsystem's command set) at once.
-  void setHandlers(const std::map<std::uint16_t, CommandHandler>& table);
   void removeHandler(std::uint16_t code);
   // For codes without a handler of their own; the default echoes the code
   // with no data words.
@@ -160,8 +158,6 @@ class InstrumentSimulator {
   std::uint32_t pcLineRate() const;
   // Holds the device so that the PC cannot open it.
   bool setPortBusy(bool busy);
-  void setReplyDelay(std::chrono::milliseconds delay);
-  void setPollInterval(std::chrono::milliseconds interval);
   // Writes bytes onto the line at once, outside the polling cycle.
   void sendRaw(const std::vector<std::uint8_t>& bytes);
 

@@ -10,6 +10,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "audiometry/StoreErrors.h"
@@ -21,8 +22,8 @@ namespace {
 
 void fillNow(AudiogramScreen& screen) {
   const LocalDateTime now = programClock().now();
-  screen.Dtext1 = formatDateTime(now, generalDateFormatText());
-  screen.TText1 = formatDateTime(now, generalTimeFormatText());
+  screen.Dtext1 = generalDateText(now);
+  screen.TText1 = generalTimeText(now);
 }
 
 bool askYes(const std::string& text, const std::string& title = std::string()) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "shell/GeneralFormats.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -10,20 +11,10 @@
 
 namespace orvalis::audiometry {
 
-std::string generalDateFormatText() {
-  const std::string& format = shellState().generalDateFormat;
-  return format.empty() ? std::string(kDefaultDateFormat) : format;
-}
-
-std::string generalTimeFormatText() {
-  const std::string& format = shellTables().generalTimeFormat;
-  return format.empty() ? std::string(kDefaultTimeFormat) : format;
-}
-
 std::optional<TypedDate> readTypedDate(const std::string& text) {
   const auto when = parseDateText(text, generalDateFormatText());
   if (!when) return std::nullopt;
-  return TypedDate{isoDateText(*when), formatDateTime(*when, generalDateFormatText())};
+  return TypedDate{isoDateText(*when), generalDateText(*when)};
 }
 
 namespace {
@@ -90,13 +81,13 @@ std::string shownDate(const std::string& stored) {
   if (stored.empty()) return stored;
   const auto when = parseDateText(stored);
   if (!when) return stored;
-  return formatDateTime(*when, generalDateFormatText());
+  return generalDateText(*when);
 }
 
 std::string shownTime(const std::string& stored) {
   const auto when = parseTime(stored);
   if (!when) return stored;
-  return formatDateTime(*when, generalTimeFormatText());
+  return generalTimeText(*when);
 }
 
 }  // namespace orvalis::audiometry

@@ -8,10 +8,6 @@
 
 namespace orvalis::audiometry {
 
-// The general date and time formats, with their defaults when unset.
-std::string generalDateFormatText();
-std::string generalTimeFormatText();
-
 // A typed date: its ISO text for storing and its text in the general date
 // format; nullopt when the text is no date.
 struct TypedDate {

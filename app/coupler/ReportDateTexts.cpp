@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "shell/GeneralFormats.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -13,8 +14,7 @@ std::string reportDateText(const std::string& storedDate) {
   if (storedDate.empty()) return {};
   const auto date = parseDateText(storedDate);
   if (!date) return storedDate;
-  const std::string& f = shellState().generalDateFormat;
-  return formatDateTime(*date, f.empty() ? kDefaultDateFormat : std::string_view(f));
+  return generalDateText(*date);
 }
 
 std::string reportTimeText(const std::string& storedTime) {
@@ -23,8 +23,7 @@ std::string reportTimeText(const std::string& storedTime) {
   t.hour = std::atoi(storedTime.substr(0, 2).c_str());
   t.minute = std::atoi(storedTime.substr(3, 2).c_str());
   if (storedTime.size() >= 8) t.second = std::atoi(storedTime.substr(6, 2).c_str());
-  const std::string& f = shellTables().generalTimeFormat;
-  return formatDateTime(t, f.empty() ? kDefaultTimeFormat : std::string_view(f));
+  return generalTimeText(t);
 }
 
 }  // namespace orvalis

@@ -13,23 +13,8 @@ namespace {
 using jet::Field;
 using jet::Value;
 
-constexpr const char* hitCurveColumns[curveInfoFields] = {
-    "HcSignalType", "HcDistStat", "HcInsitu", "HcRefMic", "HcSmooth", "HcEnv", "HcFiltering", "HcLevelStat",
-    "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
-    "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
-
 bool isNumberField(int field) {
   return field == 1 || field == 13 || (field >= 15 && field <= 22);
-}
-
-// A code as its column stores it: number columns take digit texts as numbers.
-Value storedCode(int field, const Value& code) {
-  if (!isNumberField(field) || !code.isText()) return code;
-  if (const std::optional<double> n = storedNumber(code)) {
-    if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
-    return Value(*n);
-  }
-  return Value();
 }
 
 std::optional<double> cellNumber(const GridModel& grid, int row, int col) {
@@ -73,15 +58,31 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
     }
     if (!x || !y) continue;
     if (rounding == PointRounding::TwoDecimals) {
-      if (*x != 0) x = parseNumber(formatNumber(*x, "##.##"));
-      if (*y != 0) y = parseNumber(formatNumber(*y, "##.##"));
-      if (!x || !y) continue;
+      x = storedPointValue(grid.textMatrix(row, xCol));
+      y = storedPointValue(grid.textMatrix(row, yCol));
     }
     db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, *y}});
   }
 }
 
 }  // namespace
+
+Value storedCurveCode(int field, const Value& code) {
+  if (!isNumberField(field) || !code.isText()) return code;
+  if (const std::optional<double> n = storedNumber(code)) {
+    if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
+    return Value(*n);
+  }
+  return Value();
+}
+
+std::optional<double> storedPointValue(const std::string& cell) {
+  if (cell.empty()) return std::nullopt;
+  const std::optional<double> n = parseNumber(cell);
+  if (!n) return std::nullopt;
+  if (*n == 0) return 0.0;
+  return parseNumber(formatNumber(*n, "##.##")).value_or(0.0);
+}
 
 CurveSaverKind ansi87CurveSaver() {
   // The points are kept as the analyzer gave them and the window shows them
@@ -147,9 +148,9 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
 
     std::vector<Field> codes{{"CurCode", curCode}};
     for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22})
-      codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+      codes.push_back({hitCurveColumns[k - 1], storedCurveCode(k, info.field(k).code)});
     for (int k : {17, 20, 19, 18, 15, 16}) {
-      if (storedNumber(info.field(k).code)) codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+      if (storedNumber(info.field(k).code)) codes.push_back({hitCurveColumns[k - 1], storedCurveCode(k, info.field(k).code)});
     }
     db.insert("HitCurve", codes);
 

@@ -23,6 +23,24 @@ namespace orvalis {
 inline constexpr const char* curveHeaderColumns[8] = {"curfxflag0",  "CurFxFlag1",      "CurFxtime0", "CurFxtime1",
                                                       "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS",   "CurFxNoiseRed"};
 
+// The HitCurve columns of the curve information fields 1 to 22, in field
+// order. Every writer of a curve's codes names them from here.
+inline constexpr const char* hitCurveColumns[curveInfoFields] = {
+    "HcSignalType", "HcDistStat", "HcInsitu", "HcRefMic", "HcSmooth", "HcEnv", "HcFiltering", "HcLevelStat",
+    "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
+    "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
+
+// A curve information code as its column stores it: the number fields (1, 13
+// and 15 to 22) take a text that reads as a number as that number (a whole
+// one as a whole number), and any other text as nothing; the other fields
+// keep the code as it is.
+jet::Value storedCurveCode(int field, const jet::Value& code);
+
+// A grid cell as a stored point value, to two decimals ("##.##", halves away
+// from zero): a value whose two decimals round to zero is stored as 0;
+// nullopt for an empty or non-numeric cell.
+std::optional<double> storedPointValue(const std::string& cell);
+
 // How one kind of coupler test stores its curves.
 struct CurveSaverKind {
   std::int16_t ioCurveType = 80;        // CurType of the input/output curve

@@ -120,7 +120,6 @@ std::shared_ptr<Connection> currentDatabase() {
   return jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
 }
 
-std::string defaultDatabasePath() { return (programFolder() / kDefaultDatabaseName).string(); }
 std::string defaultTemplatePath() { return (programFolder() / "Templates" / kTemplateDatabaseName).string(); }
 std::string backupDatabasePath() { return (programFolder() / kBackupFolderName / kBackupDatabaseName).string(); }
 

@@ -25,8 +25,7 @@ const std::vector<std::string>& tablesEmptiedByCreateDB();
 // the windows and procedures opened while it is current. Throws jet::DbError.
 std::shared_ptr<jet::Connection> currentDatabase();
 
-// Program folder + "Orvalis0.mdb", "Templates/OrvalisTemp0.mdb", "BackUps/Orvalis_BackUp.mdb".
-std::string defaultDatabasePath();
+// Program folder + "Templates/OrvalisTemp0.mdb", "BackUps/Orvalis_BackUp.mdb".
 std::string defaultTemplatePath();
 std::string backupDatabasePath();
 

@@ -74,6 +74,5 @@ std::string columnDeclaration(std::string_view table, std::string_view column) {
 }
 
 std::vector<std::string> baseTableNames() { return tablesOf(baseSchemaSql()); }
-std::vector<std::string> upgradeTableNames() { return tablesOf(upgradeTablesSql()); }
 
 }  // namespace orvalis::db

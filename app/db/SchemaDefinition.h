@@ -27,8 +27,7 @@ std::string indexDefinitionStatement(std::string_view index);
 // schema does not define the column.
 std::string columnDeclaration(std::string_view table, std::string_view column);
 
-// Names of the tables each script defines, in script order.
+// Names of the tables the base script defines, in script order.
 std::vector<std::string> baseTableNames();
-std::vector<std::string> upgradeTableNames();
 
 }  // namespace orvalis::db

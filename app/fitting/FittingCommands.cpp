@@ -26,6 +26,7 @@
 #include "link/CommandLayer.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -66,8 +67,7 @@ std::string displayDate(const std::string& stored) {
   if (stored.empty()) return {};
   const auto when = parseDateText(stored);
   if (!when) return stored;
-  const std::string format = shellState().generalDateFormat.empty() ? "yyyy/mm/dd" : shellState().generalDateFormat;
-  return formatDateTime(*when, format);
+  return generalDateText(*when);
 }
 
 std::string displayTime(const std::string& stored) {
@@ -94,8 +94,6 @@ std::string screenText(int item) {
   if (item < 1 || item > 4) return {};
   return kScreens[item - 1].text;
 }
-
-int screenPage(int item) { return item < 1 || item > 4 ? -1 : kScreens[item - 1].page; }
 
 void showScreen(int item) {
   if (item < 1 || item > 4) return;

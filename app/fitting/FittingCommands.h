@@ -68,8 +68,6 @@ inline HookList hookList(const FittingWindowHooks& h) {
 std::string screenText(int item);
 // Shows the screen of list item 1..4 with its page, Delete menus and caption.
 void showScreen(int item);
-// The Tab page of a screen item, or -1.
-int screenPage(int item);
 // The load sequence's part that needs no widget, run with `screenLoading` set.
 void DSLTestFrm_Load();
 void PrepareNALControls();

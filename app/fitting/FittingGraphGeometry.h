@@ -40,7 +40,6 @@ std::int16_t getFrequencyFromX(const std::string& x, std::int16_t width, std::in
 // The audiometric band 1..13 of |frequency|; a text that is no number is band 1.
 std::int16_t getFrequencyBand(double frequency);
 std::int16_t getFrequencyBand(const std::string& frequency);
-inline std::int16_t getFrequencyBand2(double frequency) { return getFrequencyBand(frequency); }
 
 // The x positions of the 13 audiometric bands (their frequencies) on the
 // assessment graph's current width.

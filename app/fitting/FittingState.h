@@ -276,7 +276,4 @@ class ScreenLoadingGuard {
   bool previous_;
 };
 
-// n - 1 for n above 0, else 0: a one-based code or ear number as a list index.
-inline int getEarIndex(std::int16_t n) { return n > 0 ? n - 1 : 0; }
-
 }  // namespace orvalis

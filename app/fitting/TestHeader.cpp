@@ -6,6 +6,7 @@
 #include "fitting/MeasuredTables.h"
 #include "fitting/TestSession.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 
@@ -92,9 +93,7 @@ void showTestDateTime() {
   const FittingSession& s = fittingState().session;
   const std::optional<LocalDateTime> made = parseDateText(s.DSLTestDate + " " + s.DSLTestTime);
   const LocalDateTime when = made ? *made : programClock().now();
-  const std::string dateFormat =
-      shellState().generalDateFormat.empty() ? std::string("yyyy/mm/dd") : shellState().generalDateFormat;
-  fittingWindowModel().StatusBar1[4] = formatDateTime(when, dateFormat) + ": " + formatDateTime(when, "hh:mm");
+  fittingWindowModel().StatusBar1[4] = generalDateText(when) + ": " + formatDateTime(when, "hh:mm");
 }
 
 void DSL_ShowEarAndClient() {
@@ -131,10 +130,6 @@ void HAnalyzer_Click() {
 void HAudiometer_Click() {
   FittingSession& s = fittingState().session;
   if (pick(fittingWindowModel().HAudiometer, s.DSLInsCode_1, s.DSLAudiometerName)) s.DSLTestChanged = true;
-}
-
-void fillEmptyDate(std::string& pickerText) {
-  if (pickerText.empty()) pickerText = isoDateText(programClock().now());
 }
 
 void saveTypedOperator(const std::string& name) {

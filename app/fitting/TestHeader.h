@@ -17,8 +17,6 @@ void showTestDateTime();
 void HOpr_Click();
 void HAnalyzer_Click();
 void HAudiometer_Click();
-// An empty date picker takes today's date when it gets the focus or a click.
-void fillEmptyDate(std::string& pickerText);
 // A name typed into the operator list that no entry matches becomes a new
 // personnel row ("first last" split at the first blank); errors are silent.
 void saveTypedOperator(const std::string& name);

@@ -8,6 +8,7 @@
 #include "jet/Transaction.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ShellState.h"
@@ -83,14 +84,12 @@ std::optional<LocalDateTime> xmlTimeText(std::string_view text) {
 
 std::string shownXmlDate(const std::optional<LocalDateTime>& date) {
   if (!date) return std::string();
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(*date, format.empty() ? std::string(kDefaultDateFormat) : format);
+  return generalDateText(*date);
 }
 
 std::string shownXmlTime(const std::optional<LocalDateTime>& time) {
   if (!time) return std::string();
-  const std::string& format = shellTables().generalTimeFormat;
-  return formatDateTime(*time, format.empty() ? std::string(kDefaultTimeFormat) : format);
+  return generalTimeText(*time);
 }
 
 }  // namespace orvalis::noahxml

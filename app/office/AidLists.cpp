@@ -66,15 +66,6 @@ std::vector<ListItem> clientsAids(jet::Connection& db, std::int64_t cliCode) {
                  {jet::Value(cliCode)});
 }
 
-std::optional<AidOwner> ownerOfAid(jet::Connection& db, std::int64_t cliAidCode) {
-  auto rows = db.query(
-      "SELECT Client.CliCode, Client.CliName, Client.CliLastName FROM Client "
-      "JOIN CliAid ON Client.CliCode = CliAid.CliCode WHERE CliAid.CliAidCode = ?",
-      {jet::Value(cliAidCode)});
-  if (rows.empty()) return std::nullopt;
-  return AidOwner{rows[0].at(0).asInteger(), rows[0].at(1).asText(), rows[0].at(2).asText()};
-}
-
 bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode) {
   return db.execute("UPDATE CliAid SET CliCode = ? WHERE CliAidCode = ?",
                     {cliCode ? jet::Value(*cliCode) : jet::Value(), jet::Value(cliAidCode)}) == 1;

@@ -24,15 +24,6 @@ std::vector<ListItem> availableAids(jet::Connection& db, const std::string& sort
 // The aids of one client, by model and serial number.
 std::vector<ListItem> clientsAids(jet::Connection& db, std::int64_t cliCode);
 
-struct AidOwner {
-  std::int64_t CliCode = 0;
-  std::string CliName;
-  std::string CliLastName;
-};
-// The client an aid belongs to; nullopt for an available aid or an owner
-// that is not in the table.
-std::optional<AidOwner> ownerOfAid(jet::Connection& db, std::int64_t cliAidCode);
-
 // Writes the aid's owner (nullopt: available). True when the row changed.
 bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
 

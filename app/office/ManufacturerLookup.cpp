@@ -18,12 +18,4 @@ std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& typed
   return db.insert("Manufacturer", {{"ManName", name}});
 }
 
-std::int64_t findOrAddManufacturerOrMinusOne(jet::Connection& db, const std::string& name) noexcept {
-  try {
-    return findOrAddManufacturer(db, name);
-  } catch (...) {
-    return -1;
-  }
-}
-
 }  // namespace orvalis::office

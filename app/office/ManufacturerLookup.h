@@ -22,7 +22,4 @@ std::string typedName(std::string_view typed);
 // jet::DbError.
 std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& name);
 
-// The same for callers that take a failure as -1, as the quick entry does.
-std::int64_t findOrAddManufacturerOrMinusOne(jet::Connection& db, const std::string& name) noexcept;
-
 }  // namespace orvalis::office

@@ -14,6 +14,7 @@
 #include "office/Money.h"
 #include "office/OfficeState.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
@@ -55,8 +56,7 @@ std::string OfficeManager::dateText(const std::string& iso) const {
   if (iso.empty()) return {};
   auto when = parseDateText(iso);
   if (!when) return iso;
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(*when, format.empty() ? std::string(kDefaultDateFormat) : format);
+  return generalDateText(*when);
 }
 
 void OfficeManager::openSources() {
@@ -823,18 +823,6 @@ void OfficeManager::aidrepair_List() {
   officeState().openedBy = 4;
   if (officeLinks().showRepairList) officeLinks().showRepairList(*this);
   else showNotInstalled("The records list");
-}
-
-bool OfficeManager::findClientOfAid(std::int64_t cliAidCode, AidOwner& owner) {
-  try {
-    if (auto found = ownerOfAid(*db_, cliAidCode)) {
-      owner = *found;
-      return true;
-    }
-  } catch (const jet::DbError& e) {
-    messageBox("findClientOfAid_Error: " + e.description());
-  }
-  return false;
 }
 
 namespace {

@@ -128,7 +128,6 @@ class OfficeManager {
   void searchAvailableAid();
   void OpenClientServices();
   void openAidTestMenu();
-  bool findClientOfAid(std::int64_t cliAidCode, AidOwner& owner);
   // Shows the balance in `cliAccount`; returns it in cents.
   std::int64_t FindClientBalance(std::int64_t cliCode);
   // A colleague's charge or payment for the client shown: the balance is

@@ -25,9 +25,13 @@ std::string numberText(double value);
 // as a float (65.4f) shows as "65.4".
 std::string singleText(float value);
 
-// A value as single precision keeps it: the float nearest it, read back from
-// its 7 significant digits, so 62.38 is stored as 62.38 and not as the
-// 62.380001068115234 the float is.
+// A measured value as the office database stores it: kept in single
+// precision, it is written as the number singleText shows, its 7 significant
+// digits, so 62.38 is stored as 62.38 and not as the 62.380001068115234 the
+// float is, and a gain worked out as 37.300003f is stored as the 37.3 the
+// window shows. Every store of a measured value writes through here, so one
+// value is stored as one number whichever window saved it, and a value stored
+// so, read and saved again, is written as it was.
 double singlePrecisionValue(double value);
 
 // A number through a format pattern of '#' and '0' digit places with an

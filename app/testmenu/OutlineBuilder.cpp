@@ -9,6 +9,7 @@
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestSortOrders.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -150,8 +151,7 @@ BoundQuery oneAidQuery(std::int64_t aidCode) {
 std::string outlineDateText(const jet::Value& stored) {
   const std::string text = stored.asText();
   if (auto when = parseDateText(text)) {
-    const std::string& format = shellState().generalDateFormat;
-    return formatDateTime(*when, format.empty() ? kDefaultDateFormat : std::string_view(format));
+    return generalDateText(*when);
   }
   return text;
 }
@@ -166,8 +166,7 @@ std::string outlineTimeText(const jet::Value& stored) {
   when.hour = h;
   when.minute = m;
   when.second = fields == 3 ? sec : 0;
-  const std::string& format = shellTables().generalTimeFormat;
-  return formatDateTime(when, format.empty() ? kDefaultTimeFormat : std::string_view(format));
+  return generalTimeText(when);
 }
 
 std::string clientLineText(const jet::Row& client) {

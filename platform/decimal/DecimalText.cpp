@@ -2,8 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <exception>
-#include <locale>
+#include <langinfo.h>
 #include <locale.h>
 #include <stdexcept>
 
@@ -57,23 +56,10 @@ Reading readFront(std::string_view text) {
   return {value, length};
 }
 
-namespace {
-char& heldDecimalMark() {
-  static char mark = [] {
-    try {
-      const std::locale workstation("");  // the facet lives as long as its locale
-      const char point = std::use_facet<std::numpunct<char>>(workstation).decimal_point();
-      return point == '\0' ? '.' : point;
-    } catch (const std::exception&) {
-      return '.';
-    }
-  }();
-  return mark;
+char workstationDecimalMark() {
+  const char* point = nl_langinfo(RADIXCHAR);
+  return point == nullptr || point[0] == '\0' ? '.' : point[0];
 }
-}  // namespace
-
-char workstationDecimalMark() { return heldDecimalMark(); }
-void setWorkstationDecimalMark(char mark) { heldDecimalMark() = mark; }
 
 std::optional<double> readWhole(std::string_view text) {
   const Reading reading = readFront(text);

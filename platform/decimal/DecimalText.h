@@ -34,9 +34,9 @@ std::optional<double> readWhole(std::string_view text);
 
 // The decimal mark of the workstation's language ('.' in C and English, ','
 // in German, French and Turkish), for what a person types where the locale's
-// number parser is to read it. Taken from the environment's locale on first
-// use ('.' when that locale is not installed); a test may set it.
+// number parser is to read it: the mark of the process's numeric locale,
+// which a program takes from the environment as it starts (Qt's application
+// object does so), and '.' where that locale is not installed.
 char workstationDecimalMark();
-void setWorkstationDecimalMark(char mark);
 
 }  // namespace orvalis::decimal

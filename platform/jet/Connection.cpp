@@ -745,14 +745,7 @@ void Statement::reset() {
 
 int Statement::columnCount() const { return sqlite3_column_count(handle_); }
 
-std::string Statement::columnName(int column) const {
-  const char* name = sqlite3_column_name(handle_, column);
-  return name ? name : "";
-}
-
 Value Statement::column(int column) const { return columnValue(handle_, column); }
-
-bool Statement::columnIsText(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_TEXT; }
 
 int Statement::columnType(int column) const { return sqlite3_column_type(handle_, column); }
 

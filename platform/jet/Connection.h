@@ -248,9 +248,7 @@ class Statement {
   // Ready to run again, its values unbound.
   void reset();
   int columnCount() const;
-  std::string columnName(int column) const;
   Value column(int column) const;
-  bool columnIsText(int column) const;
   // SQLite's storage class of a column of the current row: 1 integer,
   // 2 real, 3 text, 4 blob, 5 null.
   int columnType(int column) const;

@@ -1,6 +1,5 @@
 #include "jet/Value.h"
 
-#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <charconv>
@@ -49,16 +48,5 @@ void Value::bindTo(SQLite::Statement& statement, int index) const {
   else
     statement.bind(index);
 }
-
-Value Value::fromColumn(const SQLite::Column& column) {
-  if (column.isNull()) return Value();
-  if (column.isInteger()) return Value(static_cast<long long>(column.getInt64()));
-  if (column.isFloat()) return Value(column.getDouble());
-  return Value(column.getString());
-}
-
-std::int64_t moneyFromDouble(double amount) { return static_cast<std::int64_t>(std::llround(amount * 10000.0)); }
-
-double moneyToDouble(std::int64_t tenThousandths) { return static_cast<double>(tenThousandths) / 10000.0; }
 
 }  // namespace orvalis::jet

@@ -11,7 +11,6 @@
 
 namespace SQLite {
 class Statement;
-class Column;
 }  // namespace SQLite
 
 namespace orvalis::jet {
@@ -53,15 +52,9 @@ class Value {
   bool operator==(const Value& other) const { return data_ == other.data_; }
 
   void bindTo(SQLite::Statement& statement, int index) const;
-  static Value fromColumn(const SQLite::Column& column);
 
  private:
   std::variant<std::monostate, std::int64_t, double, std::string> data_;
 };
-
-// Money: a whole count of ten-thousandths of the currency unit, as the
-// original's currency type kept it. Halves round away from zero.
-std::int64_t moneyFromDouble(double amount);
-double moneyToDouble(std::int64_t tenThousandths);
 
 }  // namespace orvalis::jet

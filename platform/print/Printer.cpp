@@ -100,8 +100,6 @@ void Printer::setScale(double left, double top, double width, double height) {
   scaleHeight_ = height;
 }
 
-void Printer::setScaleLeft(double left) { setScale(left, scaleTop_, scaleWidth_, scaleHeight_); }
-void Printer::setScaleTop(double top) { setScale(scaleLeft_, top, scaleWidth_, scaleHeight_); }
 void Printer::setScaleWidth(double width) { setScale(scaleLeft_, scaleTop_, width, scaleHeight_); }
 void Printer::setScaleHeight(double height) { setScale(scaleLeft_, scaleTop_, scaleWidth_, height); }
 
@@ -213,9 +211,7 @@ void Printer::lineTo(double x2, double y2) { line(currentX_, currentY_, x2, y2);
 void Printer::box(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, foreColour_); }
 
 void Printer::box(double x1, double y1, double x2, double y2, Colour colour) {
-  std::optional<Colour> fill;
-  if (fillStyle_ == FillStyle::Solid) fill = fillColour_;
-  mark([&] { drawBox(x1, y1, x2, y2, currentPen(colour), fill); });
+  mark([&] { drawBox(x1, y1, x2, y2, currentPen(colour), std::nullopt); });
   moveTo(x2, y2);
 }
 

@@ -49,9 +49,6 @@ enum class LineStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4
 // leave no ink but still move the current position to their end point.
 enum class DrawMode { CopyPen, NoOp };
 
-// How box() fills the inside of an outline.
-enum class FillStyle { Solid = 0, Transparent = 1 };
-
 enum class JobState { NotStarted, Open, Ended, Aborted };
 
 // A failure of a printer operation. `number` is the customary error number the
@@ -132,8 +129,6 @@ class Printer {
   // ---- The user scale over the printable area. Until a report sets one, the
   // area is measured in twips from its top-left corner.
   void setScale(double left, double top, double width, double height);
-  void setScaleLeft(double left);
-  void setScaleTop(double top);
   void setScaleWidth(double width);
   void setScaleHeight(double height);
   double scaleLeft() const { return scaleLeft_; }
@@ -159,15 +154,10 @@ class Printer {
   void setFontSize(double points);
   void setFontBold(bool on) { font_.bold = on; }
   void setFontItalic(bool on) { font_.italic = on; }
-  void setFontUnderline(bool on) { font_.underline = on; }
 
   // ---- Colours, pen and drawing mode; each stays until changed.
   Colour foreColor() const { return foreColour_; }
   void setForeColor(Colour colour) { foreColour_ = colour; }
-  Colour fillColor() const { return fillColour_; }
-  void setFillColor(Colour colour) { fillColour_ = colour; }
-  FillStyle fillStyle() const { return fillStyle_; }
-  void setFillStyle(FillStyle style) { fillStyle_ = style; }
   int drawWidth() const { return drawWidth_; }
   void setDrawWidth(int pixels);
   LineStyle drawStyle() const { return drawStyle_; }
@@ -278,8 +268,6 @@ class Printer {
   double currentX_ = 0, currentY_ = 0;
   Font font_;
   Colour foreColour_ = kBlack;
-  Colour fillColour_ = kBlack;
-  FillStyle fillStyle_ = FillStyle::Transparent;
   int drawWidth_ = 1;
   LineStyle drawStyle_ = LineStyle::Solid;
   DrawMode drawMode_ = DrawMode::CopyPen;

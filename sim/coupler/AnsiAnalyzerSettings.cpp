@@ -8,12 +8,10 @@ namespace orvalis::sim {
 
 namespace {
 
-// Keys shared with the command set (scripted replies), the sequence
-// parameters (what command 71 answers) and the test sequences (the test data
-// block of a state).
+// Keys shared with the command set (scripted replies) and the sequence
+// parameters (what command 71 answers).
 std::string replyKey(std::int64_t code) { return "yarvix.reply." + std::to_string(code); }
 std::string parameterKey(std::int64_t state) { return "parameters." + std::to_string(state); }
-std::string testDataKey(std::int64_t state) { return "coupler.testData." + std::to_string(state); }
 
 constexpr const char* keyBattery = "ansi.battery";
 constexpr const char* blockOption14 = "ansi.option14";
@@ -110,14 +108,6 @@ std::vector<std::int16_t> writtenParameterBlock(InstrumentSimulator& simulator) 
     if (it != s.blocks.end()) block.assign(it->second.begin(), it->second.end());
   });
   return block;
-}
-
-void setTargetGainWord(InstrumentSimulator& simulator, std::int16_t sequenceState, std::int16_t hundredths) {
-  simulator.withState([&](SimState& s) {
-    std::vector<std::uint16_t>& block = s.blocks[testDataKey(sequenceState)];
-    if (block.size() < 1001) block.resize(1001, 0x8000);
-    block[12] = u16(hundredths);
-  });
 }
 
 }  // namespace orvalis::sim

@@ -31,8 +31,4 @@ std::vector<std::vector<std::int16_t>> option14Commands(InstrumentSimulator& sim
 // The last block command 70 wrote (empty when none).
 std::vector<std::int16_t> writtenParameterBlock(InstrumentSimulator& simulator);
 
-// The reference test gain target the analyzer reports in word 12 of its test
-// data block, in hundredths of a dB, for the block of `sequenceState`.
-void setTargetGainWord(InstrumentSimulator& simulator, std::int16_t sequenceState, std::int16_t hundredths);
-
 }  // namespace orvalis::sim

@@ -14,9 +14,6 @@ std::string stateKey(std::int64_t state) { return "parameters." + std::to_string
 std::string curveKey(std::int64_t state, std::int64_t n) {
   return "parameters." + std::to_string(state) + "." + std::to_string(n);
 }
-std::string echoKey(std::int64_t state, std::int64_t n) {
-  return "parameters.echo." + std::to_string(state) + "." + std::to_string(n);
-}
 std::string echoedLengthKey(std::int64_t state) { return "parameters.echoed." + std::to_string(state); }
 std::string scriptedKey(std::uint16_t code) { return "yarvix.reply." + std::to_string(code); }
 std::string refuseKey(std::uint16_t code) { return "yarvix.refuse." + std::to_string(code); }
@@ -30,10 +27,6 @@ std::vector<std::uint16_t> echoedBlock(const SimState& state, std::int16_t seque
   words[1] = u16(n);
   if (auto it = state.blocks.find(curveKey(sequenceState, n)); it != state.blocks.end())
     for (std::size_t i = 0; i < it->second.size() && i + 2 < words.size(); ++i) words[i + 2] = it->second[i];
-  if (auto it = state.blocks.find(echoKey(sequenceState, n)); it != state.blocks.end() && it->second.size() == 2) {
-    words[0] = it->second[0];
-    words[1] = it->second[1];
-  }
   return words;
 }
 
@@ -74,11 +67,6 @@ void setCurveParameters(InstrumentSimulator& simulator, std::int16_t sequenceSta
 
 void setLevelSetting(InstrumentSimulator& simulator, std::int16_t setting) {
   setSequenceParameters(simulator, 12, {12, 0, u16(setting)});
-}
-
-void setParameterEcho(InstrumentSimulator& simulator, std::int16_t sequenceState, int n, std::int16_t echoState,
-                      std::int16_t echoCurve) {
-  simulator.withState([&](SimState& s) { s.blocks[echoKey(sequenceState, n)] = {u16(echoState), u16(echoCurve)}; });
 }
 
 }  // namespace orvalis::sim

@@ -25,8 +25,5 @@ void setCurveParameters(InstrumentSimulator& simulator, std::int16_t sequenceSta
 // The analyzer's level setting (parameter 12: 0 for 40 dB SPL, 1 for 50, 2
 // for 60), which cmdReadParameter [12] answers in reply word 2.
 void setLevelSetting(InstrumentSimulator& simulator, std::int16_t setting);
-// Answer [state, n] with another echo (a stale block).
-void setParameterEcho(InstrumentSimulator& simulator, std::int16_t sequenceState, int n, std::int16_t echoState,
-                      std::int16_t echoCurve);
 
 }  // namespace orvalis::sim

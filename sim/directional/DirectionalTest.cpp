@@ -40,10 +40,6 @@ void setDirectionalSettings(InstrumentSimulator& simulator, int n, const std::ve
   setCurveParameters(simulator, kDirectionalState, n, wordsFrom2);
 }
 
-void setDirectionalEcho(InstrumentSimulator& simulator, int n, std::int16_t state, std::int16_t curve) {
-  setParameterEcho(simulator, kDirectionalState, n, state, curve);
-}
-
 void setCurveSetupEar(InstrumentSimulator& simulator, std::int16_t ear) {
   simulator.withState([&](SimState& s) { s.values[keyEar] = ear; });
 }

@@ -19,8 +19,6 @@ void installDirectionalTest(InstrumentSimulator& simulator);
 // The settings block of curve n (1..5) from word 2 on; words 0 and 1 of the
 // reply are the echo. Unset words answer -32768.
 void setDirectionalSettings(InstrumentSimulator& simulator, int n, const std::vector<std::int16_t>& wordsFrom2);
-// Answer cmdReadParameter [38, n] with another echo (a stale block).
-void setDirectionalEcho(InstrumentSimulator& simulator, int n, std::int16_t state, std::int16_t curve);
 // Word 0 of the curve store's cmdReadCurveSetup: 1 for the right ear.
 void setCurveSetupEar(InstrumentSimulator& simulator, std::int16_t ear);
 // The curve numbers cmdSelectCurve chose, in order.

@@ -84,15 +84,6 @@ void setAnalyzerLevelled(InstrumentSimulator& simulator, bool levelled) {
   simulator.withState([&](SimState& s) { s.values[keyLevelStatusNow] = levelled ? kLevelled : kUnlevelled; });
 }
 
-bool analyzerLevelled(InstrumentSimulator& simulator) {
-  bool levelled = true;
-  simulator.withState([&](SimState& s) {
-    const auto now = s.values.find(keyLevelStatusNow);
-    levelled = now == s.values.end() || now->second < kUnlevelled;
-  });
-  return levelled;
-}
-
 void setCurrentCurveNumber(InstrumentSimulator& simulator, std::int16_t number) {
   simulator.withState([&](SimState& s) { s.values[keyCurrentCurve] = number; });
 }

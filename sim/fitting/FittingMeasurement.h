@@ -27,7 +27,6 @@ inline constexpr std::int16_t kUnlevelled = 2;
 void setLevelStatusScript(InstrumentSimulator& simulator, std::vector<std::int16_t> words);
 // The chamber's own status, as the operator leaves it on the analyzer.
 void setAnalyzerLevelled(InstrumentSimulator& simulator, bool levelled);
-bool analyzerLevelled(InstrumentSimulator& simulator);
 
 // The curve number whose stored words cmdReadCurrentCurve answers with
 // (word 0, the id, left out).

@@ -42,10 +42,6 @@ void installAnalyzerCurveTransfer(InstrumentSimulator& simulator) {
   });
 }
 
-void setCurveSetup(InstrumentSimulator& simulator, std::int16_t setup) {
-  simulator.withState([&](SimState& s) { s.values[kSetup] = setup; });
-}
-
 std::int16_t curveSetup(InstrumentSimulator& simulator) {
   std::int16_t setup = 0;
   simulator.withState([&](SimState& s) { setup = static_cast<std::int16_t>(value(s, kSetup)); });

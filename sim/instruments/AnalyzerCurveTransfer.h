@@ -13,7 +13,6 @@ namespace orvalis::sim {
 // cmdSetAudiogramMode and cmdWriteCurveData.
 void installAnalyzerCurveTransfer(InstrumentSimulator& simulator);
 
-void setCurveSetup(InstrumentSimulator& simulator, std::int16_t setup);
 std::int16_t curveSetup(InstrumentSimulator& simulator);
 std::int16_t audiogramMode(InstrumentSimulator& simulator);
 // The data of every cmdWriteCurveData, in order.

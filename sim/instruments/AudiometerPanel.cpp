@@ -325,10 +325,4 @@ std::string setAudiometerPanelScript(InstrumentSimulator& simulator, const std::
   return {};
 }
 
-std::vector<std::uint16_t> audiometerPanelDataWords(InstrumentSimulator& simulator) {
-  std::vector<std::uint16_t> words;
-  simulator.withState([&](SimState& s) { words = frontPanelWords(s); });
-  return words;
-}
-
 }  // namespace orvalis::sim

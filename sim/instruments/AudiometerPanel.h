@@ -64,7 +64,5 @@ std::string checkAudiometerPanelScript(const std::vector<std::string>& lines);
 // Checks and keeps a script; its first lines take effect at the next data
 // read. The first error found, empty when the script is sound.
 std::string setAudiometerPanelScript(InstrumentSimulator& simulator, const std::vector<std::string>& lines);
-// The words the panel answers cmdAudReadData with now.
-std::vector<std::uint16_t> audiometerPanelDataWords(InstrumentSimulator& simulator);
 
 }  // namespace orvalis::sim

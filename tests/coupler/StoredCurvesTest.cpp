@@ -50,6 +50,28 @@ class StoredCurves : public ::testing::Test {
   TestDataWindowModel dataWindow;
 };
 
+// What every coupler-test saver (the coupler-test windows, the response
+// window, the control panel) stores for a grid cell and a curve code.
+TEST(StoredCurveValues, CellsAndCodesAreStoredAsTheirColumnsHoldThem) {
+  struct Cell {
+    const char* text;
+    std::optional<double> stored;
+  } cells[] = {{"", std::nullopt}, {"x", std::nullopt}, {"0", 0.0},       {"35.254", 35.25},
+               {"35.255", 35.26}, {"0.004", 0.0},     {"-0.004", 0.0},   {"200", 200.0}};
+  for (const Cell& c : cells) EXPECT_EQ(storedPointValue(c.text), c.stored) << c.text;
+
+  struct Code {
+    int field;
+    jet::Value code;
+    jet::Value stored;
+  } codes[] = {{15, jet::Value(std::string("77")), jet::Value(77LL)},
+               {17, jet::Value(std::string("60.5")), jet::Value(60.5)},
+               {15, jet::Value(std::string("BTE")), jet::Value()},
+               {9, jet::Value(std::string("SPL")), jet::Value(std::string("SPL"))},
+               {16, jet::Value(3LL), jet::Value(3LL)}};
+  for (const Code& c : codes) EXPECT_EQ(storedCurveCode(c.field, c.code), c.stored) << c.field << " " << c.code.asText();
+}
+
 TEST_F(StoredCurves, ACapturedTestIsStoredAndReadBack) {
   captureFixture();
   const std::int64_t tst = save();

@@ -132,6 +132,47 @@ TEST_F(AnsiSessionStore, ASavedSessionIsOneTestAndOpensAgain) {
             "left ear, new tubing");
 }
 
+// Values an earlier session stored in the float's shortest form (averages in
+// thirds, 33.333332) open as those floats; saved again, the opened test is
+// left as it was and the new one stores each value as the screen shows it,
+// in the 7 digits every window stores.
+TEST_F(AnsiSessionStore, ValuesStoredBeforeOpenAsStoredAndSaveAgainAsShown) {
+  measure();
+  ASSERT_TRUE(saveANSISession());
+  const std::int64_t first = navigator::testMenuState().currentTestCode;
+  const char* pmOfTest = "SELECT HitPm1.* FROM HitPm1 JOIN HitTest USING (HitCode) WHERE HitTest.TstCode = ?";
+  db->execute("UPDATE HitPm1 SET HSplitsAvg = 33.333332, HThd1 = 0.6666667, HAvSpl = 112.33334 WHERE HitCode = ?",
+              {db->query(pmOfTest, {first}).front()["HitCode"]});
+  db->execute("UPDATE CurveData SET CurDatYVal = 45.666668 WHERE CurDatYVal = 118 AND CurCode IN "
+              "(SELECT CurCode FROM CurveParam WHERE TstCode = ?)", {first});
+  const jet::Row before = db->query(pmOfTest, {first}).front();
+
+  startSession();
+  ASSERT_TRUE(getExistingANSITest(first));
+  EXPECT_EQ(ansiSession().hfaSplits, 33.333332f);
+  EXPECT_EQ(ansiSession().thd[0], 0.6666667f);
+  EXPECT_EQ(ansiSession().hfaOspl90, 112.33334f);
+  EXPECT_EQ(ansiSession().curves[1].level[15], 45.666668f);
+  ansiSession().sessionStatus = 2;
+  ASSERT_TRUE(saveANSISession());
+  const std::int64_t second = navigator::testMenuState().currentTestCode;
+  ASSERT_NE(second, first);
+  const jet::Row kept = db->query(pmOfTest, {first}).front();
+  const jet::Row saved = db->query(pmOfTest, {second}).front();
+  struct Stored {
+    const char* column;
+    double asShown;
+  } values[] = {{"HSplitsAvg", 33.33333}, {"HThd1", 0.6666667}, {"HAvSpl", 112.3333},
+                {"HThd2", 22.4},          {"HCrvGain", 35.5},    {"HAttack4", 5}};
+  for (const Stored& v : values) {
+    EXPECT_EQ(kept[v.column].asReal(), before[v.column].asReal()) << v.column;
+    EXPECT_EQ(saved[v.column].asReal(), v.asShown) << v.column;
+  }
+  const char* level = "SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurDatYVal = ?";
+  EXPECT_EQ(db->scalar(level, {first, 45.666668}).asInteger(), 1);
+  EXPECT_EQ(db->scalar(level, {second, 45.66667}).asInteger(), 1);
+}
+
 // The operator column holds 50 characters: a longer name is cut by
 // characters, never inside one (each "é" is two bytes), in the session too.
 TEST_F(AnsiSessionStore, ALongOperatorNameIsCutToFiftyWholeCharacters) {

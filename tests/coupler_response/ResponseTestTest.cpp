@@ -79,6 +79,25 @@ TEST_F(ResponseTestTest, AStoredRealEarTestOpensWithItsCurvesAndSavesAgainWhole)
   EXPECT_EQ(responseWindow().curves.grid4.textMatrix(3, 1), "70");
 }
 
+// Levels an earlier save wrote in 7 significant digits, as a window showed
+// them: opened and saved again, each is stored as the same number.
+TEST_F(ResponseTestTest, ATestStoredBeforeSavesItsLevelsAsTheyWereStored) {
+  const std::vector<testing::StoredPoint> levels = {
+      {250, 33.33333}, {500, 0.6666667}, {1000, 62.38}, {2000, 98.88}, {4000, -36.883}, {6000, 112.3333}};
+  tst = office.test(ann, aidA, 10, "2024-05-06", "10:20:00");
+  curve(tst, 10, "a", " Ear", levels);
+  open(tst, 10);
+  ASSERT_TRUE(response::SngTestSave(responseWindow()));
+  const auto rows = office.db->query(
+      "SELECT CurDatXVal, CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? "
+      "ORDER BY CurDatXVal", {tst});
+  ASSERT_EQ(rows.size(), levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(rows[i]["CurDatXVal"].asReal(), levels[i].frequency);
+    EXPECT_EQ(rows[i]["CurDatYVal"].asReal(), levels[i].level) << levels[i].frequency << " Hz";
+  }
+}
+
 TEST_F(ResponseTestTest, AFailedResaveLeavesTheStoredTestAsItWas) {
   storeKind10Test();
   open(tst, 10);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QApplication>
 #include <QCheckBox>
@@ -245,6 +246,45 @@ TEST_F(RecdWindowTest, TheWindowRunsTheAnalyzersRecdAndShrinksToItsRow) {
 
 namespace orvalis {
 namespace {
+
+// The REDD and RECD windows keep their source level by one rule: digits
+// only (none after a separator), held between 50 and 70 when the person leaves the box, and the spin
+// buttons step by 5 from what the box shows, typed or not.
+TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
+  struct Case {
+    const char* typed;
+    const char* then;  // "leave", "up" or "down"
+    const char* shown;
+  } cases[] = {
+      {"45", "leave", "50"}, {"95", "leave", "70"}, {"6x2", "leave", "62"}, {"57", "down", "52"},
+      {"52", "down", "52"},  {"40", "down", "50"},  {"60", "up", "65"},     {"67", "up", "70"},
+      {"70", "up", "70"},
+      // The digits after a separator are refused until the box is left, so
+      // 65,5 is never read as 655; the next value typed starts afresh.
+      {"65,5", "leave", "65"}, {"55", "leave", "55"},
+  };
+  for (const char* name : {"DSLREDDForm", "FrmRECD"}) {
+    if (std::string(name) == "FrmRECD") fittingWindowHooks().openRecd();
+    else fittingWindowHooks().openRedd();
+    QWidget* window = ui::windows().find(name);
+    ASSERT_NE(window, nullptr) << name;
+    auto* box = window->findChild<QLineEdit*>("Text1(0)");
+    auto* elsewhere = window->findChild<QPushButton*>("BtTest(2)");
+    QWidget* spin = window->findChild<QWidget*>("SpinButton1(0)");
+    ASSERT_TRUE(box && elsewhere && spin) << name;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << name;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.typed + " then " + c.then);
+      box->setFocus(Qt::TabFocusReason);
+      box->selectAll();  // typed over
+      QTest::keyClicks(box, c.typed);
+      if (std::string(c.then) == "leave") elsewhere->setFocus(Qt::TabFocusReason);
+      else spin->findChild<QToolButton*>(c.then)->click();
+      EXPECT_EQ(box->text().toStdString(), c.shown);
+    }
+  }
+}
 
 TEST_F(RecdWindowTest, TheReddWindowMeasuresWithTheAudiometer) {
   fittingWindowHooks().openRedd();

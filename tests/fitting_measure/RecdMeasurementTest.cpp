@@ -8,6 +8,7 @@
 
 #include "MeasureFixture.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "panel/FrontPanel.h"
 #include "shell/ProgramFolder.h"
 #include "support/BoundByFilePermissions.h"

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "FittingWindowFixture.h"
+#include "support/CommaLocale.h"
 #include "support/HeardCells.h"
 #include "decimal/DecimalText.h"
 #include "fitting/GridEditing.h"
@@ -259,8 +260,9 @@ TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
 // A value typed and not yet saved survives View Curve Data and a curve's
 // check box, and the save stores it.
 TEST_F(FittingWindowTest, TypedValuesAreKeptAsTypedUntilSaved) {
-  const char markBefore = decimal::workstationDecimalMark();
-  decimal::setWorkstationDecimalMark(',');  // a German workstation
+  CommaLocale german;  // a German workstation
+  ASSERT_TRUE(german.active());
+  ASSERT_EQ(decimal::workstationDecimalMark(), ',');
   shellState().generalDateFormat = "yyyy/mm/dd";
   auto* window = openNew();
   ASSERT_NE(window, nullptr);
@@ -318,7 +320,6 @@ TEST_F(FittingWindowTest, TypedValuesAreKeptAsTypedUntilSaved) {
   findControl<QAction>(window, "mnuSave")->trigger();
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
   EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE TstTypeNo = 15").asText(), "2026-02-27");
-  decimal::setWorkstationDecimalMark(markBefore);
 }
 
 }  // namespace

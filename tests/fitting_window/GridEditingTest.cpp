@@ -7,6 +7,7 @@
 #include "fitting/FixedGridLayouts.h"
 #include "fitting/GridEditing.h"
 #include "fitting/GridTransfer.h"
+#include "support/CommaLocale.h"
 
 namespace orvalis::testing {
 namespace {
@@ -17,11 +18,6 @@ class GridEditingTest : public FittingWindowFixture {
     FittingWindowFixture::SetUp();
     for (LastKeyCell* cell : {&lastKeyCellMid(), &lastKeyCellHL(), &lastKeyCellAssessment()}) *cell = {};
     fittingState().session.DSLCurrentEar = 1;
-    markBefore = decimal::workstationDecimalMark();
-  }
-  void TearDown() override {
-    decimal::setWorkstationDecimalMark(markBefore);
-    FittingWindowFixture::TearDown();
   }
   GridModel& assessment() { return fittingWindowModel().Gr_DSLAssessment; }
   // The assessment cell after typing `keys` into (row, col), a cell just
@@ -33,7 +29,6 @@ class GridEditingTest : public FittingWindowFixture {
     for (int key : keys) assessmentKeyDown(key);
     return assessment().text();
   }
-  char markBefore = '.';
 };
 
 constexpr int kPoint = kKeySeparator;
@@ -137,7 +132,9 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
   GridModel& mid = fittingWindowModel().Gr_DSLMidVerification;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.mark) + " " + c.typed);
-    decimal::setWorkstationDecimalMark(c.mark);
+    LanguageLocale language(c.mark == ',' ? kCommaLocale : "C");
+    ASSERT_TRUE(language.active());
+    ASSERT_EQ(decimal::workstationDecimalMark(), c.mark);
     EXPECT_EQ(gridCharacterCode(','), c.mark == ',' ? kKeySeparator : kKeyOtherSeparator);
     // 500 Hz, "CRV 1: (Meas.)", showing 80 measured before.
     for (const char* typed : {"80", c.typed}) {
@@ -153,7 +150,8 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
 
   // The first digit in a cell reached replaces what it showed; Backspace
   // shortens; a target column takes no key.
-  decimal::setWorkstationDecimalMark('.');
+  LanguageLocale point("C");
+  ASSERT_TRUE(point.active());
   mid.setTextMatrix(3, 4, "80");
   mid.setCurrentCell(3, 4);
   verificationKeyPress(mid, '7');

@@ -17,6 +17,7 @@
 #include "fitting/GridEditing.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::testing {

@@ -74,9 +74,9 @@ class WindowsWithData : public RoadTest {
            "12345 North Westminster Boulevard, Apartment 678", "Rancho Palos Verdes", "California",
            "90275-4711", "(310) 555-0123 x4567",
            "Prefers afternoon appointments", "0", office_.client});
-      db->execute("UPDATE Manufacturer SET ManName = ?", {"GN ReSound Hearing Instruments"});
+      db->execute("UPDATE Manufacturer SET ManName = ?", {"VD LoMarin Hearing Instruments"});
       db->execute("UPDATE HearingAid SET AidModel = ?, AidType = ?",
-                  {"Naida Q90 UltraPower", "Behind the ear, power"});
+                  {"Velta K70 MegaStrong", "Behind the ear, power"});
       db->execute("UPDATE CliAid SET AidSerialNo = ?, HAType = ? WHERE CliAidCode = ?",
                   {"4711-2025-00098765", "Behind the ear, power", office_.aid});
       db->insert("Personel", {{"PerName", "Konstantina"}, {"PerLastName", "Papadopoulou-Schmidt"}, {"PerDel", 0}});

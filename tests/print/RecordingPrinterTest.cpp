@@ -77,9 +77,6 @@ TEST(RecordingPrinter, LinesAndBoxesMoveThePenAndNoOpModeLeavesNoMark) {
   EXPECT_DOUBLE_EQ(printer.currentX(), 70);
   EXPECT_DOUBLE_EQ(printer.currentY(), 80);
   printer.box(0, 0, 100, 100);
-  printer.setFillStyle(FillStyle::Solid);
-  printer.setFillColor(kWhite);
-  printer.box(0, 0, 50, 50);
   printer.filledBox(1, 2, 3, 4, kBlue);
 
   EXPECT_EQ(printer.transcript(),
@@ -88,7 +85,6 @@ TEST(RecordingPrinter, LinesAndBoxesMoveThePenAndNoOpModeLeavesNoMark) {
             "line (30,40)-(50,60) width 1 solid colour 255\n"
             "line (50,60)-(70,80) width 1 solid colour 16711680 no-mark\n"
             "box (0,0)-(100,100) width 1 solid colour 255\n"
-            "box (0,0)-(50,50) width 1 solid colour 255 filled 16777215\n"
             "box (1,2)-(3,4) width 1 solid colour 16711680 filled 16711680\n");
 }
 

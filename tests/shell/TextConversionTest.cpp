@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 
 using namespace orvalis;
@@ -25,6 +28,38 @@ TEST(NumberText, ShortestText) {
   EXPECT_EQ(singleText(65.4f), "65.4");
   EXPECT_EQ(singleText(0.1f), "0.1");
   EXPECT_EQ(singleText(-36.883f), "-36.883");
+}
+
+// A measured value is stored through one writer, as the number its window
+// shows; read back and saved again, it is stored as the same number. A value
+// an earlier ANSI session stored in the float's longer shortest form is read
+// as that float and stored again as shown.
+TEST(StoredMeasuredValue, IsStoredAsShownAndSavedAgainUnchanged) {
+  struct Case {
+    double measured;
+    double stored;
+  } cases[] = {
+      {62.38f, 62.38},         {22.4f, 22.4},           {98.88f, 98.88},       {0.1f, 0.1},
+      {-36.883f, -36.883},     {118.0f, 118},           {-999.0f, -999},       {1e-5f, 1e-5},
+      {100.0f / 3, 33.33333},  {2.0f / 3, 0.6666667},   {37.300003f, 37.3},    {0, 0},
+      {33.333332, 33.33333},   {45.666668, 45.66667},   {1048.5625f, 1048.562},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(numberText(c.measured));
+    EXPECT_EQ(singlePrecisionValue(c.measured), c.stored);
+    EXPECT_EQ(singlePrecisionValue(c.stored), c.stored) << "saved again, the value changed";
+  }
+
+  // Every level, gain, time and frequency in tenths and hundredths an
+  // instrument gives, and averages the windows work out from them.
+  int differ = 0;
+  for (int n = -20000; n <= 80000; ++n) {
+    for (float measured : {n / 100.0f, n / 10.0f, (n / 100.0f + 0.07f) / 3.0f}) {
+      const double stored = singlePrecisionValue(measured);
+      if (stored != *parseNumber(singleText(measured)) || singlePrecisionValue(stored) != stored) ++differ;
+    }
+  }
+  EXPECT_EQ(differ, 0) << "values stored as another number than shown, or changed when saved again";
 }
 
 TEST(NumberText, FormatPatterns) {
@@ -146,6 +181,29 @@ TEST(DateText, FormatsOfTheSettings) {
   EXPECT_EQ(generalDateFormatIndex("dd/mm/yyyy"), 4);
   EXPECT_EQ(kGeneralDateFormats[4].displayPattern, "dd/MM/yyy");
   EXPECT_EQ(generalDateFormatIndex("yyyy-mm-dd"), -1);
+}
+
+// Every window, list, report and log shows a date and a time through the
+// settings' general formats, the defaults standing in where none is set.
+TEST(DateText, TheGeneralFormatsOrTheirDefaults) {
+  const LocalDateTime when{2003, 2, 14, 9, 5, 7, 0};
+  const ShellState savedState = shellState();
+  const std::string savedTime = shellTables().generalTimeFormat;
+  struct Case {
+    const char* dateFormat;
+    const char* timeFormat;
+    const char* date;
+    const char* time;
+  } cases[] = {{"dd/mm/yyyy", "hh:nn:ss", "14/02/2003", "09:05:07"}, {"", "", "2003/02/14", "09:05"}};
+  for (const Case& c : cases) {
+    shellState().generalDateFormat = c.dateFormat;
+    shellTables().generalTimeFormat = c.timeFormat;
+    EXPECT_EQ(generalDateText(when), c.date) << c.dateFormat;
+    EXPECT_EQ(generalTimeText(when), c.time) << c.timeFormat;
+    EXPECT_EQ(parseDateText(generalDateText(when), generalDateFormatText())->day, 14) << c.dateFormat;
+  }
+  shellState() = savedState;
+  shellTables().generalTimeFormat = savedTime;
 }
 
 TEST(DateText, ReadingDatesBack) {

@@ -188,8 +188,10 @@ inline void fillRealisticOffice(jet::Connection& db, const RealisticOfficeSize& 
   SQLite::Database& raw = db.database();
 
   // Manufacturers, their models, instruments and personnel.
-  static const std::array<const char*, 8> makerStems = {"Aurea",  "Sonora", "Phonak", "Widex",
-                                                        "Oticon", "Signia", "Bernafon", "Unitron"};
+  // Makers of invented names, of the lengths and alphabetical order the
+  // lists, pages and benchmarks were first tried with.
+  static const std::array<const char*, 8> makerStems = {"Aurea",  "Sonora", "Pravel", "Wolka",
+                                                        "Ostrel", "Silvra", "Belkmore", "Ulvaris"};
   SQLite::Statement maker(raw,
                           "INSERT INTO Manufacturer (ManName, ManType, ManAddress, ManCity, ManState, ManZipCode, "
                           "ManCountry, ManPhone, ManEmail, ManComment, ManDel) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

@@ -11,6 +11,7 @@
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -115,10 +116,8 @@ NewTestRow startNewTestRow(std::int32_t testState) {
   CouplerWindows& cw = couplerWindows();
   // The new test's row is dated now, as the window shows it from here on.
   const LocalDateTime now = programClock().now();
-  const std::string& dateFormat = shellState().generalDateFormat;
-  const std::string& timeFormat = shellTables().generalTimeFormat;
-  cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat.empty() ? kDefaultDateFormat : std::string_view(dateFormat));
-  cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat.empty() ? kDefaultTimeFormat : std::string_view(timeFormat));
+  cw.testWindow.boxes["HDate"] = generalDateText(now);
+  cw.testWindow.boxes["HTime"] = generalTimeText(now);
   NewTestRow row;
   row.cliCode = cw.clientCode;
   row.cliAidCode = cw.aidCode;
@@ -155,15 +154,29 @@ bool SaveAnsi87Test_1() {
         {agcAid ? &cw.dataWindow.grid3 : nullptr, &cw.dataWindow.grid4, &cw.dataWindow.grid6},
         [&](jet::Connection& c, std::int64_t code) { writeAnsi87Parameters(c, code, kind, params); });
     if (!tst) return false;
-    navigator::testMenuState().currentTestCode = *tst;
-    cw.storedTestCode = *tst;
-    cw.testSavedFlag = true;
+    markCouplerTestStored(*tst);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
     messageBox(errorLine("SaveAnsi87Test_1_Error: ", e));
     return false;
   }
+}
+
+void markCouplerTestStored(std::int64_t tstCode) {
+  CouplerWindows& cw = couplerWindows();
+  navigator::testMenuState().currentTestCode = tstCode;
+  cw.storedTestCode = tstCode;
+  cw.testSavedFlag = true;
+}
+
+void finishOpenedCouplerTest(int curves) {
+  CurveTables& tables = couplerTestState().tables;
+  TestDataWindowModel& d = couplerWindows().dataWindow;
+  d.list2.clear();
+  for (int i = 1; i <= curves; ++i) d.list2.push_back({tables.curveInfoTable.label(i), i});
+  writeCurveParamGrid(1);
+  setAnsiGraphRange(tables, couplerWindows().testWindow);
 }
 
 bool saveStoredTestComment(const std::string& errorPrefix) {
@@ -431,13 +444,7 @@ bool OPENAnsi87(std::int64_t testCode) {
       }
     }
 
-    // Finish: the curve list and the parameter grid.
-    d.list2.clear();
-    const CurveInfoTable& table = state.tables.curveInfoTable;
-    for (int i = 1; i <= table.lastCurve(); ++i) d.list2.push_back({table.label(i), i});
-    writeCurveParamGrid(1);
-    // The graph opens on the curves opened, in the window and on its report.
-    setAnsiGraphRange(state.tables, w);
+    finishOpenedCouplerTest(state.tables.curveInfoTable.lastCurve());
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

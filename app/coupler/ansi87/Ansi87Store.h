@@ -43,6 +43,14 @@ bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bo
 // Rewrites the stored test's comment when the box holds one; its failure
 // box starts with `errorPrefix`.
 bool saveStoredTestComment(const std::string& errorPrefix);
+// A new test the window just stored: the test menu's current test, and the
+// window's stored test, saved.
+void markCouplerTestStored(std::int64_t tstCode);
+// The end of opening a stored test in the window: one curve-list item for
+// each curve-table row 1 to `curves`, the curve-parameter grid on curve 1,
+// and the graph's range over the curves opened, in the window and on its
+// report.
+void finishOpenedCouplerTest(int curves);
 
 // The stored test's operator, analyzer, client and aid codes, and its date,
 // time and comment as the window boxes show them (no comment: empty).

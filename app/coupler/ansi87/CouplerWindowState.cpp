@@ -6,6 +6,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "testmenu/TestMenuState.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/colours/CurveColours.h"
 #include "shell/graph/CurveGraph.h"
 #include "coupler/TestGrids.h"
@@ -18,18 +19,6 @@
 #include "coupler/iecjis/IecJisStore.h"
 
 namespace orvalis::ansi87 {
-namespace {
-
-std::string dateFormat() {
-  const std::string& f = shellState().generalDateFormat;
-  return f.empty() ? std::string(kDefaultDateFormat) : f;
-}
-std::string timeFormat() {
-  const std::string& f = shellTables().generalTimeFormat;
-  return f.empty() ? std::string(kDefaultTimeFormat) : f;
-}
-
-}  // namespace
 
 void layoutTestWindow(CouplerTestWindowModel& w, std::int32_t kind) {
   w.grid1.setTextMatrix(0, 0, "F1 (Hz)");
@@ -87,8 +76,8 @@ void FLoad1ujoansi2() {
     setLevelLabels(cw.testWindow.lblY, cw.testWindow.vsbGraph.value);
     if (state.newTestFlag) {
       const LocalDateTime now = programClock().now();
-      cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat());
-      cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat());
+      cw.testWindow.boxes["HDate"] = generalDateText(now);
+      cw.testWindow.boxes["HTime"] = generalTimeText(now);
       cw.testWindow.boxes["HComment"].clear();
       cw.perCode.reset();
       cw.insCode.reset();

@@ -62,14 +62,4 @@ std::optional<std::string> ansi92RunRefusal(std::int32_t testState, const Analyz
   return std::nullopt;
 }
 
-std::string generalDateFormatText() {
-  const std::string& f = shellState().generalDateFormat;
-  return f.empty() ? std::string(kDefaultDateFormat) : f;
-}
-
-std::string generalTimeFormatText() {
-  const std::string& f = shellTables().generalTimeFormat;
-  return f.empty() ? std::string(kDefaultTimeFormat) : f;
-}
-
 }  // namespace orvalis::ansi92

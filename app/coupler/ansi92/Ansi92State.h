@@ -61,8 +61,4 @@ void ClearTSAnsi92(Ansi92WindowModel& window);
 // that refuses the run, or nullopt when the test may run.
 std::optional<std::string> ansi92RunRefusal(std::int32_t testState, const AnalyzerInfo& info);
 
-// The program's general date and time formats (their defaults when unset).
-std::string generalDateFormatText();
-std::string generalTimeFormatText();
-
 }  // namespace orvalis::ansi92

@@ -14,6 +14,7 @@
 #include "coupler/ansi92/Ansi92State.h"
 #include "db/OfficeDatabaseFile.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
@@ -88,8 +89,8 @@ void showAnsi92Owners(const ansi87::TestOwners& owners) {
 void newAnsi92Test() {
   Ansi92WindowModel& w = ansi92Window();
   const LocalDateTime now = programClock().now();
-  w.boxes["HDate"] = formatDateTime(now, generalDateFormatText());
-  w.boxes["HTime"] = formatDateTime(now, generalTimeFormatText());
+  w.boxes["HDate"] = generalDateText(now);
+  w.boxes["HTime"] = generalTimeText(now);
   w.boxes["HComment"].clear();
 }
 
@@ -102,8 +103,8 @@ bool ANSI92Save_1() {
     // A test belongs to the hearing aid its window was opened for; without one nothing is written.
     if (!w.aidCode) throw std::runtime_error("No hearing aid is chosen for this test");
     const LocalDateTime now = programClock().now();
-    w.boxes["HDate"] = formatDateTime(now, generalDateFormatText());
-    w.boxes["HTime"] = formatDateTime(now, generalTimeFormatText());
+    w.boxes["HDate"] = generalDateText(now);
+    w.boxes["HTime"] = generalTimeText(now);
     NewTestRow row;
     row.cliCode = w.clientCode;
     row.cliAidCode = w.aidCode;

@@ -73,9 +73,7 @@ bool SaveAnsi96_1() {
         saveNewCouplerTest(*db, row, ansi96CurveSaver(), state.tables, {1, 2, 3}, grids,
                            [&](jet::Connection& c, std::int64_t code) { writeAnsi96Parameters(c, code, params); });
     if (!tst) return false;
-    navigator::testMenuState().currentTestCode = *tst;
-    cw.storedTestCode = *tst;
-    cw.testSavedFlag = true;
+    ansi87::markCouplerTestStored(*tst);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
@@ -249,11 +247,7 @@ bool Ansi96Open(std::int64_t testCode) {
     }
 
     findIOCurveMax(d.grid3, w2);
-    d.list2.clear();
-    for (int i = 1; i <= k; ++i) d.list2.push_back({tables.curveInfoTable.label(i), i});
-    ansi87::writeCurveParamGrid(1);
-    // The graph opens on the curves opened, in the window and on its report.
-    setAnsiGraphRange(tables, w);
+    ansi87::finishOpenedCouplerTest(k);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

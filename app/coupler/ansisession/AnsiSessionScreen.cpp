@@ -16,16 +16,6 @@ namespace {
 
 std::string indexed(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
 
-// Sets the "filling controls" flag for a scope and restores what it was.
-class FillingScope {
- public:
-  FillingScope() : saved_(graphEventFlags().suppressControlEvents) { graphEventFlags().suppressControlEvents = true; }
-  ~FillingScope() { graphEventFlags().suppressControlEvents = saved_; }
-
- private:
-  bool saved_;
-};
-
 std::string valueText(float v, const char* unit) { return v == noValue ? std::string() : singleText(v) + unit; }
 std::string valueText(std::int16_t v, const char* unit) {
   return v == -999 ? std::string() : std::to_string(v) + unit;
@@ -85,7 +75,7 @@ const std::vector<std::pair<std::string, std::int32_t>>& hfaSelectionEntries() {
 }
 
 void modifyANSIScreen(AnsiSessionScreen& screen) {
-  FillingScope filling;
+  QuietGraphControls filling;
   AnsiSession& s = ansiSession();
   if (s.ansiType < ansi1987 || s.ansiType > ansi2003) s.ansiType = ansi2003;
   for (int i = 0; i < 3; ++i) screen[indexed("ANSITypeOpt", i)].checked = s.ansiType == i + 1;
@@ -168,7 +158,7 @@ void modifyANSIScreen(AnsiSessionScreen& screen) {
 }
 
 void displayANSIParameters(AnsiSessionScreen& screen) {
-  FillingScope filling;
+  QuietGraphControls filling;
   const AnsiSession& s = ansiSession();
   for (std::size_t i = 0; i < 3; ++i) {
     screen[indexed("AnsiCurveSelection", static_cast<int>(i))].caption =
@@ -215,7 +205,7 @@ void displayANSIParameters(AnsiSessionScreen& screen) {
 }
 
 void centerANSICurves(AnsiSessionScreen& screen) {
-  FillingScope filling;
+  QuietGraphControls filling;
   const AnsiSession& s = ansiSession();
   float highest = 0.0f;
   float carried = noValue;

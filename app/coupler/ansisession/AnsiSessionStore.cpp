@@ -1,7 +1,6 @@
 #include "ansisession/AnsiSessionStore.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <initializer_list>
@@ -10,7 +9,6 @@
 
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
-#include "decimal/DecimalText.h"
 #include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/FrequencyAxis.h"
@@ -26,14 +24,6 @@ namespace orvalis::ansi {
 namespace {
 
 constexpr std::size_t kOperatorColumnSize = 50;
-
-// A single-precision value as the number its shortest text shows, so 22.4
-// is stored as 22.4 and not as the nearest double of the float.
-jet::Value number(float value) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return decimal::readFront(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf))).value;
-}
 
 bool holdsNumber(const jet::Value& v) { return v.isInteger() || v.isReal(); }
 
@@ -187,31 +177,31 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
   const bool battery = s.battery;
   const std::int64_t hitCode = db.insert("HitTest", {{"TstCode", tstCode},
                                                      {"HitMaxFrVal", static_cast<int>(s.osplMaxFrequency)},
-                                                     {"HitMaxDbVal", number(s.osplMax)},
+                                                     {"HitMaxDbVal", singlePrecisionValue(s.osplMax)},
                                                      {"HitAidType", static_cast<int>(s.aidType)},
-                                                     {"HitfogSrc", number(s.fogSourceLevel)},
-                                                     {"HitEqINs", number(s.ein)},
+                                                     {"HitfogSrc", singlePrecisionValue(s.fogSourceLevel)},
+                                                     {"HitEqINs", singlePrecisionValue(s.ein)},
                                                      {"HitbattType", battery ? static_cast<int>(s.batteryType) : -999},
-                                                     {"HitBattDrain", number(battery ? s.batteryCurrent : noValue)}});
+                                                     {"HitBattDrain", singlePrecisionValue(battery ? s.batteryCurrent : noValue)}});
 
   std::vector<jet::Field> pm{{"HitCode", hitCode},
                              {"HTestType", kind},
-                             {"HRefGain", number(s.rtgMeasured)},
-                             {"HCrvGain", number(s.rtgTarget)},
-                             {"HRsLim", number(s.responseLimit)},
+                             {"HRefGain", singlePrecisionValue(s.rtgMeasured)},
+                             {"HCrvGain", singlePrecisionValue(s.rtgTarget)},
+                             {"HRsLim", singlePrecisionValue(s.responseLimit)},
                              {"HCoilSn", s.telecoil},
-                             {"HAvSpl", number(s.hfaOspl90)},
-                             {"HAvFog", number(s.fog)},
+                             {"HAvSpl", singlePrecisionValue(s.hfaOspl90)},
+                             {"HAvFog", singlePrecisionValue(s.fog)},
                              {"HAvf1", firstHfaFrequency(s.hfaSelection)}};
-  for (int i = 0; i < 3; ++i) pm.push_back({"HThd" + std::to_string(i + 1), number(s.thd[i])});
+  for (int i = 0; i < 3; ++i) pm.push_back({"HThd" + std::to_string(i + 1), singlePrecisionValue(s.thd[i])});
   for (int i = 0; i < 3; ++i) pm.push_back({"HDst" + std::to_string(i + 1), static_cast<int>(s.distortionFrequency[i])});
   for (int i = 0; i < 3; ++i) pm.push_back({"HSrc" + std::to_string(i + 1), static_cast<int>(s.distortionSourceLevel[i])});
-  pm.push_back({"HSplitsAvg", number(s.hfaSplits)});
-  pm.push_back({"RSETS", number(s.rsets)});
+  pm.push_back({"HSplitsAvg", singlePrecisionValue(s.hfaSplits)});
+  pm.push_back({"RSETS", singlePrecisionValue(s.rsets)});
   for (int n = 1; n <= 5; ++n) {
     const AnsiAttackRelease& ar = s.attackRelease[n - 1];
-    pm.push_back({"HAttack" + std::to_string(n), ar.measured ? number(ar.attackTime) : number(noValue)});
-    pm.push_back({"HRelease" + std::to_string(n), ar.measured ? number(ar.releaseTime) : number(noValue)});
+    pm.push_back({"HAttack" + std::to_string(n), ar.measured ? singlePrecisionValue(ar.attackTime) : singlePrecisionValue(noValue)});
+    pm.push_back({"HRelease" + std::to_string(n), ar.measured ? singlePrecisionValue(ar.releaseTime) : singlePrecisionValue(noValue)});
   }
   pm.push_back({"HF1", static_cast<int>(s.f1)});
   pm.push_back({"HF2", static_cast<int>(s.f2)});
@@ -220,13 +210,13 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
   for (int row = 0; row < 5; ++row) {
     const std::int64_t curCode = addCurveParam(db, tstCode, 70 + row, kIoTitles);
     const AnsiIOCurve& io = s.ioCurves[row];
-    for (int j = 0; j < 10; ++j) addPoint(db, curCode, number(io.inputLevel[j]), number(io.outputLevel[j]));
+    for (int j = 0; j < 10; ++j) addPoint(db, curCode, singlePrecisionValue(io.inputLevel[j]), singlePrecisionValue(io.outputLevel[j]));
   }
   for (const auto& [slot, curType] : kFrequencyCurves) {
     const std::int64_t curCode = addCurveParam(db, tstCode, curType, kFrequencyTitles);
     const AnsiCurve& c = s.curves[slot];
     if (c.dataState == 0) continue;
-    for (int j = 0; j < curvePoints; ++j) addPoint(db, curCode, static_cast<int>(c.frequency[j]), number(c.level[j]));
+    for (int j = 0; j < curvePoints; ++j) addPoint(db, curCode, static_cast<int>(c.frequency[j]), singlePrecisionValue(c.level[j]));
   }
   return tstCode;
 }

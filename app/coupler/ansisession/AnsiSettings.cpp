@@ -271,8 +271,6 @@ bool AnsiSettingsModel::applyAll() {
   }
 }
 
-void AnsiSettingsModel::applyAllChanges() { applyAll(); }
-
 bool AnsiSettingsModel::confirmClearTestScreen() {
   try {
     if (ansiSession().measurementsCleared) return false;

@@ -85,8 +85,6 @@ class AnsiSettingsModel {
 
   void applyGeneralTestDefaultsChanges();
   void applyANSIChanges();
-  // Applies both pages, unless the operator refuses to clear the measurements.
-  void applyAllChanges();
   // True when the changes are to be abandoned.
   bool confirmClearTestScreen();
   void addNewOperator(const std::string& name);

@@ -10,6 +10,7 @@
 #include "link/InstrumentModels.h"
 #include "link/LinkState.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -71,10 +72,8 @@ void showSourceLevel(ControlPanel& panel) {
 
 void showClock(ControlPanel& panel) {
   const LocalDateTime now = programClock().now();
-  const std::string& df = shellState().generalDateFormat;
-  const std::string& tf = shellTables().generalTimeFormat;
-  panel.sbarDate = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
-  panel.sbarTime = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
+  panel.sbarDate = generalDateText(now);
+  panel.sbarTime = generalTimeText(now);
   panel.sbarEar = "EAR: " + panel.earText;
 }
 

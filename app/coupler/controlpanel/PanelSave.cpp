@@ -4,6 +4,7 @@
 // grid shows them. One transaction: a failure stores nothing.
 #include <algorithm>
 #include "coupler/StoredCurveRows.h"
+#include "coupler/StoredNumbers.h"
 #include <exception>
 
 #include "coupler/controlpanel/ControlPanel.h"
@@ -24,54 +25,22 @@ namespace {
 using jet::Field;
 using jet::Value;
 
-// HitCurve columns by curve information field, in the order they are written.
+// The curve information fields written to HitCurve, in the order they are
+// written; some only when they hold a number.
 struct HitColumn {
-  const char* column;
   int field;
   bool onlyNumbers;
 };
 constexpr HitColumn kHitColumns[] = {
-    {"HcSignalType", 1, false}, {"HcDistStat", 2, false},   {"HcInsitu", 3, false},     {"HcRefMic", 4, false},
-    {"HcSmooth", 5, false},     {"HcEnv", 6, false},        {"HcFiltering", 7, false},  {"HcLevelStat", 8, false},
-    {"HcCurveVal", 9, false},   {"HcOesCorrect", 10, false}, {"HcEar", 11, false},      {"HcCrvModify", 12, false},
-    {"HcSrcType", 13, false},   {"HcCicCorrect", 14, false}, {"HcBiasSrc", 21, false},  {"HcBiasFreq", 22, false},
-    {"HcSrcAmp", 17, true},     {"HcNsRed", 20, true},      {"HcCrvRms", 19, true},     {"HcPkVal", 18, true},
-    {"HcCurType", 15, false},   {"HcCType", 16, true}};
-
-std::optional<double> numberOf(const Value& v) {
-  if (v.isInteger()) return static_cast<double>(v.asInteger());
-  if (v.isReal()) return v.asReal();
-  if (v.isText()) return parseNumber(v.asText());
-  return std::nullopt;
-}
-
-bool isNumberField(int field) { return field == 1 || field == 13 || (field >= 15 && field <= 22); }
-
-// A code as its column stores it: the number columns take a number or nothing.
-Value storedCode(int field, const Value& code) {
-  if (!isNumberField(field) || !code.isText()) return code;
-  if (const std::optional<double> n = numberOf(code)) {
-    if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
-    return Value(*n);
-  }
-  return Value();
-}
-
-// A grid cell as a stored value: 0 stays 0, others "##.##"; nullopt for an
-// empty or non-numeric cell.
-std::optional<double> cellValue(const std::string& cell) {
-  if (cell.empty()) return std::nullopt;
-  const std::optional<double> n = parseNumber(cell);
-  if (!n) return std::nullopt;
-  if (*n == 0) return 0.0;
-  return parseNumber(formatNumber(*n, "##.##"));
-}
+    {1, false},  {2, false},  {3, false},  {4, false},  {5, false},  {6, false},  {7, false},  {8, false},
+    {9, false},  {10, false}, {11, false}, {12, false}, {13, false}, {14, false}, {21, false}, {22, false},
+    {17, true},  {20, true},  {19, true},  {18, true},  {15, false}, {16, true}};
 
 void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tstCode, int k) {
   const CurveInfoEntry& info = panel.tables.curveInfoTable.entry(k);
   const CurveHeaderWords& header = panel.tables.curveHeaderTable.at(k);
   std::vector<Field> curve{{"TstCode", tstCode},
-                           {"CurType", storedCode(15, info.field(15).code)},
+                           {"CurType", storedCurveCode(15, info.field(15).code)},
                            {"CurRef", 0},
                            {"CurXTitle", "Frequency"},
                            {"CurYTitle", "Amplitude"},
@@ -85,16 +54,16 @@ void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tst
   std::vector<Field> codes{{"CurCode", curCode}};
   for (const HitColumn& c : kHitColumns) {
     const Value& code = info.field(c.field).code;
-    if (c.onlyNumbers && !numberOf(code)) continue;
-    codes.push_back({c.column, storedCode(c.field, code)});
+    if (c.onlyNumbers && !storedNumber(code)) continue;
+    codes.push_back({hitCurveColumns[c.field - 1], storedCurveCode(c.field, code)});
   }
   db.insert("HitCurve", codes);
 
   const GridModel& g = panel.grid4;
   for (int r = g.fixedRows(); r < g.rows(); ++r) {
-    const std::optional<double> x = cellValue(g.textMatrix(r, 2 * k - 2));
+    const std::optional<double> x = storedPointValue(g.textMatrix(r, 2 * k - 2));
     if (!x) continue;
-    const std::optional<double> y = cellValue(g.textMatrix(r, 2 * k - 1));
+    const std::optional<double> y = storedPointValue(g.textMatrix(r, 2 * k - 1));
     if (!y) continue;
     db.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", *x}, {"CurDatYVal", singlePrecisionValue(*y)}});
   }
@@ -104,7 +73,7 @@ void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tst
 bool curveHoldsPoints(const ControlPanel& panel, int k) {
   const GridModel& g = panel.grid4;
   for (int r = g.fixedRows(); r < g.rows(); ++r)
-    if (cellValue(g.textMatrix(r, 2 * k - 2)) && cellValue(g.textMatrix(r, 2 * k - 1))) return true;
+    if (storedPointValue(g.textMatrix(r, 2 * k - 2)) && storedPointValue(g.textMatrix(r, 2 * k - 1))) return true;
   return false;
 }
 

@@ -26,16 +26,6 @@ void InitializePolarTestSession(PolarTestSession& s) {
   for (PolarDifference& d : s.polarDifferences) d = PolarDifference{};
 }
 
-std::string plotModeText(std::int32_t code) {
-  switch (code) {
-    case 0: return "Manual";
-    case 1: return "Fully Automatic";
-    case 2: return "Semi Automatic";
-    case 3: return "Simultaneous";
-    default: return {};
-  }
-}
-
 std::string customPlotTypeText(std::int16_t resolution) {
   int count = 0;
   int step = 0;

@@ -87,7 +87,6 @@ struct PolarTestSession {
 void InitializePolarTestSession(PolarTestSession& session);
 
 // ---- the code-to-text tables (a code outside a table gives "") ----
-std::string plotModeText(std::int32_t code);
 // 0..3 from the table; any other code the custom text of the resolution.
 std::string plotTypeText(std::int32_t code, std::int16_t resolution);
 std::string customPlotTypeText(std::int16_t resolution);

@@ -1,6 +1,5 @@
 #include "coupler/directional/PolarTestStore.h"
 #include "ansisession/AnsiSession.h"
-#include "coupler/StoredNumbers.h"
 
 #include <exception>
 #include <string>
@@ -72,7 +71,7 @@ std::int64_t insertTestRows(jet::Connection& db, const PolarTestSession& s, cons
     for (const PolarPoint& p : c.anglePoints) {
       if (!p.present()) continue;
       db.insert("PolarTestCurveData", {{"PolarTstCurvesCode", Value(curveCode)}, {"curveNo", n},
-                                       {"Angle", static_cast<int>(p.Angle)}, {"Output", singleValue(p.output)}});
+                                       {"Angle", static_cast<int>(p.Angle)}, {"Output", singlePrecisionValue(p.output)}});
     }
     if (d.isEmptyDifference) continue;
     for (const DifferencePoint& p : d.frequencyPoints) {

@@ -154,14 +154,14 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   const std::optional<float> fullOnGain =
       picks.outputAtRef
           ? std::optional<float>(static_cast<float>(roundHalfEven(
-                fullOnGainAt(singleValue(*picks.outputAtRef), inputLevel, tables.curveInfoTable.entry(2)), 1)))
+                fullOnGainAt(singlePrecisionValue(*picks.outputAtRef), inputLevel, tables.curveInfoTable.entry(2)), 1)))
           : std::nullopt;
   const std::int16_t reported = b[7];
   if (reported == noValueWord16) {
     float rtg = 0;
     if (calcRTG(inputLevel, fullOnGain, refFreq, rtg, tables.curveBuffer)) {
       boxes["HRtg"] = single(rtg) + " dB.";
-      tables.testParamTable.entry(15) = singleValue(rtg);
+      tables.testParamTable.entry(15) = singlePrecisionValue(rtg);
     } else {
       // A gain that could not be worked out is stored as not measured, as
       // every other absent parameter is, so that it never reads as 0 dB.

@@ -88,7 +88,7 @@ ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sist
   t.window.boxes["HMSspl"] = "Max: " + singleText(maximum) + " dB.at " +
                              (maximumFrequency ? numberText(*maximumFrequency) : std::string()) + " Hz.";
   if (maximumFrequency) tables.testParamTable.entry(25) = *maximumFrequency;
-  tables.testParamTable.entry(26) = singleValue(maximum);
+  tables.testParamTable.entry(26) = singlePrecisionValue(maximum);
   return picks;
 }
 
@@ -134,7 +134,7 @@ bool calcJISRespLimit(std::optional<float>& limit, TestParamTable& params) {
   try {
     if (!limit || *limit == -32768.0f) return false;
     limit = round1(*limit);
-    params.entry(17) = singleValue(*limit);
+    params.entry(17) = singlePrecisionValue(*limit);
     return true;
   } catch (const std::exception& e) {
     const ErrorInfo info = ErrorInfo::from(e);

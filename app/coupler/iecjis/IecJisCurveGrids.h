@@ -4,7 +4,6 @@
 // worked out from the curves when the analyzer reports none.
 #pragma once
 
-#include "coupler/StoredNumbers.h"
 
 #include <array>
 #include <cstdint>

@@ -117,9 +117,7 @@ bool SaveIECTest_1() {
         saveNewCouplerTest(*db, row, iecCurveSaver(), state.tables, {1, 2, 3}, grids,
                            [&](jet::Connection& c, std::int64_t code) { writeIecJisParameters(c, code, kind, params); });
     if (!tst) return false;
-    navigator::testMenuState().currentTestCode = *tst;
-    cw.storedTestCode = *tst;
-    cw.testSavedFlag = true;
+    ansi87::markCouplerTestStored(*tst);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
@@ -372,12 +370,9 @@ bool OPEN_IEC(std::int64_t testCode) {
       }
     }
 
-    // Finish: one list item per curve-table row (the input/output curve's
-    // row stays empty) and the curve-parameter grid.
-    for (int i = 1; i <= tables.curveInfoTable.lastCurve(); ++i) d.list2.push_back({tables.curveInfoTable.label(i), i});
-    ansi87::writeCurveParamGrid(1);
-    // The graph opens on the curves opened, in the window and on its report.
-    setAnsiGraphRange(tables, w);
+    // One list item per curve-table row (the input/output curve's row stays
+    // empty).
+    ansi87::finishOpenedCouplerTest(tables.curveInfoTable.lastCurve());
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

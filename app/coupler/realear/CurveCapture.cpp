@@ -76,14 +76,6 @@ std::string slotLabel(const ResponseTest& w, int slot) {
   return w.tables.curveInfoTable.label(slot);
 }
 
-void stampNow(ResponseTest& w) {
-  const LocalDateTime now = programClock().now();
-  const std::string& df = shellState().generalDateFormat;
-  const std::string& tf = shellTables().generalTimeFormat;
-  w.boxes["HDate"] = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
-  w.boxes["HTime"] = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
-}
-
 struct ReleaseBusy {
   ~ReleaseBusy() { graphEventFlags().curveReadInProgress = false; }
 };
@@ -377,16 +369,13 @@ bool GetRtCrv(ResponseTest& w) {
       box.caption = label;
       box.visible = true;
       {
-        bool& quiet = graphEventFlags().suppressControlEvents;
-        const bool saved = quiet;
-        quiet = true;
+        QuietGraphControls quiet;
         box.ticked = true;
-        quiet = saved;
       }
       w.curvesChangedFlag = true;
       w.testSavedFlag = false;
       ++w.curvesRead;
-      stampNow(w);
+      response::stampNow(w);
     }
     return true;
   } catch (const std::exception& e) {

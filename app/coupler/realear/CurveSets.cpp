@@ -153,20 +153,13 @@ void readSet(ResponseTest& w, bool visibleSpeech, const char* errorPrefix) {
         CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(n - 1)];
         box.caption = text;
         box.visible = true;
-        bool& quiet = graphEventFlags().suppressControlEvents;
-        const bool saved = quiet;
-        quiet = true;
+        QuietGraphControls quiet;
         box.ticked = true;
-        quiet = saved;
       }
       w.curvesChangedFlag = true;
       w.testSavedFlag = false;
       ++w.curvesRead;
-      const LocalDateTime now = programClock().now();
-      const std::string& df = shellState().generalDateFormat;
-      const std::string& tf = shellTables().generalTimeFormat;
-      w.boxes["HDate"] = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
-      w.boxes["HTime"] = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
+      response::stampNow(w);
     }
   } catch (const std::exception& e) {
     showErrorMessage(errorPrefix, ErrorInfo::from(e), false);

@@ -447,11 +447,8 @@ bool AddSingleCurves1(ResponseTest& w, std::int64_t curCode) {
     box.caption = label.empty() ? std::to_string(n) + ".Curve - " + std::to_string(n) : label;
     box.visible = true;
     {
-      bool& quiet = graphEventFlags().suppressControlEvents;
-      const bool saved = quiet;
-      quiet = true;
+      QuietGraphControls quiet;
       box.ticked = true;
-      quiet = saved;
     }
     SetRange3(w);
     return true;

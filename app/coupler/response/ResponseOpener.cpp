@@ -53,22 +53,6 @@ std::string storedValueText(const jet::Value& v) {
   return v.asText();
 }
 
-void setCurvePairHeaders(GridModel& grid, GridLayout& layout, const std::string& first, const std::string& second) {
-  const int width = layout.columnWidths.empty() ? 850 : layout.columnWidths.front();
-  layout.columnWidths.resize(static_cast<std::size_t>(grid.cols()), width);
-  int n = 1;
-  for (int i = grid.fixedCols(); i + 1 < grid.cols(); i += 2, ++n) {
-    try {
-      layout.columnWidths[static_cast<std::size_t>(i)] = width;
-      layout.columnWidths[static_cast<std::size_t>(i + 1)] = width;
-      grid.setTextMatrix(0, i, "Curve - " + std::to_string(n));
-      grid.setTextMatrix(1, i, first);
-      grid.setTextMatrix(1, i + 1, second);
-    } catch (const std::exception&) {
-    }
-  }
-}
-
 void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
   std::string leftOut;
   try {

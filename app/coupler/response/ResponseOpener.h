@@ -19,9 +19,6 @@ namespace orvalis::response {
 // told so after the rest has opened.
 void OPENSingleTest(ResponseTest& w, std::int64_t testCode);
 
-// Row 0 "Curve - n" over each column pair, row 1 the two headings, every
-// pair as wide as column 0.
-void setCurvePairHeaders(GridModel& grid, GridLayout& layout, const std::string& first, const std::string& second);
 
 // The name a stored curve carries: its comment, else its title, without the
 // blanks in front; empty when it has neither.

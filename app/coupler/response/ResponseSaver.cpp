@@ -1,5 +1,7 @@
 #include "coupler/response/ResponseSaver.h"
 #include "coupler/StoredCurveRows.h"
+#include "coupler/StoredNumbers.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextCut.h"
 
 #include <exception>
@@ -26,30 +28,6 @@ namespace {
 
 using jet::Field;
 using jet::Value;
-
-constexpr const char* kHitCurveColumns[curveInfoFields] = {
-    "HcSignalType", "HcDistStat", "HcInsitu", "HcRefMic", "HcSmooth", "HcEnv", "HcFiltering", "HcLevelStat",
-    "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
-    "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
-
-std::optional<double> numberOf(const Value& v) {
-  if (v.isInteger()) return static_cast<double>(v.asInteger());
-  if (v.isReal()) return v.asReal();
-  if (v.isText()) return parseNumber(v.asText());
-  return std::nullopt;
-}
-
-bool isNumberField(int field) { return field == 1 || field == 13 || (field >= 15 && field <= 22); }
-
-// A code as its column stores it: the number columns take a number or nothing.
-Value storedCode(int field, const Value& code) {
-  if (!isNumberField(field) || !code.isText()) return code;
-  if (const std::optional<double> n = numberOf(code)) {
-    if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
-    return Value(*n);
-  }
-  return Value();
-}
 
 using OpenedCurve = ResponseTest::OpenedCurve;
 
@@ -123,14 +101,6 @@ std::string storedLabel(const std::string& caption, std::size_t length) {
   return firstCharacters(text, length);
 }
 
-std::optional<double> storedPointValue(const std::string& cell) {
-  if (cell.empty()) return std::nullopt;
-  const std::optional<double> n = parseNumber(cell);
-  if (!n) return std::nullopt;
-  if (*n == 0) return 0.0;
-  return parseNumber(formatNumber(*n, "##.##")).value_or(0.0);
-}
-
 void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstCode, int slot, bool resave) {
   const int n = slot + 1;
   const CurveInfoEntry& info = w.tables.curveInfoTable.entry(n);
@@ -161,7 +131,7 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
   }
 
   std::vector<Field> curve{{"TstCode", tstCode},
-                           {"CurType", storedCode(15, info.field(15).code)},
+                           {"CurType", storedCurveCode(15, info.field(15).code)},
                            {"CurRef", std::string(1, static_cast<char>('a' + slot))},
                            {"CurXTitle", "Frequency"},
                            {"CurYTitle", "Amplitude"},
@@ -175,16 +145,16 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
   const std::int64_t curCode = db.insert("CurveParam", curve);
 
   std::vector<Field> codes{{"CurCode", curCode}};
-  for (int k = 1; k <= 14; ++k) codes.push_back({kHitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+  for (int k = 1; k <= 14; ++k) codes.push_back({hitCurveColumns[k - 1], storedCurveCode(k, info.field(k).code)});
   for (int k : {21, 22}) {
-    const std::optional<double> v = numberOf(info.field(k).code);
-    if (resave || (v && *v != -32768.0)) codes.push_back({kHitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+    const std::optional<double> v = storedNumber(info.field(k).code);
+    if (resave || (v && *v != -32768.0)) codes.push_back({hitCurveColumns[k - 1], storedCurveCode(k, info.field(k).code)});
   }
   for (int k : {17, 20, 19, 18}) {
-    if (numberOf(info.field(k).code)) codes.push_back({kHitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+    if (storedNumber(info.field(k).code)) codes.push_back({hitCurveColumns[k - 1], storedCurveCode(k, info.field(k).code)});
   }
-  codes.push_back({kHitCurveColumns[14], storedCode(15, info.field(15).code)});
-  if (numberOf(info.field(16).code)) codes.push_back({kHitCurveColumns[15], storedCode(16, info.field(16).code)});
+  codes.push_back({hitCurveColumns[14], storedCurveCode(15, info.field(15).code)});
+  if (storedNumber(info.field(16).code)) codes.push_back({hitCurveColumns[15], storedCurveCode(16, info.field(16).code)});
   db.insert("HitCurve", codes);
 
   insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, w.curves.grid4, slot, nullptr);
@@ -217,10 +187,8 @@ bool saveSingleTestAsNew(ResponseTest& w) {
     });
     if (!written) return false;
     // The window shows the moment it was stored, in the general formats.
-    const std::string& df = shellState().generalDateFormat;
-    const std::string& tf = shellTables().generalTimeFormat;
-    w.boxes["HDate"] = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
-    w.boxes["HTime"] = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
+    w.boxes["HDate"] = generalDateText(now);
+    w.boxes["HTime"] = generalTimeText(now);
     w.storedTestCode = tst;
     navigator::testMenuState().currentTestCode = tst;
     w.testSavedFlag = true;

@@ -24,9 +24,6 @@ std::vector<int> slotsToSave(const ResponseTest& w);
 // (the whole caption when it has none), cut to `length` characters.
 std::string storedLabel(const std::string& caption, std::size_t length);
 
-// A grid cell as a stored point value: "##.##" rounding, a value whose two
-// decimals round to zero stored as 0; nullopt for an empty or non-numeric cell.
-std::optional<double> storedPointValue(const std::string& cell);
 
 // Writes the rows of one slot (CurveParam, HitCurve, CurveData, CrvDistData)
 // for test `tstCode`; `resave` writes the bias codes whatever they hold.

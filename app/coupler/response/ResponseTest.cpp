@@ -10,6 +10,7 @@
 #include "coupler/response/ResponseSaver.h"
 #include "db/OfficeDatabaseFile.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -24,33 +25,6 @@
 namespace orvalis::response {
 
 namespace {
-
-bool& suppressing() { return graphEventFlags().suppressControlEvents; }
-
-// Sets the event-suppression flag for a scope and puts back what it held.
-class SuppressEvents {
- public:
-  SuppressEvents() : saved_(suppressing()) { suppressing() = true; }
-  ~SuppressEvents() { suppressing() = saved_; }
-
- private:
-  bool saved_;
-};
-
-std::string dateFormat() {
-  const std::string& f = shellState().generalDateFormat;
-  return f.empty() ? std::string(kDefaultDateFormat) : f;
-}
-std::string timeFormat() {
-  const std::string& f = shellTables().generalTimeFormat;
-  return f.empty() ? std::string(kDefaultTimeFormat) : f;
-}
-
-void stampNow(ResponseTest& w) {
-  const LocalDateTime now = programClock().now();
-  w.boxes["HDate"] = formatDateTime(now, dateFormat());
-  w.boxes["HTime"] = formatDateTime(now, timeFormat());
-}
 
 template <class F>
 void skipping(F f) {
@@ -80,6 +54,12 @@ ResponseTest& responseWindow() {
 bool& newResponseTestFlag() { return navigator::testMenuState().newResponseTestFlag; }
 
 // ---- load and layout -----------------------------------------------------------
+
+void stampNow(ResponseTest& w) {
+  const LocalDateTime now = programClock().now();
+  w.boxes["HDate"] = generalDateText(now);
+  w.boxes["HTime"] = generalTimeText(now);
+}
 
 void makeProbeFrm(ResponseTest& w) {
   TestDataWindowModel& c = w.curves;
@@ -120,7 +100,7 @@ void makeProbeFrm(ResponseTest& w) {
 }
 
 void initializeNewTest(ResponseTest& w) {
-  SuppressEvents quiet;
+  QuietGraphControls quiet;
   try {
     w.graph.connectedLive = false;
     w.curvesChangedFlag = false;
@@ -171,7 +151,7 @@ void describeWindowAid(ResponseTest& w) {
         if (present("CliBirthDate")) {
           const std::string stored = r["CliBirthDate"].asText();
           const auto when = parseDateText(stored);
-          w.boxes["HBirthD"] = when ? formatDateTime(*when, dateFormat()) : stored;
+          w.boxes["HBirthD"] = when ? generalDateText(*when) : stored;
           client += ". D.O.B. : " + w.boxes["HBirthD"];
         }
         if (!r["AidModel"].isNull()) {
@@ -200,7 +180,7 @@ void loadResponseWindow(ResponseTest& w, std::int32_t kind, bool newTest, std::i
   GraphCanvas* canvas = w.attachedCanvas;
   w = ResponseTest{};
   w.attachedCanvas = canvas;
-  SuppressEvents quiet;
+  QuietGraphControls quiet;
   try {
     HourglassScope busy;
     const std::vector<ColourValue> colours = GetCurveColors(kSlots, kScreenResponseCurves);
@@ -241,7 +221,7 @@ void SetRespGraphYLabels(ResponseTest& w) { orvalis::SetRespGraphYLabels(w.canva
 void slotBoxClicked(ResponseTest& w, int slot, bool ticked) {
   if (slot < 0 || slot >= kSlots) return;
   w.graph.crLbl1[static_cast<std::size_t>(slot)].ticked = ticked;
-  if (suppressing()) return;
+  if (graphEventFlags().suppressControlEvents) return;
   w.selectedSlot = slot;
   // While the live reading runs it draws; the click only records the slot.
   if (w.graph.connectedLive) return;
@@ -251,7 +231,7 @@ void slotBoxClicked(ResponseTest& w, int slot, bool ticked) {
 
 void vsbGraphChange(ResponseTest& w, int value) {
   w.graph.vsbGraph.value = value;
-  if (suppressing() || w.graph.connectedLive) return;
+  if (graphEventFlags().suppressControlEvents || w.graph.connectedLive) return;
   try {
     const int v = 10 * static_cast<int>(roundToEvenWhole(value / 10.0));
     if (w.graph.vsbGraph.max <= v && v <= w.graph.vsbGraph.min) w.graph.vsbGraph.value = v;
@@ -303,7 +283,7 @@ void centerOnGraph(ResponseTest& w) {
 
 void curveNumbersClicked(ResponseTest& w, bool ticked) {
   w.graph.crvNum = ticked;
-  if (suppressing()) return;
+  if (graphEventFlags().suppressControlEvents) return;
   if (!graphEventFlags().curveReadInProgress) SetRange3(w);
 }
 

@@ -111,6 +111,10 @@ bool& newResponseTestFlag();
 
 // ---- load and layout -----------------------------------------------------------
 
+// The date and time boxes show now, in the general formats: a new test's
+// moment, and the moment curves were last read into the window.
+void stampNow(ResponseTest& w);
+
 // The grid layouts: Grid1's "Curve Prm." headings, Grid4 and Grid6 with their
 // "Curve - n" pairs, Grid4's frequencies 100 to 8000 Hz and Grid6's from 500 Hz.
 void makeProbeFrm(ResponseTest& w);

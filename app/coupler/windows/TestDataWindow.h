@@ -31,7 +31,6 @@ class TestDataWindow : public QMainWindow {
   void back();
   // Copy All / Copy Selection of the grid last pressed with a mouse button.
   void copyGrid(bool selectionOnly);
-  int lastGridClicked() const { return lastGridClicked_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

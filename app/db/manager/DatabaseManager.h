@@ -60,7 +60,6 @@ class DatabaseManager {
 
   // The current database path as the status bar shows it.
   std::string statusText() const;
-  const std::string& pathAtOpen() const { return pathAtOpen_; }
 
   // Selecting an option from its label or Tools menu item presses its
   // button; pressing the button itself gives it the operator's state. The

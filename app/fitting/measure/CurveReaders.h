@@ -29,11 +29,6 @@ void placeCurvePoints(std::span<float> curve, int firstPoint, float marker, bool
 void readFastSweepCurve(bool nal, std::int16_t curveNumber);
 void readCurrentCurve(bool nal, std::int16_t curveNumber);
 
-inline void getCurrentDSLFastSweepCurveMEASURED(std::int16_t curve) { readFastSweepCurve(false, curve); }
-inline void getCurrentFastSweepCurveMEASURED(std::int16_t curve) { readFastSweepCurve(true, curve); }
-inline void getCurrentCurveMEASURED_DSL(std::int16_t curve) { readCurrentCurve(false, curve); }
-inline void getCurrentCurveMEASURED_NAL(std::int16_t curve) { readCurrentCurve(true, curve); }
-
 // The unaided response of the current NAL ear on 80 slots: its stored
 // measured unaided curve, else the predicted REUR by band; gaps filled. 0.
 std::int16_t getCurrentUNAIDED(SlotCurve& curve);

@@ -43,10 +43,6 @@ std::int16_t findNALSourceAmpIndex(std::int16_t level) {
 
 std::int16_t findDSLSrcTypeFromNAL(std::int16_t type) { return type >= 5 && type <= 8 ? type : 5; }
 
-namespace {
-
-// The item data of the selected item, or the default after selecting every
-// item that carries it (with the window's handlers kept out).
 std::int16_t selectedOrDefault(ListControl& list, std::int16_t fallback) {
   if (list.hasSelection()) return static_cast<std::int16_t>(list.selectedData());
   screenLoading() = true;
@@ -55,8 +51,6 @@ std::int16_t selectedOrDefault(ListControl& list, std::int16_t fallback) {
   screenLoading() = false;
   return fallback;
 }
-
-}  // namespace
 
 void getDSLSourceSelection(std::int16_t ear, int row) {
   const DSLEarData& record = fittingState().earRecord(ear);

@@ -175,5 +175,9 @@ std::int16_t findDSLSrcTypeFromNAL(std::int16_t type);
 // Sets storeCoupler, storeSourceLevel and storeSourceType of the DSL context
 // from the ear's settings and DSL source row `row`.
 void getDSLSourceSelection(std::int16_t ear, int row);
+// The item data of the list's selected item; with none, the item carrying
+// `fallback` is selected (the window's handlers kept out) and the fallback
+// taken.
+std::int16_t selectedOrDefault(ListControl& list, std::int16_t fallback);
 
 }  // namespace orvalis::measure

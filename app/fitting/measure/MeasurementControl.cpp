@@ -25,17 +25,6 @@ void showModel() {
   if (auto& show = fittingMeasurement().hooks.showModel) show();
 }
 
-// Item data of the selected item, else the item carrying the default is
-// selected (handlers kept out) and the default taken.
-std::int16_t selectedOrSelectDefault(ListControl& list, std::int16_t fallback) {
-  if (list.hasSelection()) return static_cast<std::int16_t>(list.selectedData());
-  screenLoading() = true;
-  for (int i = 0; i < list.ListCount(); ++i)
-    if (list.itemData[static_cast<std::size_t>(i)] == fallback) list.ListIndex = i;
-  screenLoading() = false;
-  return fallback;
-}
-
 // The selected level text of a NAL amplitude list, 65 when none.
 std::int16_t nalListLevel(const ListControl& list) {
   if (!list.hasSelection()) return 65;
@@ -207,8 +196,8 @@ void startDSLTest() {
         screenLoading() = previous;
       }
       getDSLSourceSelection(m.ear, row);
-      m.sourceLevel = selectedOrSelectDefault(w.DSLSrcVal[static_cast<std::size_t>(row)], defaultLevel);
-      m.sourceType = selectedOrSelectDefault(w.DSLSrcType[static_cast<std::size_t>(row)], defaultType);
+      m.sourceLevel = selectedOrDefault(w.DSLSrcVal[static_cast<std::size_t>(row)], defaultLevel);
+      m.sourceType = selectedOrDefault(w.DSLSrcType[static_cast<std::size_t>(row)], defaultType);
       if (isGainKind(m.kind) && m.sourceLevel == 0) {
         messageBox("Analyzer spectrum mode is only available for SPL measurements. "
                    "Please switch to SPL mode to make a spectrum measurement.");

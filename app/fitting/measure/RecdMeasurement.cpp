@@ -16,6 +16,7 @@
 #include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/MeasuredRowTransfer.h"
 #include "fitting/measure/MeasurementControl.h"
+#include "fitting/measure/SourceLevel.h"
 #include "link/CommandLayer.h"
 #include "link/Identification.h"
 #include "link/InstrumentCommands.h"
@@ -24,7 +25,6 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
-#include "shell/TypedNumber.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::measure {
@@ -36,13 +36,6 @@ bool measuresRecdItself(InstrumentModelCode model) {
 }
 
 std::filesystem::path couplerFile() { return programFolder() / "coupler.dat"; }
-
-// The number at the start of a box's text; 0 for none.
-int leadingNumber(const std::string& text) {
-  std::size_t n = 0;
-  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-  return n == 0 ? 0 : std::stoi(text.substr(0, std::min<std::size_t>(n, 6)));
-}
 
 std::optional<double> labelNumber(const ValueLabel& label) {
   if (label.Caption.empty()) return std::nullopt;
@@ -156,7 +149,7 @@ bool SaveToFile() {
       // An empty coupler value is kept as NaN, which reads back as empty.
       for (const ValueLabel& label : w.lblval2)
         put(labelNumber(label) ? static_cast<float>(*labelNumber(label)) : std::numeric_limits<float>::quiet_NaN());
-      put(static_cast<float>(leadingNumber(w.Text1[1])));
+      put(static_cast<float>(sourceLevelOf(w.Text1[1])));
       out.flush();
       if (!out) throw std::runtime_error("Device I/O error");
     }
@@ -213,7 +206,7 @@ void writeRECDToDSL() {
     row.curveCode = DSLAudRECD;
     row.nalValues = &(ha2 ? state.transforms.recdIndividualHA2 : state.transforms.recdIndividualHA1)[static_cast<std::size_t>(ear)];
     // An analyzer that measures the RECD itself had no source level from the box.
-    row.inputLevel = w.analyzerRecd ? kDslNoValue : static_cast<float>(leadingNumber(w.Text1[0]));
+    row.inputLevel = w.analyzerRecd ? kDslNoValue : static_cast<float>(sourceLevelOf(w.Text1[0]));
     for (std::size_t i = 0; i < 10; ++i) row.values[i] = labelNumber(w.lblval3[i]);
     row.gridColumn = 11;
     row.measuredOption = 9;
@@ -255,44 +248,19 @@ bool RECDTest_Exit() {
   return true;
 }
 
-bool acceptLevelKey(char key, bool& refusingDigits) {
-  switch (numberKeyKind(key)) {
-    case NumberKeyKind::Digit:
-      return !refusingDigits;
-    case NumberKeyKind::DecimalMark:
-    case NumberKeyKind::OtherSeparator:
-      refusingDigits = true;
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
-  if (text.empty()) return false;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (first < 0x20 || first == 0x7F) {
-    refusingDigits = false;
-    return false;
-  }
-  return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
-}
-
 void levelLostFocus(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
-  text = std::to_string(std::clamp(leadingNumber(text), 50, 70));
+  text = sourceLevelLeft(text);
 }
 
 void levelSpinDown(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
-  const int value = leadingNumber(text);
-  text = std::to_string(value >= 55 ? value - 5 : value >= 50 ? value : 50);
+  text = sourceLevelDown(text);
 }
 
 void levelSpinUp(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
-  const int value = leadingNumber(text);
-  text = std::to_string(value <= 65 ? value + 5 : value < 70 ? 70 : value);
+  text = sourceLevelUp(text);
 }
 
 void runTypeClicked(int index) { recdWindow().SSOption1 = {index == 0, index != 0}; }

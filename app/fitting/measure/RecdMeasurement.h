@@ -75,16 +75,8 @@ void writeRECDToDSL();
 // The closing questions; true when the window may close.
 bool RECDTest_Exit();
 
-// Source-level entry: digits only, read as the program reads every typed
-// number: a separator is refused with the digits typed after it until the
-// box is left, so "6,5" never becomes 65; 50 to 70 on leaving; spin steps
-// of 5. The REDD window's level box takes its keys the same way.
-bool acceptLevelKey(char key, bool& refusingDigits);
-// Whether a key that types `text` (UTF-8) into a level box is refused: a
-// character that is not a digit, or a digit after a refused separator. Keys
-// that type no character, or a control character (Tab, Backspace, Return,
-// Escape), keep their work; they also end the refusal.
-bool levelKeyRefused(const std::string& text, bool& refusingDigits);
+// The source-level boxes (0 real ear, 1 coupler), by the one source-level
+// rule of the real-ear windows (SourceLevel.h).
 void levelLostFocus(int index);
 void levelSpinDown(int index);
 void levelSpinUp(int index);

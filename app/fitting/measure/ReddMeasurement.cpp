@@ -8,6 +8,7 @@
 #include "fitting/measure/MeasuredRowTransfer.h"
 #include "fitting/measure/MeasurementControl.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
 #include "link/InstrumentCommands.h"
@@ -230,7 +231,7 @@ void runREDDTest() {
   w.running = fitting.running = true;
   beginAnalyzerRun();
   setScreenPointer(kPointerHourglass);
-  w.reddLevel = std::atoi(w.Text1.c_str());
+  w.reddLevel = sourceLevelOf(w.Text1);
   const bool analyzerReady = prepareAnalyzerREDD();
   const bool audiometerReady = resetAudiometerREDD();
   bool completed = false;
@@ -312,7 +313,7 @@ bool writeREDDToDSL() {
     row.ear = ear;
     row.curveCode = DSLAudREDD;
     row.nalValues = &state.transforms.reddIndividual[static_cast<std::size_t>(ear)];
-    row.inputLevel = static_cast<float>(std::atoi(w.Text1.c_str()));
+    row.inputLevel = static_cast<float>(sourceLevelOf(w.Text1));
     for (std::size_t i = 0; i < 10; ++i)
       row.values[i] = w.lblval2[i].Caption.empty() ? std::nullopt : parseNumber(w.lblval2[i].Caption);
     row.gridColumn = 13;

@@ -59,15 +59,6 @@ PureToneMode pureToneMode(const SequenceSide& side) {
   return {0, false};
 }
 
-void setTestState(int kind, std::int16_t state) {
-  std::int16_t target = 1;
-  if (kind == kRealEarSpl) target = 23;
-  else if (kind == kRealEarGain) target = 6;
-  if (state == target) return;
-  sendToAnalyzer(cmdSetState, {target, 0});
-  syncAnalyzer();
-}
-
 void sendCompositeSignal(const SequenceSide& side, bool withText) {
   switch (side.type) {
     case kAnsiSpeech:

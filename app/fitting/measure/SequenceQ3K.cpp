@@ -16,16 +16,6 @@ namespace {
 
 const char* const kTooLow = " Source level is too low...";
 
-// Sets the analyzer's test state of the kind unless it is there already.
-void setTestState(int kind, std::int16_t state) {
-  std::int16_t target = 1;
-  if (kind == kRealEarSpl) target = 23;
-  else if (kind == kRealEarGain) target = 6;
-  if (state == target) return;
-  sendToAnalyzer(cmdSetState, {target, 0});
-  syncAnalyzer();
-}
-
 // The analyzer curve of the group; the unaided curve is set to custom first.
 std::int16_t chooseCurve(const SequenceSide& side) {
   if (side.group == kGroupAidedGain || side.group == kGroupInsertionGain || side.group == kGroupRealEarSspl) return 1;

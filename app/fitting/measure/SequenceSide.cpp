@@ -71,4 +71,13 @@ std::int16_t minimumSourceLevel() { return linkState().minimumSourceLevel; }
 
 std::string levelText(std::int16_t level) { return std::to_string(level); }
 
+void setTestState(int kind, std::int16_t state) {
+  std::int16_t target = 1;
+  if (kind == kRealEarSpl) target = 23;
+  else if (kind == kRealEarGain) target = 6;
+  if (state == target) return;
+  sendToAnalyzer(cmdSetState, {target, 0});
+  syncAnalyzer();
+}
+
 }  // namespace orvalis::measure

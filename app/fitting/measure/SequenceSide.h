@@ -45,4 +45,8 @@ std::int16_t minimumSourceLevel();
 
 std::string levelText(std::int16_t level);
 
+// Sets the analyzer's test state of the measurement kind (real-ear SPL 23,
+// real-ear gain 6, coupler 1) unless it is there already.
+void setTestState(int kind, std::int16_t state);
+
 }  // namespace orvalis::measure

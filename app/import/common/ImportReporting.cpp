@@ -6,6 +6,7 @@
 #include "jet/DbError.h"
 #include "jet/DbaseFolder.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/helpers/NumberedError.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -18,13 +19,11 @@ ImportErrorLog* runningLog = nullptr;
 }  // namespace
 
 std::string today() {
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultDateFormat) : format);
+  return generalDateText(programClock().now());
 }
 
 std::string timeOfDay() {
-  const std::string& format = shellTables().generalTimeFormat;
-  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultTimeFormat) : format);
+  return generalTimeText(programClock().now());
 }
 
 ImportError importErrorOf(const std::exception& e) {

@@ -28,25 +28,6 @@ namespace orvalis::import::merge {
 
 namespace {
 
-using Counts = std::map<std::int64_t, long long>;
-
-// Rows of a source table by the key they hang under, as one reading of the
-// table rather than one question per client or aid.
-Counts countsBy(jet::Connection& source, const std::string& table, const std::string& key,
-                const std::string& condition = {}, const jet::Params& params = {}) {
-  Counts counts;
-  if (!source.tableExists(table)) return counts;
-  const std::string where = condition.empty() ? std::string() : " WHERE " + condition;
-  for (const jet::Row& row : source.query("SELECT " + key + ", count(*) FROM " + table + where + " GROUP BY " + key, params))
-    if (!row.at(0).isNull()) counts[row.at(0).asInteger()] = row.at(1).asInteger();
-  return counts;
-}
-
-long long countOf(const Counts& counts, std::int64_t key) {
-  const auto found = counts.find(key);
-  return found == counts.end() ? 0 : found->second;
-}
-
 std::string plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }

@@ -70,8 +70,6 @@ class CommunicationSetup {
   const std::string& statusText(int device) const { return status_[static_cast<std::size_t>(device)]; }
   // What the Status box shows while a search tries a port.
   static std::string tryingText(int device, int comNumber);
-  std::int16_t pollDelay() const { return pollDelay_; }
-  std::int16_t pollHoldoff() const { return pollHoldoff_; }
   bool loading() const { return loading_; }
 
   // The entries the lists are filled with.

@@ -1,6 +1,7 @@
 #include "office/lists/CriteriaBuilder.h"
 
 #include "office/lists/RecordsList.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -25,7 +26,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
   // The list kind is read again at each Apply to find the date rows.
   const int kind = listKindOf(list.TableText());
   const std::array<bool, kCriteriaRows> dateRows = kind >= 0 ? listKind(kind).dateRows : dateRows_;
-  const std::string& format = shellState().generalDateFormat;
+  const std::string format = generalDateFormatText();
   std::vector<db::CriteriaGroup> groups;
   for (int r = 0; r < kCriteriaRows; ++r) {
     const auto row = static_cast<std::size_t>(r);
@@ -46,7 +47,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
       if (dateRows[row]) {
         // Read in the office's own date format alone, never in an order
         // guessed from the numbers.
-        auto when = parseTypedDate(values[b], format.empty() ? std::string(kDefaultDateFormat) : format);
+        auto when = parseTypedDate(values[b], format);
         if (!when) {
           messageBox("oldRunCriter_Error: Type mismatch. 13");
           return std::nullopt;

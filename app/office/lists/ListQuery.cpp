@@ -195,11 +195,6 @@ std::string ListQuery::criteriaOnKnown(const std::vector<std::string>& collation
 
 std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + pageFrom() + " " + whereClause(); }
 
-std::string ListQuery::pageSql(bool reverse) const {
-  return "SELECT " + selectList + " FROM " + from + " " + whereClause() + " " + orderByClause(reverse) +
-         " LIMIT ? OFFSET ?";
-}
-
 std::string ListQuery::describe() const {
   return "SELECT " + selectList + " FROM " + from + " " + whereClause() + " " + orderByClause();
 }

@@ -49,8 +49,6 @@ struct ListQuery {
   std::string orderByClause(bool reverse = false) const;
   // Counted through an index when the list is not narrowed.
   std::string countSql() const;
-  // A page of rows: binds LIMIT and OFFSET after params().
-  std::string pageSql(bool reverse) const;
   // The FROM clause a page is read with. A list narrowed by criteria reads
   // its base table whole (a broad LIKE over an index is slower than one
   // pass); an unnarrowed list lets the index on its first sort column find

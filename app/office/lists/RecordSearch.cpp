@@ -3,6 +3,7 @@
 #include "jet/DbError.h"
 #include "office/OfficeManager.h"
 #include "office/lists/ListKinds.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -231,8 +232,7 @@ void RecordSearch::boxChanged(int index, const std::string& text) {
 bool RecordSearch::run(bool prefix) {
   const SearchKindTable* table = searchKindTable(kind_);
   if (!table || !db_) return false;
-  const std::string format =
-      shellState().generalDateFormat.empty() ? std::string(kDefaultDateFormat) : shellState().generalDateFormat;
+  const std::string format = generalDateFormatText();
   std::vector<db::Criterion> criteria;
   bool noDate = false;
   for (std::size_t i = 0; i < 6; ++i) {

@@ -4,6 +4,7 @@
 #include "jet/SchemaCatalogue.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
+#include "shell/GeneralFormats.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -87,8 +88,7 @@ std::string RecordsList::cellText(int row, int column) {
   std::string text = v.asText();
   if (columns_[static_cast<std::size_t>(column)].date) {
     if (auto when = parseDateText(text)) {
-      const std::string& format = shellState().generalDateFormat;
-      text = formatDateTime(*when, format.empty() ? std::string(kDefaultDateFormat) : format);
+      text = generalDateText(*when);
     }
   }
   return text;

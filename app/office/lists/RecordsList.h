@@ -51,7 +51,6 @@ class RecordsList {
   const std::string& caption() const { return caption_; }
   const std::array<ListColumn, kGridColumns>& columns() const { return columns_; }
   int openerCode() const { return openerCode_; }
-  void setOpenerCode(int code) { openerCode_ = code; }
   // The Sort command is offered for every list but a repair list.
   bool sortOffered() const { return openerCode_ != 4; }
 

@@ -5,6 +5,7 @@
 #include "jet/Transaction.h"
 #include "office/services/AmountText.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -25,14 +26,13 @@ std::string dateCell(const jet::Value& v) {
   const std::string text = textCell(v);
   if (text.empty()) return text;
   const auto when = parseDateText(text);
-  return when ? formatDateTime(*when, shellState().generalDateFormat) : text;
+  return when ? generalDateText(*when) : text;
 }
 
 std::string today() { return isoDateText(programClock().now()); }
 
 std::string timeOfSave() {
-  const std::string& format = shellTables().generalTimeFormat;
-  return formatDateTime(programClock().now(), format.empty() ? kDefaultTimeFormat : std::string_view(format));
+  return generalTimeText(programClock().now());
 }
 
 }  // namespace

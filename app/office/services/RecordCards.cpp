@@ -1,5 +1,6 @@
 #include "office/services/RecordCards.h"
 
+#include "shell/GeneralFormats.h"
 #include "shell/TextCut.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ constexpr std::size_t kPiece = 130;
 std::string dateText(const std::string& iso) {
   if (iso.empty()) return iso;
   const auto when = parseDateText(iso);
-  return when ? formatDateTime(*when, shellState().generalDateFormat) : iso;
+  return when ? generalDateText(*when) : iso;
 }
 
 void dropLeadingBlanks(std::string& text) { text.erase(0, text.find_first_not_of(' ')); }

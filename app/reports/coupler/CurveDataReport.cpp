@@ -10,6 +10,7 @@
 #include "coupler/CouplerTestState.h"
 #include "reports/coupler/ReportJob.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -144,9 +145,7 @@ struct CurveDataRun {
 
 std::string nowText(bool date) {
   const LocalDateTime now = programClock().now();
-  const std::string& pattern = date ? shellState().generalDateFormat : shellTables().generalTimeFormat;
-  const std::string_view fallback = date ? kDefaultDateFormat : kDefaultTimeFormat;
-  return formatDateTime(now, pattern.empty() ? fallback : std::string_view(pattern));
+  return date ? generalDateText(now) : generalTimeText(now);
 }
 
 // What the I/O table says the test's one curve was measured at: the

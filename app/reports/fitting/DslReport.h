@@ -68,8 +68,6 @@ void DSL_PRINTCurve(print::Printer& printer, const GridModel& grid, std::int16_t
 void DSL_PRINT_HLCurve(print::Printer& printer, const GridModel& grid, std::int16_t column,
                        const std::string& symbol, print::Colour colour, std::int16_t width,
                        ReportBeyondMarks* arrows = nullptr);
-// The y of a plotted value p (0 at the top edge, the span at the bottom edge).
-float dBToDSLPrintY(float p, float top, float bottom);
 
 // ---- the data page
 void PrnDSLData(print::Printer& printer, std::int32_t ear);

@@ -74,14 +74,6 @@ void pointMark(print::Printer& p, const std::string& symbol, double x, float y, 
 
 }  // namespace
 
-float dBToDSLPrintY(float plotted, float top, float bottom) {
-  const DslReportPage& page = dslReportPage();
-  const float span = static_cast<float>(page.dslLevelSpan);
-  if (plotted < 0) plotted = 0;
-  if (plotted > span) plotted = span;
-  return bottom - (span - plotted) * (bottom - top) / (span - static_cast<float>(page.dslLevelBase));
-}
-
 void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curve, const std::string& symbol,
                             print::Colour colour, std::int16_t width, bool gain, ReportBeyondMarks* arrows) {
   try {

@@ -416,13 +416,6 @@ void paintCurveMarker(print::Printer& p, const std::string& path, double x, doub
   paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held);
 }
 
-void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {
-  try {
-    if (!path.empty()) p.paintPicture(path, x, y);
-  } catch (const std::exception&) {
-  }
-}
-
 void paintSymbolScaled(print::Printer& p, const std::string& path, double x, double y, double width,
                        double height) {
   try {

@@ -174,9 +174,8 @@ inline constexpr double kLegendSymbolSize = 7;
 void paintCurveMarker(print::Printer& printer, const std::string& path, double x, double y, double size, float left,
                       float right, float top, float bottom, bool held = false);
 
-// Paints a picture and passes over any failure: a missing symbol only costs
-// the symbol.
-void paintSymbol(print::Printer& printer, const std::string& path, double x, double y);
+// Paints a picture stretched to a size and passes over any failure: a
+// missing symbol only costs the symbol.
 void paintSymbolScaled(print::Printer& printer, const std::string& path, double x, double y, double width,
                        double height);
 

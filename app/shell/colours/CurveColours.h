@@ -104,7 +104,6 @@ class CurveColourSession {
   const std::vector<CurveListEntry>& entries() const { return entries_; }
   int selected() const { return selected_; }
   ColourValue swatch() const { return swatch_; }
-  ColourValue lastChosen() const { return lastChosen_; }
 
   // Selects a list entry (-1: none) and paints the swatch with the current
   // colour of its box.

@@ -311,19 +311,18 @@ void SetRange3_1(GraphCanvas& canvas, const CurveTables& tables, AnsiGraphModel&
 }
 
 void SetRange3(GraphCanvas& canvas, const CurveTables& tables, ResponseGraphModel& window) {
-  GraphEventFlags& state = graphEventFlags();
-  const bool saved = state.suppressControlEvents;
   std::vector<int> counted;
   for (int slot = 0; slot < 12; ++slot) {
     const CurveCheckBox& box = window.crLbl1[static_cast<std::size_t>(slot)];
     if (box.caption != "<Empty>" && box.ticked) counted.push_back(slot);
   }
   const GraphRange range = graphRangeOf(tables.curveBuffer, counted);
-  state.suppressControlEvents = true;
-  window.vsbGraph.min = range.highestTop;
-  window.vsbGraph.max = range.lowestTop;
-  window.vsbGraph.value = range.highestTop;
-  state.suppressControlEvents = saved;
+  {
+    QuietGraphControls quiet;
+    window.vsbGraph.min = range.highestTop;
+    window.vsbGraph.max = range.lowestTop;
+    window.vsbGraph.value = range.highestTop;
+  }
   SetRespGraphYLabels(canvas, tables, window);
   window.vsbGraph.enabled = true;
 }

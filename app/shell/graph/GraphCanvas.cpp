@@ -66,13 +66,6 @@ void RecordingCanvas::beyondMark(double x, double y, bool pastLowY, GraphColour 
   ops_.push_back(op);
 }
 
-std::vector<GraphOp> RecordingCanvas::beyondMarks() const {
-  std::vector<GraphOp> result;
-  for (const GraphOp& op : sinceLastClear())
-    if (op.kind == GraphOp::Kind::Beyond) result.push_back(op);
-  return result;
-}
-
 void RecordingCanvas::levelAxis(double atTop, double atBottom) {
   GraphOp op;
   op.kind = GraphOp::Kind::LevelAxis;

@@ -111,8 +111,6 @@ class RecordingCanvas : public GraphCanvas {
   // The lines drawn in one colour, and the pictures placed.
   std::vector<GraphOp> lines(GraphColour colour) const;
   std::vector<GraphOp> pictures() const;
-  // The beyond marks since the last clear, in order.
-  std::vector<GraphOp> beyondMarks() const;
   // The texts printed since the last clear, in order.
   std::vector<GraphOp> texts() const;
   // Operations since the last clear.

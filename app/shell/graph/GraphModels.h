@@ -73,4 +73,20 @@ struct GraphEventFlags {
 };
 GraphEventFlags& graphEventFlags();
 
+// Keeps the window handlers out for a scope while code sets graph controls
+// itself (ticks a curve box, moves the scroll bar, fills the screen), and
+// puts back what the flag held.
+class QuietGraphControls {
+ public:
+  QuietGraphControls() : saved_(graphEventFlags().suppressControlEvents) {
+    graphEventFlags().suppressControlEvents = true;
+  }
+  ~QuietGraphControls() { graphEventFlags().suppressControlEvents = saved_; }
+  QuietGraphControls(const QuietGraphControls&) = delete;
+  QuietGraphControls& operator=(const QuietGraphControls&) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace orvalis

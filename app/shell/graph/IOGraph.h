@@ -13,9 +13,6 @@ namespace orvalis {
 inline constexpr int ioGraphPoints = 9;
 inline constexpr GraphColour ioCurveColour = graphRgb(0, 0, 255);
 
-// The input level of point p (1 to 9).
-inline int ioInputLevel(int point) { return 45 + 5 * point; }
-
 void drawIOGraph(GraphCanvas& canvas, const IOGraphModel& graph);
 
 }  // namespace orvalis

@@ -135,20 +135,6 @@ void GridModel::setCurrentCell(int row, int col) {
   if (selectionMoved) notify([&](GridModelObserver& o) { o.gridSelectionChanged(*this); });
 }
 
-void GridModel::setRowSel(int row) {
-  checkRow(row);
-  if (row == rowSel_) return;
-  rowSel_ = row;
-  notify([&](GridModelObserver& o) { o.gridSelectionChanged(*this); });
-}
-
-void GridModel::setColSel(int col) {
-  checkCol(col);
-  if (col == colSel_) return;
-  colSel_ = col;
-  notify([&](GridModelObserver& o) { o.gridSelectionChanged(*this); });
-}
-
 void GridModel::setSelection(int row1, int col1, int row2, int col2) {
   checkRow(row1);
   checkCol(col1);

@@ -72,8 +72,6 @@ class GridModel {
   // The selection: from the current cell to (rowSel, colSel), either way round.
   int rowSel() const { return rowSel_; }
   int colSel() const { return colSel_; }
-  void setRowSel(int row);
-  void setColSel(int col);
   // Current cell at (row1, col1), selection reaching (row2, col2).
   void setSelection(int row1, int col1, int row2, int col2);
   int selectionTop() const { return row_ < rowSel_ ? row_ : rowSel_; }

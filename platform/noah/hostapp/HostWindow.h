@@ -43,7 +43,6 @@ class HostWindow : public QMainWindow {
   bool openModule(std::int16_t manufacturerId, std::int16_t localId);
   // Closes the open module: terminate, then the store is saved.
   void closeModule();
-  bool moduleOpen() const { return module_ != nullptr; }
   // Adds a client (the window's "Add Client" asks for the names) and a
   // session with an audiogram for the current client; both are saved.
   void addClient(const std::string& firstName, const std::string& lastName, const std::string& number);

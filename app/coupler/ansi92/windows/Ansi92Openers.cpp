@@ -1,4 +1,5 @@
 #include "coupler/ansi92/windows/Ansi92Openers.h"
+#include "shell/GeneralFormats.h"
 #include "shell/ui/WindowNames.h"
 
 #include "coupler/ansi87/CouplerWindowState.h"
@@ -84,8 +85,8 @@ bool openAnsi92TestWindow() {
   w.boxes["HTType"] = "Ansi 92 Test";
   w.label2[4] = " Ansi 92 Test Curves";
   const LocalDateTime now = programClock().now();
-  w.boxes["HDate"] = formatDateTime(now, ansi92::generalDateFormatText());
-  w.boxes["HTime"] = formatDateTime(now, ansi92::generalTimeFormatText());
+  w.boxes["HDate"] = generalDateText(now);
+  w.boxes["HTime"] = generalTimeText(now);
   data->showState();
   window->showState();
   window->show();

@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/GeneralFormats.h"
 #include "shell/ui/WindowNames.h"
 #include "coupler/windows/ChkCurveBoxOwner.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
@@ -107,8 +108,8 @@ void Form_Load() {
     loadCurveBoxColours();
     ansi92Flags().ansi92CapturedFlag = false;
     const LocalDateTime now = programClock().now();
-    w.boxes["HDate"] = formatDateTime(now, ansi92::generalDateFormatText());
-    w.boxes["HTime"] = formatDateTime(now, ansi92::generalTimeFormatText());
+    w.boxes["HDate"] = generalDateText(now);
+    w.boxes["HTime"] = generalTimeText(now);
     for (CurveCheckBox& box : w.chkCurve) box.ticked = false;
     setLevelLabels(w.lblY, w.vsbGraph.value);
     if (ansi92Flags().ansi92NewTestFlag) {

@@ -58,16 +58,6 @@ namespace {
 
 std::string arrayName(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
 
-// Sets the "filling controls" flag while the window writes its controls.
-class Filling {
- public:
-  Filling() : saved_(graphEventFlags().suppressControlEvents) { graphEventFlags().suppressControlEvents = true; }
-  ~Filling() { graphEventFlags().suppressControlEvents = saved_; }
-
- private:
-  bool saved_;
-};
-
 }  // namespace
 
 NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
@@ -308,7 +298,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
     screen_.graphScroll = snapped;
     screen_.scrollArrows = snapped == 0 ? 2 : snapped == 120 ? 1 : 0;
     if (snapped != value) {
-      Filling filling;
+      QuietGraphControls filling;
       scroll_->setValue(snapped);
     }
     drawGraphs();
@@ -534,7 +524,7 @@ void NewANSIForm::drawGraphs() {
 }
 
 void NewANSIForm::showScreen() {
-  Filling filling;
+  QuietGraphControls filling;
   for (int i = 0; i < 3; ++i) {
     if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
       QPalette p = box->palette();

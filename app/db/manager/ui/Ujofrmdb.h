@@ -29,7 +29,6 @@ class Ujofrmdb : public QMainWindow {
   ~Ujofrmdb() override;
 
   // The folder shown in the folder tree, and the file list's files.
-  const std::string& currentFolder() const { return folder_; }
   void showFolder(const std::string& folder);
   void refreshFileList();
 

@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 #include "fitting/FittingCommands.h"
-#include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ReddMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "shell/ShellState.h"
 #include "shell/ui/AnswerDuringWaits.h"
 #include "shell/ui/ControlNames.h"
@@ -73,8 +73,7 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   level_->setGeometry(44, 10, 40, 22);
   level_->installEventFilter(this);
   connect(level_, &QLineEdit::editingFinished, this, [this] {
-    const int value = level_->text().toInt();
-    reddWindow().Text1 = std::to_string(value < 50 ? 50 : value > 70 ? 70 : value);
+    reddWindow().Text1 = measure::sourceLevelLeft(level_->text().toStdString());
     showModel();
   });
   auto* spin = nameControl(new QWidget(source), "SpinButton1", 0);
@@ -92,13 +91,11 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   down->setToolTip("Source level down");
   down->setAccessibleName("Source level down");
   connect(up, &QToolButton::clicked, this, [this] {
-    const int v = level_->text().toInt();
-    reddWindow().Text1 = std::to_string(v <= 65 ? v + 5 : v < 70 ? 70 : v);
+    reddWindow().Text1 = measure::sourceLevelUp(level_->text().toStdString());
     showModel();
   });
   connect(down, &QToolButton::clicked, this, [this] {
-    const int v = level_->text().toInt();
-    reddWindow().Text1 = std::to_string(v >= 55 ? v - 5 : v >= 50 ? v : 50);
+    reddWindow().Text1 = measure::sourceLevelDown(level_->text().toStdString());
     showModel();
   });
   nameControl(new QLabel("(dB HL)", source), "Label5", 0)->setGeometry(8, 36, 60, 16);

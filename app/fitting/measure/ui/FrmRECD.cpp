@@ -14,6 +14,7 @@
 
 #include "fitting/FittingCommands.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "shell/ShellState.h"
 #include "shell/ui/AnswerDuringWaits.h"
 #include "shell/ui/ControlNames.h"
@@ -105,11 +106,14 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     down->setGeometry(0, 13, 16, 13);
     down->setToolTip(rowName + " source level down");
     down->setAccessibleName(rowName + " source level down");
+    // A spin button steps from the level the box shows, typed or not.
     connect(up, &QToolButton::clicked, this, [this, r] {
+      recdWindow().Text1[static_cast<std::size_t>(r)] = levels_[static_cast<std::size_t>(r)]->text().toStdString();
       measure::levelSpinUp(r);
       showModel();
     });
     connect(down, &QToolButton::clicked, this, [this, r] {
+      recdWindow().Text1[static_cast<std::size_t>(r)] = levels_[static_cast<std::size_t>(r)]->text().toStdString();
       measure::levelSpinDown(r);
       showModel();
     });
