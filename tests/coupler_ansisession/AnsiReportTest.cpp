@@ -230,14 +230,22 @@ TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
   EXPECT_EQ(curveLines[0].colour, 10900520);
   EXPECT_EQ(curveLines.back().colour, 4210688);
   // Symbols: at 1000 Hz of the OSPL90 (its level on the top edge, the
-  // symbol kept whole inside the frame), at 2000 and 3000 Hz of each curve,
-  // one per legend square; none for 500 Hz, above the window.
+  // symbol centred on the edge, as the audiograms mark it: kept whole
+  // inside it read a few dB low), at 2000 and 3000 Hz of each curve, one
+  // per legend square; none for 500 Hz, above the window.
   std::vector<RecordedOperation> symbols = recorder->operationsOf(Kind::Picture);
   EXPECT_EQ(symbols.size(), 7u);
+  int onTheEdge = 0;
   for (const RecordedOperation& op : symbols) {
-    EXPECT_GE(op.y1, 210) << "a symbol above the top edge";
+    const double middle = (op.y1 + op.y2) / 2;
+    EXPECT_GE(middle, 210 - 1e-6) << "a symbol above the top edge";
+    if (op.x1 <= 265 && op.x2 >= 265 && op.y1 < 230) {
+      ++onTheEdge;
+      EXPECT_NEAR(middle, 210, 1e-6) << "the 150 dB symbol off its level";
+    }
     EXPECT_FALSE(op.x1 <= 190 && op.x2 >= 190 && op.y1 < 230) << "a symbol for the level above the window";
   }
+  EXPECT_EQ(onTheEdge, 1);
   // Without input/output data no input/output curve is drawn.
   for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
     for (GraphColour c : screen.ioColours) EXPECT_FALSE(op.colour == static_cast<print::Colour>(c) && op.pen.width == 2);

@@ -59,6 +59,7 @@ class GraphCaptionsTest : public FittingWindowFixture {
     SCOPED_TRACE(graphName);
     auto* graph = findControl<ui::CurveGraphWidget>(window, graphName);
     ASSERT_NE(graph, nullptr);
+    const QRectF frame = graph->frameRect();
     ASSERT_TRUE(graph->isVisible());
     const DrawnGraph d = drawnOn(*graph);
     ASSERT_TRUE(d.scaled);
@@ -104,7 +105,8 @@ class GraphCaptionsTest : public FittingWindowFixture {
       ASSERT_TRUE(ok) << levelName << k << " reads '" << label->text().toStdString() << "'";
       const double y = levelY(value);
       EXPECT_TRUE(holds(d.rows, y)) << levelName << k << " (" << value << ") names no drawn line";
-      EXPECT_NEAR(centre(label).y(), (y - d.top) / (d.bottom - d.top) * graph->height(), 1.0) << levelName << k;
+      EXPECT_NEAR(centre(label).y(), frame.top() + (y - d.top) / (d.bottom - d.top) * frame.height(), 1.0)
+          << levelName << k;
     }
     for (int k = 1; k <= 7; ++k) {
       auto* label = findControl<QLabel>(window, frequencyName, k);
@@ -118,7 +120,8 @@ class GraphCaptionsTest : public FittingWindowFixture {
       // 125 Hz is the graph's left edge, drawn as its frame.
       const double x = fittingGraphX(d.right - d.left, kHz * 1000);
       EXPECT_TRUE(holds(d.columns, x)) << frequencyName << k << " (" << kHz << " kHz) names no drawn line";
-      EXPECT_NEAR(centre(label).x(), (x - d.left) / (d.right - d.left) * graph->width(), 1.5) << frequencyName << k;
+      EXPECT_NEAR(centre(label).x(), frame.left() + (x - d.left) / (d.right - d.left) * frame.width(), 1.5)
+          << frequencyName << k;
     }
   }
 

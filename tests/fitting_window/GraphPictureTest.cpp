@@ -145,7 +145,8 @@ class GraphPictureTest : public FittingFixture {
     EXPECT_NE(graph, nullptr) << graphName;
     if (!graph) return r;
     r.image = window->grab().toImage();
-    r.graph = QRect(graph->mapTo(window, QPoint(0, 0)), graph->size());
+    // (its frame: the picture leaves room round it for symbols on it)
+    r.graph = graph->frameRect().translated(graph->mapTo(window, QPoint(0, 0))).toAlignedRect();
     std::vector<std::pair<double, double>> levelPairs, octavePairs;
     for (int k = 1; k <= levels; ++k) {
       const QLabel* label = findControl<QLabel>(window, levelName, k);
@@ -677,6 +678,23 @@ TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
     for (auto [f, v] : points)
       if (v >= 0 && v <= 140) wanted.insert({fittingGraphX(std::nearbyint(w.Grp_Assess.ScaleWidth), f), v});
   EXPECT_EQ(placed, wanted);
+  // And as painted: the threshold's red symbols of 0 dB (500 Hz) and 140 dB
+  // (4 kHz) stand centred on the frame line, as the audiogram window's do;
+  // lifted whole inside, they read 7 dB and 133 dB.
+  const auto isRed = [](QRgb p) { return isInk(p, QColor(255, 0, 0)); };
+  const std::vector<QRect> reds = inkBlots(r.image, r.graph.adjusted(2, -12, 0, 12), isRed);
+  for (auto [f, v] : Points{{500, 0}, {4000, 140}}) {
+    const QPointF at(r.x(f), r.levels.at(v));
+    const QRect* nearest = nullptr;
+    for (const QRect& b : reds)
+      if (b.width() * b.height() >= 12 &&
+          (!nearest || QLineF(QRectF(b).center(), at).length() < QLineF(QRectF(*nearest).center(), at).length()))
+        nearest = &b;
+    ASSERT_NE(nearest, nullptr) << "no symbol for " << v << " dB at " << f << " Hz";
+    EXPECT_LE(std::fabs(QRectF(*nearest).center().y() - at.y()), 2.0)
+        << "the symbol of " << v << " dB at " << f << " Hz reads " << r.levels.valueAt(QRectF(*nearest).center().y())
+        << " dB";
+  }
 }
 
 // A measurement redraws the graph at a level window of its own choosing

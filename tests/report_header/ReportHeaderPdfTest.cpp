@@ -5,6 +5,10 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
+
 #include "print/PaperSizes.h"
 #include "print/PdfFilePrinter.h"
 #include "print/PdfTools.h"
@@ -15,6 +19,7 @@
 #include "shell/report/ReportMessages.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "shell/report/ReportTextBox.h"
+#include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis {
@@ -100,6 +105,107 @@ TEST_F(ReportHeaderPdf, WithoutAPrinterReportsAreSavedInTheProgramFolder) {
   EXPECT_EQ(saved.parent_path(), folder / "Reports");
   EXPECT_THAT(testing::pdfText(saved), HasSubstr("CURVE DATA"));
   EXPECT_EQ(print::reportSavedMessage(*printer), "The report was saved as " + saved.string());
+}
+
+// The client box of every page header (the standard header of the test,
+// fitting and office pages, and the audiogram's landscape one), on A4 and
+// Letter, in whatever family the run's fonts give "Arial": a short name, a
+// long one and one of many long words. Every word of the client block is
+// printed inside the box, none on another, and none has the box's foot run
+// through or under its letters: a long name set on more lines never pushes
+// the birth date onto the frame (in DejaVu it did).
+TEST_F(ReportHeaderPdf, TheClientBlockStaysInsideItsBoxWhateverTheName) {
+  struct Header {
+    const char* name;
+    bool audiogram;
+  };
+  const std::vector<std::string> names{"Jane Doe", "Ann Maria Featherstonehaugh-Lee",
+                                       "Maximiliana Alexandrina Vandenberghe-Oppenheimer-Castellanos"};
+  for (const Header header : {Header{"standard", false}, Header{"audiogram", true}})
+    for (const int paper : {print::kPaperA4, print::kPaperLetter})
+      for (const std::string& name : names) {
+        SCOPED_TRACE(std::string(header.name) + (paper == print::kPaperA4 ? ", A4, " : ", Letter, ") + name);
+        // (left in build/test-artefacts/report_header/ for a person to look at)
+        const auto pdf = testing::artefactFolder("report_header") /
+                         ("client-box-" + std::string(header.name) + "-" + std::to_string(paper) + "-" +
+                          std::to_string(&name - names.data()) + ".pdf");
+        print::PdfFilePrinter printer(pdf.string(), "Header");
+        ASSERT_TRUE(printer.setPaperSize(paper));
+        const ReportClientBlock client{"C-77", name, "1950-03-07"};
+        double scaleWidth = 1000, scaleHeight = 1000;
+        if (header.audiogram) {
+          ASSERT_TRUE(printer.setOrientation(print::Orientation::Landscape));
+          scaleWidth = 2100;
+          scaleHeight = paper == print::kPaperA4 ? 1500 : 1615.4;
+          printer.setScale(0, 0, scaleWidth, scaleHeight);
+          SetAudGraphHeader1(printer, client);
+        } else {
+          printer.setScale(0, 0, scaleWidth, scaleHeight);
+          printGenericTestHeader(printer, "ANSI Test Sequence", "Coupler", client);
+        }
+        printer.endDoc();
+        const testing::PdfPage page = testing::readPdfPage(pdf, 1, 300);
+        ASSERT_FALSE(page.image.isNull());
+        // The client box read off the page: its right side beside "CLIENT",
+        // then, down the column just inside that side, the band's line under
+        // the caption and the box's foot under the block.
+        const auto caption = std::find_if(page.words.begin(), page.words.end(),
+                                          [](const testing::PdfWord& w) { return w.text == "CLIENT"; });
+        ASSERT_NE(caption, page.words.end());
+        const auto dark = [&](int x, int y) { return qGray(page.image.pixel(x, y)) < 160; };
+        int side = static_cast<int>(caption->box.right()) + 1;
+        while (side < page.image.width() - 1 && !dark(side, static_cast<int>(caption->centreY()))) ++side;
+        ASSERT_LT(side, page.image.width() - 1) << "no right side read beside the caption";
+        const int column = side - 1;
+        int y = static_cast<int>(caption->box.bottom());
+        while (y < page.image.height() - 1 && !dark(column, y)) ++y;  // the band's line
+        while (y < page.image.height() - 1 && dark(column, y)) ++y;
+        const int bandFoot = y;
+        while (y < page.image.height() - 1 && !dark(column, y)) ++y;  // the box's foot
+        ASSERT_LT(y, page.image.height() - 1) << "no foot read under the client box";
+        const int footTop = y;
+        while (y < page.image.height() - 1 && dark(column, y)) ++y;
+        const int footBottom = y - 1;
+        int left = static_cast<int>(caption->box.left()) - 1;
+        while (left > 0 && !dark(left, static_cast<int>(caption->centreY()))) --left;
+        const QRectF box(QPointF(left, bandFoot), QPointF(side, footTop));
+        std::vector<testing::PdfWord> inBox;
+        std::string read;
+        for (const testing::PdfWord& w : page.words)
+          if (box.contains(QPointF(w.centreX(), w.box.top() + 1)) || box.contains(w.box.center())) {
+            inBox.push_back(w);
+            read += w.text;
+          }
+        std::istringstream words(name + " C-77 DOB: 03/07/1950");
+        for (std::string word; words >> word;) {
+          word.erase(std::remove(word.begin(), word.end(), '-'), word.end());
+          std::string plain = read;
+          plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
+          EXPECT_NE(plain.find(word), std::string::npos) << "'" << word << "' is not in the box";
+        }
+        for (std::size_t i = 0; i < inBox.size(); ++i) {
+          const testing::PdfWord& w = inBox[i];
+          EXPECT_LE(w.box.right(), box.right() + 1) << "'" << w.text << "' runs out of the box";
+          // Its letters' lowest ink, read above the foot: the foot itself
+          // lies dark across the word where it runs through it.
+          int lowest = -1;
+          const QRect r = w.box.toAlignedRect().intersected(page.image.rect());
+          for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (y >= footTop - 1 && y <= footBottom + 1) continue;
+            for (int x = r.left(); x <= r.right(); ++x)
+              if (qGray(page.image.pixel(x, y)) < 160) {
+                lowest = y;
+                break;
+              }
+          }
+          EXPECT_LT(lowest, footTop - 1) << "'" << w.text << "' stands on the box's foot";
+          for (std::size_t j = i + 1; j < inBox.size(); ++j) {
+            const auto ink = [](const QRectF& b) { return b.adjusted(1, 0.15 * b.height(), -1, -0.15 * b.height()); };
+            EXPECT_FALSE(ink(w.box).intersects(ink(inBox[j].box)))
+                << "'" << w.text << "' and '" << inBox[j].text << "' overlap";
+          }
+        }
+      }
 }
 
 }  // namespace

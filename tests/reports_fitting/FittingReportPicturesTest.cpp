@@ -86,10 +86,11 @@ class FittingReportPictures : public FittingReportFixture {
                              QRectF(targetsRight + 0.03 * w, 0.43 * h, 0.3 * w, 0.03 * h));
   }
 
-  static void expectScalesRead(const PrintedScales& s, int levels, const char* graph) {
+  // `covered`: frequency ticks a symbol on the floor stands over.
+  static void expectScalesRead(const PrintedScales& s, int levels, const char* graph, int covered = 0) {
     SCOPED_TRACE(graph);
     EXPECT_EQ(s.levelTicks, levels) << "level numbers with their ticks";
-    EXPECT_EQ(s.frequencyTicks, 6) << "frequency numbers with their ticks";
+    EXPECT_EQ(s.frequencyTicks, 6 - covered) << "frequency numbers with their ticks";
     EXPECT_LE(s.levels.worst, 2.0) << "a level number off its tick";
     EXPECT_LE(s.octaves.worst, 3.0) << "a frequency number off its tick";
   }
@@ -478,7 +479,8 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
     const PdfPage page = readWithin(written[0]);
     ASSERT_FALSE(page.image.isNull());
     const PrintedScales a = audiogramScales(page, targetsScales(page).frame().right());
-    expectScalesRead(a, 8, "audiometric graph");
+    // (the 140 dB levels at 2 and 4 kHz have their symbols on the ticks)
+    expectScalesRead(a, 8, "audiometric graph", 2);
     const double top = a.levels.at(0), floor = a.levels.at(140), left = a.x(125), right = a.x(8000);
     const BeyondArrowSize arrow = printedArrow(page);
     struct Curve {
@@ -510,8 +512,9 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
     ASSERT_EQ(limitDown.size(), 1u);
     EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 1.4 * arrow.head) << "one arrow over the other at 6 kHz";
 
-    // The symbols: one on each level inside the box or on its edge (kept
-    // whole inside the box there), none for the levels beyond it.
+    // The symbols: one centred on each level inside the box or on its edge
+    // (a symbol lifted whole inside the box off 140 dB reads as 137), none
+    // for the levels beyond it.
     const double size = reports::kAudiogramMarkerSize * (page.image.height() - page.dpi / 2) / 1000;
     // (the box's width, clear of the legend's symbols right of it)
     const QRect around =
@@ -520,8 +523,13 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
       std::vector<int> shown;
       const std::vector<QRect> blots = inkBlots(page.image, around, ink);
       for (const QRect& b : blots)
-        for (auto [f, v] : levels)
-          if (QLineF(QRectF(b).center(), QPointF(a.x(f), a.levels.at(v))).length() < size) shown.push_back(f);
+        for (auto [f, v] : levels) {
+          const QPointF centre = QRectF(b).center(), at(a.x(f), a.levels.at(v));
+          if (QLineF(centre, at).length() >= size) continue;
+          shown.push_back(f);
+          EXPECT_LE(std::fabs(centre.y() - at.y()), std::fabs(a.levels.slope))
+              << "the symbol of " << v << " dB at " << f << " Hz reads " << a.levels.valueAt(centre.y()) << " dB";
+        }
       EXPECT_EQ(blots.size(), shown.size()) << "a symbol off every level";
       return shown;
     };

@@ -40,7 +40,9 @@ struct GraphOnWindow {
 };
 inline GraphOnWindow readGraph(QWidget* window, ui::CurveGraphWidget& graph, const char* levelCaptions,
                                const char* frequencyCaptions) {
-  GraphOnWindow g{window->grab().toImage(), QRect(graph.mapTo(window, QPoint(0, 0)), graph.size()), {}, {}};
+  // (the frame: the picture leaves room round it for symbols on it)
+  GraphOnWindow g{window->grab().toImage(),
+                  graph.frameRect().translated(graph.mapTo(window, QPoint(0, 0))).toAlignedRect(), {}, {}};
   std::vector<std::pair<double, double>> levels, octaves;
   for (int k = 1; k <= 9; ++k)
     if (const QLabel* label = ui::findControl<QLabel>(window, levelCaptions, k))

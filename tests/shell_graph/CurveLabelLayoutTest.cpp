@@ -97,6 +97,42 @@ TEST(CurveLabelLayout, AMarkThatIsItsValuesOnlySignAlwaysShowsAndNumbersGiveWay)
   }
 }
 
+// A value's mark on the frame, on each edge and at a corner: where the
+// graph has room round it (a page), the mark stands centred on its level
+// across the top or bottom frame line, as the audiograms mark it (moved
+// inside, a mark of 140 dB read as 137), and inside the side edges, which
+// end the frequency axis. Where the graph ends at its frame, it is kept
+// inside, as a held mark is everywhere (on an edge it mostly stands for a
+// value beyond, beside its arrow, and would run into the graph's title).
+TEST(CurveLabelLayout, AMarkOnTheFrameStandsCentredOnItsValueWhereTheGraphHasRoom) {
+  struct OnFrame {
+    const char* where;
+    double x, y;
+  };
+  const OnFrame points[] = {{"top", 300, 0}, {"floor", 300, 300}, {"left", 0, 150},
+                            {"right", 600, 150}, {"floor's corner", 600, 300}};
+  CurveLabelArea roomy = kArea;
+  roomy.marksAcrossFrame = true;
+  for (const OnFrame& p : points)
+    for (const bool held : {false, true}) {
+      SCOPED_TRACE(std::string(p.where) + (held ? ", held" : ""));
+      const std::vector<PlacedLabel> across = placeCurveLabels({mark("threshold", p.x, p.y, held)}, roomy, kSpacing);
+      ASSERT_TRUE(across[0].shown);
+      if (held) EXPECT_GE(across[0].box.top, kArea.clear - 0.01);
+      if (held) EXPECT_LE(across[0].box.bottom(), kArea.bottom - kArea.clear + 0.01);
+      if (!held) EXPECT_NEAR(across[0].box.top + across[0].box.height / 2, p.y, 0.01);
+      EXPECT_GE(across[0].box.left, kArea.clear - 0.01);
+      EXPECT_LE(across[0].box.right(), kArea.right - kArea.clear + 0.01);
+      if (p.x > 0 && p.x < kArea.right) EXPECT_NEAR(across[0].box.left + across[0].box.width / 2, p.x, 0.01);
+      const std::vector<PlacedLabel> inside = placeCurveLabels({mark("threshold", p.x, p.y, held)}, kArea, kSpacing);
+      ASSERT_TRUE(inside[0].shown);
+      EXPECT_GE(inside[0].box.left, kArea.clear - 0.01);
+      EXPECT_GE(inside[0].box.top, kArea.clear - 0.01);
+      EXPECT_LE(inside[0].box.right(), kArea.right - kArea.clear + 0.01);
+      EXPECT_LE(inside[0].box.bottom(), kArea.bottom - kArea.clear + 0.01);
+    }
+}
+
 TEST(CurveLabelLayout, HeldMarksBeyondOneEdgeStandSideBySideAlongIt) {
   // A threshold and a limit both above the window at one frequency, and a
   // limit at the next: all on the top edge, none over another, each within

@@ -67,6 +67,9 @@ constexpr double kTwipsPerPixel = 15.0;
 // The graphs' top edge: their axis titles ("HL (dB)", "SPL (dB)") stand above
 // it, clear of the top level caption centred on it.
 constexpr int kGraphTop = 32;
+// Room round a graph's frame inside its picture: half a symbol, so that a
+// level on the frame has its symbol centred on the frame line.
+constexpr int kGraphInset = 9;
 
 int px(int twips) { return static_cast<int>(twips / kTwipsPerPixel); }
 
@@ -413,10 +416,12 @@ QWidget* DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const F
   // before its first drawing, on the scale it is always drawn with.
   auto pixel = [graph, &scale](double ux, double uy) {
     if (const auto at = graph->pixelOf(ux, uy)) return *at;
-    return QPointF(scalePosition(ux, 0, scale.ScaleWidth, graph->width()),
-                   scalePosition(uy, 0, scale.ScaleHeight, graph->height()));
+    const QRectF frame = graph->frameRect();
+    return QPointF(frame.left() + scalePosition(ux, 0, scale.ScaleWidth, frame.width()),
+                   frame.top() + scalePosition(uy, 0, scale.ScaleHeight, frame.height()));
   };
-  const QRect g = graph->geometry();
+  // (the frame, on the page)
+  const QRect g = graph->frameRect().translated(graph->pos()).toAlignedRect();
   // The strips reach past the graph's edges so the edge captions fit whole;
   // the frequency captions start below the lowest level caption, so that
   // the corner's two captions ("140" and "0.125") stand apart.
@@ -593,6 +598,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
       assessGraph_->setGeometry(40, kGraphTop, 524, 212);
+      assessGraph_->setFrameInset(kGraphInset);
       QWidget* captions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
                                       &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
       nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
@@ -658,6 +664,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 4: {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
       levelGraph_->setGeometry(40, kGraphTop, 524, 274);
+      levelGraph_->setFrameInset(kGraphInset);
       // The row under the graph starts below its frequency captions.
       const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
                                   &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data())->geometry().bottom() + 7;
@@ -731,6 +738,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, kGraphTop, 524, 274);
+      nalGraph_->setFrameInset(kGraphInset);
       const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
                                   "LblX_NAL", w.LblX_NAL.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
@@ -995,8 +1003,9 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched == assessGraph_ && assessGraph_->width() > 0) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const FittingGraph& g = w.Grp_Assess;
-    Grp_Assess_MouseDown(mouse->position().x() * g.ScaleWidth / assessGraph_->width(),
-                         mouse->position().y() * g.ScaleHeight / assessGraph_->height());
+    const QRectF frame = assessGraph_->frameRect();
+    Grp_Assess_MouseDown((mouse->position().x() - frame.left()) * g.ScaleWidth / frame.width(),
+                         (mouse->position().y() - frame.top()) * g.ScaleHeight / frame.height());
     showModel();
     return true;
   }

@@ -58,8 +58,9 @@ void CurveGraphWidget::WidgetCanvas::levelAxis(double atTop, double atBottom) {
 }
 
 namespace {
-QPointF mapToWidget(double left, double top, double right, double bottom, QSizeF size, double x, double y) {
-  return QPointF(scalePosition(x, left, right, size.width()), scalePosition(y, top, bottom, size.height()));
+QPointF mapToWidget(double left, double top, double right, double bottom, const QRectF& frame, double x, double y) {
+  return QPointF(frame.left() + scalePosition(x, left, right, frame.width()),
+                 frame.top() + scalePosition(y, top, bottom, frame.height()));
 }
 
 // A symbol bitmap as the graph paints it: drawn on white, its white is left
@@ -126,10 +127,19 @@ struct Arrow {
 void paintArrow(QPainter& painter, const Arrow& a) { paintBeyondArrow(painter, a.x, a.tipY, a.outward, a.colour); }
 }  // namespace
 
+void CurveGraphWidget::setFrameInset(double pixels) {
+  inset_ = std::max(0.0, pixels);
+  update();
+}
+
+QRectF CurveGraphWidget::frameRect() const {
+  return QRectF(0, 0, width(), height()).adjusted(inset_, inset_, -inset_, -inset_);
+}
+
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
   std::optional<QPointF> at;
   for (const GraphOp& op : canvas_.sinceLastClear())
-    if (op.kind == GraphOp::Kind::Scale) at = mapToWidget(op.x1, op.y1, op.x2, op.y2, size(), x, y);
+    if (op.kind == GraphOp::Kind::Scale) at = mapToWidget(op.x1, op.y1, op.x2, op.y2, frameRect(), x, y);
   return at;
 }
 
@@ -137,7 +147,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
   double left = 0, top = 0, right = 1, bottom = 1;
-  auto map = [&](double x, double y) { return mapToWidget(left, top, right, bottom, size(), x, y); };
+  const QRectF frame = frameRect();
+  auto map = [&](double x, double y) { return mapToWidget(left, top, right, bottom, frame, x, y); };
   const std::vector<GraphOp> ops = canvas_.sinceLastClear();
 
   // The markers first: where each goes, and which are left out because a
@@ -168,7 +179,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       Arrow a;
       a.outward = past.y() >= at.y() ? 1 : -1;
       a.tipY = a.outward > 0 ? std::min(at.y(), height() - 1.5) : std::max(at.y(), 1.5);
-      a.x = std::clamp(at.x(), kArrowHead + 1, width() - kArrowHead - 2);
+      a.x = std::clamp(at.x(), frame.left() + kArrowHead + 1, frame.right() - kArrowHead - 2);
       a.colour = qColour(op.colour);
       arrows[i] = a;
       if (!op.curve.empty()) curveLines.push_back({op.curve, a.x, a.tipY - a.outward * kArrowLength, a.x, a.tipY});
@@ -201,7 +212,10 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     requests.push_back(r);
   }
   {
-    const CurveLabelArea area{0, 0, double(width()), double(height()), kEdgeClear, kRightSlack, kRounding};
+    // With room round the frame, a symbol on a level on the frame stands
+    // centred on the frame line.
+    const CurveLabelArea area{frame.left(), frame.top(), frame.right(), frame.bottom(), kEdgeClear,
+                              kRightSlack,  kRounding,   inset_ > 0};
     const std::vector<PlacedLabel> placed =
         placeCurveLabels(requests, area, LabelSpacing{kGap, kSameCurveGap, kLineClear}, curveLines);
     for (std::size_t k = 0; k < requested.size(); ++k) {
@@ -241,7 +255,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       placed.push_back(&*arrow);
     }
     const std::vector<double> xs =
-        placeBeyondMarks(marks, kArrowHead, kBeyondArrowSpacing, 1, taken, kArrowHead + 1, width() - kArrowHead - 2);
+        placeBeyondMarks(marks, kArrowHead, kBeyondArrowSpacing, 1, taken, frame.left() + kArrowHead + 1,
+                         frame.right() - kArrowHead - 2);
     for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->x = xs[i];
   }
 
@@ -250,6 +265,10 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   enum class Layer { Drawing, Markers, Texts };
   for (Layer layer : {Layer::Drawing, Layer::Markers, Layer::Texts}) {
     left = 0, top = 0, right = 1, bottom = 1;
+    // Lines end at the frame, as they ended at the picture's edge before
+    // it had room round it; the markers may stand across it.
+    if (layer == Layer::Drawing && inset_ > 0) painter.setClipRect(frame.adjusted(-1, -1, 1, 1));
+    else painter.setClipping(false);
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const GraphOp& op = ops[i];
       const bool marker = (op.kind == GraphOp::Kind::Picture && op.marker) || op.kind == GraphOp::Kind::Beyond;

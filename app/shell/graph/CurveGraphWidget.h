@@ -32,6 +32,14 @@ class CurveGraphWidget : public QWidget {
   // are placed by it, so they sit on the grid lines painted by it.
   std::optional<QPointF> pixelOf(double x, double y) const;
 
+  // Room round the frame inside the picture, in pixels. With none the frame
+  // is the picture's edge and a symbol on a level on the frame is moved
+  // inside it; with room for half a symbol it stands centred on the frame
+  // line, as on paper (moved inside, 140 dB on a 140 dB graph read as 133).
+  void setFrameInset(double pixels);
+  // Where the frame stands on the widget.
+  QRectF frameRect() const;
+
   // The levels at the picture's upper and lower edges as its curves are
   // drawn, when the routine drawing it said so; and a call each time it does,
   // for the captions that read their numbers from it.
@@ -57,6 +65,7 @@ class CurveGraphWidget : public QWidget {
   };
   WidgetCanvas canvas_{*this};
   std::vector<std::function<void()>> axisListeners_;
+  double inset_ = 0;
 };
 
 }  // namespace orvalis::ui

@@ -56,7 +56,14 @@ LabelBox keptInside(LabelBox box, const CurveLabelArea& area) {
 std::vector<LabelBox> placesFor(const CurveLabelRequest& r, const CurveLabelArea& area) {
   std::vector<LabelBox> places;
   if (r.anchor == LabelAnchor::Centred) {
-    places.push_back(keptInside({r.x - r.width / 2, r.y - r.height / 2, r.width, r.height}, area));
+    const LabelBox own{r.x - r.width / 2, r.y - r.height / 2, r.width, r.height};
+    LabelBox place = keptInside(own, area);
+    // Across the level edges only: the frequency edges end the axis
+    // (8 kHz is the right edge), and a mark moved in from one still stands
+    // on its level. A held mark on an edge mostly stands for a value beyond
+    // it, beside its arrow: it stays inside, clear of the graph's title.
+    if (area.marksAcrossFrame && !r.held) place.top = own.top;
+    places.push_back(place);
     return places;
   }
   const double rightOf = r.x + r.hangX, leftOf = r.x - r.hangX - r.width;

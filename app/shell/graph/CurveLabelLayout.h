@@ -56,6 +56,14 @@ struct CurveLabelArea {
   double left = 0, top = 0, right = 0, bottom = 0;
   double clear = 0;
   double slackX = 0, slackY = 0;
+  // Whether a mark centred on its value may stand across the frame's level
+  // edges (top and bottom): a level on the frame has its mark centred on the
+  // frame line, as the audiograms mark it, where there is room round the
+  // graph (a page). Moved inside, a mark of 140 dB reads as 137. A graph
+  // that ends at its frame (a window's picture) keeps it inside, and so
+  // does every graph for a held mark (on an edge, mostly the stand-in of a
+  // value beyond it).
+  bool marksAcrossFrame = false;
 };
 
 struct LabelSpacing {

@@ -124,36 +124,18 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
       printer.moveTo(g.clientLeft + (g.right - g.clientLeft) / 2.0f - w / 2.0, g.clientCaptionY);
     });
     step([&] { printer.print("CLIENT"); });
-    step([&] { printer.setCurrentY(g.firstClientLineY); });
-    for (int i = 0; i < 3; ++i) {
-      step([&] { printer.setCurrentX(g.clientLeft + g.textInsetX); });
-      step([&] { printer.setFontSize(8); });
-      step([&] { printer.setFontBold(true); });
-      step([&] { printer.printOnLine(labels[i]); });
-      step([&] { printer.setFontBold(false); });
-      // A value too long for the box (a long name) is set smaller, or on
-      // a second line under its first, never run out of the box and off
-      // the page. Its lines go smaller still where at 6 points they would
-      // push the lines under them past the box's foot (a long name in a
-      // wide family took three lines and the birth date sat on the frame).
-      step([&] {
-        const double x = printer.currentX();
-        std::vector<std::string> lines;
-        for (double smallest = 6; smallest >= 4.5; smallest -= 0.5) {
-          lines = fitToLines(printer, values[i], g.right - 3 - x, 8, smallest);
-          const double own = printer.textHeight() * static_cast<double>(lines.size());
-          const double size = printer.font().size;
-          printer.setFontSize(8);
-          const double below = printer.textHeight() * (2 - i);
-          printer.setFontSize(size);
-          if (printer.currentY() + own + below <= g.bottom) break;
-        }
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-          if (k > 0) printer.setCurrentX(x);
-          printer.print(lines[k]);
-        }
-      });
-    }
+    // A value too long for the box (a long name) is set smaller, then on
+    // more lines, and the rows round it give way too where it would push
+    // the birth date onto the box's foot (a long name in a wide family took
+    // three lines and the birth date sat on the frame); never run out of
+    // the box and off the page.
+    step([&] {
+      printFittedRows(printer, g.clientLeft + g.textInsetX, g.firstClientLineY,
+                      {{labels[0], values[0]}, {labels[1], values[1]}, {labels[2], values[2]}}, g.right - 3,
+                      g.bottom, 8, 6, 4.5);
+    });
+    step([&] { printer.setFontSize(8); });
+    step([&] { printer.setFontBold(false); });
   }
 
   if (pageFrame) {

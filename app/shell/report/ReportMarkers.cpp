@@ -99,8 +99,11 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
   // sixth (closer, "2" beside "3" reads 23), and one curve's labels three
   // widths apart (closer, "3 3" reads as a stutter). A point a little past
   // the right edge (8 kHz) is still on the graph.
-  // A number keeps a tenth of its height off another curve's ink.
-  CurveLabelArea area{a.left, a.top, a.right, a.bottom, 0.2 * tallest, 0.005 * std::abs(a.right - a.left), 0.01};
+  // A number keeps a tenth of its height off another curve's ink. A mark
+  // on a level on the frame stands centred on the frame line: the page has
+  // room round its graphs.
+  CurveLabelArea area{a.left, a.top, a.right, a.bottom, 0.2 * tallest, 0.005 * std::abs(a.right - a.left), 0.01,
+                      true};
   std::vector<CurveLine> curveLines;
   double halfWidth = 0;
   for (const ReportGraphLabels::Line& l : lines)

@@ -95,6 +95,66 @@ double printFittedField(print::Printer& printer, double x, double y, const std::
   return under;
 }
 
+double printFittedRows(print::Printer& printer, double x, double y,
+                       const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                       double points, double smallestLabel, double smallestValue) {
+  const print::Font kept = printer.font();
+  const auto setSize = [&](double size, bool bold) {
+    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
+  };
+  struct Row {
+    double labelWidth = 0, height = 0, valueSize = 0;
+    std::vector<std::string> lines;
+  };
+  const auto layOut = [&](double labelSize, double valueSmallest) {
+    std::vector<Row> laid;
+    for (const auto& [label, value] : rows) {
+      Row r;
+      setSize(labelSize, true);
+      r.labelWidth = printer.textWidth(label);
+      const double labelHeight = printer.textHeight();
+      setSize(labelSize, false);
+      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest));
+      r.valueSize = printer.font().size;
+      r.height = std::max(labelHeight, printer.textHeight() * static_cast<double>(r.lines.size()));
+      laid.push_back(std::move(r));
+    }
+    return laid;
+  };
+  const auto heightOf = [](const std::vector<Row>& laid) {
+    double total = 0;
+    for (const Row& r : laid) total += r.height;
+    return total;
+  };
+  // The values give way first (a long name on more lines), then the labels
+  // beside them, so that what the box holds stays inside it.
+  double labelSize = points, valueSmallest = std::max(smallestValue, std::min(points, 6.0));
+  std::vector<Row> laid = layOut(labelSize, valueSmallest);
+  for (double v = valueSmallest; y + heightOf(laid) > bottom && v >= smallestValue - 1e-9; v -= 0.5)
+    for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
+      laid = layOut(l, v);
+      labelSize = l;
+      if (y + heightOf(laid) <= bottom) break;
+    }
+  double at = y;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = laid[i];
+    setSize(labelSize, true);
+    printer.moveTo(x, at);
+    printer.printOnLine(rows[i].first);
+    setSize(r.valueSize, false);
+    const double valueX = printer.currentX();
+    for (std::size_t k = 0; k < r.lines.size(); ++k) {
+      printer.setCurrentX(valueX);
+      printer.print(r.lines[k]);
+    }
+    at += r.height;
+  }
+  printer.setFont(kept);
+  printer.moveTo(x, at);
+  return at;
+}
+
 PrintedCharacters printedCharacters(const print::Printer& printer, const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return PrintedCharacters{printer.textWidth(text), 0};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/Printer.h"
@@ -42,6 +43,18 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
 // left; the font's size and weight are put back.
 double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
                         const std::string& value, double right, double points, double smallest);
+
+// Bold labels and their values, one row under another from (x, y), in a
+// box ending at `right` and `bottom` (a page header's client box). Every
+// row is set as large as the box's height lets all of them be: the values
+// at `points`, then smaller and on more lines down to `smallestValue`, then
+// the labels smaller too down to `smallestLabel`, the first that keeps the
+// last row inside the box; at the smallest they are set as they come. A row
+// is as tall as its label or its value's lines. The font's size and weight
+// are put back; returns the y under the last row.
+double printFittedRows(print::Printer& printer, double x, double y,
+                       const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                       double points, double smallestLabel, double smallestValue);
 
 // A text's printed extent about its characters, in the printer's current
 // font: the width of the blanks before its first character, and of the rest
