@@ -110,17 +110,16 @@ TEST_F(StoredCurves, ACapturedTestIsStoredAndReadBack) {
   EXPECT_EQ(hit["HcEnv"].asText(), "Chmb");
   EXPECT_EQ(hit["HcBiasSrc"].asInteger(), -32768);
 
-  // Read back as the test's window opens it: the curves' rows, then each
-  // graph curve's information from its header words and HitCurve row.
+  // Read back: the curves' rows, then each graph curve's information from
+  // its HitCurve row, which holds what the capture labelled it with.
   const std::vector<StoredCurve> readBack = readCouplerCurves(*db, tst, std::int16_t{80});
   ASSERT_EQ(readBack.size(), 3u);
   CurveTables reopened;
   reopened.curveInfoTable.redim(2);
-  reopened.curveHeaderTable.redim(2);
   for (std::int16_t k = 1; k <= 2; ++k) {
     const StoredCurve& curve = readBack[static_cast<std::size_t>(k - 1)];
-    loadStoredCurveInfo(reopened, k, curve.headerStored ? &curve.header : nullptr,
-                        curve.hitCurve ? &*curve.hitCurve : nullptr, *db, testStateAnsi87);
+    ASSERT_TRUE(curve.hitCurve);
+    loadHitCurveParams(reopened.curveInfoTable, k, *curve.hitCurve, *db, testStateAnsi87);
   }
   EXPECT_EQ(reopened.curveInfoTable.label(1), "1.Sngl. Tone. SPL. 90 dB.");
   EXPECT_EQ(reopened.curveInfoTable.entry(1).field(2).text, "No Distortion meas.");

@@ -17,15 +17,15 @@ struct Block {
   }
 };
 
+// Decoded as a read does: from cleared values.
 struct Decoded {
+  Decoded() { clearMeasurements(values); }
   AnsiMeasuredValues values;
   AnsiTestSettings settings;
 };
 
-// Decoded as a read does: from cleared values.
 Decoded decode(const Block& b, std::int32_t type = ansi1996, std::int16_t model = modelKL82) {
   Decoded d;
-  clearMeasurements(d.values);
   decodeAnsiResultBlock(b.words, type, model, d.values, d.settings);
   return d;
 }
