@@ -190,27 +190,33 @@ std::string GridHeadings::columnHeading(int row, int col) const {
   return columnTitle(col);
 }
 
-std::optional<std::string> GridHeadings::sharedColumnHeading(int col) const {
+namespace {
+
+// The heading every cell from `first` to before `end` reads alike: empty
+// where none reads one, none at all where two read differently.
+template <typename HeadingAt>
+std::optional<std::string> headingReadAlike(int first, int end, HeadingAt headingAt) {
   std::string shared;
-  for (int r = model_.fixedRows(); r < model_.rows(); ++r) {
-    const std::string heading = columnHeading(r, col);
+  for (int i = first; i < end; ++i) {
+    const std::string heading = headingAt(i);
     if (heading.empty()) continue;
     if (!shared.empty() && heading != shared) return std::nullopt;
     shared = heading;
   }
-  if (shared.empty()) return columnTitle(col);
+  return shared;
+}
+
+}  // namespace
+
+std::optional<std::string> GridHeadings::sharedColumnHeading(int col) const {
+  const std::optional<std::string> shared =
+      headingReadAlike(model_.fixedRows(), model_.rows(), [&](int r) { return columnHeading(r, col); });
+  if (shared && shared->empty()) return columnTitle(col);
   return shared;
 }
 
 std::optional<std::string> GridHeadings::sharedRowHeading(int row) const {
-  std::string shared;
-  for (int c = model_.fixedCols(); c < model_.cols(); ++c) {
-    const std::string heading = rowHeading(row, c);
-    if (heading.empty()) continue;
-    if (!shared.empty() && heading != shared) return std::nullopt;
-    shared = heading;
-  }
-  return shared;
+  return headingReadAlike(model_.fixedCols(), model_.cols(), [&](int c) { return rowHeading(row, c); });
 }
 
 bool GridHeadings::standsForNoPlace(int row, int col) const {
