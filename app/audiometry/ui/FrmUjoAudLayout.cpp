@@ -506,9 +506,11 @@ void FrmUjoAud::buildTabs() {
 
   for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_}) {
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] {
+    connect(grid, &QTableWidget::currentCellChanged, this, [this, grid](int, int, int previousRow, int previousCol) {
       replaceOnNextKey_ = true;
       refusingDigits_ = false;
+      // The value typed in the cell left has ended.
+      if (previousRow >= 0 && previousCol >= 0) settleCurveCell(grid, previousRow, previousCol);
     });
     grid->setWordWrap(true);
     fitGridColumns(grid);
