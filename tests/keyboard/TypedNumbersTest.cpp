@@ -113,8 +113,8 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
        [&](const std::string& keys) {
          GridModel grid(4, 4, 2, 0);
          grid.setCurrentCell(2, 1);
-         bool refusing = false;
-         for (char c : keys) response::gridKeyPress(grid, c, refusing);
+         bool refusing = false, afresh = true;
+         for (char c : keys) response::gridKeyPress(grid, c, refusing, afresh);
          return whole(grid.text());
        }},
   };
