@@ -14,9 +14,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "RoadFixture.h"
 #include "audiometry/AudiometryState.h"
+#include "audiometry/ui/AudiogramPicture.h"
+#include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/response/ResponseTest.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -196,6 +199,91 @@ TEST_F(RetypingRoad, ASpeechScoreTypedOverTheOneShownSelectedIsStored) {
   auto* reopened = windows().find(ui::kAudiogramWindow);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(findControl<QLineEdit>(reopened, "spcTxt1", 0)->text(), "35");
+}
+
+// The no-response pictures the right ear's audiogram draws, by the level
+// each stands for (a picture hangs 3 below its level's line).
+std::multiset<double> noResponsesDrawn(ui::FrmUjoAud* window) {
+  std::multiset<double> levels;
+  for (const GraphOp& op : window->audiogram(1)->currentOps())
+    if (op.kind == GraphOp::Kind::Picture && std::filesystem::path(op.path).filename() == "NOhtlAR.bmp")
+      levels.insert(op.y1 + 3);
+  return levels;
+}
+
+// A "*" alone typed at 8000 Hz in the right ear's air column, then Return:
+// the cell reads the level the audiogram draws the no-response at, the
+// earphone's limit there (90 dB HL), and says so; Ctrl+S stores that point
+// with its no-response mark, the printed curve data show it as the window
+// does, and the test opened again shows and draws it the same.
+TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(inFront(window));
+  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
+  letEventsRun();
+  auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
+  ASSERT_NE(grid, nullptr);
+  const int row = rowOf(grid, 0, "8000");
+  ASSERT_GE(row, 0);
+  clickCell(grid, row, 1);
+  type("*");
+  EXPECT_EQ(noResponsesDrawn(window), std::multiset<double>{90}) << "the mark is not drawn at the earphone's limit";
+  press(Qt::Key_Return);
+  EXPECT_EQ(text(grid, row, 1), "*90");
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
+            "No response up to 90 dB HL, the most the audiometer gives here: the cell reads \"*90\".");
+  EXPECT_EQ(noResponsesDrawn(window), std::multiset<double>{90});
+  window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / "audiogram-lone-mark.png").string()));
+
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(boxes_.asked().empty()) << said();
+  const std::int64_t test = audiometry::audiometryState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  const auto point = db::currentDatabase()->query(
+      "SELECT d.CurDatYVal AS y, d.CurDatZVal AS z FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode "
+      "WHERE p.TstCode = ? AND p.CurType = 30 AND d.CurDatXVal = 8000",
+      {test});
+  ASSERT_EQ(point.size(), 1u);
+  EXPECT_EQ(point[0]["y"].asInteger(), 90);
+  EXPECT_EQ(point[0]["z"].asInteger(), 1);
+
+  // Printed with the reports the options offer: the audiogram, then its
+  // curve data, in a file beside the first.
+  const std::filesystem::path printed = folder_.path() / "printed";
+  std::filesystem::create_directories(printed);
+  ::setenv("ORVALIS_PRINT_PDF", (printed / "report.pdf").c_str(), 1);
+  QTimer operatorAtTheOptions;
+  operatorAtTheOptions.setInterval(20);
+  QObject::connect(&operatorAtTheOptions, &QTimer::timeout, [&] {
+    QWidget* options = QApplication::activeModalWidget();
+    if (!options || options->objectName() != "PrnOptFrm") return;
+    operatorAtTheOptions.stop();
+    findControl<QPushButton>(options, "SSCommand3")->click();
+  });
+  operatorAtTheOptions.start();
+  ASSERT_TRUE(trigger(window, "mnuPrint"));
+  operatorAtTheOptions.stop();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  const std::filesystem::path kept = testing::artefactFolder("roads");
+  for (const char* file : {"report.pdf", "report (2).pdf"}) {
+    ASSERT_TRUE(std::filesystem::exists(printed / file)) << file << " " << said();
+    std::filesystem::copy_file(printed / file, kept / (std::string("lone-mark-") + (file[6] == '.' ? "audiogram.pdf" : "curve-data.pdf")),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  const testing::PdfPage data = testing::readPdfPage(kept / "lone-mark-curve-data.pdf", 1, 150);
+  EXPECT_EQ(data.find("*90").size(), 1u) << "the printed curve data do not show the point as the window does";
+
+  ASSERT_TRUE(trigger(window, "Mnuaudexit")) << said();
+  letEventsRun();
+  ASSERT_TRUE(openStoredClientTest(test)) << said();
+  auto* reopened = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(text(findControl<QTableWidget>(reopened, "CrvGrid2"), row, 1), "*90");
+  EXPECT_EQ(noResponsesDrawn(reopened), std::multiset<double>{90});
 }
 
 }  // namespace
