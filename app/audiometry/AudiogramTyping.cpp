@@ -196,6 +196,16 @@ CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey, std::strin
   if (refusal) refusal->clear();
   std::string text = grid.text();
   CellMove move = CellMove::None;
+  // The first key typed in a cell just reached replaces what it held, a
+  // full cell too (Backspace empties it).
+  if (replaceOnNextKey && key != kTab && key != kEnter) {
+    text.clear();
+    replaceOnNextKey = false;
+    if (key == kBackspace) {
+      grid.setText(text);
+      return move;
+    }
+  }
   if (text.size() >= 4 && key != kBackspace) {
     if (refusal && key != kTab && key != kEnter) *refusal = "At most 4 characters here.";
     return move;
@@ -207,10 +217,6 @@ CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey, std::strin
   } else if (key == kEnter) {
     move = CellMove::Down;
   } else {
-    if (replaceOnNextKey) {
-      text.clear();
-      replaceOnNextKey = false;
-    }
     text += key;
   }
   grid.setText(text);

@@ -95,8 +95,10 @@ std::string speechBoxLeave(std::string& text);
 void decayClick(DecayButton& button);
 
 // A key typed into a reflex grid's current cell: any character, four at
-// most; `refusal` (when given) receives the words said of a character
-// refused past them, and is emptied otherwise.
+// most; the first key in a cell just reached replaces what it held (the
+// window sets `replaceOnNextKey` when a reflex cell is reached, as a curve
+// cell); `refusal` (when given) receives the words said of a character
+// refused past the four, and is emptied otherwise.
 CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey, std::string* refusal = nullptr);
 
 }  // namespace orvalis::audiometry

@@ -808,6 +808,12 @@ void FrmUjoAud::settleCurveCell(QTableWidget* table, int row, int col) {
   sayRefusedKey(table, words, table->visualRect(table->model()->index(row, col)));
 }
 
+std::vector<QTableWidget*> FrmUjoAud::typingGrids() const {
+  std::vector<QTableWidget*> grids{crvGrid2_, crvGrid1_, grid3_};
+  grids.insert(grids.end(), impGrid_.begin(), impGrid_.end());
+  return grids;
+}
+
 void FrmUjoAud::settleTyping() {
   if (!audiometry::settleTypedValues(screen_)) return;
   showModel();
@@ -848,6 +854,13 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+
+  // A cell of a grid clicked, or a grid come back to, is a cell reached:
+  // the first key typed there replaces its text.
+  for (QTableWidget* grid : typingGrids())
+    if (grid && ((watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) ||
+        (watched == grid && event->type() == QEvent::FocusIn)))
+      replaceOnNextKey_ = true;
 
   // The three curve grids: a mouse press names the current grid, keys follow the cell notation.
   auto* table = qobject_cast<QTableWidget*>(watched);

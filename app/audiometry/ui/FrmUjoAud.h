@@ -84,6 +84,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void settleCurveCell(QTableWidget* table, int row, int col);
   // Every value still being typed ends, before a command acts on the test.
   void settleTyping();
+  // The grids that take typing: the curve grids and the reflex rows.
+  std::vector<QTableWidget*> typingGrids() const;
 
  private:
   void buildMenus();
