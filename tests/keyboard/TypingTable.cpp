@@ -91,6 +91,47 @@ const std::vector<TypingRow>& typingTable() {
       {.window = "frmujoaud", .control = "CliNo", .reader = R::Hidden, .about = "the client's code, kept by the window"},
       {.window = "frmujoaud", .control = "AidNo", .reader = R::Hidden, .about = "the aid's code, kept by the window"},
       {.window = "frmujoaud", .control = "*", .reader = R::Derived, .about = "the client's names and birth date"},
+
+      // ---- the response curves window ----
+      {.window = "ujohit2", .control = "Grid4", .reader = R::Number,
+       .about = "curve points: frequency 0 to 20000 Hz, level -200 to 200 dB, two decimals; the first key in a cell "
+                "reached replaces it, a typed point is drawn at once, a curve not shown takes no typing (mended)",
+       .kept = K::Reopened, .row = 2, .col = 1, .first = "45", .second = "150.25", .refused = "5"},
+      {.window = "ujohit2", .control = "Grid6", .reader = R::Number, .about = "distortion values, as the points",
+       .kept = K::Reopened, .row = 2, .col = 1, .first = "4.5", .second = "5.25", .refused = "5"},
+      {.window = "ujohit2", .control = "Grid1", .reader = R::Derived, .about = "the curves' parameters"},
+      {.window = "ujohit2", .control = "HComment", .reader = R::Text, .about = "the test's comment",
+       .kept = K::Reopened},
+      {.window = "ujohit2", .control = "CliNo", .reader = R::Hidden, .about = "the client's code, kept by the window"},
+      {.window = "ujohit2", .control = "AidNo", .reader = R::Hidden, .about = "the aid's code, kept by the window"},
+      {.window = "ujohit2", .control = "*", .reader = R::Derived, .about = "the client, aid and test shown"},
+
+      // ---- the fitting window ----
+      {.window = "DSLTestFrm", .control = "Gr_DSLAssessment", .reader = R::Number,
+       .about = "thresholds and levels -100 to 200 dB, tenths in the RECD, REUG and REDD columns",
+       .kept = K::Reopened, .row = 5, .col = 1, .first = "45", .second = "50", .refused = "0"},
+      {.window = "DSLTestFrm", .control = "Gr_DSLMidVerification", .reader = R::Number,
+       .about = "measured levels and gains 0 to 200 dB, one decimal", .kept = K::Reopened, .row = 2, .col = 7,
+       .first = "45", .second = "50.5", .refused = "5"},
+      {.window = "DSLTestFrm", .control = "Gr_DSLH_LVerification", .reader = R::Number, .about = "as above",
+       .kept = K::Reopened, .row = 2, .col = 7, .first = "45", .second = "50.5", .refused = "5"},
+      {.window = "DSLTestFrm", .control = "Gr_LTass", .reader = R::Derived, .about = "the LTASS the targets use"},
+      {.window = "DSLTestFrm", .control = "Gr_DSLHASpecifications", .reader = R::Derived,
+       .about = "the aid's specifications the targets give"},
+      {.window = "DSLTestFrm", .control = "NALCurvesGrid1", .reader = R::Derived, .about = "the NAL curves' values"},
+      {.window = "DSLTestFrm", .control = "MSFlexGrid1", .reader = R::Derived,
+       .about = "mid-level verification data: no cells"},
+      {.window = "DSLTestFrm", .control = "tTxtInput_HA", .reader = R::Number, .about = "input level (dB)",
+       .kept = K::Reopened, .waits = "the fitting Info screen's boxes (i113b)"},
+      {.window = "DSLTestFrm", .control = "tTxtReserveGain", .reader = R::Number, .about = "reserve gain (dB)",
+       .kept = K::Reopened, .waits = "the fitting Info screen's boxes (i113b)"},
+      {.window = "DSLTestFrm", .control = "HOpr", .reader = R::Choice, .about = "the operator, typed or chosen",
+       .kept = K::Reopened, .waits = "the typed operator (i113b)"},
+      {.window = "DSLTestFrm", .control = "tstDate", .reader = R::Date, .about = "test date"},
+      {.window = "DSLTestFrm", .control = "tstLSDate", .reader = R::Date, .about = "last session's date"},
+      {.window = "DSLTestFrm", .control = "TestComment", .reader = R::Text, .about = "the test's comment",
+       .kept = K::Reopened},
+      {.window = "DSLTestFrm", .control = "*", .reader = R::Derived, .about = "the NAL-NL1 settings in use"},
   };
 
   return rows;

@@ -25,6 +25,7 @@
 #include "RoadProgram.h"
 #include "audiometry/AudiometryState.h"
 #include "decimal/DecimalText.h"
+#include "testmenu/TestMenuState.h"
 #include "TypingControls.h"
 #include "TypingTable.h"
 #include "import/merge/ui/ImpDBFrm2.h"
@@ -42,8 +43,17 @@ using ui::windows;
 
 // ---- the keys a person types, where the control stands ------------------
 
-// The control's page in front: each tab page and stacked page that holds it.
+// The control's page in front: chosen from the window's list of screens
+  // where it has one, as a person chooses it; else each tab page and
+  // stacked page that holds it.
 void showPageOf(QWidget* control) {
+  if (control->isVisible()) return;
+  if (auto* screens = findControl<QListWidget>(control->window(), "ListView1"))
+    for (int i = 0; i < screens->count() && !control->isVisible(); ++i) {
+      emit screens->itemClicked(screens->item(i));
+      QApplication::processEvents();
+    }
+  if (control->isVisible()) return;
   for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
     QWidget* holder = w->parentWidget();
     if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
@@ -86,9 +96,13 @@ std::string shownText(QWidget* control, const TypingRow& row) {
 // The person arrives where the value is typed, as Tab or a click brings
 // them: a box shows its text selected (a multi-line box once Ctrl+A chose
 // it all), a grid's cell is clicked.
+// How a window brings a control's page up, as a person goes there.
+using BringUp = std::function<void(QWidget* control)>;
+
 void leave(QWidget* control);
-void arrive(QWidget* control, const TypingRow& row) {
-  showPageOf(control);
+void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
+  if (bringUp) bringUp(control);
+  else showPageOf(control);
   // Where the keyboard is already, the person goes and comes back.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
@@ -136,7 +150,7 @@ struct Typed {
 // The contract of one control that takes typing, checked by keys: a value
 // typed over another replaces it; a refused key leaves the text and is said;
 // what it shows once left is recorded for the window's Save and reopen.
-Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) {
+Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   Typed typed{control, &row, name, {}};
   const bool number = row.reader == Reader::Number;
@@ -147,10 +161,11 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) 
   const std::string second = number ? row.second : textOf(std::min<std::size_t>(limit ? limit : 3, 3), 'W');
   // A field shows a typed number with a point, whatever the decimal mark.
   const auto shown = [](const std::string& keys) { return keys; };
-  arrive(control, row);
+  arrive(control, row, bringUp);
+  EXPECT_TRUE(control->isVisible()) << "not reached";
   typeAtFocus(first);
   leave(control);
-  arrive(control, row);
+  arrive(control, row, bringUp);
   typeAtFocus(second);
   EXPECT_EQ(shownText(control, row), shown(second)) << "typed over " << first;
   // A refused key: past the field's range, or past the characters a free
@@ -160,14 +175,14 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) 
     EXPECT_EQ(shownText(control, row), shown(second)) << "the refused key changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the refused key was not said";
   } else if (!number && limit) {
-    arrive(control, row);
+    arrive(control, row, bringUp);
     const std::string full = textOf(limit, 'a');
     typeAtFocus(full);
     typeAtFocus("z");
     EXPECT_EQ(shownText(control, row), full) << "a key past " << limit << " characters changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty())
         << "a key past " << limit << " characters was not said";
-    arrive(control, row);
+    arrive(control, row, bringUp);
     typeAtFocus(second);
   }
   leave(control);
@@ -176,7 +191,7 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) 
 }
 
 // A control that takes no typing: a key typed there changes nothing.
-void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow& row) {
+void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   TypingRow cell = row;
   if (auto* grid = qobject_cast<QTableWidget*>(control)) {
@@ -185,7 +200,8 @@ void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow&
     cell.col = grid->columnCount() - 1;
     if (!grid->item(cell.row, cell.col)) return;
   }
-  arrive(control, cell);
+  arrive(control, cell, bringUp);
+  if (!control->isVisible()) return;  // a page no command shows
   const std::string before = shownText(control, cell);
   typeAtFocus("7");
   EXPECT_EQ(shownText(control, cell), before) << "a key changed what is shown only";
@@ -207,6 +223,12 @@ class TypingWalk : public KeyboardTest {
     // The database manager registers its two import windows when it loads.
     ui::registerImportWindows();
     ui::registerMergeImportWindow();
+  }
+
+  std::string said() const {
+    std::string all;
+    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
+    return all;
   }
 
   static void trigger(QWidget* window, const char* action) {
@@ -237,6 +259,8 @@ class TypingWalk : public KeyboardTest {
     std::function<void(const Visit&)> open;
     std::function<void(QWidget*)> save;
     std::function<void(const Visit&)> reopen;
+    // Where the window's pages are reached by its own commands.
+    BringUp bringUp;
   };
 
   Road roadOf(const std::string& window) {
@@ -253,6 +277,86 @@ class TypingWalk : public KeyboardTest {
                 trigger(windows().find(ui::kAudiogramWindow), "Mnuaudexit");
                 ASSERT_TRUE(roads::openStoredClientTest(test));
                 visitWindow(ui::kAudiogramWindow, visit);
+              }};
+    if (window == ui::kResponseCurvesWindow)
+      return {[this](const Visit& visit) {
+                // A stored test of the aid with one curve of five points
+                // and their distortion, opened from the test menu.
+                const std::int64_t test = db->insert(
+                    "Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDel", 0}});
+                const std::int64_t curve = db->insert(
+                    "CurveParam", {{"TstCode", test}, {"CurType", 10}, {"CurRef", "a"}, {"CurZTitle", "Tone"},
+                                   {"curfxflag0", 7}, {"CurFxFlag1", 0}});
+                for (int f = 200; f <= 600; f += 100) {
+                  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 60 + f / 100}});
+                  db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", f}, {"CDDatYVal", 1.5}});
+                }
+                db->insert("HitCurve", {{"CurCode", curve}, {"HcSignalType", 1}, {"HcCurType", 10}, {"HcSrcAmp", 60},
+                                        {"HcSrcType", 2}, {"HcCurveVal", "SPL"}});
+                ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+                trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
+                ASSERT_TRUE(roads::openStoredAidTest(test));
+                visitWindow(ui::kResponseCurvesWindow, visit);
+              },
+              [](QWidget* window) { trigger(window, "mnuSave"); },
+              [](const Visit& visit) {
+                const std::int64_t test = navigator::testMenuState().currentTestCode;
+                trigger(windows().find(ui::kResponseCurvesWindow), "mnuExit");
+                ASSERT_TRUE(roads::openStoredAidTest(test));
+                visitWindow(ui::kResponseCurvesWindow, visit);
+              }};
+    if (window == ui::kFittingWindow)
+      return {[this](const Visit& visit) {
+                // The client's audiogram, which the targets are worked out from.
+                const std::int64_t test = db->insert(
+                    "Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
+                for (int code : {30, 35}) {
+                  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
+                  for (int f : {250, 500, 1000, 2000, 4000, 8000})
+                    db->insert("CurveData",
+                               {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
+                }
+                QWidget* fitting = openNewFittingTestOf(client);
+                ASSERT_NE(fitting, nullptr);
+                ASSERT_TRUE(activated(fitting));
+                visit(fitting);
+              },
+              [](QWidget* window) { trigger(window, "mnuSave"); },
+              [this](const Visit& visit) {
+                const jet::Value stored =
+                    db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
+                ASSERT_FALSE(stored.isNull()) << "the fitting test was not saved: " << said();
+                const std::int64_t test = stored.asInteger();
+                trigger(windows().find(ui::kFittingWindow), "mnuExit");
+                ASSERT_TRUE(roads::openStoredClientTest(test));
+                visitWindow(ui::kFittingWindow, visit);
+              },
+              // The screens from the window's list; the data pages from the
+              // buttons of the screens that show them.
+              [](QWidget* control) {
+                QWidget* fitting = control->window();
+                auto* screens = findControl<QListWidget>(fitting, "ListView1");
+                const auto screen = [&](int item) {
+                  emit screens->itemClicked(screens->item(item - 1));
+                  flushDeletes();
+                };
+                const auto press = [&](const char* button) {
+                  if (auto* b = findControl<QAbstractButton>(fitting, button); b && b->isVisible()) b->click();
+                  flushDeletes();
+                };
+                for (int item = 1; item <= screens->count() && !control->isVisible(); ++item) screen(item);
+                if (!control->isVisible()) {
+                  screen(2);
+                  press("SSCommand3");  // DSL: View Curve Data
+                }
+                if (!control->isVisible()) {
+                  screen(3);
+                  press("SSCommand1");  // NAL: View Parameter Table
+                }
+                if (!control->isVisible()) {
+                  screen(3);
+                  press("SSCommand14");  // NAL: View Curve Data
+                }
               }};
     ADD_FAILURE() << "no road to " << window;
     return {};
@@ -281,10 +385,10 @@ class TypingWalk : public KeyboardTest {
           case Reader::Choice:
           case Reader::Pattern:
           case Reader::Search:
-            typed.push_back(typeInto(c.widget, c.name, *row));
+            typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp));
             break;
           case Reader::Derived:
-            typeIntoNothing(c.widget, c.name, *row);
+            typeIntoNothing(c.widget, c.name, *row, road.bringUp);
             break;
           case Reader::Hidden:
             EXPECT_TRUE(c.widget->isHidden()) << c.name << " is shown";
@@ -430,6 +534,8 @@ TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
 }
 
 TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }
+TEST_F(TypingWalk, TheResponseWindowKeepsWhatIsTyped) { walkRoad(ui::kResponseCurvesWindow); }
+TEST_F(TypingWalk, TheFittingWindowKeepsWhatIsTyped) { walkRoad(ui::kFittingWindow); }
 
 }  // namespace
 }  // namespace orvalis::testing
