@@ -198,7 +198,8 @@ void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow&
     if (grid->rowCount() == 0 || grid->columnCount() == 0) return;  // no cell to type into
     cell.row = grid->rowCount() - 1;
     cell.col = grid->columnCount() - 1;
-    if (!grid->item(cell.row, cell.col)) return;
+    // A grid whose cells are the toolkit's own takes its editor's keys there.
+    if (!grid->item(cell.row, cell.col)) grid->setItem(cell.row, cell.col, new QTableWidgetItem);
   }
   arrive(control, cell, bringUp);
   if (!control->isVisible()) return;  // a page no command shows
@@ -237,11 +238,17 @@ class TypingWalk : public KeyboardTest {
     entry->trigger();
     flushDeletes();
   }
-  // The window a menu entry opens in front, where it is not modal.
-  static void visitWindow(const char* name, const Visit& visit) {
+  // A window shown now, by its name: in the registry, or shown where it is
+  // made.
+  static QWidget* shownWindow(const char* name) {
     QWidget* window = windows().find(name);
     for (QWidget* top : QApplication::topLevelWidgets())
       if (!window && top->isVisible() && top->objectName() == name) window = top;
+    return window;
+  }
+  // The window a menu entry opens in front, where it is not modal.
+  static void visitWindow(const char* name, const Visit& visit) {
+    QWidget* window = shownWindow(name);
     ASSERT_NE(window, nullptr) << name << " did not open";
     ASSERT_TRUE(activated(window));
     visit(window);
@@ -262,6 +269,12 @@ class TypingWalk : public KeyboardTest {
     // Where the window's pages are reached by its own commands.
     BringUp bringUp;
   };
+
+  static bool hasRoad(const std::string& window) {
+    static const std::set<std::string> walked = {ui::kAudiogramWindow, ui::kResponseCurvesWindow, ui::kFittingWindow,
+                                                 ui::kOfficeManagerWindow};
+    return walked.count(window) > 0;
+  }
 
   Road roadOf(const std::string& window) {
     if (window == ui::kAudiogramWindow)
@@ -414,6 +427,14 @@ class TypingWalk : public KeyboardTest {
     for (const std::string& w : waiting) std::cout << "waits: " << window << " " << w << std::endl;
   }
 
+  // A modal window's visit, once it has the keyboard.
+  static std::function<void(QWidget*)> onceActive(const Visit& visit) {
+    return [visit](QWidget* modal) {
+      EXPECT_TRUE(activated(modal)) << modal->objectName().toStdString();
+      visit(modal);
+    };
+  }
+
   std::vector<InnerWindow> innerWindows() {
     return {
         {"aidDetailsForm",
@@ -438,21 +459,21 @@ class TypingWalk : public KeyboardTest {
         {"serviceDetailsForm",
          [this](const Visit& visit) {
            trigger(officeOn("mnuClient"), "mnuCliServices");
-           QWidget* services = windows().find("CliServicesForm");
+           QWidget* services = shownWindow("CliServicesForm");
            ASSERT_NE(services, nullptr);
-           whenModalShows(visit);
+           whenModalShows(onceActive(visit));
            findControl<QAbstractButton>(services, "SSCommand11")->click();
          }},
         {"UjoFrmFile2",
          [this](const Visit& visit) {
            QWidget* office = officeOn("mnuClient");
-           whenModalShows(visit);
+           whenModalShows(onceActive(visit));
            trigger(office, "mnuLoadPictureFile");
          }},
         {"DSLOptionsForm",
          [this](const Visit& visit) {
            QWidget* fitting = openNewFittingTestOf(client);
-           whenModalShows(visit);
+           whenModalShows(onceActive(visit));
            trigger(fitting, "mnuOptions");
          }},
         {"CPanelMDI",
@@ -530,6 +551,42 @@ TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
     if (w.window != window) out << "\n" << (window = w.window) << "\n";
     out << "  " << w.control.name << " (" << kindName(w.control.kind) << "): " << readerName(w.row->reader) << ". "
         << w.row->about << "\n";
+  }
+}
+
+// In every window as it opens, and in the inner windows: what is shown
+// only takes no typing, what is never shown stays hidden, and search words
+// and the values a window uses without storing (a measurement's source
+// level) take keys as every field does: a value typed over another replaces
+// it, a refused key leaves the text and is said.
+TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEveryField) {
+  const auto check = [this](const std::string& name, QWidget* window) {
+    // A window with a road of its own is walked there, its pages reached by
+    // its own commands.
+    if (hasRoad(name)) return;
+    for (const TypingControl& c : typingControlsOf(window)) {
+      const TypingRow* row = rowFor(name, c);
+      if (!row || row->waits) continue;
+      const std::string where = name + " " + c.name;
+      if (row->reader == Reader::Derived) typeIntoNothing(c.widget, where, *row, {});
+      if (row->reader == Reader::Hidden) EXPECT_TRUE(c.widget->isHidden()) << where << " is shown";
+      if (row->reader == Reader::Search || (row->reader == Reader::Number && row->kept == Kept::Nothing))
+        typeInto(c.widget, where, *row, {});
+    }
+  };
+  for (const ProgramWindow& w : everyProgramWindow()) {
+    QWidget* window = w.open();
+    ASSERT_NE(window, nullptr) << w.name;
+    window->show();
+    ASSERT_TRUE(activated(window)) << w.name;
+    check(w.name, window);
+    windows().unloadAll();
+    flushDeletes();
+  }
+  for (const InnerWindow& inner : innerWindows()) {
+    inner.reach([&](QWidget* window) { check(inner.name, window); });
+    windows().unloadAll();
+    flushDeletes();
   }
 }
 
