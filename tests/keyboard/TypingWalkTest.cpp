@@ -153,14 +153,17 @@ struct Typed {
 Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   Typed typed{control, &row, name, {}};
-  const bool number = row.reader == Reader::Number;
+  // Numbers, amounts and patterns are typed as the row gives them; free text
+  // as long as the control takes.
+  const bool number = row.reader == Reader::Number || row.reader == Reader::Amount || row.reader == Reader::Pattern;
   std::size_t limit = static_cast<std::size_t>(row.length);
   if (auto* box = qobject_cast<QLineEdit*>(textHolder(control)); box && !limit && box->maxLength() < 32767)
     limit = static_cast<std::size_t>(box->maxLength());
   const std::string first = number ? row.first : textOf(std::min<std::size_t>(limit ? limit : 4, 4), 'k');
   const std::string second = number ? row.second : textOf(std::min<std::size_t>(limit ? limit : 3, 3), 'W');
-  // A field shows a typed number with a point, whatever the decimal mark.
-  const auto shown = [](const std::string& keys) { return keys; };
+  // A field shows a typed number with a point, whatever the decimal mark; a
+  // pattern as the row says.
+  const auto shown = [&](const std::string& keys) { return row.shows ? std::string(row.shows) : keys; };
   arrive(control, row, bringUp);
   EXPECT_TRUE(control->isVisible()) << "not reached";
   typeAtFocus(first);
@@ -174,7 +177,7 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
     typeAtFocus(row.refused);
     EXPECT_EQ(shownText(control, row), shown(second)) << "the refused key changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the refused key was not said";
-  } else if (!number && limit) {
+  } else if (row.reader != Reader::Pattern && limit) {
     arrive(control, row, bringUp);
     const std::string full = textOf(limit, 'a');
     typeAtFocus(full);
@@ -276,7 +279,23 @@ class TypingWalk : public KeyboardTest {
     return walked.count(window) > 0;
   }
 
-  Road roadOf(const std::string& window) {
+  Road roadOf(const std::string& window, const char* page = nullptr) {
+    if (window == ui::kOfficeManagerWindow && page)
+      return {[this, page](const Visit& visit) {
+                QWidget* office = officeOn(page);
+                ASSERT_NE(office, nullptr);
+                visit(office);
+              },
+              [](QWidget*) { press(Qt::Key_S, Qt::ControlModifier); },
+              [this, page](const Visit& visit) {
+                trigger(windows().find(ui::kOfficeManagerWindow), "mnuexit");
+                QWidget* office = officeOn(page);
+                ASSERT_NE(office, nullptr);
+                visit(office);
+              },
+              // Each record kind's page stands alone: its controls are
+              // shown there, and the others' are not reached from it.
+              [](QWidget*) {}};
     if (window == ui::kAudiogramWindow)
       return {[this](const Visit& visit) {
                 QWidget* audiogram = newAudiogram();
@@ -379,7 +398,7 @@ class TypingWalk : public KeyboardTest {
   // typed into as a person types, then the window saved and opened again,
   // where each control shows what it showed once left.
   void walkRoad(const std::string& window, const char* page = nullptr) {
-    const Road road = roadOf(window);
+    const Road road = roadOf(window, page);
     if (!road.open) return;
     std::vector<Typed> typed;
     std::vector<std::string> waiting;
@@ -387,7 +406,8 @@ class TypingWalk : public KeyboardTest {
       for (const TypingControl& c : typingControlsOf(w)) {
         const TypingRow* row = rowFor(window, c);
         ASSERT_NE(row, nullptr) << window << " " << c.name << " is in no row of the table";
-        if (page && (!row->page || std::string(row->page) != page)) continue;
+        if (page && row->page && std::string(row->page) != page) continue;
+        if (page && !row->page && !c.widget->isVisible()) continue;
         if (row->waits) {
           waiting.push_back(c.name + ": " + row->waits);
           continue;
@@ -397,6 +417,7 @@ class TypingWalk : public KeyboardTest {
           case Reader::Text:
           case Reader::Choice:
           case Reader::Pattern:
+          case Reader::Amount:
           case Reader::Search:
             typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp));
             break;
@@ -569,7 +590,9 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
       if (!row || row->waits) continue;
       const std::string where = name + " " + c.name;
       if (row->reader == Reader::Derived) typeIntoNothing(c.widget, where, *row, {});
-      if (row->reader == Reader::Hidden) EXPECT_TRUE(c.widget->isHidden()) << where << " is shown";
+      if (row->reader == Reader::Hidden) {
+        EXPECT_TRUE(c.widget->isHidden()) << where << " is shown";
+      }
       if (row->reader == Reader::Search || (row->reader == Reader::Number && row->kept == Kept::Nothing))
         typeInto(c.widget, where, *row, {});
     }
@@ -593,6 +616,15 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
 TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }
 TEST_F(TypingWalk, TheResponseWindowKeepsWhatIsTyped) { walkRoad(ui::kResponseCurvesWindow); }
 TEST_F(TypingWalk, TheFittingWindowKeepsWhatIsTyped) { walkRoad(ui::kFittingWindow); }
+
+TEST_F(TypingWalk, TheOfficeManagerKeepsWhatIsTypedOnEachPage) {
+  for (const char* page : {"mnuClient", "mnuAid", "mnuManufacturer", "mnuInstruments", "mnuPersonnel"}) {
+    SCOPED_TRACE(page);
+    walkRoad(ui::kOfficeManagerWindow, page);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
 
 }  // namespace
 }  // namespace orvalis::testing
