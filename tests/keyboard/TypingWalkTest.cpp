@@ -30,6 +30,8 @@
 #include "TypingTable.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
+#include "coupler/ansisession/windows/AnsiSettingsForm.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
 #include "layout/ProgramWindowList.h"
 #include "shell/ui/RefusedKeys.h"
 #include "support/TempProgramFolder.h"
@@ -153,9 +155,9 @@ struct Typed {
 Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   Typed typed{control, &row, name, {}};
-  // Numbers, amounts and patterns are typed as the row gives them; free text
-  // as long as the control takes.
-  const bool number = row.reader == Reader::Number || row.reader == Reader::Amount || row.reader == Reader::Pattern;
+  // Keys the row gives (numbers, amounts, patterns, a list of a few
+  // letters) are typed as given; free text as long as the control takes.
+  const bool number = row.first != nullptr;
   std::size_t limit = static_cast<std::size_t>(row.length);
   if (auto* box = qobject_cast<QLineEdit*>(textHolder(control)); box && !limit && box->maxLength() < 32767)
     limit = static_cast<std::size_t>(box->maxLength());
@@ -173,11 +175,11 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
   EXPECT_EQ(shownText(control, row), shown(second)) << "typed over " << first;
   // A refused key: past the field's range, or past the characters a free
   // text holds.
-  if (number && row.refused) {
+  if (row.refused) {
     typeAtFocus(row.refused);
     EXPECT_EQ(shownText(control, row), shown(second)) << "the refused key changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the refused key was not said";
-  } else if (row.reader != Reader::Pattern && limit) {
+  } else if (!number && limit) {
     arrive(control, row, bringUp);
     const std::string full = textOf(limit, 'a');
     typeAtFocus(full);
@@ -274,12 +276,107 @@ class TypingWalk : public KeyboardTest {
   };
 
   static bool hasRoad(const std::string& window) {
-    static const std::set<std::string> walked = {ui::kAudiogramWindow, ui::kResponseCurvesWindow, ui::kFittingWindow,
-                                                 ui::kOfficeManagerWindow};
+    static const std::set<std::string> walked = {
+        ui::kAudiogramWindow, ui::kResponseCurvesWindow, ui::kFittingWindow, ui::kOfficeManagerWindow, "ClientQuickFrm",
+        "AidQuickFrm", "aidDetailsForm", "AidRepairFrm", "HeaderFrm", "ResponseCrvNamesFRM", "insSetupFrm",
+        "AnsiSettingsForm"};
     return walked.count(window) > 0;
   }
 
+  // A window the program opens by its name (a menu entry's), kept by the
+  // command `save` (a menu entry or a button), and opened again.
+  Road byName(const char* name, const char* save) {
+    const auto open = [name](const Visit& visit) {
+      QWidget* window = nullptr;
+      for (const ProgramWindow& w : everyProgramWindow())
+        if (w.name == name) window = w.open();
+      ASSERT_NE(window, nullptr) << name;
+      window->show();
+      ASSERT_TRUE(activated(window)) << name;
+      visit(window);
+    };
+    return {open,
+            [save](QWidget* window) {
+              if (auto* button = findControl<QAbstractButton>(window, save)) button->click();
+              else trigger(window, save);
+              flushDeletes();
+            },
+            [open, name](const Visit& visit) {
+              windows().unload(name);
+              flushDeletes();
+              open(visit);
+            },
+            {}};
+  }
+  // A quick entry of the office menu, by its key there: a new record, saved.
+  Road quickEntry(Qt::Key key, const char* name) {
+    return {[this, key, name](const Visit& visit) {
+              ASSERT_TRUE(activated(mainMenu()));
+              press(Qt::Key_D, Qt::ControlModifier);
+              ASSERT_TRUE(activated(windows().find("OfficeMenuFrm")));
+              press(key, Qt::ControlModifier);
+              visitWindow(name, visit);
+            },
+            [](QWidget* window) { trigger(window, "mnuSave"); },
+            {},
+            {}};
+  }
+
   Road roadOf(const std::string& window, const char* page = nullptr) {
+    if (window == "ClientQuickFrm") return quickEntry(Qt::Key_I, "ClientQuickFrm");
+    if (window == "AidQuickFrm") return quickEntry(Qt::Key_H, "AidQuickFrm");
+    if (window == "HeaderFrm") return byName("HeaderFrm", "SSCommand1");
+    if (window == "ResponseCrvNamesFRM") return byName("ResponseCrvNamesFRM", "mnuSave");
+    if (window == "insSetupFrm") return byName("insSetupFrm", "mnuSave");
+    if (window == "AnsiSettingsForm") {
+      // The settings of the ANSI session window's session: kept by the
+      // session when the settings window closes, shown again when it opens.
+      const auto open = [](const Visit& visit) {
+        QWidget* session = windows().find(ui::NewANSIForm::kWindowName);
+        if (!session)
+          for (const ProgramWindow& w : everyProgramWindow())
+            if (w.name == ui::NewANSIForm::kWindowName) session = w.open();
+        ASSERT_NE(session, nullptr);
+        session->show();
+        static_cast<void>(activated(session));
+        trigger(session, "mnuSettings");
+        visitWindow(ui::AnsiSettingsForm::kWindowName, visit);
+      };
+      return {open, [](QWidget* settings) { settings->close(); }, open, {}};
+    }
+    if (window == "aidDetailsForm")
+      return {[this](const Visit& visit) {
+                trigger(officeOn("mnuAid"), "mnuaidsAdd");
+                visitWindow("aidDetailsForm", visit);
+              },
+              [](QWidget* window) { trigger(window, "mnuSave"); },
+              [](const Visit& visit) {
+                trigger(windows().find("aidDetailsForm"), "mnuExit");
+                QWidget* office = windows().find(ui::kOfficeManagerWindow);
+                auto* aids = findControl<QListWidget>(office, "aidListBox");
+                ASSERT_TRUE(aids && aids->count() > 0);
+                aids->setCurrentRow(aids->count() - 1);
+                trigger(office, "mnuaidsEdit");
+                visitWindow("aidDetailsForm", visit);
+              },
+              {}};
+    if (window == "AidRepairFrm") {
+      const auto open = [this](const Visit& visit) {
+        QWidget* office = windows().find(ui::kOfficeManagerWindow);
+        if (!office) office = officeOn("mnuAid");
+        auto* aids = findControl<QListWidget>(office, "aidListBox");
+        ASSERT_TRUE(aids && aids->count() > 0);
+        aids->setCurrentRow(0);
+        trigger(office, "mnuAidsRepair");
+        visitWindow("AidRepairFrm", visit);
+      };
+      return {open, [](QWidget* window) { trigger(window, "mnuSave"); },
+              [open](const Visit& visit) {
+                trigger(windows().find("AidRepairFrm"), "mnuExit");
+                open(visit);
+              },
+              {}};
+    }
     if (window == ui::kOfficeManagerWindow && page)
       return {[this, page](const Visit& visit) {
                 QWidget* office = officeOn(page);
@@ -434,6 +531,14 @@ class TypingWalk : public KeyboardTest {
       road.save(w);
     });
     EXPECT_FALSE(typed.empty()) << "nothing was typed in " << window;
+    // What the Save stored where another window shows it.
+    for (const Typed& t : typed) {
+      if (t.row->kept != Kept::Stored) continue;
+      const jet::Value stored = db->scalar(t.row->stored);
+      EXPECT_EQ(stored.isNull() ? std::string("(null)") : stored.asText(), t.shown)
+          << t.name << " shows another value than the Save stored; the boxes said " << said();
+    }
+    if (!road.reopen) return;
     bool reopened = false;
     road.reopen([&](QWidget* w) {
       reopened = true;
@@ -616,6 +721,29 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
 TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }
 TEST_F(TypingWalk, TheResponseWindowKeepsWhatIsTyped) { walkRoad(ui::kResponseCurvesWindow); }
 TEST_F(TypingWalk, TheFittingWindowKeepsWhatIsTyped) { walkRoad(ui::kFittingWindow); }
+
+TEST_F(TypingWalk, TheOfficesQuickEntriesStoreWhatIsTyped) {
+  walkRoad("ClientQuickFrm");
+  windows().unloadAll();
+  flushDeletes();
+  walkRoad("AidQuickFrm");
+}
+
+TEST_F(TypingWalk, TheAidAndRepairWindowsKeepWhatIsTyped) {
+  walkRoad("aidDetailsForm");
+  windows().unloadAll();
+  flushDeletes();
+  walkRoad("AidRepairFrm");
+}
+
+TEST_F(TypingWalk, SettingsWindowsKeepWhatIsTyped) {
+  for (const char* window : {"HeaderFrm", "ResponseCrvNamesFRM", "insSetupFrm", "AnsiSettingsForm"}) {
+    SCOPED_TRACE(window);
+    walkRoad(window);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
 
 TEST_F(TypingWalk, TheOfficeManagerKeepsWhatIsTypedOnEachPage) {
   for (const char* page : {"mnuClient", "mnuAid", "mnuManufacturer", "mnuInstruments", "mnuPersonnel"}) {
