@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -33,7 +34,9 @@
 #include "coupler/ansisession/windows/AnsiSettingsForm.h"
 #include "coupler/ansisession/windows/NewANSIForm.h"
 #include "layout/ProgramWindowList.h"
+#include "shell/ui/GridTableBinding.h"
 #include "shell/ui/RefusedKeys.h"
+#include "support/RoadInstrument.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
@@ -163,9 +166,17 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
     limit = static_cast<std::size_t>(box->maxLength());
   const std::string first = number ? row.first : textOf(std::min<std::size_t>(limit ? limit : 4, 4), 'k');
   const std::string second = number ? row.second : textOf(std::min<std::size_t>(limit ? limit : 3, 3), 'W');
-  // A field shows a typed number with a point, whatever the decimal mark; a
+  // A field shows a typed number with a point, whatever the decimal mark;
+  // money with the workstation's mark, as the office shows amounts; a
   // pattern as the row says.
-  const auto shown = [&](const std::string& keys) { return row.shows ? std::string(row.shows) : keys; };
+  const auto shown = [&](const std::string& keys) {
+    if (row.shows) return std::string(row.shows);
+    std::string text = keys;
+    if (row.reader == Reader::Amount)
+      for (char& c : text)
+        if (c == '.') c = decimal::workstationDecimalMark();
+    return text;
+  };
   arrive(control, row, bringUp);
   EXPECT_TRUE(control->isVisible()) << "not reached";
   typeAtFocus(first);
@@ -199,12 +210,17 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
 void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   TypingRow cell = row;
+  if (bringUp) bringUp(control);
   if (auto* grid = qobject_cast<QTableWidget*>(control)) {
     if (grid->rowCount() == 0 || grid->columnCount() == 0) return;  // no cell to type into
     cell.row = grid->rowCount() - 1;
     cell.col = grid->columnCount() - 1;
-    // A grid whose cells are the toolkit's own takes its editor's keys there.
-    if (!grid->item(cell.row, cell.col)) grid->setItem(cell.row, cell.col, new QTableWidgetItem);
+    // A grid whose cells are the toolkit's own takes its editor's keys there;
+    // one its model shows has its cells.
+    if (!grid->item(cell.row, cell.col)) {
+      if (grid->findChild<ui::GridTableBinding*>()) return;
+      grid->setItem(cell.row, cell.col, new QTableWidgetItem);
+    }
   }
   arrive(control, cell, bringUp);
   if (!control->isVisible()) return;  // a page no command shows
@@ -230,6 +246,18 @@ class TypingWalk : public KeyboardTest {
     ui::registerImportWindows();
     ui::registerMergeImportWindow();
   }
+  void TearDown() override {
+    // The windows made where they are used (the client's services) go
+    // with the test, as they go with the program.
+    windows().unloadAll();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (!top->objectName().isEmpty() && !windows().isLoaded(top->objectName()) && top->isVisible()) {
+        top->close();
+        top->deleteLater();
+      }
+    flushDeletes();
+    KeyboardTest::TearDown();
+  }
 
   std::string said() const {
     std::string all;
@@ -248,14 +276,14 @@ class TypingWalk : public KeyboardTest {
   static QWidget* shownWindow(const char* name) {
     QWidget* window = windows().find(name);
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (!window && top->isVisible() && top->objectName() == name) window = top;
+      if (top->isVisible() && top->objectName() == name && (!window || top->isActiveWindow())) window = top;
     return window;
   }
   // The window a menu entry opens in front, where it is not modal.
   static void visitWindow(const char* name, const Visit& visit) {
     QWidget* window = shownWindow(name);
     ASSERT_NE(window, nullptr) << name << " did not open";
-    ASSERT_TRUE(activated(window));
+    ASSERT_TRUE(activated(window)) << name << " does not have the keyboard";
     visit(window);
   }
   // The Office Manager on the page of a record kind.
@@ -279,7 +307,7 @@ class TypingWalk : public KeyboardTest {
     static const std::set<std::string> walked = {
         ui::kAudiogramWindow, ui::kResponseCurvesWindow, ui::kFittingWindow, ui::kOfficeManagerWindow, "ClientQuickFrm",
         "AidQuickFrm", "aidDetailsForm", "AidRepairFrm", "HeaderFrm", "ResponseCrvNamesFRM", "insSetupFrm",
-        "AnsiSettingsForm"};
+        "AnsiSettingsForm", "serviceDetailsForm", ui::kCouplerTestWindow, "FrmAnsi92"};
     return walked.count(window) > 0;
   }
 
@@ -322,7 +350,62 @@ class TypingWalk : public KeyboardTest {
             {}};
   }
 
+  // A coupler test of the aid run on an analyzer (`model`, started as its
+  // own program) by the window's command `run`, then saved; opened again
+  // from the test menu.
+  Road capturedTest(const char* model, int launcherEntry, const char* name, const char* run) {
+    return {[this, model, launcherEntry, name, run](const Visit& visit) {
+              analyzer_ = std::make_unique<RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, 2, model);
+              ASSERT_TRUE(analyzer_->started()) << model;
+              QWidget* window = newAidTestWindow(launcherEntry, name);
+              ASSERT_NE(window, nullptr) << name << " " << said();
+              trigger(window, run);
+              // The run's prompts have gone: the person comes back to the window.
+              window->activateWindow();
+              ASSERT_TRUE(activated(window)) << said();
+              visit(window);
+            },
+            [](QWidget* window) { trigger(window, "mnuSave"); },
+            [this, name](const Visit& visit) {
+              const std::int64_t test = navigator::testMenuState().currentTestCode;
+              ASSERT_GT(test, 0) << name << " was not saved: " << said();
+              trigger(windows().find(name), "mnuExit");
+              ASSERT_TRUE(roads::openStoredAidTest(test)) << said();
+              visitWindow(name, visit);
+            },
+            {}};
+  }
+
   Road roadOf(const std::string& window, const char* page = nullptr) {
+    if (window == ui::kCouplerTestWindow) return capturedTest("KL82", 4, ui::kCouplerTestWindow, "mnuRun");
+    if (window == "FrmAnsi92") return capturedTest("KL86", 2, "FrmAnsi92", "mnuRun");
+    if (window == "serviceDetailsForm" && page) {
+      // The client's services, and in them a new charge or payment; opened
+      // again from the services' list.
+      const std::string kind = page;
+      return {[this, kind](const Visit& visit) {
+                trigger(officeOn("mnuClient"), "mnuCliServices");
+                QWidget* services = shownWindow("CliServicesForm");
+                ASSERT_NE(services, nullptr);
+                whenModalShows(onceActive([kind, visit](QWidget* entry) {
+                  if (kind == "payment") findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
+                  flushDeletes();
+                  visit(entry);
+                }));
+                findControl<QAbstractButton>(services, "SSCommand11")->click();
+              },
+              [](QWidget* entry) { trigger(entry, "mnuSave"); },
+              [](const Visit& visit) {
+                QWidget* services = shownWindow("CliServicesForm");
+                ASSERT_NE(services, nullptr);
+                auto* entries = findControl<QTreeWidget>(services, "ListView1");
+                ASSERT_TRUE(entries && entries->topLevelItemCount() > 0);
+                entries->setCurrentItem(entries->topLevelItem(entries->topLevelItemCount() - 1));
+                whenModalShows(onceActive(visit));
+                findControl<QAbstractButton>(services, "SSCommand12")->click();
+              },
+              {}};
+    }
     if (window == "ClientQuickFrm") return quickEntry(Qt::Key_I, "ClientQuickFrm");
     if (window == "AidQuickFrm") return quickEntry(Qt::Key_H, "AidQuickFrm");
     if (window == "HeaderFrm") return byName("HeaderFrm", "SSCommand1");
@@ -338,7 +421,8 @@ class TypingWalk : public KeyboardTest {
             if (w.name == ui::NewANSIForm::kWindowName) session = w.open();
         ASSERT_NE(session, nullptr);
         session->show();
-        static_cast<void>(activated(session));
+        session->activateWindow();
+        flushDeletes();
         trigger(session, "mnuSettings");
         visitWindow(ui::AnsiSettingsForm::kWindowName, visit);
       };
@@ -561,6 +645,8 @@ class TypingWalk : public KeyboardTest {
     };
   }
 
+  std::unique_ptr<RoadInstrument> analyzer_;
+
   std::vector<InnerWindow> innerWindows() {
     return {
         {"aidDetailsForm",
@@ -663,8 +749,12 @@ TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
   for (const std::string& u : unknown) list += "\n  " + u;
   EXPECT_TRUE(unknown.empty()) << unknown.size() << " controls the table does not know:" << list;
 
-  // Every row stands for a control some window holds.
+  // Every row stands for a control some window holds, and every value a
+  // window keeps is walked through that window's Save and reopen.
   for (const TypingRow& row : typingTable()) {
+    if (row.kept != Kept::Nothing && !row.waits) {
+      EXPECT_TRUE(hasRoad(row.window)) << row.window << " " << row.control << ": no road saves and reopens it";
+    }
     const bool held = std::any_of(walked.begin(), walked.end(), [&](const Walked& w) { return w.row == &row; });
     EXPECT_TRUE(held) << row.window << " " << row.control << ": no window holds it any more";
   }
@@ -712,6 +802,7 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
     flushDeletes();
   }
   for (const InnerWindow& inner : innerWindows()) {
+    SCOPED_TRACE(inner.name);
     inner.reach([&](QWidget* window) { check(inner.name, window); });
     windows().unloadAll();
     flushDeletes();
@@ -734,6 +825,25 @@ TEST_F(TypingWalk, TheAidAndRepairWindowsKeepWhatIsTyped) {
   windows().unloadAll();
   flushDeletes();
   walkRoad("AidRepairFrm");
+}
+
+TEST_F(TypingWalk, AChargeAndAPaymentKeepWhatIsTyped) {
+  for (const char* kind : {"service", "payment"}) {
+    SCOPED_TRACE(kind);
+    walkRoad("serviceDetailsForm", kind);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(TypingWalk, CouplerTestWindowsKeepWhatIsTyped) {
+  for (const char* window : {ui::kCouplerTestWindow, "FrmAnsi92"}) {
+    SCOPED_TRACE(window);
+    walkRoad(window);
+    windows().unloadAll();
+    flushDeletes();
+    analyzer_.reset();
+  }
 }
 
 TEST_F(TypingWalk, SettingsWindowsKeepWhatIsTyped) {
