@@ -68,7 +68,9 @@ TEST_F(ClientDefaultsTest, SettingsRulesAndRoundTrip) {
   EXPECT_EQ(fittingState().nal.NALThType[2], 4);
   EXPECT_EQ(fittingState().nal.NALNumOfAids[2], 0);  // read from the right ear's section
   EXPECT_EQ(right.DSLTransducer, 3);
-  EXPECT_EQ(fittingState().nal.NALAidType[1], 0);
+  // The body aid reads back as the calculator's ITE, as the settings window
+  // gives it when the style is chosen.
+  EXPECT_EQ(fittingState().nal.NALAidType[1], 2);
 
   right.DSLCircuitType = 2;
   right.DSLCompTh = 60;

@@ -1,0 +1,29 @@
+// A box (line edit) that takes numbers as every field of the program takes
+// them: each key through the one reader of typed numbers (TypedNumber.h),
+// within the box's field.
+// - The first key in a box just reached, or over a selection, replaces what
+//   it showed.
+// - A key the reader refuses is refused alone: the box keeps the text it had
+//   before that key, and says its range where it stands (a tip at the box,
+//   and the box's description, which a screen reader reads).
+// - A paste or drop goes in only where the reader takes the text it makes.
+// What the box's text means when it is left is the window's to read: the
+// reader only takes the keys.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/TypedNumber.h"
+
+class QLineEdit;
+
+namespace orvalis::ui {
+
+// `field` is asked for each key, as a range may follow other choices.
+void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field);
+
+// The words that say what a field takes: "Whole numbers from 0 to 20".
+std::string typedNumberRange(const NumberField& field);
+
+}  // namespace orvalis::ui
