@@ -241,6 +241,42 @@ class TypedFittingRoad : public RoadTest {
     }
     return reserves;
   }
+  // The NAL window's numeric page printed from File > Print (the curve data
+  // alone), kept under `name` and read back; an empty page when it failed.
+  testing::PdfPage printedNalCurveData(QWidget* fitting, const char* name) {
+    const std::filesystem::path printed = folder_.path() / "printed";
+    std::filesystem::create_directories(printed);
+    std::filesystem::remove(printed / "nal.pdf");
+    ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
+    QWidget* dialog = trigger(fitting, "mnuPrint") ? fitting->findChild<QWidget*>("NALPrintFrm") : nullptr;
+    if (dialog && dialog->isVisible()) {
+      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
+      findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
+      click(dialog, "SSCommand3");
+      letEventsRun();
+    }
+    ::unsetenv("ORVALIS_PRINT_PDF");
+    if (!std::filesystem::exists(printed / "nal.pdf")) {
+      ADD_FAILURE() << "nothing printed: " << said();
+      return {};
+    }
+    const std::filesystem::path kept = testing::artefactFolder("roads") / name;
+    std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+    return testing::readPdfPage(kept, 1, 150);
+  }
+  // Every value of the NAL curve data table's row of `frequency` is on the page.
+  static void expectPrintedRow(const testing::PdfPage& page, const std::string& frequency) {
+    const GridModel& table = fittingWindowModel().NALCurvesGrid1;
+    int row = -1;
+    for (int r = 0; r < table.rows(); ++r)
+      if (table.textMatrix(r, 0) == frequency) row = r;
+    ASSERT_GE(row, 0) << frequency;
+    for (int c = 1; c < table.cols(); ++c) {
+      const std::string& cell = table.textMatrix(row, c);
+      if (cell.empty()) continue;
+      EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of " << frequency << " Hz";
+    }
+  }
   void picture(QWidget* window, const char* name) {
     window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / name).string()));
   }
@@ -306,32 +342,8 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
   EXPECT_EQ(fittingState().NALTargets.couplerGainTargets[1], targets);
 
   // The numeric page prints the table as the screen shows it.
-  const std::filesystem::path printed = folder_.path() / "printed";
-  std::filesystem::create_directories(printed);
-  ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
-  ASSERT_TRUE(trigger(fitting, "mnuPrint")) << said();
-  QWidget* dialog = fitting->findChild<QWidget*>("NALPrintFrm");
-  ASSERT_NE(dialog, nullptr) << said();
-  ASSERT_TRUE(dialog->isVisible());
-  findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
-  findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
-  ASSERT_TRUE(click(dialog, "SSCommand3")) << said();
-  letEventsRun();
-  ::unsetenv("ORVALIS_PRINT_PDF");
-  ASSERT_TRUE(std::filesystem::exists(printed / "nal.pdf")) << said();
-  const std::filesystem::path kept = testing::artefactFolder("roads") / "nal-curve-data-recd-with-a-gap.pdf";
-  std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
-  const testing::PdfPage page = testing::readPdfPage(kept, 1, 150);
-  const GridModel& table = fittingWindowModel().NALCurvesGrid1;
-  int row4000 = -1;
-  for (int r = 0; r < table.rows(); ++r)
-    if (table.textMatrix(r, 0) == "4000") row4000 = r;
-  ASSERT_GE(row4000, 0);
-  for (int c = 1; c < table.cols(); ++c) {
-    const std::string& cell = table.textMatrix(row4000, c);
-    if (cell.empty()) continue;
-    EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of 4000 Hz";
-  }
+  const testing::PdfPage page = printedNalCurveData(fitting, "nal-curve-data-recd-with-a-gap.pdf");
+  expectPrintedRow(page, "4000");
   // The page says which targets rest on the predicted RECD.
   std::string words;
   for (const testing::PdfWord& w : page.words) words += w.text + " ";
@@ -446,6 +458,7 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
   EXPECT_EQ(rightEarTargets(), typed) << "Refresh changed the targets";
   EXPECT_EQ(changes(settingsTyped, settingsShownBy(fitting)), "");
 
+  const std::vector<std::string> curveData = couplerCurveData(fitting);
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const std::int64_t test = lastFittingTestOf(office_);
   ASSERT_GT(test, 0) << said();
@@ -468,6 +481,9 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
     reopened = settingsShown(form);
   }));
   EXPECT_EQ(changes(settingsTyped, reopened), "");
+  EXPECT_EQ(couplerCurveData(fitting), curveData) << "the NAL curve data changed with File > Open";
+  const testing::PdfPage page = printedNalCurveData(fitting, "nal-curve-data-ctwb-70.pdf");
+  for (const char* frequency : {"250", "1000", "2000"}) expectPrintedRow(page, frequency);
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 15);
   EXPECT_EQ(storedOfRightEar(test, "NALCompThWBSignal"), 70);
