@@ -2,10 +2,12 @@
 // them: each key through the one reader of typed numbers (TypedNumber.h),
 // within the box's field.
 // - The first key in a box just reached, or over a selection, replaces what
-//   it showed.
+//   it showed; a key typed goes at the end of the value, as in the grids.
 // - A key the reader refuses is refused alone: the box keeps the text it had
 //   before that key, and says its range where it stands (a tip at the box,
-//   and the box's description, which a screen reader reads).
+//   and the box's description, which a screen reader reads). The digits the
+//   reader refuses after it stay refused until the value ends, so that no
+//   digits are joined across a refused separator ("4,5" is no 45).
 // - A paste or drop goes in only where the reader takes the text it makes.
 // What the box's text means when it is left is the window's to read: the
 // reader only takes the keys.
