@@ -25,6 +25,7 @@
 #include "audiometry/AudiogramDrawing.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 #include "testmenu/OutlineBuilder.h"
@@ -189,9 +190,10 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
     const char* expected;
   };
   const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"15", false, "*-", "*-15"},
-                        // A level past the frame is refused whole, never kept
-                        // as the digits before the refused key.
-                        {"*-15", false, "5", ""}, {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
+                        // A key past the cell's length or the frame is refused
+                        // alone: the cell keeps what it held before it.
+                        {"*-15", false, "5", "*-15"}, {"*-1", false, "55", "*-15"}, {"12", false, "50", "12"},
+                        {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
                         {"35", false, "a.+ ", "35"}, {"", false, "-*", "*-"}, {"*-", false, "-*", "*-"}};
   for (const Case& c : cases) {
     model.setCurrentCell(freqRow(3), offsetCol(1));
@@ -215,7 +217,9 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   QTest::keyClicks(grid, "*");
   EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12");
   QTest::keyClicks(grid, "0");
-  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "") << "four characters at most";
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12") << "four characters at most";
+  // The refusal is said at the grid, where a screen reader hears it.
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), "*-120 is too long: at most 4 characters here.");
 
   // Speech boxes.
   auto* speech = findControl<QLineEdit>(window(), "spcTxt1", 0);
@@ -225,7 +229,7 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   EXPECT_EQ(speech->text(), "-25");
   EXPECT_EQ(window()->screen().spcTxt1[0], "-25");
   for (const auto& [typed, kept] : {std::pair{"-100", ""}, std::pair{"201", ""}, std::pair{"200", "200"},
-                                    std::pair{"-99", "-99"}}) {
+                                    std::pair{"-99", "-99"}, std::pair{"-", ""}}) {
     std::string text = typed;
     speechBoxLeave(text);
     EXPECT_EQ(text, kept) << typed;
@@ -250,6 +254,7 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   EXPECT_EQ(window()->screen().ImpGrid[1].textMatrix(0, 4), "NR");
   QTest::keyClicks(reflex, "105");
   EXPECT_EQ(window()->screen().ImpGrid[1].textMatrix(0, 4), "NR10");
+  EXPECT_EQ(ui::refusedKeyWords(reflex).toStdString(), "At most 4 characters here.");
 }
 
 TEST_F(AudiogramWindow, CommandsReachTheirProceduresByWord) {

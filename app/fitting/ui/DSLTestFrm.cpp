@@ -52,6 +52,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
@@ -976,6 +977,7 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == assessment_) {
       const int code = assessmentKeyCode(*key);
       assessmentKeyDown(code);
+      sayRefusedKeyAtCurrentCell(assessment_, lastKeyCellAssessment().refusal);
       // Keys that build the text are the grid's; moves still move.
       return code != 0 && !endsGridValue(code);
     }
@@ -989,6 +991,8 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
         character = static_cast<char>(key->text()[0].unicode());
       if (character == 0) return false;
       const GridMove move = verificationKeyPress(grid, character);
+      sayRefusedKeyAtCurrentCell(static_cast<QWidget*>(watched),
+                                 (watched == midVerification_ ? lastKeyCellMid() : lastKeyCellHL()).refusal);
       if (move == GridMove::Right && grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
       if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
       return true;

@@ -1,0 +1,435 @@
+// The walk of every window the program opens, for every control a person
+// could type into: each window of the program's list (ProgramWindowList.h)
+// and the inner windows its menus and buttons open. Every control found is
+// in one table (TypingTable.cpp): the reader that takes its keys, and for
+// each that takes typing, by real keys where it stands: a value typed over
+// another replaces it, a refused key leaves the text and is said where the
+// field stands, and what the field shows once left is what the window's
+// Save stores and a reopened window shows again. A control the table does
+// not know, or a row no window holds any more, fails the walk: a new field
+// joins the table when it joins a window. The suite runs in C and in the
+// locale run's languages (German writes a decimal comma).
+#include <QAbstractItemView>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "KeyboardFixture.h"
+#include "RoadProgram.h"
+#include "audiometry/AudiometryState.h"
+#include "decimal/DecimalText.h"
+#include "TypingControls.h"
+#include "TypingTable.h"
+#include "import/merge/ui/ImpDBFrm2.h"
+#include "import/older/ui/ImportDBFrm.h"
+#include "layout/ProgramWindowList.h"
+#include "shell/ui/RefusedKeys.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+
+// ---- the keys a person types, where the control stands ------------------
+
+// The control's page in front: each tab page and stacked page that holds it.
+void showPageOf(QWidget* control) {
+  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+    QWidget* holder = w->parentWidget();
+    if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
+      stack->setCurrentWidget(w);
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
+    }
+  }
+  QApplication::processEvents();
+}
+
+// Keys typed where the keyboard is: a point stands for the key of the
+// workstation's decimal mark.
+void typeAtFocus(const std::string& keys) {
+  for (char c : keys) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
+    QTest::keyClick(focus, c == '.' ? decimal::workstationDecimalMark() : c);
+  }
+  flushDeletes();
+}
+
+// The part of a control that holds its text and says its refusals.
+QWidget* textHolder(QWidget* control) {
+  if (auto* list = qobject_cast<QComboBox*>(control)) return list->lineEdit();
+  return control;
+}
+
+std::string shownText(QWidget* control, const TypingRow& row) {
+  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+    QTableWidgetItem* item = grid->item(row.row, row.col);
+    return item ? item->text().toStdString() : std::string();
+  }
+  if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text().toStdString();
+  if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText().toStdString();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(control)) return text->toPlainText().toStdString();
+  if (auto* rich = qobject_cast<QTextEdit*>(control)) return rich->toPlainText().toStdString();
+  return "(no text)";
+}
+
+// The person arrives where the value is typed, as Tab or a click brings
+// them: a box shows its text selected (a multi-line box once Ctrl+A chose
+// it all), a grid's cell is clicked.
+void leave(QWidget* control);
+void arrive(QWidget* control, const TypingRow& row) {
+  showPageOf(control);
+  // Where the keyboard is already, the person goes and comes back.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
+  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+    grid->setFocus(Qt::TabFocusReason);
+    QTableWidgetItem* item = grid->item(row.row, row.col);
+    ASSERT_NE(item, nullptr) << "no cell " << row.row << "," << row.col;
+    grid->scrollToItem(item);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
+  } else {
+    control->setFocus(Qt::TabFocusReason);
+    if (qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control))
+      QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+  }
+  flushDeletes();
+}
+
+// The person leaves: the keyboard goes on to the next control that takes it.
+void leave(QWidget* control) {
+  QWidget* next = control->nextInFocusChain();
+  while (next && next != control &&
+         (!next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus) ||
+          control->isAncestorOf(next) || next->focusProxy()))
+    next = next->nextInFocusChain();
+  if (next && next != control) next->setFocus(Qt::TabFocusReason);
+  else control->clearFocus();
+  flushDeletes();
+}
+
+// A text of `length` characters a free-text control takes.
+std::string textOf(std::size_t length, char first) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(first + i % 20);
+  return text;
+}
+
+// What the walk typed into a control, and what it showed once left.
+struct Typed {
+  QWidget* control;
+  const TypingRow* row;
+  std::string name;
+  std::string shown;
+};
+
+// The contract of one control that takes typing, checked by keys: a value
+// typed over another replaces it; a refused key leaves the text and is said;
+// what it shows once left is recorded for the window's Save and reopen.
+Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) {
+  SCOPED_TRACE(name);
+  Typed typed{control, &row, name, {}};
+  const bool number = row.reader == Reader::Number;
+  std::size_t limit = static_cast<std::size_t>(row.length);
+  if (auto* box = qobject_cast<QLineEdit*>(textHolder(control)); box && !limit && box->maxLength() < 32767)
+    limit = static_cast<std::size_t>(box->maxLength());
+  const std::string first = number ? row.first : textOf(std::min<std::size_t>(limit ? limit : 4, 4), 'k');
+  const std::string second = number ? row.second : textOf(std::min<std::size_t>(limit ? limit : 3, 3), 'W');
+  // A field shows a typed number with a point, whatever the decimal mark.
+  const auto shown = [](const std::string& keys) { return keys; };
+  arrive(control, row);
+  typeAtFocus(first);
+  leave(control);
+  arrive(control, row);
+  typeAtFocus(second);
+  EXPECT_EQ(shownText(control, row), shown(second)) << "typed over " << first;
+  // A refused key: past the field's range, or past the characters a free
+  // text holds.
+  if (number && row.refused) {
+    typeAtFocus(row.refused);
+    EXPECT_EQ(shownText(control, row), shown(second)) << "the refused key changed the text";
+    EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the refused key was not said";
+  } else if (!number && limit) {
+    arrive(control, row);
+    const std::string full = textOf(limit, 'a');
+    typeAtFocus(full);
+    typeAtFocus("z");
+    EXPECT_EQ(shownText(control, row), full) << "a key past " << limit << " characters changed the text";
+    EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty())
+        << "a key past " << limit << " characters was not said";
+    arrive(control, row);
+    typeAtFocus(second);
+  }
+  leave(control);
+  typed.shown = shownText(control, row);
+  return typed;
+}
+
+// A control that takes no typing: a key typed there changes nothing.
+void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow& row) {
+  SCOPED_TRACE(name);
+  TypingRow cell = row;
+  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+    if (grid->rowCount() == 0 || grid->columnCount() == 0) return;  // no cell to type into
+    cell.row = grid->rowCount() - 1;
+    cell.col = grid->columnCount() - 1;
+    if (!grid->item(cell.row, cell.col)) return;
+  }
+  arrive(control, cell);
+  const std::string before = shownText(control, cell);
+  typeAtFocus("7");
+  EXPECT_EQ(shownText(control, cell), before) << "a key changed what is shown only";
+}
+
+// A window the program opens from another (a menu entry, a button), and
+// the way a person reaches it; `visit` runs on it while it is up (inside its
+// own loop, for a modal window).
+using Visit = std::function<void(QWidget*)>;
+struct InnerWindow {
+  std::string name;
+  std::function<void(const Visit& visit)> reach;
+};
+
+class TypingWalk : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    // The database manager registers its two import windows when it loads.
+    ui::registerImportWindows();
+    ui::registerMergeImportWindow();
+  }
+
+  static void trigger(QWidget* window, const char* action) {
+    auto* entry = window ? findControl<QAction>(window, action) : nullptr;
+    ASSERT_NE(entry, nullptr) << action;
+    entry->trigger();
+    flushDeletes();
+  }
+  // The window a menu entry opens in front, where it is not modal.
+  static void visitWindow(const char* name, const Visit& visit) {
+    QWidget* window = windows().find(name);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (!window && top->isVisible() && top->objectName() == name) window = top;
+    ASSERT_NE(window, nullptr) << name << " did not open";
+    ASSERT_TRUE(activated(window));
+    visit(window);
+  }
+  // The Office Manager on the page of a record kind.
+  QWidget* officeOn(const char* page) {
+    QWidget* office = officeManager();
+    if (office) trigger(office, page);
+    return office;
+  }
+
+  // How a window keeps what was typed: opened as a person opens it, on a
+  // record its Save stores; its Save; and opened again on that record.
+  struct Road {
+    std::function<void(const Visit&)> open;
+    std::function<void(QWidget*)> save;
+    std::function<void(const Visit&)> reopen;
+  };
+
+  Road roadOf(const std::string& window) {
+    if (window == ui::kAudiogramWindow)
+      return {[this](const Visit& visit) {
+                QWidget* audiogram = newAudiogram();
+                ASSERT_NE(audiogram, nullptr);
+                visit(audiogram);
+              },
+              [](QWidget*) { press(Qt::Key_S, Qt::ControlModifier); },
+              [this](const Visit& visit) {
+                const std::int64_t test = audiometry::audiometryState().currentTestCode;
+                ASSERT_GT(test, 0) << "the audiogram was not saved";
+                trigger(windows().find(ui::kAudiogramWindow), "Mnuaudexit");
+                ASSERT_TRUE(roads::openStoredClientTest(test));
+                visitWindow(ui::kAudiogramWindow, visit);
+              }};
+    ADD_FAILURE() << "no road to " << window;
+    return {};
+  }
+
+  // Every control of `window` (of its page `page`, where given) by its row:
+  // typed into as a person types, then the window saved and opened again,
+  // where each control shows what it showed once left.
+  void walkRoad(const std::string& window, const char* page = nullptr) {
+    const Road road = roadOf(window);
+    if (!road.open) return;
+    std::vector<Typed> typed;
+    std::vector<std::string> waiting;
+    road.open([&](QWidget* w) {
+      for (const TypingControl& c : typingControlsOf(w)) {
+        const TypingRow* row = rowFor(window, c);
+        ASSERT_NE(row, nullptr) << window << " " << c.name << " is in no row of the table";
+        if (page && (!row->page || std::string(row->page) != page)) continue;
+        if (row->waits) {
+          waiting.push_back(c.name + ": " + row->waits);
+          continue;
+        }
+        switch (row->reader) {
+          case Reader::Number:
+          case Reader::Text:
+          case Reader::Choice:
+          case Reader::Pattern:
+          case Reader::Search:
+            typed.push_back(typeInto(c.widget, c.name, *row));
+            break;
+          case Reader::Derived:
+            typeIntoNothing(c.widget, c.name, *row);
+            break;
+          case Reader::Hidden:
+            EXPECT_TRUE(c.widget->isHidden()) << c.name << " is shown";
+            break;
+          case Reader::Date:
+            break;
+        }
+      }
+      road.save(w);
+    });
+    EXPECT_FALSE(typed.empty()) << "nothing was typed in " << window;
+    bool reopened = false;
+    road.reopen([&](QWidget* w) {
+      reopened = true;
+      for (const Typed& t : typed) {
+        if (t.row->kept != Kept::Reopened) continue;
+        QWidget* control = findControl<QWidget>(w, QString::fromStdString(t.name));
+        ASSERT_NE(control, nullptr) << t.name;
+        EXPECT_EQ(shownText(control, *t.row), t.shown) << t.name << " shows another value once saved and opened again";
+      }
+    });
+    EXPECT_TRUE(reopened) << window << " was not opened again";
+    for (const std::string& w : waiting) std::cout << "waits: " << window << " " << w << std::endl;
+  }
+
+  std::vector<InnerWindow> innerWindows() {
+    return {
+        {"aidDetailsForm",
+         [this](const Visit& visit) {
+           trigger(officeOn("mnuAid"), "mnuaidsAdd");
+           visitWindow("aidDetailsForm", visit);
+         }},
+        {"AidRepairFrm",
+         [this](const Visit& visit) {
+           QWidget* office = officeOn("mnuAid");
+           auto* aids = findControl<QListWidget>(office, "aidListBox");
+           ASSERT_TRUE(aids && aids->count() > 0);
+           aids->setCurrentRow(0);
+           trigger(office, "mnuAidsRepair");
+           visitWindow("AidRepairFrm", visit);
+         }},
+        {"CliServicesForm",
+         [this](const Visit& visit) {
+           trigger(officeOn("mnuClient"), "mnuCliServices");
+           visitWindow("CliServicesForm", visit);
+         }},
+        {"serviceDetailsForm",
+         [this](const Visit& visit) {
+           trigger(officeOn("mnuClient"), "mnuCliServices");
+           QWidget* services = windows().find("CliServicesForm");
+           ASSERT_NE(services, nullptr);
+           whenModalShows(visit);
+           findControl<QAbstractButton>(services, "SSCommand11")->click();
+         }},
+        {"UjoFrmFile2",
+         [this](const Visit& visit) {
+           QWidget* office = officeOn("mnuClient");
+           whenModalShows(visit);
+           trigger(office, "mnuLoadPictureFile");
+         }},
+        {"DSLOptionsForm",
+         [this](const Visit& visit) {
+           QWidget* fitting = openNewFittingTestOf(client);
+           whenModalShows(visit);
+           trigger(fitting, "mnuOptions");
+         }},
+        {"CPanelMDI",
+         [this](const Visit& visit) {
+           ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+           QWidget* testMenu = windows().find(ui::kTestMenuWindow);
+           trigger(testMenu, "mnuAids");
+           trigger(testMenu, "mhnew");
+           trigger(windows().find("HitTest2"), "mnuControlPanel");
+           visitWindow("CPanelMDI", visit);
+         }},
+    };
+  }
+};
+
+// The controls a window holds, each with the row of the table that says
+// what it takes; a control no row knows is named in `unknown`.
+struct Walked {
+  std::string window;
+  TypingControl control;
+  const TypingRow* row;
+};
+
+void walkWindow(const std::string& name, QWidget* window, std::vector<Walked>& walked,
+                std::vector<std::string>& unknown) {
+  for (const TypingControl& c : typingControlsOf(window)) {
+    const TypingRow* row = rowFor(name, c);
+    if (!row)
+      unknown.push_back(name + " " + c.name + " (" + kindName(c.kind) + (c.readOnly ? ", read-only" : "") + ") '" +
+                        c.widget->accessibleName().toStdString() + "'");
+    walked.push_back({name, c, row});
+  }
+}
+
+TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
+  std::vector<Walked> walked;
+  std::vector<std::string> unknown;
+  for (const ProgramWindow& w : everyProgramWindow()) {
+    SCOPED_TRACE(w.name);
+    QWidget* window = w.open();
+    ASSERT_NE(window, nullptr) << w.name << " did not open";
+    window->show();
+    QApplication::processEvents();
+    flushDeletes();
+    walkWindow(w.name, window, walked, unknown);
+    windows().unloadAll();
+    flushDeletes();
+  }
+  for (const InnerWindow& inner : innerWindows()) {
+    SCOPED_TRACE(inner.name);
+    bool reached = false;
+    inner.reach([&](QWidget* window) {
+      reached = true;
+      walkWindow(inner.name, window, walked, unknown);
+    });
+    EXPECT_TRUE(reached) << inner.name << " was not reached";
+    windows().unloadAll();
+    flushDeletes();
+  }
+  std::string list;
+  for (const std::string& u : unknown) list += "\n  " + u;
+  EXPECT_TRUE(unknown.empty()) << unknown.size() << " controls the table does not know:" << list;
+
+  // Every row stands for a control some window holds.
+  for (const TypingRow& row : typingTable()) {
+    const bool held = std::any_of(walked.begin(), walked.end(), [&](const Walked& w) { return w.row == &row; });
+    EXPECT_TRUE(held) << row.window << " " << row.control << ": no window holds it any more";
+  }
+
+  // The table as the walk found it, by window, for a person to read.
+  std::ofstream out(artefactFolder("keyboard") / "typing-controls.txt");
+  std::string window;
+  for (const Walked& w : walked) {
+    if (!w.row) continue;
+    if (w.window != window) out << "\n" << (window = w.window) << "\n";
+    out << "  " << w.control.name << " (" << kindName(w.control.kind) << "): " << readerName(w.row->reader) << ". "
+        << w.row->about << "\n";
+  }
+}
+
+TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }
+
+}  // namespace
+}  // namespace orvalis::testing
