@@ -33,6 +33,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "support/PdfPage.h"
 
 namespace orvalis::roads {
@@ -122,8 +123,9 @@ class TypedFittingRoad : public RoadTest {
     return panel ? panel->text().toStdString() : std::string("(no panel)");
   }
   // A box retyped as a person does it: a click into it, Ctrl+A, the keys
-  // (Backspace when none), and Tab on to the next control.
-  static void retype(QLineEdit* box, const QString& keys) {
+  // (Backspace when none), and Tab on to the next control unless the box is
+  // not to be left yet.
+  static void retype(QLineEdit* box, const QString& keys, bool leave = true) {
     QWidget* window = box->window();
     window->activateWindow();
     QTest::qWaitForWindowActive(window, 10000);
@@ -131,7 +133,7 @@ class TypedFittingRoad : public RoadTest {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     if (keys.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
     else QTest::keyClicks(box, keys);
-    QTest::keyClick(box, Qt::Key_Tab);
+    if (leave) QTest::keyClick(box, Qt::Key_Tab);
     letEventsRun();
   }
   // The settings window as the View menu opens it, over the fitting window
@@ -438,9 +440,11 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
     auto* ctwb = findControl<QLineEdit>(form, "NALoptionCT");
     ASSERT_NE(ctwb, nullptr);
     EXPECT_EQ(ctwb->text(), "40");
-    retype(ctwb, "150");
+    retype(ctwb, "150", false);
     EXPECT_EQ(ctwb->text(), "15") << "the key past 100 is refused alone";
-    EXPECT_EQ(ctwb->accessibleDescription(), "Whole numbers from 0 to 100") << "the refusal is not said at the box";
+    EXPECT_EQ(ui::refusedKeyWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.")
+        << "the refusal is not said at the box";
+    QTest::keyClick(ctwb, Qt::Key_Tab);
     retype(ctwb, "70");
     retype(ctwb, "");
     EXPECT_EQ(ctwb->text(), "70") << "a refused box shows the threshold in use";

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/TypedNumberBox.h"
 #include "support/CommaLocale.h"
 #include "support/QtTestApp.h"
@@ -71,12 +72,12 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndARefusedKeyIsSaidAtTheBox) {
     edits = 0;
     const auto window = typeInto(c.f, c.shown, c.keys);
     EXPECT_EQ(box->text(), c.after);
-    EXPECT_EQ(box->accessibleDescription().isEmpty(), !c.said);
-    if (c.said) EXPECT_EQ(box->accessibleDescription().toStdString(), typedNumberRange(c.f));
+    // Said at the box, with what the box takes.
+    const std::string words = refusedKeyWords(box).toStdString();
+    EXPECT_EQ(words.empty(), !c.said) << words;
+    if (c.said) EXPECT_NE(words.find(numberFieldRule(c.f)), std::string::npos) << words;
     EXPECT_EQ(edits > 0, std::string(c.after) != c.shown) << "the window hears of every key taken";
   }
-  EXPECT_EQ(typedNumberRange(field(0, 20, 0)), "Whole numbers from 0 to 20");
-  EXPECT_EQ(typedNumberRange(field(-10, 20, 1)), "Numbers from -10 to 20, with up to 1 decimal");
 }
 
 TEST_F(TypedNumberBox, APasteGoesInOnlyWhereTheReaderTakesIt) {

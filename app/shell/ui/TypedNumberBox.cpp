@@ -1,13 +1,13 @@
 #include "TypedNumberBox.h"
 
-#include <QAccessible>
+#include <cctype>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolTip>
 #include <QValidator>
 
-#include "shell/TextConversion.h"
+#include "shell/ui/RefusedKeys.h"
 
 namespace orvalis::ui {
 
@@ -59,7 +59,9 @@ class PastedText : public QValidator {
 class ReaderKeys : public QObject {
  public:
   ReaderKeys(QLineEdit* box, std::function<NumberField()> field) : QObject(box), box_(box), field_(std::move(field)) {
-    QObject::connect(box, &QLineEdit::inputRejected, this, [this] { sayRange(); });
+    // A paste the box refuses is said as a key is.
+    QObject::connect(box, &QLineEdit::inputRejected, this,
+                     [this] { sayRefusedKey(box_, "That text is not taken here: " + numberFieldRule(field_()) + "."); });
   }
 
  protected:
@@ -83,14 +85,15 @@ class ReaderKeys : public QObject {
     reached_ = false;
     const char typed = text.at(0).unicode() < 0x80 ? static_cast<char>(text.at(0).unicode()) : '\x7F';
     const std::string before = afresh ? std::string() : box_->text().toStdString();
-    const NumberKeyResult read = typeNumberKey(before, typed, field_(), afresh, refusing_);
+    const NumberField field = field_();
+    const NumberKeyResult read = typeNumberKey(before, typed, field, afresh, refusing_);
     refusing_ = read.refusingDigits;
     if (read.refused) {
       // The value refused stays as it was, and what is typed next goes on
       // from the refused key, not over the value afresh.
       box_->deselect();
       box_->end(false);
-      sayRange();
+      sayRefusedKey(box_, refusalWords(read, typed, field));
     } else {
       const QString now = QString::fromStdString(read.text);
       box_->setText(now);
@@ -101,14 +104,6 @@ class ReaderKeys : public QObject {
   }
 
  private:
-  void sayRange() {
-    const QString words = QString::fromStdString(typedNumberRange(field_()));
-    box_->setAccessibleDescription(words);
-    QAccessibleEvent changed(box_, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
-    QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())), words, box_);
-  }
-
   QLineEdit* box_;
   std::function<NumberField()> field_;
   bool reached_ = false;
@@ -120,14 +115,9 @@ class ReaderKeys : public QObject {
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
   box->setValidator(new PastedText(box, field));
   box->installEventFilter(new ReaderKeys(box, field));
-  box->setToolTip(QString::fromStdString(typedNumberRange(field())));
-}
-
-std::string typedNumberRange(const NumberField& field) {
-  const std::string range = "from " + numberText(field.lowest) + " to " + numberText(field.highest);
-  if (field.decimals <= 0) return "Whole numbers " + range;
-  return "Numbers " + range + ", with up to " + std::to_string(field.decimals) +
-         (field.decimals == 1 ? " decimal" : " decimals");
+  // What the box takes, at hand before any key is refused.
+  const std::string rule = numberFieldRule(field());
+  box->setToolTip(QString::fromStdString(std::string(1, static_cast<char>(std::toupper(rule.front()))) + rule.substr(1)));
 }
 
 }  // namespace orvalis::ui

@@ -4,8 +4,7 @@
 // - The first key in a box just reached, or over a selection, replaces what
 //   it showed; a key typed goes at the end of the value, as in the grids.
 // - A key the reader refuses is refused alone: the box keeps the text it had
-//   before that key, and says its range where it stands (a tip at the box,
-//   and the box's description, which a screen reader reads). The digits the
+//   before that key, and says why where it stands (RefusedKeys.h). The digits the
 //   reader refuses after it stay refused until the value ends, so that no
 //   digits are joined across a refused separator ("4,5" is no 45).
 // - A paste or drop goes in only where the reader takes the text it makes.
@@ -14,7 +13,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "shell/TypedNumber.h"
 
@@ -24,8 +22,5 @@ namespace orvalis::ui {
 
 // `field` is asked for each key, as a range may follow other choices.
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field);
-
-// The words that say what a field takes: "Whole numbers from 0 to 20".
-std::string typedNumberRange(const NumberField& field);
 
 }  // namespace orvalis::ui
