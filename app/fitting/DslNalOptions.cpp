@@ -191,13 +191,7 @@ void VentCombo_Click(int ear) {
   });
 }
 
-NumberField wideBandThresholdField() {
-  NumberField field;
-  field.lowest = 0;
-  field.highest = 100;
-  field.maxLength = 3;
-  return field;
-}
+NumberField wideBandThresholdField() { return {.lowest = 0, .highest = 100, .maxLength = 3}; }
 
 void NALoptionCT_Validate() {
   try {

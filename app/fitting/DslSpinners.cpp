@@ -101,20 +101,10 @@ std::string rangeRefusal(const NumberField& field, const char* caption) {
 
 }  // namespace
 
-NumberField reserveGainField() {
-  NumberField field;
-  field.lowest = 0;
-  field.highest = 20;
-  field.maxLength = 2;
-  return field;
-}
+NumberField reserveGainField() { return {.lowest = 0, .highest = 20, .maxLength = 2}; }
 
 NumberField inputLevelField() {
-  NumberField field;
-  field.lowest = 40;
-  field.highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh);
-  field.maxLength = 3;
-  return field;
+  return {.lowest = 40, .highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh), .maxLength = 3};
 }
 
 void takeDerivationBoxes(bool refreshAfter) {
