@@ -1,6 +1,7 @@
 #include "fitting/ClientDefaults.h"
 
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslOptions.h"
 #include "fitting/DslTransducers.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/NalDerivedSettings.h"
@@ -306,6 +307,9 @@ void DSLOptions_SaveAllClientsDefault() {
 }
 
 void DSLOptions_SaveAsDefault() {
+  // A wide-band threshold typed and not yet left is saved as leaving the box
+  // reads it.
+  NALoptionCT_Validate();
   HourglassScope busy;
   SaveDSLEnvironment();
   SaveDSLClientDefaults(fittingState().DSLClient.CliCode);
