@@ -91,6 +91,11 @@ class TypedOperatorRoad : public RoadTest {
                    "(SELECT PerCode FROM Test WHERE TstCode = ?)",
                    test);
       EXPECT_EQ(text("SELECT DSLDoctor FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1", test), named);
+      // The box shows the person the test names.
+      EXPECT_EQ(findControl<QComboBox>(fitting, "HOpr")->currentText().toStdString(), named);
+      fitting->resize(1280, 800);
+      fitting->grab().save(
+          QString::fromStdString((testing::artefactFolder("roads") / "fitting-info-operator-saved.png").string()));
     }
     EXPECT_TRUE(trigger(fitting, "mnuExit")) << said();
     return named;
