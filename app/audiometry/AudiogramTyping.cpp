@@ -127,6 +127,7 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
   // removes it): a box reached by Tab shows its whole text selected, and the
   // person who types there types a new value.
   std::size_t at = text.size();
+  const std::string before = text;
   if (selected.length > 0 && key != kEnter && selected.start < text.size()) {
     text.erase(selected.start, selected.length);
     at = selected.start;
@@ -163,7 +164,8 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
   const NumberField field = speechBoxField();
   const NumberKeyResult typed = typeNumberKey(number, key, field, false, refusingDigits);
   refusingDigits = typed.refusingDigits;
-  text = typed.text;
+  // A refused key leaves the box as it was, a selection it was typed over too.
+  text = typed.refused ? before : typed.text;
   if (refusal) *refusal = refusalWords(typed, key, field);
   return false;
 }

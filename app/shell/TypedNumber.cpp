@@ -46,11 +46,26 @@ bool withinLength(std::string_view text, const NumberField& field) {
   return field.maxLength == 0 || text.size() <= field.maxLength;
 }
 
+// Whether more digits typed after a whole positive `value` of `digits`
+// digits can take it into [lowest, highest] within the field's length (six
+// digits where the field sets none).
+bool canGrowInto(double value, std::size_t digits, const NumberField& field, std::size_t textLength) {
+  const std::size_t room = field.maxLength ? field.maxLength - std::min(field.maxLength, textLength) : 6;
+  double low = value, high = value;
+  for (std::size_t more = 0; more <= room && digits + more <= 15; ++more) {
+    if (high >= field.lowest && low <= field.highest) return true;
+    low *= 10;
+    high = high * 10 + 9;
+  }
+  return false;
+}
+
 // While typing: why a text can never come to be a number of the field, or
 // nothing when it still can. More digits only take a value further from
 // zero, so a positive value above the field's highest, or a negative one
 // below its lowest, can never come right; a positive value below a
-// positive lowest still can.
+// positive lowest can only where more digits reach the range ("4" where the
+// field takes 50 to 70 never does).
 std::optional<NumberRefusal> whyCannotStand(std::string_view text, const NumberField& field) {
   if (!withinLength(text, field)) return NumberRefusal::Length;
   const bool noResponse = field.noResponseMark && !text.empty() && text.front() == '*';
@@ -63,6 +78,9 @@ std::optional<NumberRefusal> whyCannotStand(std::string_view text, const NumberF
   const double highest = noResponse ? field.noResponseHighest : field.highest;
   if (plain->value > highest) return NumberRefusal::Range;
   if (plain->value < 0 && plain->value < field.lowest) return NumberRefusal::Range;
+  if (!noResponse && field.lowest > 0 && plain->value < field.lowest && number.find('.') == std::string_view::npos &&
+      !canGrowInto(plain->value, number.size(), field, text.size()))
+    return NumberRefusal::Range;
   return std::nullopt;
 }
 

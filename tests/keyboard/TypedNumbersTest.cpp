@@ -162,7 +162,7 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
   bool refusing = false;
   std::string level;
   for (char c : std::string("6,5"))
-    if (measure::acceptLevelKey(c, refusing)) level += c;
+    if (!measure::refusedLevelKey(level, std::string(1, c), false, refusing)) level += c;
   EXPECT_EQ(level, "6");
 }
 

@@ -17,6 +17,7 @@ enum class Reader {
   Choice,   // a drop-down list that takes a typed name too: free text
   Pattern,  // a box with a pattern of its own (the social-security number)
   Date,     // a date, read by the office's date reader
+  Amount,   // money, read whole by the amount reader when the box is left
   Search,   // words a search or a list looks for: free text, stored nowhere
   Derived,  // shown only: a value the window works out or reads; takes no typing
   Hidden,   // never shown: takes no typing
@@ -26,6 +27,7 @@ const char* readerName(Reader reader);
 // How the window keeps what a control showed once left.
 enum class Kept {
   Reopened,  // the window's Save stores it, and the window opened again shows it
+  Stored,    // the window's Save stores it where `stored` reads it (a new record another window shows)
   Nothing,   // nothing is kept (search words, shown-only values)
 };
 
@@ -51,6 +53,11 @@ struct TypingRow {
   const char* first = nullptr;
   const char* second = nullptr;
   const char* refused = nullptr;
+  // The text a number or pattern shows once the second is typed, where it is
+  // not the keys themselves ("987-65-4321").
+  const char* shows = nullptr;
+  // For Kept::Stored: the query that reads back the text the Save stored.
+  const char* stored = nullptr;
   // Where the row waits on a mend made beside this one: the walk names it
   // and types nothing there until it lands.
   const char* waits = nullptr;

@@ -25,10 +25,13 @@
 #include "RoadProgram.h"
 #include "audiometry/AudiometryState.h"
 #include "decimal/DecimalText.h"
+#include "testmenu/TestMenuState.h"
 #include "TypingControls.h"
 #include "TypingTable.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
+#include "coupler/ansisession/windows/AnsiSettingsForm.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
 #include "layout/ProgramWindowList.h"
 #include "shell/ui/RefusedKeys.h"
 #include "support/TempProgramFolder.h"
@@ -42,8 +45,17 @@ using ui::windows;
 
 // ---- the keys a person types, where the control stands ------------------
 
-// The control's page in front: each tab page and stacked page that holds it.
+// The control's page in front: chosen from the window's list of screens
+  // where it has one, as a person chooses it; else each tab page and
+  // stacked page that holds it.
 void showPageOf(QWidget* control) {
+  if (control->isVisible()) return;
+  if (auto* screens = findControl<QListWidget>(control->window(), "ListView1"))
+    for (int i = 0; i < screens->count() && !control->isVisible(); ++i) {
+      emit screens->itemClicked(screens->item(i));
+      QApplication::processEvents();
+    }
+  if (control->isVisible()) return;
   for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
     QWidget* holder = w->parentWidget();
     if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
@@ -86,9 +98,13 @@ std::string shownText(QWidget* control, const TypingRow& row) {
 // The person arrives where the value is typed, as Tab or a click brings
 // them: a box shows its text selected (a multi-line box once Ctrl+A chose
 // it all), a grid's cell is clicked.
+// How a window brings a control's page up, as a person goes there.
+using BringUp = std::function<void(QWidget* control)>;
+
 void leave(QWidget* control);
-void arrive(QWidget* control, const TypingRow& row) {
-  showPageOf(control);
+void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
+  if (bringUp) bringUp(control);
+  else showPageOf(control);
   // Where the keyboard is already, the person goes and comes back.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
@@ -136,38 +152,42 @@ struct Typed {
 // The contract of one control that takes typing, checked by keys: a value
 // typed over another replaces it; a refused key leaves the text and is said;
 // what it shows once left is recorded for the window's Save and reopen.
-Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) {
+Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   Typed typed{control, &row, name, {}};
-  const bool number = row.reader == Reader::Number;
+  // Keys the row gives (numbers, amounts, patterns, a list of a few
+  // letters) are typed as given; free text as long as the control takes.
+  const bool number = row.first != nullptr;
   std::size_t limit = static_cast<std::size_t>(row.length);
   if (auto* box = qobject_cast<QLineEdit*>(textHolder(control)); box && !limit && box->maxLength() < 32767)
     limit = static_cast<std::size_t>(box->maxLength());
   const std::string first = number ? row.first : textOf(std::min<std::size_t>(limit ? limit : 4, 4), 'k');
   const std::string second = number ? row.second : textOf(std::min<std::size_t>(limit ? limit : 3, 3), 'W');
-  // A field shows a typed number with a point, whatever the decimal mark.
-  const auto shown = [](const std::string& keys) { return keys; };
-  arrive(control, row);
+  // A field shows a typed number with a point, whatever the decimal mark; a
+  // pattern as the row says.
+  const auto shown = [&](const std::string& keys) { return row.shows ? std::string(row.shows) : keys; };
+  arrive(control, row, bringUp);
+  EXPECT_TRUE(control->isVisible()) << "not reached";
   typeAtFocus(first);
   leave(control);
-  arrive(control, row);
+  arrive(control, row, bringUp);
   typeAtFocus(second);
   EXPECT_EQ(shownText(control, row), shown(second)) << "typed over " << first;
   // A refused key: past the field's range, or past the characters a free
   // text holds.
-  if (number && row.refused) {
+  if (row.refused) {
     typeAtFocus(row.refused);
     EXPECT_EQ(shownText(control, row), shown(second)) << "the refused key changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the refused key was not said";
   } else if (!number && limit) {
-    arrive(control, row);
+    arrive(control, row, bringUp);
     const std::string full = textOf(limit, 'a');
     typeAtFocus(full);
     typeAtFocus("z");
     EXPECT_EQ(shownText(control, row), full) << "a key past " << limit << " characters changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty())
         << "a key past " << limit << " characters was not said";
-    arrive(control, row);
+    arrive(control, row, bringUp);
     typeAtFocus(second);
   }
   leave(control);
@@ -176,16 +196,18 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row) 
 }
 
 // A control that takes no typing: a key typed there changes nothing.
-void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow& row) {
+void typeIntoNothing(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
   SCOPED_TRACE(name);
   TypingRow cell = row;
   if (auto* grid = qobject_cast<QTableWidget*>(control)) {
     if (grid->rowCount() == 0 || grid->columnCount() == 0) return;  // no cell to type into
     cell.row = grid->rowCount() - 1;
     cell.col = grid->columnCount() - 1;
-    if (!grid->item(cell.row, cell.col)) return;
+    // A grid whose cells are the toolkit's own takes its editor's keys there.
+    if (!grid->item(cell.row, cell.col)) grid->setItem(cell.row, cell.col, new QTableWidgetItem);
   }
-  arrive(control, cell);
+  arrive(control, cell, bringUp);
+  if (!control->isVisible()) return;  // a page no command shows
   const std::string before = shownText(control, cell);
   typeAtFocus("7");
   EXPECT_EQ(shownText(control, cell), before) << "a key changed what is shown only";
@@ -209,17 +231,29 @@ class TypingWalk : public KeyboardTest {
     ui::registerMergeImportWindow();
   }
 
+  std::string said() const {
+    std::string all;
+    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
+    return all;
+  }
+
   static void trigger(QWidget* window, const char* action) {
     auto* entry = window ? findControl<QAction>(window, action) : nullptr;
     ASSERT_NE(entry, nullptr) << action;
     entry->trigger();
     flushDeletes();
   }
-  // The window a menu entry opens in front, where it is not modal.
-  static void visitWindow(const char* name, const Visit& visit) {
+  // A window shown now, by its name: in the registry, or shown where it is
+  // made.
+  static QWidget* shownWindow(const char* name) {
     QWidget* window = windows().find(name);
     for (QWidget* top : QApplication::topLevelWidgets())
       if (!window && top->isVisible() && top->objectName() == name) window = top;
+    return window;
+  }
+  // The window a menu entry opens in front, where it is not modal.
+  static void visitWindow(const char* name, const Visit& visit) {
+    QWidget* window = shownWindow(name);
     ASSERT_NE(window, nullptr) << name << " did not open";
     ASSERT_TRUE(activated(window));
     visit(window);
@@ -237,9 +271,128 @@ class TypingWalk : public KeyboardTest {
     std::function<void(const Visit&)> open;
     std::function<void(QWidget*)> save;
     std::function<void(const Visit&)> reopen;
+    // Where the window's pages are reached by its own commands.
+    BringUp bringUp;
   };
 
-  Road roadOf(const std::string& window) {
+  static bool hasRoad(const std::string& window) {
+    static const std::set<std::string> walked = {
+        ui::kAudiogramWindow, ui::kResponseCurvesWindow, ui::kFittingWindow, ui::kOfficeManagerWindow, "ClientQuickFrm",
+        "AidQuickFrm", "aidDetailsForm", "AidRepairFrm", "HeaderFrm", "ResponseCrvNamesFRM", "insSetupFrm",
+        "AnsiSettingsForm"};
+    return walked.count(window) > 0;
+  }
+
+  // A window the program opens by its name (a menu entry's), kept by the
+  // command `save` (a menu entry or a button), and opened again.
+  Road byName(const char* name, const char* save) {
+    const auto open = [name](const Visit& visit) {
+      QWidget* window = nullptr;
+      for (const ProgramWindow& w : everyProgramWindow())
+        if (w.name == name) window = w.open();
+      ASSERT_NE(window, nullptr) << name;
+      window->show();
+      ASSERT_TRUE(activated(window)) << name;
+      visit(window);
+    };
+    return {open,
+            [save](QWidget* window) {
+              if (auto* button = findControl<QAbstractButton>(window, save)) button->click();
+              else trigger(window, save);
+              flushDeletes();
+            },
+            [open, name](const Visit& visit) {
+              windows().unload(name);
+              flushDeletes();
+              open(visit);
+            },
+            {}};
+  }
+  // A quick entry of the office menu, by its key there: a new record, saved.
+  Road quickEntry(Qt::Key key, const char* name) {
+    return {[this, key, name](const Visit& visit) {
+              ASSERT_TRUE(activated(mainMenu()));
+              press(Qt::Key_D, Qt::ControlModifier);
+              ASSERT_TRUE(activated(windows().find("OfficeMenuFrm")));
+              press(key, Qt::ControlModifier);
+              visitWindow(name, visit);
+            },
+            [](QWidget* window) { trigger(window, "mnuSave"); },
+            {},
+            {}};
+  }
+
+  Road roadOf(const std::string& window, const char* page = nullptr) {
+    if (window == "ClientQuickFrm") return quickEntry(Qt::Key_I, "ClientQuickFrm");
+    if (window == "AidQuickFrm") return quickEntry(Qt::Key_H, "AidQuickFrm");
+    if (window == "HeaderFrm") return byName("HeaderFrm", "SSCommand1");
+    if (window == "ResponseCrvNamesFRM") return byName("ResponseCrvNamesFRM", "mnuSave");
+    if (window == "insSetupFrm") return byName("insSetupFrm", "mnuSave");
+    if (window == "AnsiSettingsForm") {
+      // The settings of the ANSI session window's session: kept by the
+      // session when the settings window closes, shown again when it opens.
+      const auto open = [](const Visit& visit) {
+        QWidget* session = windows().find(ui::NewANSIForm::kWindowName);
+        if (!session)
+          for (const ProgramWindow& w : everyProgramWindow())
+            if (w.name == ui::NewANSIForm::kWindowName) session = w.open();
+        ASSERT_NE(session, nullptr);
+        session->show();
+        static_cast<void>(activated(session));
+        trigger(session, "mnuSettings");
+        visitWindow(ui::AnsiSettingsForm::kWindowName, visit);
+      };
+      return {open, [](QWidget* settings) { settings->close(); }, open, {}};
+    }
+    if (window == "aidDetailsForm")
+      return {[this](const Visit& visit) {
+                trigger(officeOn("mnuAid"), "mnuaidsAdd");
+                visitWindow("aidDetailsForm", visit);
+              },
+              [](QWidget* window) { trigger(window, "mnuSave"); },
+              [](const Visit& visit) {
+                trigger(windows().find("aidDetailsForm"), "mnuExit");
+                QWidget* office = windows().find(ui::kOfficeManagerWindow);
+                auto* aids = findControl<QListWidget>(office, "aidListBox");
+                ASSERT_TRUE(aids && aids->count() > 0);
+                aids->setCurrentRow(aids->count() - 1);
+                trigger(office, "mnuaidsEdit");
+                visitWindow("aidDetailsForm", visit);
+              },
+              {}};
+    if (window == "AidRepairFrm") {
+      const auto open = [this](const Visit& visit) {
+        QWidget* office = windows().find(ui::kOfficeManagerWindow);
+        if (!office) office = officeOn("mnuAid");
+        auto* aids = findControl<QListWidget>(office, "aidListBox");
+        ASSERT_TRUE(aids && aids->count() > 0);
+        aids->setCurrentRow(0);
+        trigger(office, "mnuAidsRepair");
+        visitWindow("AidRepairFrm", visit);
+      };
+      return {open, [](QWidget* window) { trigger(window, "mnuSave"); },
+              [open](const Visit& visit) {
+                trigger(windows().find("AidRepairFrm"), "mnuExit");
+                open(visit);
+              },
+              {}};
+    }
+    if (window == ui::kOfficeManagerWindow && page)
+      return {[this, page](const Visit& visit) {
+                QWidget* office = officeOn(page);
+                ASSERT_NE(office, nullptr);
+                visit(office);
+              },
+              [](QWidget*) { press(Qt::Key_S, Qt::ControlModifier); },
+              [this, page](const Visit& visit) {
+                trigger(windows().find(ui::kOfficeManagerWindow), "mnuexit");
+                QWidget* office = officeOn(page);
+                ASSERT_NE(office, nullptr);
+                visit(office);
+              },
+              // Each record kind's page stands alone: its controls are
+              // shown there, and the others' are not reached from it.
+              [](QWidget*) {}};
     if (window == ui::kAudiogramWindow)
       return {[this](const Visit& visit) {
                 QWidget* audiogram = newAudiogram();
@@ -254,6 +407,86 @@ class TypingWalk : public KeyboardTest {
                 ASSERT_TRUE(roads::openStoredClientTest(test));
                 visitWindow(ui::kAudiogramWindow, visit);
               }};
+    if (window == ui::kResponseCurvesWindow)
+      return {[this](const Visit& visit) {
+                // A stored test of the aid with one curve of five points
+                // and their distortion, opened from the test menu.
+                const std::int64_t test = db->insert(
+                    "Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDel", 0}});
+                const std::int64_t curve = db->insert(
+                    "CurveParam", {{"TstCode", test}, {"CurType", 10}, {"CurRef", "a"}, {"CurZTitle", "Tone"},
+                                   {"curfxflag0", 7}, {"CurFxFlag1", 0}});
+                for (int f = 200; f <= 600; f += 100) {
+                  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 60 + f / 100}});
+                  db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", f}, {"CDDatYVal", 1.5}});
+                }
+                db->insert("HitCurve", {{"CurCode", curve}, {"HcSignalType", 1}, {"HcCurType", 10}, {"HcSrcAmp", 60},
+                                        {"HcSrcType", 2}, {"HcCurveVal", "SPL"}});
+                ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+                trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
+                ASSERT_TRUE(roads::openStoredAidTest(test));
+                visitWindow(ui::kResponseCurvesWindow, visit);
+              },
+              [](QWidget* window) { trigger(window, "mnuSave"); },
+              [](const Visit& visit) {
+                const std::int64_t test = navigator::testMenuState().currentTestCode;
+                trigger(windows().find(ui::kResponseCurvesWindow), "mnuExit");
+                ASSERT_TRUE(roads::openStoredAidTest(test));
+                visitWindow(ui::kResponseCurvesWindow, visit);
+              }};
+    if (window == ui::kFittingWindow)
+      return {[this](const Visit& visit) {
+                // The client's audiogram, which the targets are worked out from.
+                const std::int64_t test = db->insert(
+                    "Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
+                for (int code : {30, 35}) {
+                  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
+                  for (int f : {250, 500, 1000, 2000, 4000, 8000})
+                    db->insert("CurveData",
+                               {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
+                }
+                QWidget* fitting = openNewFittingTestOf(client);
+                ASSERT_NE(fitting, nullptr);
+                ASSERT_TRUE(activated(fitting));
+                visit(fitting);
+              },
+              [](QWidget* window) { trigger(window, "mnuSave"); },
+              [this](const Visit& visit) {
+                const jet::Value stored =
+                    db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
+                ASSERT_FALSE(stored.isNull()) << "the fitting test was not saved: " << said();
+                const std::int64_t test = stored.asInteger();
+                trigger(windows().find(ui::kFittingWindow), "mnuExit");
+                ASSERT_TRUE(roads::openStoredClientTest(test));
+                visitWindow(ui::kFittingWindow, visit);
+              },
+              // The screens from the window's list; the data pages from the
+              // buttons of the screens that show them.
+              [](QWidget* control) {
+                QWidget* fitting = control->window();
+                auto* screens = findControl<QListWidget>(fitting, "ListView1");
+                const auto screen = [&](int item) {
+                  emit screens->itemClicked(screens->item(item - 1));
+                  flushDeletes();
+                };
+                const auto press = [&](const char* button) {
+                  if (auto* b = findControl<QAbstractButton>(fitting, button); b && b->isVisible()) b->click();
+                  flushDeletes();
+                };
+                for (int item = 1; item <= screens->count() && !control->isVisible(); ++item) screen(item);
+                if (!control->isVisible()) {
+                  screen(2);
+                  press("SSCommand3");  // DSL: View Curve Data
+                }
+                if (!control->isVisible()) {
+                  screen(3);
+                  press("SSCommand1");  // NAL: View Parameter Table
+                }
+                if (!control->isVisible()) {
+                  screen(3);
+                  press("SSCommand14");  // NAL: View Curve Data
+                }
+              }};
     ADD_FAILURE() << "no road to " << window;
     return {};
   }
@@ -262,7 +495,7 @@ class TypingWalk : public KeyboardTest {
   // typed into as a person types, then the window saved and opened again,
   // where each control shows what it showed once left.
   void walkRoad(const std::string& window, const char* page = nullptr) {
-    const Road road = roadOf(window);
+    const Road road = roadOf(window, page);
     if (!road.open) return;
     std::vector<Typed> typed;
     std::vector<std::string> waiting;
@@ -270,7 +503,8 @@ class TypingWalk : public KeyboardTest {
       for (const TypingControl& c : typingControlsOf(w)) {
         const TypingRow* row = rowFor(window, c);
         ASSERT_NE(row, nullptr) << window << " " << c.name << " is in no row of the table";
-        if (page && (!row->page || std::string(row->page) != page)) continue;
+        if (page && row->page && std::string(row->page) != page) continue;
+        if (page && !row->page && !c.widget->isVisible()) continue;
         if (row->waits) {
           waiting.push_back(c.name + ": " + row->waits);
           continue;
@@ -280,11 +514,12 @@ class TypingWalk : public KeyboardTest {
           case Reader::Text:
           case Reader::Choice:
           case Reader::Pattern:
+          case Reader::Amount:
           case Reader::Search:
-            typed.push_back(typeInto(c.widget, c.name, *row));
+            typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp));
             break;
           case Reader::Derived:
-            typeIntoNothing(c.widget, c.name, *row);
+            typeIntoNothing(c.widget, c.name, *row, road.bringUp);
             break;
           case Reader::Hidden:
             EXPECT_TRUE(c.widget->isHidden()) << c.name << " is shown";
@@ -296,6 +531,14 @@ class TypingWalk : public KeyboardTest {
       road.save(w);
     });
     EXPECT_FALSE(typed.empty()) << "nothing was typed in " << window;
+    // What the Save stored where another window shows it.
+    for (const Typed& t : typed) {
+      if (t.row->kept != Kept::Stored) continue;
+      const jet::Value stored = db->scalar(t.row->stored);
+      EXPECT_EQ(stored.isNull() ? std::string("(null)") : stored.asText(), t.shown)
+          << t.name << " shows another value than the Save stored; the boxes said " << said();
+    }
+    if (!road.reopen) return;
     bool reopened = false;
     road.reopen([&](QWidget* w) {
       reopened = true;
@@ -308,6 +551,14 @@ class TypingWalk : public KeyboardTest {
     });
     EXPECT_TRUE(reopened) << window << " was not opened again";
     for (const std::string& w : waiting) std::cout << "waits: " << window << " " << w << std::endl;
+  }
+
+  // A modal window's visit, once it has the keyboard.
+  static std::function<void(QWidget*)> onceActive(const Visit& visit) {
+    return [visit](QWidget* modal) {
+      EXPECT_TRUE(activated(modal)) << modal->objectName().toStdString();
+      visit(modal);
+    };
   }
 
   std::vector<InnerWindow> innerWindows() {
@@ -334,21 +585,21 @@ class TypingWalk : public KeyboardTest {
         {"serviceDetailsForm",
          [this](const Visit& visit) {
            trigger(officeOn("mnuClient"), "mnuCliServices");
-           QWidget* services = windows().find("CliServicesForm");
+           QWidget* services = shownWindow("CliServicesForm");
            ASSERT_NE(services, nullptr);
-           whenModalShows(visit);
+           whenModalShows(onceActive(visit));
            findControl<QAbstractButton>(services, "SSCommand11")->click();
          }},
         {"UjoFrmFile2",
          [this](const Visit& visit) {
            QWidget* office = officeOn("mnuClient");
-           whenModalShows(visit);
+           whenModalShows(onceActive(visit));
            trigger(office, "mnuLoadPictureFile");
          }},
         {"DSLOptionsForm",
          [this](const Visit& visit) {
            QWidget* fitting = openNewFittingTestOf(client);
-           whenModalShows(visit);
+           whenModalShows(onceActive(visit));
            trigger(fitting, "mnuOptions");
          }},
         {"CPanelMDI",
@@ -429,7 +680,79 @@ TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
   }
 }
 
+// In every window as it opens, and in the inner windows: what is shown
+// only takes no typing, what is never shown stays hidden, and search words
+// and the values a window uses without storing (a measurement's source
+// level) take keys as every field does: a value typed over another replaces
+// it, a refused key leaves the text and is said.
+TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEveryField) {
+  const auto check = [this](const std::string& name, QWidget* window) {
+    // A window with a road of its own is walked there, its pages reached by
+    // its own commands.
+    if (hasRoad(name)) return;
+    for (const TypingControl& c : typingControlsOf(window)) {
+      const TypingRow* row = rowFor(name, c);
+      if (!row || row->waits) continue;
+      const std::string where = name + " " + c.name;
+      if (row->reader == Reader::Derived) typeIntoNothing(c.widget, where, *row, {});
+      if (row->reader == Reader::Hidden) {
+        EXPECT_TRUE(c.widget->isHidden()) << where << " is shown";
+      }
+      if (row->reader == Reader::Search || (row->reader == Reader::Number && row->kept == Kept::Nothing))
+        typeInto(c.widget, where, *row, {});
+    }
+  };
+  for (const ProgramWindow& w : everyProgramWindow()) {
+    QWidget* window = w.open();
+    ASSERT_NE(window, nullptr) << w.name;
+    window->show();
+    ASSERT_TRUE(activated(window)) << w.name;
+    check(w.name, window);
+    windows().unloadAll();
+    flushDeletes();
+  }
+  for (const InnerWindow& inner : innerWindows()) {
+    inner.reach([&](QWidget* window) { check(inner.name, window); });
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
 TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }
+TEST_F(TypingWalk, TheResponseWindowKeepsWhatIsTyped) { walkRoad(ui::kResponseCurvesWindow); }
+TEST_F(TypingWalk, TheFittingWindowKeepsWhatIsTyped) { walkRoad(ui::kFittingWindow); }
+
+TEST_F(TypingWalk, TheOfficesQuickEntriesStoreWhatIsTyped) {
+  walkRoad("ClientQuickFrm");
+  windows().unloadAll();
+  flushDeletes();
+  walkRoad("AidQuickFrm");
+}
+
+TEST_F(TypingWalk, TheAidAndRepairWindowsKeepWhatIsTyped) {
+  walkRoad("aidDetailsForm");
+  windows().unloadAll();
+  flushDeletes();
+  walkRoad("AidRepairFrm");
+}
+
+TEST_F(TypingWalk, SettingsWindowsKeepWhatIsTyped) {
+  for (const char* window : {"HeaderFrm", "ResponseCrvNamesFRM", "insSetupFrm", "AnsiSettingsForm"}) {
+    SCOPED_TRACE(window);
+    walkRoad(window);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(TypingWalk, TheOfficeManagerKeepsWhatIsTypedOnEachPage) {
+  for (const char* page : {"mnuClient", "mnuAid", "mnuManufacturer", "mnuInstruments", "mnuPersonnel"}) {
+    SCOPED_TRACE(page);
+    walkRoad(ui::kOfficeManagerWindow, page);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -223,6 +223,9 @@ void AnsiSettingsModel::applyGeneralTestDefaultsChanges() {
     s.aidModel = c.aidModel;
     s.aidSerialNo = c.aidSerialNo;
     s.aidStyle = c.aidStyleText;
+    // A battery typed where the list holds no entry of it is the aid's
+    // battery text, as the list shows it when the settings open again.
+    if (c.batteryIndex <= 0) s.aidBatteryTypeText = c.batteryText;
     s.aidInfoSaveAsDefault = c.makeAidDefault;
     s.analyzerManufacturer = c.analyzerManufacturer;
     s.analyzerModel = c.analyzerModel;

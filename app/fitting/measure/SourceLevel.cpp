@@ -12,27 +12,30 @@ constexpr int kHighest = 70;
 constexpr int kStep = 5;
 }  // namespace
 
-bool acceptLevelKey(char key, bool& refusingDigits) {
-  switch (numberKeyKind(key)) {
-    case NumberKeyKind::Digit:
-      return !refusingDigits;
-    case NumberKeyKind::DecimalMark:
-    case NumberKeyKind::OtherSeparator:
-      refusingDigits = true;
-      return false;
-    default:
-      return false;
-  }
+NumberField sourceLevelField() {
+  NumberField field;
+  field.lowest = kLowest;
+  field.highest = kHighest;
+  field.decimals = 0;
+  field.maxLength = 3;
+  return field;
 }
 
-bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
-  if (text.empty()) return false;
-  const auto first = static_cast<unsigned char>(text[0]);
+std::optional<std::string> refusedLevelKey(const std::string& text, const std::string& typed, bool afresh,
+                                           bool& refusingDigits) {
+  if (typed.empty()) return std::nullopt;
+  const auto first = static_cast<unsigned char>(typed[0]);
   if (first < 0x20 || first == 0x7F) {
     refusingDigits = false;
-    return false;
+    return std::nullopt;
   }
-  return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
+  const NumberField field = sourceLevelField();
+  // A letter beyond ASCII is refused as any letter is.
+  const char key = typed.size() == 1 ? typed[0] : 'x';
+  const NumberKeyResult result = typeNumberKey(text, key, field, afresh, refusingDigits);
+  refusingDigits = result.refusingDigits;
+  if (!result.refused) return std::nullopt;
+  return refusalWords(result, key, field);
 }
 
 bool sourceLevelTextTaken(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <QValidator>
 
 #include "fitting/measure/SourceLevel.h"
+#include "shell/ui/RefusedKeys.h"
 
 namespace orvalis::ui {
 
@@ -30,10 +31,21 @@ class LevelKeys : public QObject {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<const QKeyEvent*>(event);
+      auto* box = static_cast<QLineEdit*>(watched);
       // A key held with Ctrl is a command (paste, undo), not a character
       // typed: what it puts in the box is read whole.
       const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-      if (measure::levelKeyRefused(command ? std::string() : key->text().toStdString(), refusingDigits_)) return true;
+      // The key replaces what the box shows selected, unless a key refused
+      // before it began the value there (the selection stays as it was).
+      QString text = box->text();
+      if (box->hasSelectedText()) text.remove(box->selectionStart(), box->selectedText().size());
+      const bool afresh = box->hasSelectedText() && text.isEmpty() && !refusingDigits_;
+      if (const auto refused = measure::refusedLevelKey(text.toStdString(),
+                                                        command ? std::string() : key->text().toStdString(), afresh,
+                                                        refusingDigits_)) {
+        sayRefusedKey(box, *refused);
+        return true;
+      }
     }
     return QObject::eventFilter(watched, event);
   }
