@@ -562,6 +562,10 @@ QWidget* DSLTestFrm::buildPage(int page) {
       connect(operator_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!handlersOff()) fittingWindowModel().HOpr.Text = text.toStdString();
       });
+      // A typed operator is a change of the test: the save stores it.
+      connect(operator_->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (!handlersOff()) fittingState().session.DSLTestChanged = true;
+      });
       connect(comment_, &QLineEdit::textEdited, this, [](const QString& text) {
         FittingSession& s = fittingState().session;
         fittingWindowModel().TestComment.Text = text.toStdString();
@@ -993,6 +997,12 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
       if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
       return true;
     }
+  }
+  // A box left is read: its value is used and stored, or refused and shown
+  // as it was.
+  if (event->type() == QEvent::FocusOut && (watched == inputBox_ || watched == reserveBox_) && !handlersOff()) {
+    nalAction([] { takeDerivationBoxes(true); });
+    return false;
   }
   // Leaving a grid ends the value typed there: coming back, a digit starts
   // a new one.

@@ -78,7 +78,9 @@ void sayRefusedKey(QWidget* field, const std::string& words, const QRect& cell) 
   if (!field || words.empty()) return;
   const QString text = QString::fromStdString(words);
   field->setProperty(kSaidAtKey, keySerial());
-  if (!field->findChild<WordsEnd*>(QString(), Qt::FindDirectChildrenOnly)) new WordsEnd(field);
+  // Found by its name: a watch of no class of Qt's own cannot be found by
+  // its type without a cast the sanitizers refuse.
+  if (!field->findChild<QObject*>("orvalisRefusedKeyWordsEnd", Qt::FindDirectChildrenOnly)) new WordsEnd(field);
   if (!field->property(kSaying).toBool()) field->setProperty(kOwnDescription, field->accessibleDescription());
   field->setProperty(kSaying, true);
   field->setAccessibleDescription(text);
