@@ -8,10 +8,9 @@ namespace orvalis::db {
 
 namespace {
 
-// The name as both operator lists show it, without the blanks a missing
-// last name leaves. NOCASE: the A to Z of a name compare by the column's own
-// rule, as they do on the name columns themselves.
-constexpr const char* kShownName = "(TRIM(IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '')) COLLATE NOCASE)";
+// NOCASE: the A to Z of a name compare by the column's own rule, as they do
+// on the name columns themselves.
+constexpr const char* kShownName = kPersonShownName;
 constexpr std::size_t kNameColumnSize = 50;
 
 }  // namespace

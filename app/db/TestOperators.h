@@ -15,6 +15,12 @@
 
 namespace orvalis::db {
 
+// A person's name as every operator list shows it and a typed operator is
+// compared with: first and last name, without the blank a missing last name
+// leaves (an SQL expression over Personel's columns).
+inline constexpr const char* kPersonShownName =
+    "(TRIM(IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '')) COLLATE NOCASE)";
+
 struct TestOperator {
   std::int64_t code = 0;  // PerCode; 0 when the name is empty or cannot be held
   std::string name;       // first and last name as the personnel holds them

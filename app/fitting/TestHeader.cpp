@@ -15,9 +15,8 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* kOperators =
-    "SELECT PerCode AS Code, IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') AS Shown FROM Personel "
-    "WHERE PerDel = 0 ORDER BY PerName, PerLastName";
+const std::string kOperators = std::string("SELECT PerCode AS Code, ") + db::kPersonShownName +
+                               " AS Shown FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName";
 constexpr const char* kAnalyzers =
     "SELECT DISTINCT InsCode AS Code, InsModel || '. Sn:  ' || InsSerialNo AS Shown FROM Instrument "
     "WHERE InsDel = 0 AND (InsType = 'Analyzer' OR InsType = 'Audiometer & Analyzer') ORDER BY InsModel, InsSerialNo";
@@ -55,7 +54,7 @@ bool pick(const ListControl& list, std::int32_t& code, std::string& shown) {
 
 void initDSLListDatabases() {
   FittingWindowModel& w = fittingWindowModel();
-  fill(w.HOpr, kOperators);
+  fill(w.HOpr, kOperators.c_str());
   fill(w.HAnalyzer, kAnalyzers);
   fill(w.HAudiometer, kAudiometers);
 }

@@ -226,26 +226,19 @@ TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
   // past 70 or one that no further digit brings to 50 is refused and said.
   struct Key {
     const char* text;
-    const char* typed;
+    char typed;
     bool taken;
   };
-  for (const Key& k : {Key{"", "5", true}, Key{"6", "9", true}, Key{"", "a", false}, Key{"", "-", false},
-                       Key{"7", "5", false}, Key{"", "4", false}, Key{"60", "5", false}}) {
-    bool refusing = false;
-    const auto refused = refusedLevelKey(k.text, k.typed, false, refusing);
-    EXPECT_EQ(!refused.has_value(), k.taken) << k.text << " + " << k.typed;
-    if (refused) {
-      EXPECT_NE(refused->find("50 to 70"), std::string::npos) << *refused;
+  const NumberField level = sourceLevelField();
+  for (const Key& k : {Key{"", '5', true}, Key{"6", '9', true}, Key{"", 'a', false}, Key{"", '-', false},
+                       Key{"7", '5', false}, Key{"", '4', false}, Key{"60", '5', false}}) {
+    const NumberKeyResult read = typeNumberKey(k.text, k.typed, level, false, false);
+    EXPECT_EQ(!read.refused, k.taken) << k.text << " + " << k.typed;
+    if (read.refused) {
+      EXPECT_NE(refusalWords(read, k.typed, level).find("50 to 70"), std::string::npos);
     }
   }
-  // A separator refuses the digits after it: "6,5" never becomes 65; an
-  // editing key (Backspace) ends the refusal and does its work.
-  bool refusing = false;
-  EXPECT_TRUE(refusedLevelKey("6", ",", false, refusing));
-  EXPECT_TRUE(refusedLevelKey("6", "5", false, refusing));
-  EXPECT_FALSE(refusedLevelKey("6", "\b", false, refusing));
-  EXPECT_FALSE(refusedLevelKey("", "5", false, refusing));
-  // A paste is read whole: a level is taken, anything else refused whole.
+  // A paste is read whole: digits are taken, anything else refused whole.
   for (const char* text : {"", "5", "65", "070"}) EXPECT_TRUE(sourceLevelTextTaken(text)) << text;
   for (const char* text : {"abc", "6,5", "6.5", "-5", " 65", "65 dB", "\x16"}) EXPECT_FALSE(sourceLevelTextTaken(text)) << text;
   struct Case {

@@ -161,8 +161,11 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
   // The level boxes of the RECD and REDD windows take digits alone.
   bool refusing = false;
   std::string level;
-  for (char c : std::string("6,5"))
-    if (!measure::refusedLevelKey(level, std::string(1, c), false, refusing)) level += c;
+  for (char c : std::string("6,5")) {
+    const NumberKeyResult read = typeNumberKey(level, c, measure::sourceLevelField(), false, refusing);
+    refusing = read.refusingDigits;
+    level = read.text;
+  }
   EXPECT_EQ(level, "6");
 }
 

@@ -307,7 +307,7 @@ class TypingWalk : public KeyboardTest {
     static const std::set<std::string> walked = {
         ui::kAudiogramWindow, ui::kResponseCurvesWindow, ui::kFittingWindow, ui::kOfficeManagerWindow, "ClientQuickFrm",
         "AidQuickFrm", "aidDetailsForm", "AidRepairFrm", "HeaderFrm", "ResponseCrvNamesFRM", "insSetupFrm",
-        "AnsiSettingsForm", "serviceDetailsForm", ui::kCouplerTestWindow, "FrmAnsi92"};
+        "AnsiSettingsForm", "serviceDetailsForm", ui::kCouplerTestWindow, "FrmAnsi92", "DSLOptionsForm"};
     return walked.count(window) > 0;
   }
 
@@ -376,7 +376,56 @@ class TypingWalk : public KeyboardTest {
             {}};
   }
 
+  // A new fitting test of the client, whose audiogram the targets are
+  // worked out from; its test code once saved.
+  QWidget* newFittingTest() {
+    const std::int64_t test =
+        db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
+    for (int code : {30, 35}) {
+      const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
+      for (int f : {250, 500, 1000, 2000, 4000, 8000})
+        db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
+    }
+    QWidget* fitting = openNewFittingTestOf(client);
+    return fitting && activated(fitting) ? fitting : nullptr;
+  }
+  std::int64_t savedFittingTest() {
+    const jet::Value stored = db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
+    return stored.isNull() ? 0 : stored.asInteger();
+  }
+  // The fitting test saved and opened again.
+  QWidget* fittingOpenedAgain() {
+    const std::int64_t test = savedFittingTest();
+    EXPECT_GT(test, 0) << "the fitting test was not saved: " << said();
+    trigger(windows().find(ui::kFittingWindow), "mnuExit");
+    EXPECT_TRUE(roads::openStoredClientTest(test));
+    QWidget* fitting = windows().find(ui::kFittingWindow);
+    return fitting && activated(fitting) ? fitting : nullptr;
+  }
+
   Road roadOf(const std::string& window, const char* page = nullptr) {
+    if (window == "DSLOptionsForm") {
+      // The fitting test's NAL-NL1 settings: left by Exit, stored with the
+      // test's Save, shown again by the test opened again.
+      return {[this](const Visit& visit) {
+                QWidget* fitting = newFittingTest();
+                ASSERT_NE(fitting, nullptr);
+                whenModalShows(onceActive(visit));
+                trigger(fitting, "mnuOptions");
+                trigger(fitting, "mnuSave");
+              },
+              [](QWidget* settings) {
+                findControl<QAbstractButton>(settings, "cmdexit2")->click();
+                flushDeletes();
+              },
+              [this](const Visit& visit) {
+                QWidget* fitting = fittingOpenedAgain();
+                ASSERT_NE(fitting, nullptr);
+                whenModalShows(onceActive(visit));
+                trigger(fitting, "mnuOptions");
+              },
+              {}};
+    }
     if (window == ui::kCouplerTestWindow) return capturedTest("KL82", 4, ui::kCouplerTestWindow, "mnuRun");
     if (window == "FrmAnsi92") return capturedTest("KL86", 2, "FrmAnsi92", "mnuRun");
     if (window == "serviceDetailsForm" && page) {
@@ -520,29 +569,28 @@ class TypingWalk : public KeyboardTest {
               }};
     if (window == ui::kFittingWindow)
       return {[this](const Visit& visit) {
-                // The client's audiogram, which the targets are worked out from.
-                const std::int64_t test = db->insert(
-                    "Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
-                for (int code : {30, 35}) {
-                  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
-                  for (int f : {250, 500, 1000, 2000, 4000, 8000})
-                    db->insert("CurveData",
-                               {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
-                }
-                QWidget* fitting = openNewFittingTestOf(client);
+                QWidget* fitting = newFittingTest();
                 ASSERT_NE(fitting, nullptr);
+                // The right ear's aid compresses, as the settings choose it:
+                // its input level is one of the Info screen's boxes then.
+                whenModalShows(onceActive([](QWidget* settings) {
+                  auto* circuit = findControl<QComboBox>(settings, "IC_RCircuit");
+                  ASSERT_NE(circuit, nullptr);
+                  showPageOf(circuit);
+                  circuit->setFocus(Qt::TabFocusReason);
+                  QTest::keyClick(circuit, Qt::Key_End);
+                  findControl<QAbstractButton>(settings, "cmdexit2")->click();
+                }));
+                trigger(fitting, "mnuOptions");
+                fitting->activateWindow();
                 ASSERT_TRUE(activated(fitting));
                 visit(fitting);
               },
               [](QWidget* window) { trigger(window, "mnuSave"); },
               [this](const Visit& visit) {
-                const jet::Value stored =
-                    db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
-                ASSERT_FALSE(stored.isNull()) << "the fitting test was not saved: " << said();
-                const std::int64_t test = stored.asInteger();
-                trigger(windows().find(ui::kFittingWindow), "mnuExit");
-                ASSERT_TRUE(roads::openStoredClientTest(test));
-                visitWindow(ui::kFittingWindow, visit);
+                QWidget* fitting = fittingOpenedAgain();
+                ASSERT_NE(fitting, nullptr);
+                visit(fitting);
               },
               // The screens from the window's list; the data pages from the
               // buttons of the screens that show them.
@@ -812,6 +860,7 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
 TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }
 TEST_F(TypingWalk, TheResponseWindowKeepsWhatIsTyped) { walkRoad(ui::kResponseCurvesWindow); }
 TEST_F(TypingWalk, TheFittingWindowKeepsWhatIsTyped) { walkRoad(ui::kFittingWindow); }
+TEST_F(TypingWalk, TheFittingTestsSettingsKeepWhatIsTyped) { walkRoad("DSLOptionsForm"); }
 
 TEST_F(TypingWalk, TheOfficesQuickEntriesStoreWhatIsTyped) {
   walkRoad("ClientQuickFrm");

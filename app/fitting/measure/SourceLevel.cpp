@@ -21,23 +21,6 @@ NumberField sourceLevelField() {
   return field;
 }
 
-std::optional<std::string> refusedLevelKey(const std::string& text, const std::string& typed, bool afresh,
-                                           bool& refusingDigits) {
-  if (typed.empty()) return std::nullopt;
-  const auto first = static_cast<unsigned char>(typed[0]);
-  if (first < 0x20 || first == 0x7F) {
-    refusingDigits = false;
-    return std::nullopt;
-  }
-  const NumberField field = sourceLevelField();
-  // A letter beyond ASCII is refused as any letter is.
-  const char key = typed.size() == 1 ? typed[0] : 'x';
-  const NumberKeyResult result = typeNumberKey(text, key, field, afresh, refusingDigits);
-  refusingDigits = result.refusingDigits;
-  if (!result.refused) return std::nullopt;
-  return refusalWords(result, key, field);
-}
-
 bool sourceLevelTextTaken(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -4,7 +4,6 @@
 // buttons.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "shell/TypedNumber.h"
@@ -17,18 +16,11 @@ namespace orvalis::measure {
 // never becomes 65; a digit that takes the level past 70, or leaves one
 // that no further digit brings to 50 ("4"), is refused and said.
 NumberField sourceLevelField();
-// A key that types `typed` (UTF-8) into a level box holding `text` (all of
-// it shown selected where `afresh`, which the key replaces): the words said
-// of its refusal, or nothing where the box takes it. Keys that type no
-// character, or a control character (Tab, Backspace, Return, Escape, and
-// the paste key's own), keep their work and end the refusal. What a paste
-// puts in the box is judged whole (below).
-std::optional<std::string> refusedLevelKey(const std::string& text, const std::string& typed, bool afresh,
-                                           bool& refusingDigits);
 // Whether a whole text may stand in a level box, whatever put it there (a
 // paste, a drop): digits, or nothing yet. Any other text is refused whole
 // and the box keeps what it showed: a pasted "abc" or "6,5" is never taken
-// in part, nor read as some level on leaving.
+// in part, nor read as some level on leaving. A level below 50 stands while
+// it is typed, to be held at 50 when the box is left.
 bool sourceLevelTextTaken(const std::string& text);
 
 // The level a box's text holds: the number its digits start with; 0 for none.
