@@ -3,7 +3,10 @@
 // retyped on a German workstation, a speech score typed again over the one
 // just typed, and a lone no-response mark in the audiogram grid. Each is
 // stored as the window shows it once left, and shown again the same.
+#include <QAccessible>
 #include <QApplication>
+#include <QPainter>
+#include <QToolTip>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +77,36 @@ class RetypingRoad : public RoadTest {
     return QTest::qWaitForWindowActive(window, 10000);
   }
 };
+
+// The window as the screen shows it with the tip in front of it, where one
+// shows: the window's picture with the tip's laid over at its place.
+void saveWithTip(QWidget* window, const std::string& name) {
+  QPixmap picture = window->grab();
+  if (QToolTip::isVisible())
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->inherits("QTipLabel")) {
+        QPainter painter(&picture);
+        painter.drawPixmap(top->pos() - window->pos(), top->grab());
+      }
+  picture.save(QString::fromStdString((testing::artefactFolder("roads") / (name + ".png")).string()));
+}
+
+// What a screen reader hears of a control's refusal: the tip shown, a tool
+// tip to the reader, and the control's description.
+void expectSaid(QWidget* control, const std::string& words) {
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), words);
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(QAccessible::Description).toStdString(), words);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) {
+      QAccessibleInterface* tip = QAccessible::queryAccessibleInterface(top);
+      ASSERT_NE(tip, nullptr);
+      EXPECT_EQ(tip->role(), QAccessible::ToolTip);
+      EXPECT_EQ(tip->text(QAccessible::Name).toStdString(), words);
+    }
+}
 
 // The points of the response graph's curve 1 drawn at a frequency: the
 // levels its lines start or end at there.
@@ -284,6 +317,43 @@ TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(text(findControl<QTableWidget>(reopened, "CrvGrid2"), row, 1), "*90");
   EXPECT_EQ(noResponsesDrawn(reopened), std::multiset<double>{90});
+}
+
+// "250" typed at 1000 Hz in the audiogram grid: the 0 is refused alone,
+// the cell keeps 25, and the refusal is said where the cell stands, by a tip
+// a screen reader reads out and by the grid's description; the next key
+// taken ends the words. A letter in a speech box the same.
+TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ASSERT_NE(window, nullptr);
+  window->resize(1280, 800);
+  ASSERT_TRUE(inFront(window));
+  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
+  letEventsRun();
+  auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
+  const int row = rowOf(grid, 0, "1000");
+  ASSERT_GE(row, 0);
+  clickCell(grid, row, 1);
+  type("250");
+  EXPECT_EQ(text(grid, row, 1), "25");
+  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
+  saveWithTip(window, "audiogram-refused-key-said");
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(text(grid, row, 1), "2");
+  EXPECT_TRUE(ui::refusedKeyWords(grid).isEmpty()) << "the words outlast the next key taken";
+
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == "Speech Audiometry") tabs->setCurrentIndex(i);
+  letEventsRun();
+  auto* srt = findControl<QLineEdit>(window, "spcTxt1", 0);
+  QTest::mouseClick(srt, Qt::LeftButton);
+  letEventsRun();
+  type("4x");
+  EXPECT_EQ(srt->text(), "4");
+  expectSaid(srt, "\"x\" is not taken here: whole numbers from -99 to 200.");
+  saveWithTip(window, "speech-refused-key-said");
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ void sayRefusedKey(QWidget* field, const std::string& words, const QRect& cell) 
   QWidget* at = field;
   if (auto* view = qobject_cast<QAbstractItemView*>(field); view && !cell.isNull()) at = view->viewport();
   const QRect area = cell.isNull() ? field->rect() : cell;
-  QToolTip::showText(at->mapToGlobal(area.bottomLeft()), text, at, area, kRefusedKeyTipMs);
+  // Just under the field, where the eye is: the toolkit hangs a tip a
+  // pointer's height below the point it is given.
+  QToolTip::showText(at->mapToGlobal(area.bottomLeft() - QPoint(0, 14)), text, at, area, kRefusedKeyTipMs);
 }
 
 void sayRefusedKeyAtCurrentCell(QWidget* grid, const std::string& words) {
