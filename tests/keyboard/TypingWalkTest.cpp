@@ -695,6 +695,32 @@ class TypingWalk : public KeyboardTest {
 
   std::unique_ptr<RoadInstrument> analyzer_;
 
+  // `visit` on every window of the program's list as it opens, in front,
+  // then on each inner window as its road reaches it.
+  void everyWindow(const std::function<void(const std::string& name, QWidget* window)>& visit) {
+    for (const ProgramWindow& w : everyProgramWindow()) {
+      SCOPED_TRACE(w.name);
+      QWidget* window = w.open();
+      ASSERT_NE(window, nullptr) << w.name << " did not open";
+      window->show();
+      ASSERT_TRUE(activated(window)) << w.name;
+      visit(w.name, window);
+      windows().unloadAll();
+      flushDeletes();
+    }
+    for (const InnerWindow& inner : innerWindows()) {
+      SCOPED_TRACE(inner.name);
+      bool reached = false;
+      inner.reach([&](QWidget* window) {
+        reached = true;
+        visit(inner.name, window);
+      });
+      EXPECT_TRUE(reached) << inner.name << " was not reached";
+      windows().unloadAll();
+      flushDeletes();
+    }
+  }
+
   std::vector<InnerWindow> innerWindows() {
     return {
         {"aidDetailsForm",
@@ -771,28 +797,7 @@ void walkWindow(const std::string& name, QWidget* window, std::vector<Walked>& w
 TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
   std::vector<Walked> walked;
   std::vector<std::string> unknown;
-  for (const ProgramWindow& w : everyProgramWindow()) {
-    SCOPED_TRACE(w.name);
-    QWidget* window = w.open();
-    ASSERT_NE(window, nullptr) << w.name << " did not open";
-    window->show();
-    QApplication::processEvents();
-    flushDeletes();
-    walkWindow(w.name, window, walked, unknown);
-    windows().unloadAll();
-    flushDeletes();
-  }
-  for (const InnerWindow& inner : innerWindows()) {
-    SCOPED_TRACE(inner.name);
-    bool reached = false;
-    inner.reach([&](QWidget* window) {
-      reached = true;
-      walkWindow(inner.name, window, walked, unknown);
-    });
-    EXPECT_TRUE(reached) << inner.name << " was not reached";
-    windows().unloadAll();
-    flushDeletes();
-  }
+  everyWindow([&](const std::string& name, QWidget* window) { walkWindow(name, window, walked, unknown); });
   std::string list;
   for (const std::string& u : unknown) list += "\n  " + u;
   EXPECT_TRUE(unknown.empty()) << unknown.size() << " controls the table does not know:" << list;
@@ -840,21 +845,7 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
         typeInto(c.widget, where, *row, {});
     }
   };
-  for (const ProgramWindow& w : everyProgramWindow()) {
-    QWidget* window = w.open();
-    ASSERT_NE(window, nullptr) << w.name;
-    window->show();
-    ASSERT_TRUE(activated(window)) << w.name;
-    check(w.name, window);
-    windows().unloadAll();
-    flushDeletes();
-  }
-  for (const InnerWindow& inner : innerWindows()) {
-    SCOPED_TRACE(inner.name);
-    inner.reach([&](QWidget* window) { check(inner.name, window); });
-    windows().unloadAll();
-    flushDeletes();
-  }
+  everyWindow(check);
 }
 
 TEST_F(TypingWalk, TheAudiogramWindowKeepsWhatIsTyped) { walkRoad(ui::kAudiogramWindow); }

@@ -76,6 +76,21 @@ class RetypingRoad : public RoadTest {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window, 10000);
   }
+  // A new audiogram of the client, in front on its page `page`.
+  ui::FrmUjoAud* audiogramOnPage(const char* page) {
+    ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+    if (!window) return nullptr;
+    window->resize(1280, 800);
+    if (!inFront(window)) {
+      ADD_FAILURE() << "the audiogram does not have the keyboard";
+      return nullptr;
+    }
+    auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+      if (tabs->tabText(i) == page) tabs->setCurrentIndex(i);
+    letEventsRun();
+    return window;
+  }
 };
 
 // The window as the screen shows it with the tip in front of it, where one
@@ -193,14 +208,8 @@ TEST_F(RetypingRoad, ARetypedResponsePointIsDrawnStoredAndOpenedAgain) {
 // Shift+Tab back to it (the 40 shown selected), "35", Tab, Ctrl+S: the 35
 // replaced the 40, and is stored as the right ear's SRT and shown again.
 TEST_F(RetypingRoad, ASpeechScoreTypedOverTheOneShownSelectedIsStored) {
-  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ui::FrmUjoAud* window = audiogramOnPage("Speech Audiometry");
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(inFront(window));
-  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
-  ASSERT_NE(tabs, nullptr);
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Speech Audiometry") tabs->setCurrentIndex(i);
-  letEventsRun();
   auto* srt = findControl<QLineEdit>(window, "spcTxt1", 0);
   ASSERT_NE(srt, nullptr);
   QTest::mouseClick(srt, Qt::LeftButton);
@@ -250,14 +259,8 @@ std::multiset<double> noResponsesDrawn(ui::FrmUjoAud* window) {
 // with its no-response mark, the printed curve data show it as the window
 // does, and the test opened again shows and draws it the same.
 TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
-  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ui::FrmUjoAud* window = audiogramOnPage("Curve Data Values");
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(inFront(window));
-  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
-  ASSERT_NE(tabs, nullptr);
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
-  letEventsRun();
   auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
   ASSERT_NE(grid, nullptr);
   const int row = rowOf(grid, 0, "8000");
@@ -289,17 +292,7 @@ TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
   const std::filesystem::path printed = folder_.path() / "printed";
   std::filesystem::create_directories(printed);
   ::setenv("ORVALIS_PRINT_PDF", (printed / "report.pdf").c_str(), 1);
-  QTimer operatorAtTheOptions;
-  operatorAtTheOptions.setInterval(20);
-  QObject::connect(&operatorAtTheOptions, &QTimer::timeout, [&] {
-    QWidget* options = QApplication::activeModalWidget();
-    if (!options || options->objectName() != "PrnOptFrm") return;
-    operatorAtTheOptions.stop();
-    findControl<QPushButton>(options, "SSCommand3")->click();
-  });
-  operatorAtTheOptions.start();
-  ASSERT_TRUE(trigger(window, "mnuPrint"));
-  operatorAtTheOptions.stop();
+  ASSERT_TRUE(printThroughTheOptions(window, "mnuPrint"));
   ::unsetenv("ORVALIS_PRINT_PDF");
   const std::filesystem::path kept = testing::artefactFolder("roads");
   for (const char* file : {"report.pdf", "report (2).pdf"}) {
@@ -324,14 +317,8 @@ TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
 // a screen reader reads out and by the grid's description; the next key
 // taken ends the words. A letter in a speech box the same.
 TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
-  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ui::FrmUjoAud* window = audiogramOnPage("Curve Data Values");
   ASSERT_NE(window, nullptr);
-  window->resize(1280, 800);
-  ASSERT_TRUE(inFront(window));
-  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
-  letEventsRun();
   auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
   const int row = rowOf(grid, 0, "1000");
   ASSERT_GE(row, 0);
@@ -344,6 +331,7 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   EXPECT_EQ(text(grid, row, 1), "2");
   EXPECT_TRUE(ui::refusedKeyWords(grid).isEmpty()) << "the words outlast the next key taken";
 
+  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
   for (int i = 0; i < tabs->count(); ++i)
     if (tabs->tabText(i) == "Speech Audiometry") tabs->setCurrentIndex(i);
   letEventsRun();
