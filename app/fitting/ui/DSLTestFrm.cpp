@@ -977,15 +977,21 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == midVerification_ || watched == highLowVerification_) {
       GridModel& grid = watched == midVerification_ ? w.Gr_DSLMidVerification : w.Gr_DSLH_LVerification;
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        // Ctrl+Tab leaves the grid from any cell.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        // Tab ends the value and goes on along the row's cells that show
+        // (Shift+Tab back); at the row's end it leaves the grid.
+        verificationKeyPress(grid, 9);
+        return tabWithinGrid(static_cast<QTableWidget*>(watched), key->key() == Qt::Key_Backtab);
+      }
       char character = 0;
       if (key->key() == Qt::Key_Backspace) character = 8;
-      else if (key->key() == Qt::Key_Tab) character = 9;
       else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) character = 13;
       else if (key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
         character = static_cast<char>(key->text()[0].unicode());
       if (character == 0) return false;
       const GridMove move = verificationKeyPress(grid, character);
-      if (move == GridMove::Right && grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
       if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
       return true;
     }
