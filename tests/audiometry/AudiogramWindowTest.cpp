@@ -39,6 +39,9 @@
 #include "shell/startup/WindowHandOver.h"
 #include <QListWidget>
 #include <QLabel>
+#include <QAccessible>
+#include <QGroupBox>
+#include <tuple>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QStyle>
@@ -1032,6 +1035,129 @@ TEST_F(AudiogramWindow, EachEarsThresholdIsDrawnInItsOwnColourAlsoRightAfterCopy
   expectLineIn(1, red, "copied left to right");
   expectLineIn(2, blue, "copied left to right");
   saveArtefact(window(), "frmujoaud-ear-colours-copied.png");
+}
+
+// The speech boxes as a person meets them: each stands under the caption of
+// what it measures and beside the caption of its ear (or its group, for a
+// list or method box), is heard by both, and stores what it is called. Each
+// box is found by the name a reader hears, a value typed into it with real
+// keys, the test saved, and the value read back from the office file where
+// that name says it goes.
+TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureItIsCalled) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  findControl<QAction>(window(), "mnuSpeech")->trigger();
+  window()->resize(1200, 800);
+  window()->show();
+  QApplication::processEvents();
+
+  // A box: the name heard, the frame it stands in, its row and column
+  // captions, and where its value is stored (a speech line's column, or an
+  // AudioTest column for line 0).
+  struct Box {
+    std::string name;
+    std::string frame;
+    std::string row;
+    std::string column;
+    int line;
+    std::string stored;
+  };
+  std::vector<Box> expected;
+  const std::pair<const char*, int> earphone[] = {{"Right", 2}, {"Left", 1}, {"Binaural", 3}};
+  const std::pair<const char*, int> field[] = {{"Unaided", 5}, {"Aided", 4}};
+  const std::pair<const char*, const char*> speech[] = {
+      {"SRT", "AudSRTHtl"}, {"Mask Level", "AudSRTML"}, {"UCL", "audUCL"}, {"MCL", "audMCL"}};
+  for (const auto& [column, stored] : speech) {
+    for (const auto& [ear, line] : earphone)
+      if (std::string(column) != "Mask Level" || std::string(ear) != "Binaural")
+        expected.push_back({std::string(column) + ", " + ear, "Speech Audiometry", ear, column, line, stored});
+    for (const auto& [ear, line] : field)
+      expected.push_back({std::string(column) + ", " + ear, "Speech Audiometry", ear, column, line, stored});
+  }
+  for (const auto& [what, group, stored] :
+       {std::tuple{"List", "EAR PHONE", "AudSrtElist"}, std::tuple{"Method", "EAR PHONE", "AudSrtEMethod"},
+        std::tuple{"List", "Sound Field", "AudSrtFFlist"}, std::tuple{"Method", "Sound Field", "AudSrtFFMethod"}})
+    expected.push_back({std::string(what) + ", " + group, "Speech Audiometry", group, what, 0, stored});
+  for (const auto& [test, n] : {std::pair{"TEST I", "1"}, std::pair{"TEST II", "2"}}) {
+    const std::string suffix = std::string(" (") + test + ")";
+    const std::pair<const char*, std::string> discrimination[] = {{"Score", std::string("audDiscr") + n + "Scr"},
+                                                                   {"Level", std::string("audDiscr") + n + "HTL"},
+                                                                   {"Mask Level", std::string("audDiscr") + n + "Mask"}};
+    for (const auto& [column, stored] : discrimination) {
+      for (const auto& [ear, line] : earphone)
+        if (std::string(column) != "Mask Level" || std::string(ear) != "Binaural")
+          expected.push_back({std::string(column) + ", " + ear + suffix, test, ear, column, line, stored});
+      for (const auto& [ear, line] : field)
+        expected.push_back({std::string(column) + ", " + ear + suffix, test, ear, column, line, stored});
+    }
+    for (const auto& [what, group, stored] :
+         {std::tuple{"List", "EAR PHONE", "EList"}, std::tuple{"Method", "EAR PHONE", "EMethod"},
+          std::tuple{"List", "Sound Field", "FFList"}, std::tuple{"Method", "Sound Field", "FFMethod"}})
+      expected.push_back({std::string(what) + ", " + group + suffix, test, group, what, 0,
+                          std::string("AudDiscr") + n + stored});
+  }
+  ASSERT_EQ(expected.size(), 23u + 2 * 18u);
+
+  // The label showing `text` in the frame titled `frame` (its words as
+  // shown, a unit after them allowed).
+  const auto label = [&](QWidget* frameBox, const std::string& text) -> QLabel* {
+    for (QLabel* l : frameBox->findChildren<QLabel*>()) {
+      const std::string shown = l->text().simplified().toStdString();
+      if (shown == text || shown.rfind(text + " (", 0) == 0) return l;
+    }
+    return nullptr;
+  };
+  const auto frameOf = [&](QWidget* w, const std::string& title) -> QGroupBox* {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+      if (auto* g = qobject_cast<QGroupBox*>(p); g && g->title().trimmed().toStdString() == title) return g;
+    return nullptr;
+  };
+  std::map<std::string, QLineEdit*> byName;
+  for (QLineEdit* edit : window()->findChildren<QLineEdit*>()) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
+    if (iface && edit->isVisible()) byName[iface->text(QAccessible::Name).toStdString()] = edit;
+  }
+  int value = 10;
+  std::map<std::string, std::string> typed;
+  for (const Box& b : expected) {
+    SCOPED_TRACE(b.name);
+    ASSERT_EQ(byName.count(b.name), 1u) << "no box is heard as '" << b.name << "'";
+    QLineEdit* edit = byName[b.name];
+    QGroupBox* frame = frameOf(edit, b.frame);
+    ASSERT_NE(frame, nullptr) << "not in the frame " << b.frame;
+    QLabel* row = label(frame, b.row);
+    QLabel* column = label(frame, b.column);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(column, nullptr);
+    const QRect at(edit->mapTo(frame, QPoint(0, 0)), edit->size());
+    const QRect r(row->mapTo(frame, QPoint(0, 0)), row->size());
+    const QRect c(column->mapTo(frame, QPoint(0, 0)), column->size());
+    EXPECT_LE(r.right(), at.left()) << "its row's caption is not on its left";
+    EXPECT_TRUE(r.top() < at.bottom() && at.top() < r.bottom()) << "its row's caption is not beside it";
+    EXPECT_LE(c.bottom(), at.top()) << "its column's caption is not above it";
+    EXPECT_TRUE(c.left() < at.right() && at.left() < c.right()) << "its column's caption is not over it";
+    // A value of its own, typed as a person types it.
+    const std::string text = b.line == 0 ? "W" + std::to_string(value) : std::to_string(value);
+    ++value;
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    typed[b.name] = text;
+  }
+  window()->grab().save(
+      QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-speech-typed.png").string()));
+
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  const std::int32_t testCode = audiometryState().currentTestCode;
+  const auto audio = db->query("SELECT * FROM AudioTest WHERE TstCode = ?", {testCode});
+  ASSERT_EQ(audio.size(), 1u);
+  const auto lines =
+      db->query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo", {audio[0]["AudCode"].asInteger()});
+  ASSERT_EQ(lines.size(), 5u);
+  for (const Box& b : expected) {
+    const jet::Value& stored = b.line == 0 ? audio[0][b.stored] : lines[static_cast<std::size_t>(b.line - 1)][b.stored];
+    EXPECT_EQ(stored.asText(), typed[b.name]) << "'" << b.name << "' is not stored in " << b.stored << " of line "
+                                              << b.line;
+  }
 }
 
 }  // namespace

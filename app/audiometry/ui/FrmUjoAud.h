@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +33,10 @@ class QTableWidget;
 class QTextEdit;
 class QTimer;
 class QStatusBar;
+
+namespace orvalis::audiometry {
+struct SpeechTable;
+}
 
 namespace orvalis::ui {
 
@@ -89,6 +94,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void fitGridColumns(QTableWidget* table);
   void buildToolbar();
   void buildTabs();
+  // A frame of speech boxes laid out as its table, under its captions; the
+  // boxes of a test (`test`, "TEST I") are named with it.
+  void speechTable(QGroupBox* frame, const audiometry::SpeechTable& table, const QString& test);
   void wireBoxes();
   void showCurrentCurveMarkers();
   void showTestHeader();
