@@ -375,8 +375,19 @@ void FrmUjoAud::chooseSymbolSet(int standard) {
   if (const auto& reload = reports::fittingSymbolsReload()) reload();
 }
 
+namespace {
+
+// The tab each item of the page list (1 to 6) shows.
+constexpr int kTabOfItem[] = {0, 0, 1, 2, 3, 5, 4};
+
+}  // namespace
+
+void FrmUjoAud::showPageInList(int tab) {
+  for (int item = 1; item <= 6; ++item)
+    if (kTabOfItem[item] == tab && tabList_->currentRow() != item - 1) tabList_->setCurrentRow(item - 1);
+}
+
 void FrmUjoAud::selectTabFromList(int item) {
-  static constexpr int kTabOfItem[] = {0, 0, 1, 2, 3, 5, 4};
   if (item < 1 || item > 6) return;
   tabList_->setCurrentRow(item - 1);
   tabs_->setCurrentIndex(kTabOfItem[item]);

@@ -102,6 +102,10 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void showTestHeader();
   void listClientsAids();
   void selectTabFromList(int item);
+  // The page list shows the page shown, however it was chosen (Ctrl+Tab,
+  // a menu, the window settling on its audiograms), as the page follows
+  // the list.
+  void showPageInList(int tab);
   void setDisplaySwitch(bool& value, const char* onName, const char* offName, bool on, bool redraw);
   // The "USA" / "UK" entries: switch the program's symbol set (1 / 2).
   void chooseSymbolSet(int standard);

@@ -241,6 +241,7 @@ void FrmUjoAud::buildTabs() {
   middle->addWidget(tabList_);
   tabs_ = nameControl(new QTabWidget(this), "SSTab1");
   middle->addWidget(tabs_, 1);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { showPageInList(tab); });
   statusBar_ = nameControl(new QStatusBar(this), "StatusBar1");
   layout()->addWidget(statusBar_);
 
