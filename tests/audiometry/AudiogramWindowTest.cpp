@@ -7,6 +7,7 @@
 #include "support/BeyondMarksRead.h"
 #include "support/PictureReading.h"
 #include "support/HeardCells.h"
+#include "support/SpeechBoxesHeard.h"
 #include "support/ProgramFolderSetUp.h"
 
 #include <QAction>
@@ -41,7 +42,6 @@
 #include <QLabel>
 #include <QAccessible>
 #include <QGroupBox>
-#include <tuple>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QStyle>
@@ -1051,55 +1051,11 @@ TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureIt
   window()->show();
   QApplication::processEvents();
 
-  // A box: the name heard, the frame it stands in, its row and column
-  // captions, and where its value is stored (a speech line's column, or an
-  // AudioTest column for line 0).
-  struct Box {
-    std::string name;
-    std::string frame;
-    std::string row;
-    std::string column;
-    int line;
-    std::string stored;
-  };
-  std::vector<Box> expected;
-  const std::pair<const char*, int> earphone[] = {{"Right", 2}, {"Left", 1}, {"Binaural", 3}};
-  const std::pair<const char*, int> field[] = {{"Unaided", 5}, {"Aided", 4}};
-  const std::pair<const char*, const char*> speech[] = {
-      {"SRT", "AudSRTHtl"}, {"Mask Level", "AudSRTML"}, {"UCL", "audUCL"}, {"MCL", "audMCL"}};
-  for (const auto& [column, stored] : speech) {
-    for (const auto& [ear, line] : earphone)
-      if (std::string(column) != "Mask Level" || std::string(ear) != "Binaural")
-        expected.push_back({std::string(column) + ", " + ear, "Speech Audiometry", ear, column, line, stored});
-    for (const auto& [ear, line] : field)
-      expected.push_back({std::string(column) + ", " + ear, "Speech Audiometry", ear, column, line, stored});
-  }
-  for (const auto& [what, group, stored] :
-       {std::tuple{"List", "EAR PHONE", "AudSrtElist"}, std::tuple{"Method", "EAR PHONE", "AudSrtEMethod"},
-        std::tuple{"List", "Sound Field", "AudSrtFFlist"}, std::tuple{"Method", "Sound Field", "AudSrtFFMethod"}})
-    expected.push_back({std::string(what) + ", " + group, "Speech Audiometry", group, what, 0, stored});
-  for (const auto& [test, n] : {std::pair{"TEST I", "1"}, std::pair{"TEST II", "2"}}) {
-    const std::string suffix = std::string(" (") + test + ")";
-    const std::pair<const char*, std::string> discrimination[] = {{"Score", std::string("audDiscr") + n + "Scr"},
-                                                                   {"Level", std::string("audDiscr") + n + "HTL"},
-                                                                   {"Mask Level", std::string("audDiscr") + n + "Mask"}};
-    for (const auto& [column, stored] : discrimination) {
-      for (const auto& [ear, line] : earphone)
-        if (std::string(column) != "Mask Level" || std::string(ear) != "Binaural")
-          expected.push_back({std::string(column) + ", " + ear + suffix, test, ear, column, line, stored});
-      for (const auto& [ear, line] : field)
-        expected.push_back({std::string(column) + ", " + ear + suffix, test, ear, column, line, stored});
-    }
-    for (const auto& [what, group, stored] :
-         {std::tuple{"List", "EAR PHONE", "EList"}, std::tuple{"Method", "EAR PHONE", "EMethod"},
-          std::tuple{"List", "Sound Field", "FFList"}, std::tuple{"Method", "Sound Field", "FFMethod"}})
-      expected.push_back({std::string(what) + ", " + group + suffix, test, group, what, 0,
-                          std::string("AudDiscr") + n + stored});
-  }
+  const std::vector<testing::SpeechBoxHeard> expected = testing::speechBoxesHeard();
   ASSERT_EQ(expected.size(), 23u + 2 * 18u);
 
-  // The label showing `text` in the frame titled `frame` (its words as
-  // shown, a unit after them allowed).
+  // The label of a frame that shows `text` (a unit after it allowed), and
+  // the frame of that title around a box.
   const auto label = [&](QWidget* frameBox, const std::string& text) -> QLabel* {
     for (QLabel* l : frameBox->findChildren<QLabel*>()) {
       const std::string shown = l->text().simplified().toStdString();
@@ -1119,10 +1075,11 @@ TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureIt
   }
   int value = 10;
   std::map<std::string, std::string> typed;
-  for (const Box& b : expected) {
-    SCOPED_TRACE(b.name);
-    ASSERT_EQ(byName.count(b.name), 1u) << "no box is heard as '" << b.name << "'";
-    QLineEdit* edit = byName[b.name];
+  for (const testing::SpeechBoxHeard& b : expected) {
+    SCOPED_TRACE(b.heard);
+    ASSERT_EQ(byName.count(b.heard), 1u) << "no box is heard as '" << b.heard << "'";
+    QLineEdit* edit = byName[b.heard];
+    EXPECT_EQ(edit->objectName().toStdString(), b.control);
     QGroupBox* frame = frameOf(edit, b.frame);
     ASSERT_NE(frame, nullptr) << "not in the frame " << b.frame;
     QLabel* row = label(frame, b.row);
@@ -1141,7 +1098,7 @@ TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureIt
     ++value;
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(edit, QString::fromStdString(text));
-    typed[b.name] = text;
+    typed[b.heard] = text;
   }
   window()->grab().save(
       QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-speech-typed.png").string()));
@@ -1153,10 +1110,10 @@ TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureIt
   const auto lines =
       db->query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo", {audio[0]["AudCode"].asInteger()});
   ASSERT_EQ(lines.size(), 5u);
-  for (const Box& b : expected) {
+  for (const testing::SpeechBoxHeard& b : expected) {
     const jet::Value& stored = b.line == 0 ? audio[0][b.stored] : lines[static_cast<std::size_t>(b.line - 1)][b.stored];
-    EXPECT_EQ(stored.asText(), typed[b.name]) << "'" << b.name << "' is not stored in " << b.stored << " of line "
-                                              << b.line;
+    EXPECT_EQ(stored.asText(), typed[b.heard]) << "'" << b.heard << "' is not stored in " << b.stored << " of line "
+                                               << b.line;
   }
 }
 
