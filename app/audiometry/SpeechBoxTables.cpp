@@ -47,6 +47,12 @@ SpeechTable speechDiscriminationTable(const std::string& array) {
   return t;
 }
 
+const SpeechBox* speechBoxAt(const SpeechTable& table, int group, int row, int column) {
+  for (const SpeechBox& box : table.boxes)
+    if (box.group == group && box.row == row && box.column == column) return &box;
+  return nullptr;
+}
+
 std::string speechBoxName(const SpeechTable& table, const SpeechBox& box) {
   const SpeechGroup& group = table.groups.at(static_cast<std::size_t>(box.group));
   const std::string column = table.columns.at(static_cast<std::size_t>(box.column)).caption;

@@ -47,6 +47,11 @@ const SpeechTable& speechAudiometryTable();
 // (dB)", "List" and "Method".
 SpeechTable speechDiscriminationTable(const std::string& array);
 
+// The box at a group's row (-1: the group's own) under a column; nullptr
+// where none stands (no binaural masking). The printed report reads its
+// tables' cells through it.
+const SpeechBox* speechBoxAt(const SpeechTable& table, int group, int row, int column);
+
 // What a reader hears for the box: its column and its row, or its group for
 // a box of the whole group ("SRT, Right", "List, EAR PHONE").
 std::string speechBoxName(const SpeechTable& table, const SpeechBox& box);
