@@ -100,6 +100,11 @@ class GridWalkTest : public orvalis::testing::KeyboardTest {
     KeyboardTest::SetUp();
     registerImportWindows();
     registerMergeImportWindow();
+    // A window walked is left as a person leaves one they only looked at:
+    // its question about saving is answered No. (Answered Yes, the audiogram
+    // window loaded with no test to save refuses to go, and would stand
+    // behind every window walked after it.)
+    boxes_.alwaysAnswer("Do you want to save", BoxAnswer::No);
   }
 
   void offence(const std::string& where, const std::string& what) { offences_.push_back(where + ": " + what); }
@@ -204,9 +209,16 @@ class GridWalkTest : public orvalis::testing::KeyboardTest {
     }
   }
 
-  void finishWindow() {
+  // Every window closed before the next is walked: one left open would
+  // take part in the next window's walk (its keyboard, its questions).
+  void finishWindow(const std::string& name) {
     walkedHere_.clear();
     windows().unloadAll();
+    flushDeletes();
+    for (const QString& left : windows().loadedNames()) {
+      offence(name, left.toStdString() + " stays open after every window was closed");
+      delete windows().find(left);
+    }
     flushDeletes();
   }
 
@@ -228,7 +240,7 @@ class GridWalkTest : public orvalis::testing::KeyboardTest {
 TEST_F(GridWalkTest, TheGridsOfEveryWindowAsItOpens) {
   for (const orvalis::testing::ProgramWindow& w : orvalis::testing::everyProgramWindow()) {
     walkWindow(w.name, w.open());
-    finishWindow();
+    finishWindow(w.name);
   }
   EXPECT_GE(walked_.size(), 30u) << "too few grids were walked";
 }
@@ -251,7 +263,7 @@ TEST_F(GridWalkTest, TheGridsOfTheWindowsWithATestInThem) {
   };
   for (const auto& [name, open] : withTests) {
     walkWindow(name, open());
-    finishWindow();
+    finishWindow(name);
   }
   EXPECT_GE(walked_.size(), 20u) << "too few grids were walked";
 }
