@@ -350,7 +350,9 @@ void GridTableBinding::leaveHiddenColumn() {
 }
 
 bool GridTableBinding::tabToNextCell(bool backwards) {
-  if (!model_) return false;
+  // A grid with no value cell yet (nothing under its headings) has no cell
+  // to go on to: Tab leaves it at once, never walking its headings.
+  if (!model_ || model_->rows() <= model_->fixedRows() || model_->cols() <= model_->fixedCols()) return false;
   const auto [row, from] = shownValueCell(model_->row(), model_->col());
   const int step = backwards ? -1 : 1;
   for (int c = from + step; c >= model_->fixedCols() && c < model_->cols(); c += step) {
