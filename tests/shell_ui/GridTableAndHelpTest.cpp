@@ -131,9 +131,10 @@ TEST(BoundGridKeys, ArrowsAndTabPassHiddenColumnsAndTabLeavesEveryGrid) {
   orvalis::testing::qtApp();
   struct TabAlongTheRow : QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::KeyPress) return false;
       const auto* key = static_cast<QKeyEvent*>(event);
-      return event->type() == QEvent::KeyPress && key->modifiers() == Qt::NoModifier &&
-             key->key() == Qt::Key_Tab && tabWithinGrid(static_cast<QTableWidget*>(watched), false);
+      return key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Tab &&
+             tabWithinGrid(static_cast<QTableWidget*>(watched), false);
     }
   };
   struct Case {
