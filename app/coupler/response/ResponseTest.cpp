@@ -344,10 +344,6 @@ std::string gridKeyPress(GridModel& grid, int key, bool& refusingDigits, bool& a
         text.pop_back();
         grid.setText(text);
       }
-    } else if (key == 9) {
-      refusingDigits = false;
-      afresh = true;
-      if (grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
     } else if (key == 13) {
       refusingDigits = false;
       afresh = true;

@@ -644,9 +644,16 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::ControlModifier) return false;
     GridModel& grid = watched == grid4_ ? w.curves.grid4 : w.curves.grid6;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      // Tab goes on along the row (Shift+Tab back) and ends the value; at
+      // the row's end it takes the keyboard on, to the distortion grid after
+      // the points.
+      refusingDigits_ = false;
+      afresh_ = true;
+      return tabWithinGrid(static_cast<QTableWidget*>(watched), key->key() == Qt::Key_Backtab);
+    }
     int code = 0;
     if (key->key() == Qt::Key_Backspace) code = 8;
-    else if (key->key() == Qt::Key_Tab) code = 9;
     else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
     else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
     if (code == 0) return false;  // arrows and the like move as usual
@@ -658,7 +665,7 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* table = static_cast<QTableWidget*>(watched);
     // The columns of a curve the graph does not show take no typing: no save
     // would keep what they showed.
-    const bool typesText = code != 8 && code != 9 && code != 13;
+    const bool typesText = code != 8 && code != 13;
     if ((typesText || code == 8) && grid.row() >= grid.fixedRows() &&
         !response::slotColumnTakesTyping(w, grid.col())) {
       sayRefusedKeyAtCurrentCell(table, response::slotColumnRefusal(w, grid.col()));
