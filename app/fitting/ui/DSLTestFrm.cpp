@@ -1018,7 +1018,9 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
   // A box left is read: its value is used and stored, or refused and shown
   // as it was.
   if (event->type() == QEvent::FocusOut && (watched == inputBox_ || watched == reserveBox_) && !handlersOff()) {
-    nalAction([] { takeDerivationBoxes(true); });
+    // Only a box typed into is read: leaving one untouched changes nothing,
+    // and the window is not drawn again under the keyboard moving on.
+    if (w.tTxtInput_HA.Typed || w.tTxtReserveGain.Typed) nalAction([] { takeDerivationBoxes(true); });
     return false;
   }
   // Leaving a grid ends the value typed there: coming back, a digit starts
