@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -114,6 +115,12 @@ void expectSaid(QWidget* control, const std::string& words) {
   QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->text(QAccessible::Description).toStdString(), words);
+  // In a grid the reader is on the current cell: the cell says it.
+  if (qobject_cast<QTableWidget*>(control)) {
+    QAccessibleInterface* cell = field->focusChild();
+    ASSERT_NE(cell, nullptr) << "no cell has the keyboard";
+    EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), words) << "the cell the reader is on says nothing";
+  }
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->isVisible() && top->inherits("QTipLabel")) {
       QAccessibleInterface* tip = QAccessible::queryAccessibleInterface(top);
@@ -121,6 +128,21 @@ void expectSaid(QWidget* control, const std::string& words) {
       EXPECT_EQ(tip->role(), QAccessible::ToolTip);
       EXPECT_EQ(tip->text(QAccessible::Name).toStdString(), words);
     }
+}
+
+// The tip shown now stands beside `area` of `at` (a field, or a cell of a
+// grid's page of cells), on none of it.
+void expectTipBeside(QWidget* at, const QRect& area) {
+  const QRect field(at->mapToGlobal(area.topLeft()), area.size());
+  bool shown = false;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) {
+      shown = true;
+      EXPECT_FALSE(top->geometry().intersects(field))
+          << "the tip at (" << top->x() << ", " << top->y() << ") stands on the field at (" << field.x() << ", "
+          << field.y() << ")";
+    }
+  EXPECT_TRUE(shown) << "no tip shows";
 }
 
 // The points of the response graph's curve 1 drawn at a frequency: the
@@ -326,21 +348,29 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   type("250");
   EXPECT_EQ(text(grid, row, 1), "25");
   expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
+  expectTipBeside(grid->viewport(), grid->visualItemRect(grid->item(row, 1)));
   saveWithTip(window, "audiogram-refused-key-said");
   press(Qt::Key_Backspace);
   EXPECT_EQ(text(grid, row, 1), "2");
   EXPECT_TRUE(ui::refusedKeyWords(grid).isEmpty()) << "the words outlast the next key taken";
+  EXPECT_FALSE(QToolTip::isVisible()) << "the tip outlasts its words, over the cell below";
 
   auto* tabs = findControl<QTabWidget>(window, "SSTab1");
   for (int i = 0; i < tabs->count(); ++i)
     if (tabs->tabText(i) == "Speech Audiometry") tabs->setCurrentIndex(i);
   letEventsRun();
   auto* srt = findControl<QLineEdit>(window, "spcTxt1", 0);
+  // The window placed so that the box stands at the foot of the screen:
+  // there is no room for the tip below it.
+  const QRect screen = static_cast<QWidget*>(window)->screen()->geometry();
+  window->move(window->x(), window->y() + screen.bottom() - srt->mapToGlobal(srt->rect().bottomLeft()).y());
+  letEventsRun();
   QTest::mouseClick(srt, Qt::LeftButton);
   letEventsRun();
   type("4x");
   EXPECT_EQ(srt->text(), "4");
   expectSaid(srt, "\"x\" is not taken here: whole numbers from -99 to 200.");
+  expectTipBeside(srt, srt->rect());
   saveWithTip(window, "speech-refused-key-said");
 }
 

@@ -2,11 +2,14 @@
 // boxes with a length limit.
 #include "shell/ui/RefusedKeys.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolTip>
 
 namespace orvalis::ui {
@@ -25,27 +28,63 @@ quint64& keySerial() {
   return serial;
 }
 
-void clearWords(QWidget* field) {
-  if (!field->property(kSaying).toBool()) return;
-  field->setProperty(kSaying, false);
-  field->setAccessibleDescription(field->property(kOwnDescription).toString());
+// The tip shown now, where it shows; nothing while none does.
+QWidget* shownTip() {
+  if (!QToolTip::isVisible()) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) return top;
+  return nullptr;
+}
+
+// The tip of words no longer said goes with them: left up, it would stand
+// over the cell the keyboard moved on to and say what no longer holds.
+// (At once: the toolkit's own hiding lets the tip fade for a while.)
+void hideTipOf(const QString& words) {
+  QWidget* tip = words.isEmpty() ? nullptr : shownTip();
+  if (!tip || QToolTip::text() != words) return;
+  QToolTip::hideText();
+  tip->hide();
+}
+
+// A reader is told the field's description changed; in a grid, also its
+// current cell's, which the reader is on (the cell reads the grid's words
+// while they hold).
+void tellDescriptionChanged(QWidget* field) {
   QAccessibleEvent changed(field, QAccessible::DescriptionChanged);
   QAccessible::updateAccessibility(&changed);
+  if (!qobject_cast<QAbstractItemView*>(field)) return;
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(field);
+  QAccessibleInterface* cell = grid ? grid->focusChild() : nullptr;
+  if (!cell) return;
+  QAccessibleEvent cellChanged(field, QAccessible::DescriptionChanged);
+  cellChanged.setChild(grid->indexOfChild(cell));
+  QAccessible::updateAccessibility(&cellChanged);
+}
+
+void clearWords(QWidget* field) {
+  if (!field->property(kSaying).toBool()) return;
+  hideTipOf(field->accessibleDescription());
+  field->setProperty(kSaying, false);
+  field->setAccessibleDescription(field->property(kOwnDescription).toString());
+  tellDescriptionChanged(field);
 }
 
 // Takes a field's words back once they no longer hold: when the field is
-// left, and at the next key it meets.
+// left or hidden (its window closed), and at the next key it meets.
 class WordsEnd : public QObject {
  public:
   explicit WordsEnd(QWidget* field) : QObject(field), field_(field) {
     setObjectName("orvalisRefusedKeyWordsEnd");
     field->installEventFilter(this);
   }
+  // The field gone, its tip goes too.
+  ~WordsEnd() override { hideTipOf(words); }
+  QString words;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != field_) return false;
-    if (event->type() == QEvent::FocusOut) clearWords(field_);
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) clearWords(field_);
     if (event->type() == QEvent::KeyPress && field_->property(kSaidAtKey).toULongLong() != keySerial())
       clearWords(field_);
     return false;
@@ -80,19 +119,33 @@ void sayRefusedKey(QWidget* field, const std::string& words, const QRect& cell) 
   field->setProperty(kSaidAtKey, keySerial());
   // Found by its name: a watch of no class of Qt's own cannot be found by
   // its type without a cast the sanitizers refuse.
-  if (!field->findChild<QObject*>("orvalisRefusedKeyWordsEnd", Qt::FindDirectChildrenOnly)) new WordsEnd(field);
+  QObject* end = field->findChild<QObject*>("orvalisRefusedKeyWordsEnd", Qt::FindDirectChildrenOnly);
+  if (!end) end = new WordsEnd(field);
+  static_cast<WordsEnd*>(end)->words = text;
   if (!field->property(kSaying).toBool()) field->setProperty(kOwnDescription, field->accessibleDescription());
   field->setProperty(kSaying, true);
   field->setAccessibleDescription(text);
-  QAccessibleEvent changed(field, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
+  tellDescriptionChanged(field);
   // A cell of a grid is a place in its page of cells.
   QWidget* at = field;
   if (auto* view = qobject_cast<QAbstractItemView*>(field); view && !cell.isNull()) at = view->viewport();
   const QRect area = cell.isNull() ? field->rect() : cell;
-  // Just under the field, where the eye is: the toolkit hangs a tip a
-  // pointer's height below the point it is given.
-  QToolTip::showText(at->mapToGlobal(area.bottomLeft() - QPoint(0, 14)), text, at, area, kRefusedKeyTipMs);
+  QToolTip::showText(at->mapToGlobal(area.bottomLeft()), text, at, area, kRefusedKeyTipMs);
+  // Just under the field, where the eye is, or just over it where the
+  // screen ends below it; never on it. The toolkit hangs a tip by the
+  // pointer's size and turns it over the point at the screen's end, which
+  // can put it on the field (a large pointer, a field at the bottom).
+  if (QWidget* tip = shownTip()) {
+    const QRect place(at->mapToGlobal(area.topLeft()), area.size());
+    const QScreen* screen = at->screen();
+    const QRect room = screen ? screen->geometry() : QRect();
+    QPoint corner(place.left(), place.bottom() + 3);
+    if (room.isValid()) {
+      if (corner.y() + tip->height() > room.bottom() + 1) corner.setY(place.top() - 2 - tip->height());
+      corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - tip->width())));
+    }
+    tip->move(corner);
+  }
 }
 
 void sayRefusedKeyAtCurrentCell(QWidget* grid, const std::string& words) {
