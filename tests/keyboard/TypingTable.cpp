@@ -106,6 +106,10 @@ const std::vector<TypingRow>& typingTable() {
       {.window = "ujohit2", .control = "CliNo", .reader = R::Hidden, .about = "the client's code, kept by the window"},
       {.window = "ujohit2", .control = "AidNo", .reader = R::Hidden, .about = "the aid's code, kept by the window"},
       {.window = "ujohit2", .control = "*", .reader = R::Derived, .about = "the client, aid and test shown"},
+      {.window = "InputBox", .control = "InputBoxText", .reader = R::Text,
+       .about = "a curve's label, 20 characters, the curve box's caption: a key past them is refused and said, where "
+                "a longer label was cut after OK (mended)",
+       .length = 20},
 
       // ---- the fitting window ----
       {.window = "DSLTestFrm", .control = "Gr_DSLAssessment", .reader = R::Number,

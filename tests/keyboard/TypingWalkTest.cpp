@@ -13,6 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -35,6 +38,7 @@
 #include "coupler/ansisession/windows/NewANSIForm.h"
 #include "layout/ProgramWindowList.h"
 #include "shell/ui/GridTableBinding.h"
+#include "shell/ui/InputBox.h"
 #include "shell/ui/RefusedKeys.h"
 #include "support/RoadInstrument.h"
 #include "support/TempProgramFolder.h"
@@ -762,6 +766,37 @@ class TypingWalk : public KeyboardTest {
            whenModalShows(onceActive(visit));
            trigger(fitting, "mnuOptions");
          }},
+        {ui::kInputBoxWindow,
+         [](const Visit& visit) {
+           // A curve's label, asked from the menu of the response window's
+           // first curve box: a right click there asks the desktop for it,
+           // and the person clicks "Change label".
+           QWidget* response = nullptr;
+           for (const ProgramWindow& w : everyProgramWindow())
+             if (w.name == ui::kResponseCurvesWindow) response = w.open();
+           ASSERT_NE(response, nullptr);
+           response->show();
+           ASSERT_TRUE(activated(response));
+           auto* slot = findControl<QWidget>(response, "CrLbl1(0)");
+           ASSERT_NE(slot, nullptr);
+           whenModalShows(onceActive(visit));
+           auto* menuOpen = new QTimer;
+           menuOpen->setInterval(5);
+           QObject::connect(menuOpen, &QTimer::timeout, [menuOpen] {
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             if (!menu) return;
+             menuOpen->stop();
+             menuOpen->deleteLater();
+             for (QAction* entry : menu->actions())
+               if (entry->text() == "Change label")
+                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+           });
+           menuOpen->start();
+           const QPoint at = slot->rect().center();
+           QContextMenuEvent asked(QContextMenuEvent::Mouse, at, slot->mapToGlobal(at));
+           QApplication::sendEvent(slot, &asked);
+           flushDeletes();
+         }},
         {"CPanelMDI",
          [this](const Visit& visit) {
            ASSERT_NE(openTestMenuOn(client, aid), nullptr);
@@ -826,8 +861,8 @@ TEST_F(TypingWalk, EveryControlThatTakesTypingIsInTheTable) {
 // In every window as it opens, and in the inner windows: what is shown
 // only takes no typing, what is never shown stays hidden, and search words
 // and the values a window uses without storing (a measurement's source
-// level) take keys as every field does: a value typed over another replaces
-// it, a refused key leaves the text and is said.
+// level, a curve's label) take keys as every field does: a value typed over
+// another replaces it, a refused key leaves the text and is said.
 TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEveryField) {
   const auto check = [this](const std::string& name, QWidget* window) {
     // A window with a road of its own is walked there, its pages reached by
@@ -841,7 +876,8 @@ TEST_F(TypingWalk, EveryWindowsShownValuesTakeNoTypingAndItsWordsTakeKeysAsEvery
       if (row->reader == Reader::Hidden) {
         EXPECT_TRUE(c.widget->isHidden()) << where << " is shown";
       }
-      if (row->reader == Reader::Search || (row->reader == Reader::Number && row->kept == Kept::Nothing))
+      if (row->reader == Reader::Search ||
+          ((row->reader == Reader::Number || row->reader == Reader::Text) && row->kept == Kept::Nothing))
         typeInto(c.widget, where, *row, {});
     }
   };

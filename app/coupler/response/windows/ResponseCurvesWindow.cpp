@@ -11,7 +11,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +50,9 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/GridHelpers.h"
+#include "shell/colours/ResponseCurveNamesEditor.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/InputBox.h"
 #include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
@@ -532,10 +533,11 @@ void ResponseCurvesWindow::slotMenu(int slot, const QPoint& at) {
   if (chosen == centre) {
     response::centerOnGraph(rw());
   } else if (chosen == label) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(this, "Change Curve label", "Please type in a new curve label.", QLineEdit::Normal, {}, &ok);
-    if (ok) response::changeOneCrvLabel(rw(), answer.toStdString());
+    // A label holds 20 characters: the box takes no more, so the label
+    // shown in it is the one the curve gets.
+    if (const auto answer = askForText(this, "Change Curve label", "Please type in a new curve label.", {},
+                                       ResponseCurveNamesEditor::kMaxNameLength))
+      response::changeOneCrvLabel(rw(), answer->toStdString());
   }
   showState();
 }
