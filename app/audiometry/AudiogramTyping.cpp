@@ -15,6 +15,16 @@ constexpr double kFrameBottom = 120;
 constexpr std::size_t kCellLength = 4;
 constexpr int kTargetKind = 8;
 
+// The level a no-response mark typed without one stands at in a column: its
+// curve's transducer limit at that frequency; in the sound field's "Both"
+// columns, drawn on neither ear, the loudspeaker's, as in the sound field's
+// other columns. Nothing where the column has none (a masking level).
+std::optional<double> columnNoResponseLimit(AudGrid grid, int offset, int frequencyColumn) {
+  if (const auto curve = columnCurveKind(grid, offset)) return noResponseLimit(curve->kind, frequencyColumn);
+  if (grid == AudGrid::Grid3) return transducerLimit(Transducer::Speaker, frequencyColumn);
+  return std::nullopt;
+}
+
 }  // namespace
 
 NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
@@ -25,10 +35,8 @@ NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
   field.noResponseMark = true;
   field.noResponseHighest = kFrameBottom;
   field.maxLength = kCellLength;
-  if (const auto curve = columnCurveKind(grid, offset)) {
-    if (curve->kind == kTargetKind) field.noResponseMark = false;
-    if (const auto limit = noResponseLimit(curve->kind, frequencyColumn)) field.noResponseHighest = *limit;
-  }
+  if (const auto curve = columnCurveKind(grid, offset); curve && curve->kind == kTargetKind) field.noResponseMark = false;
+  if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) field.noResponseHighest = *limit;
   return field;
 }
 
@@ -68,8 +76,7 @@ std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col) {
   if (text.empty() || parseNumber(text.find('*') == 0 ? text.substr(1) : text)) return {};
   const bool noResponse = text.find('*') != std::string::npos;
   std::optional<double> limit;
-  if (const auto curve = columnCurveKind(which, col - grid.fixedCols()); curve && noResponse)
-    limit = noResponseLimit(curve->kind, row - grid.fixedRows() + 1);
+  if (noResponse) limit = columnNoResponseLimit(which, col - grid.fixedCols(), row - grid.fixedRows() + 1);
   if (limit) {
     const std::string level = numberText(*limit);
     grid.setTextMatrix(row, col, "*" + level);

@@ -44,8 +44,9 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
 // page prints and the test shows again when opened. A no-response mark
 // typed without a level ("*", "*-") stands at its transducer's limit, as the
 // audiogram draws it: the cell takes that level ("*" at 8000 Hz air reads
-// "*90"). A text that holds no level ("-", or a mark in a column with no
-// transducer limit) holds nothing, and the cell is emptied. Returns the
+// "*90"; in the sound field's "Both" columns, the loudspeaker's). A text
+// that holds no level ("-", or a mark in a masking level's column) holds
+// nothing, and the cell is emptied. Returns the
 // words said of the change; empty when the cell keeps its text. Cells of
 // the fixed rows and columns, and of a row with no frequency, are left.
 std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col);
