@@ -25,8 +25,6 @@
 
 #include "FittingWindowFixture.h"
 #include "fitting/FittingGraphs.h"
-#include "fitting/ui/DSLTestFrm.h"
-#include "fitting/ui/FittingWindows.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "shell/ReportHeaderGlobals.h"
@@ -39,8 +37,6 @@
 #include "support/PdfPage.h"
 #include "support/PictureReading.h"
 #include "support/SymbolsAtTheirPoints.h"
-#include "testmenu/TestMenuCommands.h"
-#include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
 namespace {
@@ -85,10 +81,7 @@ class SymbolsAtTheirPoints : public FittingWindowFixture, public ::testing::With
       return std::make_unique<DrawingKeptPdfPrinter>(pdf.string(), title, kept);
     };
     ui::installFittingPrintHook();
-    ui::registerFittingWindows();
-    navigator::testMenuState().currentClientCode = client;
-    navigator::testWindowOpeners().openNewFittingTest();
-    window = dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+    window = openNew();
     ASSERT_NE(window, nullptr);
     window->show();
     settle();
