@@ -78,7 +78,10 @@ class SymbolsAtTheirPoints : public FittingWindowFixture, public ::testing::With
       const std::filesystem::path pdf = artefactFolder("reports") / (prefix + ".pdf");
       std::filesystem::remove(pdf);
       written.push_back(pdf);
-      return std::make_unique<DrawingKeptPdfPrinter>(pdf.string(), title, kept);
+      // (on the office's paper, as the program's own printer takes it)
+      auto printer = std::make_unique<DrawingKeptPdfPrinter>(pdf.string(), title, kept);
+      printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
+      return printer;
     };
     ui::installFittingPrintHook();
     window = openNew();
@@ -118,8 +121,10 @@ class SymbolsAtTheirPoints : public FittingWindowFixture, public ::testing::With
     findControl<QPushButton>(dialog, "SSCommand3")->click();
     settle();
     ASSERT_FALSE(kept.empty()) << name << " printed nothing";
-    // (rendered for a person to look at: <prefix>-1.png)
-    readPdfPage(written.back(), 1, 100);
+    // (rendered for a person to look at: <prefix>-1.png), on the office's
+    // paper: 8.5 by 11 inches, or 210 by 297 mm
+    const PdfPage page = readPdfPage(written.back(), 1, 100);
+    EXPECT_NEAR(page.image.height(), GetParam() == 9 ? 1169 : 1100, 2) << name << ": not on the office's paper";
   }
 
   // A graph of the window as a person reads it: its frame, with the levels
