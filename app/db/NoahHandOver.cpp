@@ -27,6 +27,22 @@ std::int32_t testCodeFromText(const std::string& text) {
 
 }  // namespace
 
+std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
+                                      const std::string& number, bool orWithoutNumber) {
+  jet::Params params;
+  const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
+  jet::Value found = db.scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1",
+                               params);
+  if (found.isNull() && orWithoutNumber) {
+    params.clear();
+    const std::string sameName = sameTexts({{"CliName", name}, {"CliLastName", lastName}}, params);
+    found = db.scalar("SELECT CliCode FROM Client WHERE " + sameName +
+                          " AND IFNULL(CliNo, '') = '' AND CliDel = 0 ORDER BY CliCode LIMIT 1",
+                      params);
+  }
+  return found.isNull() ? 0 : found.asInteger();
+}
+
 std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode) {
   clientCode = -1;
   const std::string& ini = shellState().settingsFilePath;
@@ -49,14 +65,12 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     }
 
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    // The names compare as the NOAH module's client copy compares them.
-    jet::Params params;
-    const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
-    jet::Value found =
-        db->scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
+    // The names compare as the NOAH module's client copy compares them; the
+    // number is the one the copy keeps on the client it links.
+    const std::int64_t found = officeClientOfNoahClient(*db, name, lastName, number);
     std::int16_t result = 0;
-    if (!found.isNull()) {
-      clientCode = static_cast<std::int32_t>(found.asInteger());
+    if (found > 0) {
+      clientCode = static_cast<std::int32_t>(found);
       result = 1;
     }
     // The handed-over test opens only when it is one of this client's tests.

@@ -1,6 +1,6 @@
 #include "logic/ModuleLists.h"
 
-#include "db/QueryBuilder.h"
+#include "db/NoahHandOver.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/MappingErrors.h"
 #include "shell/MessageBox.h"
@@ -102,12 +102,10 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
     const std::string middle = cli.middleName();
     const std::string name = middle.empty() ? first : first + " " + middle;
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    // Found as the client copy finds it: the case of every letter aside.
-    jet::Params params;
-    const std::string sameName = db::sameTexts({{"CliName", name}, {"CliLastName", last}}, params);
-    const jet::Value code =
-        db->scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
-    return code.isNull() ? -1 : static_cast<std::int32_t>(code.asInteger());
+    // The client the copy linked, by the NOAH number it keeps on it, else a
+    // namesake holding no number: never a namesake known as another client.
+    const std::int64_t code = db::officeClientOfNoahClient(*db, name, last, cli.number(), true);
+    return code > 0 ? static_cast<std::int32_t>(code) : -1;
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
     return -1;

@@ -15,7 +15,8 @@ void sessionListClicked(ModuleModel& model);
 void ListClientsAudiograms(ModuleModel& model, std::int32_t index);
 
 // The office client of the NOAH client: first name (and middle name when
-// there is one), last name, not deleted, the lowest code; -1 when none.
+// there is one), last name, not deleted, holding its NOAH number (else
+// holding no number), the lowest code; -1 when none.
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli);
 void ListOrvalisAudiograms(ModuleModel& model);
 void findOrvalisAudiograms(ModuleModel& model, std::int32_t cliCode);

@@ -103,6 +103,7 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;
   } catch (...) {
+    if (!variant.isModule()) rethrowIfOfficeRefused();  // the import run stops there, with one box
     return reportStoreFailure();
   }
 }
@@ -118,18 +119,47 @@ import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int
           {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1}};
 }
 
+namespace {
+
+// What the question says of the office client's number when it is taken:
+// it keeps the NOAH client number, in place of another one it held.
+std::string numberKept(const ClientTransferRecord& record, const import::ClientMatch& match) {
+  if (record.number.empty() || match.sameNumber) return {};
+  return match.held.number.empty()
+             ? "; it keeps the NOAH client number " + record.number + ", by which it is found again"
+             : "; its number " + match.held.number + " becomes the NOAH client number " + record.number +
+                   ", by which it is found again";
+}
+
+}  // namespace
+
 bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
                             const OfficeVariant& variant) {
   const std::string name = record.name + " " + record.lastName;
+  std::string heading;
+  if (!match.sameName)
+    heading = " Another Client holds the same NOAH client number (" + record.number +
+              ") in Orvalis System, under another name,";
+  else if (variant.isModule())
+    heading = " Another Client already have the same full name in Orvalis System,";
+  else
+    heading = " Another Client already have the same full name (" + name + ") in Orvalis System,";
+  if (match.sameName && match.sameNumber) heading += " with the same NOAH client number and another birth date,";
   const std::string question =
-      (variant.isModule() ? std::string(" Another Client already have the same full name in Orvalis System,")
-                          : " Another Client already have the same full name (" + name + ") in Orvalis System,") +
-      "\n\n" + import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file") +
-      "\n\nDo you want to enter a new client with the same name?\nYes: a new client is added" +
-      (variant.isModule() ? ".\nNo: the client in this office is taken as this NOAH client, and its audiograms go to it."
+      heading + "\n\n" +
+      import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file",
+                            match.heldName) +
+      (match.sameName ? "\n\nDo you want to enter a new client with the same name?" : "\n\nDo you want to enter a new client?") +
+      "\nYes: a new client is added" +
+      (variant.isModule() ? ".\nNo: the client in this office is taken as this NOAH client, and its audiograms go to it"
                           : ", with the file's audiograms and hearing aids.\nNo: the file's audiograms and hearing aids "
-                            "are put on the client in this office.");
+                            "are put on the client in this office") +
+      numberKept(record, match) + ".";
   return messageBox(question, BoxButtons::YesNo, "Warning") == BoxAnswer::Yes;
+}
+
+void keepNoahClientNumber(jet::Connection& db, std::int64_t client, const ClientTransferRecord& record) {
+  import::keepSourceNumber(db, client, record.number, import::NumberColumn::ClientNo, true);
 }
 
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mode*/, const OfficeVariant& variant,
@@ -141,6 +171,11 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mo
     });
     const std::int64_t existing = matches.of(0).existing;
     if (existing <= 0) return std::nullopt;
+    // The link is kept: the next copy, the hand-over and the module's
+    // lists find the client by its NOAH number.
+    jet::Transaction transaction(db);
+    keepNoahClientNumber(db, existing, record);
+    transaction.commit();
     return static_cast<std::int32_t>(existing);
   });
 }

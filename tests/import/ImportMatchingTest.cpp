@@ -234,17 +234,11 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
     for (int run = 1; run <= 3; ++run) {
       SCOPED_TRACE(run);
       boxes.clear();
-      // The two who share a phone: the first has nothing firmer to link her
-      // to her client here, and the person says she is that client.
-      boxes.alwaysAnswer("Are they the same person?", BoxAnswer::Yes);
+      // The two who share a phone, the first with nothing firmer to link
+      // her to her client here: merged again, each is known by the records
+      // the first merge copied to her, and nothing is asked.
       ASSERT_TRUE(import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen));
-      EXPECT_EQ(boxes.count(), run == 1 ? 0u : 1u) << (boxes.count() ? boxes.texts().front() : "");
-      if (run > 1 && boxes.count() > 0)
-        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office:\n      no number, no birth date, phone "
-                                             "555-1111\n      3 C St\n   in the imported database:\n      no number, "
-                                             "no birth date, phone 555-1111\n      3 C St"),
-                  std::string::npos)
-            << boxes.texts().front();
+      EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.texts().front() : "");
       import::merge::ImpOrvalis_DB(source);
       EXPECT_EQ(heldBy(*office), expected());
       EXPECT_EQ(import::merge::mergeImport().counters[import::merge::kExistingClients], run == 1 ? 0 : 8);

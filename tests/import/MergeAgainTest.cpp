@@ -8,6 +8,8 @@
 // logged.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,19 +314,26 @@ TEST_F(MergeAgainTest, ClientsLeftOutBringNoAids) {
 }
 
 // Two John Smiths of one number kept as an older program's code: born on
-// different days they are two people, and the log names the one found here;
-// born on the same day, or with no birth date on one side, one client.
-TEST_F(MergeAgainTest, NamesakesBornOnDifferentDaysAreTwoClients) {
+// different days, the imported one is put to the person with both sides
+// shown before the merge writes (No: two people, and the log says which
+// client here it is not; Yes: one); born on the same day, or with no birth
+// date on one side, one client, without a question.
+TEST_F(MergeAgainTest, ANumberHeldHereByOneBornOnAnotherDayIsAsked) {
   const auto senior = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C001"},
                                                 {"CliBirthDate", "1950-03-04"}});
   office->insert("Services", {{"CliCode", senior}, {"SerCharge", 2500000}});
   struct Case {
     const char* born;
-    long long clients;  // in the office after the merge
+    std::optional<BoxAnswer> answer;  // none: nothing is asked
+    long long clients;                // in the office after the merge
   };
-  const Case cases[] = {{"1988-07-01", 2}, {"1950-03-04", 1}, {"", 1}, {"7/1/1988", 2}};
+  const Case cases[] = {{"1988-07-01", BoxAnswer::No, 2},
+                        {"1988-07-01", BoxAnswer::Yes, 1},
+                        {"1950-03-04", std::nullopt, 1},
+                        {"", std::nullopt, 1},
+                        {"7/1/1988", BoxAnswer::No, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.born);
+    SCOPED_TRACE(std::string(c.born) + (c.answer ? (*c.answer == BoxAnswer::Yes ? " Yes" : " No") : ""));
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {senior});
     office->execute("DELETE FROM Services WHERE SerCharge <> 2500000");
     office->execute("DELETE FROM Test");
@@ -335,14 +344,32 @@ TEST_F(MergeAgainTest, NamesakesBornOnDifferentDaysAreTwoClients) {
                                                   {"CliBirthDate", *c.born ? jet::Value(c.born) : jet::Value()}});
     source->insert("Test", {{"CliCode", junior}, {"TstTypeNo", 1}, {"TstDate", "2011-01-01"}});
     source->insert("Services", {{"CliCode", junior}, {"SerCharge", 10000}});
-    merge();
+    source.reset();
+    boxes.clear();
+    if (c.answer) boxes.thenAnswer(*c.answer);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+    if (c.answer) {
+      ASSERT_GE(boxes.count(), 1u);
+      EXPECT_NE(boxes.texts().front().find("holds the same client number, with another birth date, as the client of "
+                                           "this office:\nJohn Smith\n   in this office:\n      number C001, born "
+                                           "1950/03/04\n      no address\n   in the imported database:\n      number "
+                                           "C001, born 1988/07/01"),
+                std::string::npos)
+          << boxes.texts().front();
+    } else {
+      for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("same person"), std::string::npos) << text;
+    }
+    import::merge::ImpOrvalis_DB(sourcePath);
+    source = jet::Connection::openFile(sourcePath);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {senior}), c.clients == 1 ? 1 : 0);
     EXPECT_EQ(current("SELECT SUM(SerCharge) FROM Services WHERE CliCode = ?", {senior}),
               c.clients == 1 ? 2510000 : 2500000);
-    const bool named = log().find("The client of the same name found here (Client Code: " + std::to_string(senior) +
-                                  ") was born 1950-03-04, and the imported client 1988-07-01: they are two people, "
-                                  "and the imported client is added as a new client. Imported Client Code: " +
+    const bool named = log().find("The client found here (Client Code: " + std::to_string(senior) +
+                                  ") holds the same client number, with another birth date, as the imported client, "
+                                  "and you answered that they are not the same person: they are two people, and the "
+                                  "imported client is added as a new client. Imported Client Code: " +
                                   std::to_string(junior) + ".") != std::string::npos;
     EXPECT_EQ(named, c.clients == 2) << log();
     std::filesystem::remove(home / "ImportOrvalisDB.txt");
@@ -518,7 +545,8 @@ TEST_F(BestSourceClientTest, WeakPairsThatDifferAreAnsweredPairByPair) {
 // list counts both, and each is asked about; an answer of No for the first
 // leaves the client here to the second. Answered for all at once, Yes gives
 // the client here to the first alone (the log says the second stands for
-// it), No makes both new. Cancel, in any box, imports nothing.
+// it), No makes both new. Cancel, in any box, imports nothing. The client
+// here taken keeps the imported one's number.
 TEST_F(MergeAgainTest, EveryImportedClientLinkedByTheNameAloneIsAsked) {
   const auto here = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"}});
   const auto c006 = source->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C006"}});
@@ -545,18 +573,21 @@ TEST_F(MergeAgainTest, EveryImportedClientLinkedByTheNameAloneIsAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.answers));
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    office->execute("UPDATE Client SET CliNo = NULL");
     office->execute("DELETE FROM Services");
     std::filesystem::remove(home / "ImportOrvalisDB.txt");
     boxes.clear();
     for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
     EXPECT_EQ(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen), c.started);
-    ASSERT_GE(boxes.count(), c.answers.size());
+    ASSERT_GE(boxes.count(), c.answers.size()) << boxes.texts().front();
     EXPECT_NE(boxes.texts().front().find("holds 2 clients that share no more than the name"), std::string::npos)
         << boxes.texts().front();
     if (c.started) import::merge::ImpOrvalis_DB(sourcePath);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
     EXPECT_EQ(current("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", {here}), 10000 * c.taken);
+    EXPECT_EQ(office->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {here}).asText(),
+              c.taken == c006 ? "C006" : c.taken == c007 ? "C007" : "");
     const std::string logged = c.started ? log() : std::string();
     EXPECT_EQ(occurrences(logged, "you answered that they are not the same person"), c.refused) << logged;
     EXPECT_EQ(occurrences(logged, "stands for another client of the imported database"), c.standsFor) << logged;

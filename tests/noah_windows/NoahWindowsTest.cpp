@@ -139,7 +139,8 @@ TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
                                     "in the file:\n      number 10, no birth date\n      no address\n\nDo you want to "
                                     "enter a new client with the same name?\nYes: a new client is added, with the file's "
                                     "audiograms and hearing aids.\nNo: the file's audiograms and hearing aids are put on "
-                                    "the client in this office.");
+                                    "the client in this office; it keeps the NOAH client number 10, by which it is found "
+                                    "again.");
   saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-same-name-question.png");
   EXPECT_EQ(boxes_.last().text, "Data transfer from the NOAH database file: " + file.string() +
                                     " to the current Orvalis database completed successfuly.");
