@@ -651,3 +651,156 @@ TEST_F(MergeAgainTest, AnAidHeldWithNoOwnerIsTheAidOfItsClient) {
 }
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// An office with John Smith C1 (born 1950), John Smith C6 (another street)
+// and ZOÉ DUPRÉ C4 merges a source whose John Smith and zoé dupré have no
+// number, birth date or address, each with an audiogram, a coupler test of
+// an aid, a charge and a payment. Whatever the person answers (once for
+// all where each may be one client here only, else pair by pair, or
+// client by client under "Prompt what to do"), merging the same file again
+// asks nothing more of the clients it settled, and adds no client, test,
+// aid, charge or payment twice.
+class RepeatedMergeTest : public MergeFixture {
+ protected:
+  std::int64_t c1 = 0, c4 = 0, c6 = 0;
+  std::int64_t sourceJohn = 0, sourceZoe = 0;
+
+  void SetUp() override {
+    MergeFixture::SetUp();
+    c1 = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliBirthDate", "1950-03-04"}});
+    c4 = office->insert("Client", {{"CliName", "ZOÉ"}, {"CliLastName", "DUPRÉ"}});
+    c6 = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "6 Elm St"}});
+    const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+    int n = 0;
+    for (const auto& [first, last] : {std::pair{"John", "Smith"}, std::pair{"zoé", "dupré"}}) {
+      ++n;
+      const auto client = source->insert("Client", {{"CliName", first}, {"CliLastName", last}});
+      (n == 1 ? sourceJohn : sourceZoe) = client;
+      source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2011-0" + std::to_string(n) + "-01"}});
+      const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model},
+                                                 {"AidSerialNo", "S-" + std::to_string(n)}});
+      sourceAidTest(client, aid, 4, {{"TstDate", "2011-0" + std::to_string(n) + "-02"}});
+      const auto service = source->insert("Services", {{"CliCode", client}, {"SerCharge", 10000 * n}});
+      source->insert("Payments", {{"CliCode", client}, {"serCode", service}, {"payAmount", 10000 * n}});
+    }
+  }
+
+  // "clients, tests, aids, charges, payments" of the office.
+  std::string counts() {
+    std::string text;
+    for (const char* table : {"Client", "Test", "CliAid", "Services", "Payments"})
+      text += (text.empty() ? "" : ", ") + std::to_string(current(std::string("SELECT COUNT(*) FROM ") + table));
+    return text;
+  }
+  // What an office client holds: "audiogram day, aid serial, charge, payment".
+  std::string holdings(std::int64_t client) {
+    const jet::Params p{jet::Value(static_cast<long long>(client))};
+    return office->scalar("SELECT IFNULL(GROUP_CONCAT(TstDate), '') FROM Test WHERE CliCode = ? AND TstTypeNo = 1", p)
+               .asText() +
+           ", " + office->scalar("SELECT IFNULL(GROUP_CONCAT(AidSerialNo), '') FROM CliAid WHERE CliCode = ?", p).asText() +
+           ", " + office->scalar("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", p).asText() + ", " +
+           office->scalar("SELECT IFNULL(SUM(payAmount), 0) FROM Payments WHERE CliCode = ?", p).asText();
+  }
+  // The window's road, the person answering every box of the list: the
+  // questions, then the run. The questions asked, but the one about what
+  // the merge would add to clients here (answered Yes).
+  std::vector<std::string> mergeAnswering(const std::vector<BoxAnswer>& answers,
+                                          const std::vector<std::pair<const char*, BoxAnswer>>& always = {}) {
+    ScriptedMessageBoxes boxes;
+    for (BoxAnswer answer : answers) boxes.thenAnswer(answer);
+    for (const auto& [part, answer] : always) boxes.alwaysAnswer(part, answer);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    source.reset();
+    if (import::merge::confirmAdditionsToExisting(sourcePath, window.chosen)) import::merge::ImpOrvalis_DB(sourcePath);
+    source = jet::Connection::openFile(sourcePath);
+    std::vector<std::string> asked;
+    for (const std::string& text : boxes.texts())
+      if (text.find("is completed!") == std::string::npos && text.find("Do you want to add them?") == std::string::npos)
+        asked.push_back(text);
+    return asked;
+  }
+};
+
+TEST_F(RepeatedMergeTest, PairByPairWhereAnImportedClientMayBeEitherOfTwo) {
+  // John Smith may be C1 or C6: no answer serves for all; the pairs come
+  // one at a time, C1 before C6 (neither equal to him, the lower code).
+  const auto asked = mergeAnswering({BoxAnswer::OK, BoxAnswer::No, BoxAnswer::No, BoxAnswer::No});
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_NE(asked[0].find("so you are asked about each pair in turn, one at a time.\nOK: the first pair is shown."),
+            std::string::npos)
+      << asked[0];
+  EXPECT_EQ(asked[0].find("once for all"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("Pair 1 of 3. "), std::string::npos) << asked[1];
+  EXPECT_NE(asked[1].find("in this office:\n      no number, born 1950/03/04\n      no address\n   in the imported "
+                          "database:\n      no number, no birth date\n      no address"),
+            std::string::npos)
+      << asked[1];
+  EXPECT_NE(asked[2].find("in this office:\n      no number, no birth date\n      6 Elm St"), std::string::npos) << asked[2];
+  EXPECT_NE(asked[3].find("zoé dupré\n   in this office:"), std::string::npos) << asked[3];
+  const std::string added = counts();
+  EXPECT_EQ(added, "5, 4, 2, 2, 2");  // two new clients, with all they hold
+  for (std::int64_t here : {c1, c4, c6}) EXPECT_EQ(holdings(here), ", , 0, 0");
+
+  // Merged again: the two it added hold the imported clients' records, and
+  // are them; nothing is asked and nothing added.
+  EXPECT_EQ(mergeAnswering({}), std::vector<std::string>{}) << counts();
+  EXPECT_EQ(counts(), added);
+  EXPECT_EQ(counters()[import::merge::kExistingClients], 2);
+}
+
+TEST_F(RepeatedMergeTest, OnceForAllWhereEachMayBeOneClientHere) {
+  office->execute("DELETE FROM Client WHERE CliCode = ?", {c6});
+  for (BoxAnswer forAll : {BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(forAll == BoxAnswer::Yes ? "all the same persons" : "all other persons");
+    office->execute("DELETE FROM Client WHERE CliCode NOT IN (?, ?)", {c1, c4});
+    for (const char* table : {"Test", "CliAid", "Services", "Payments", "HitTest", "HitPm1", "CurveParam", "CurveData"})
+      office->execute(std::string("DELETE FROM ") + table);
+    const auto asked = mergeAnswering({BoxAnswer::No, forAll});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("No: you answer once for all of them, in the next box."), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[1].rfind("Are all 2 pairs the same persons?", 0), 0u) << asked[1];
+    const std::string added = counts();
+    EXPECT_EQ(added, forAll == BoxAnswer::Yes ? "2, 4, 2, 2, 2" : "4, 4, 2, 2, 2");
+    EXPECT_EQ(holdings(c1), forAll == BoxAnswer::Yes ? "2011-01-01, S-1, 10000, 10000" : ", , 0, 0");
+    EXPECT_EQ(holdings(c4), forAll == BoxAnswer::Yes ? "2011-02-01, S-2, 20000, 20000" : ", , 0, 0");
+
+    EXPECT_EQ(mergeAnswering({}), std::vector<std::string>{}) << counts();
+    EXPECT_EQ(counts(), added);
+  }
+}
+
+// "Prompt what to do" shows each client here John Smith may be: Yes to C1
+// shows C6 next, and Yes to the last adds a new client. Merged again, the
+// client it added is offered first, and taking it adds nothing twice.
+TEST_F(RepeatedMergeTest, PromptWhatToDoWalksEveryCandidate) {
+  window.chosen.policyOption = 3;
+  const auto asked = mergeAnswering({BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes});
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_NE(asked[0].find("no number, born 1950/03/04"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("It is client 1 of 2 of this office that may be this one: 'YES' shows the next of them"),
+            std::string::npos)
+      << asked[0];
+  EXPECT_NE(asked[1].find("6 Elm St"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[1].find("It is the last of the 2 clients of this office that may be this one: 'YES' adds a new "
+                          "client."),
+            std::string::npos)
+      << asked[1];
+  EXPECT_NE(asked[2].find("zoé dupré\n   in this office:"), std::string::npos) << asked[2];
+  const std::string added = counts();
+  EXPECT_EQ(added, "5, 4, 2, 2, 2");
+  const std::int64_t john = current("SELECT MAX(CliCode) FROM Client WHERE CliName = 'John'");
+
+  // Again: the copy is offered first, without a weak link's words, and No
+  // ("Add only the tests of client") brings nothing it holds.
+  const auto again = mergeAnswering({BoxAnswer::No, BoxAnswer::No});
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].find("no more than the name"), std::string::npos) << again[0];
+  EXPECT_EQ(counts(), added);
+  EXPECT_EQ(holdings(john), "2011-01-01, S-1, 10000, 10000");
+}
+
+}  // namespace
+}  // namespace orvalis::testing
