@@ -28,18 +28,11 @@ std::int32_t testCodeFromText(const std::string& text) {
 }  // namespace
 
 std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
-                                      const std::string& number, bool orWithoutNumber) {
+                                      const std::string& number) {
   jet::Params params;
   const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
-  jet::Value found = db.scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1",
-                               params);
-  if (found.isNull() && orWithoutNumber) {
-    params.clear();
-    const std::string sameName = sameTexts({{"CliName", name}, {"CliLastName", lastName}}, params);
-    found = db.scalar("SELECT CliCode FROM Client WHERE " + sameName +
-                          " AND IFNULL(CliNo, '') = '' AND CliDel = 0 ORDER BY CliCode LIMIT 1",
-                      params);
-  }
+  const jet::Value found =
+      db.scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
   return found.isNull() ? 0 : found.asInteger();
 }
 

@@ -15,11 +15,9 @@ namespace orvalis::db {
 // its first name (with the middle name after a blank) and last name, as
 // names are compared, that holds its NOAH client number, which every copy
 // and import of a NOAH client keeps on the client it links; 0 when none.
-// `orWithoutNumber`: failing that, the lowest-coded one of the name that
-// holds no number at all (never one holding another: another NOAH client's,
-// or another program's code). Throws jet::DbError.
+// Throws jet::DbError.
 std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
-                                      const std::string& number, bool orWithoutNumber = false);
+                                      const std::string& number);
 
 // Reads the hand-over from the settings file and looks the client up in the
 // database at the current database path. `clientCode` becomes the client's

@@ -1,6 +1,6 @@
 #include "logic/ModuleLists.h"
 
-#include "db/NoahHandOver.h"
+#include "mapping/ClientStore.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/MappingErrors.h"
 #include "shell/MessageBox.h"
@@ -95,17 +95,18 @@ void ListClientsAudiograms(ModuleModel& model, std::int32_t index) {
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
   HourglassScope busy;
   try {
-    const std::string first = cli.firstName();
-    const std::string last = cli.lastName();
-    if (first.empty() || last.empty()) return -1;
-    // The client copy stores the middle name after the first one.
-    const std::string middle = cli.middleName();
-    const std::string name = middle.empty() ? first : first + " " + middle;
+    if (cli.firstName().empty() || cli.lastName().empty()) return -1;
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    // The client the copy linked, by the NOAH number it keeps on it, else a
-    // namesake holding no number: never a namesake known as another client.
-    const std::int64_t code = db::officeClientOfNoahClient(*db, name, last, cli.number(), true);
-    return code > 0 ? static_cast<std::int32_t>(code) : -1;
+    // Found as the client copy finds it: the one that holds the NOAH number
+    // (every copy keeps it on the client it links), then the one born on
+    // the NOAH client's birth day, then a namesake; never one born on
+    // another day, known under another name, or holding another number,
+    // whose audiograms are another person's.
+    const ClientTransferRecord record = clientRecordFromNoah(cli);
+    const import::ClientMatches matches(*db, {sourceClientOf(record, 0)});
+    const import::ClientMatch& match = matches.of(0);
+    const bool another = !match.sameName || (!match.held.number.empty() && !match.sameNumber);
+    return match.existing > 0 && !another ? static_cast<std::int32_t>(match.existing) : -1;
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
     return -1;

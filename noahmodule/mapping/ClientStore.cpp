@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
@@ -92,6 +93,8 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
   if (!namesGiven(record)) return kNoOfficeClient;
   try {
     auto db = openOfficeDatabase(variant);
+    // An office that takes no write is said before any question is asked.
+    import::checkOfficeTakesWrites(*db);
     if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
     jet::Transaction transaction(*db);
     if (variant.isModule()) {

@@ -3,15 +3,28 @@
 // tells it where the main program is), opened by the host on a client the
 // office holds; a start while the host runs is a NOAH start on that client,
 // and after the host is killed with the module open, the next start is an
-// ordinary one: the main menu, and every client in the test menu.
+// ordinary one: the main menu, and every client in the test menu. And the
+// module, opened by the host on a client the office held before NOAH, links
+// it by its birth date; the program started from the module then opens on
+// that client and the audiogram chosen in the module.
 #include <QAction>
 #include <QProcess>
 #include <QPushButton>
 
 #include <filesystem>
 
+#include <QListWidget>
+
+#include "../noah_host/InstalledModule.h"
 #include "RoadFixture.h"
+#include "audiometry/AudiometryState.h"
 #include "jet/Connection.h"
+#include "mapping/ActionData.h"
+#include "mapping/ResetTemplates.h"
+#include "noah/MemoryNoah.h"
+#include "noah/host/HostHome.h"
+#include "noah/host/HostStore.h"
+#include "noah/host/ModuleHost.h"
 #include "noah/ui/NoahWindows.h"
 #include "shell/IniSettings.h"
 #include "shell/ProgramFolder.h"
@@ -139,6 +152,110 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
   const auto& outline = navigator::testMenuState().clientOutline;
   EXPECT_GE(outline.find(2, office_.client), 0);
   EXPECT_GE(outline.find(2, other), 0);
+}
+
+
+// Two Ann Lees in the office from before NOAH, neither with a number, born
+// on other days; NOAH's Ann Lee (A-1) is the younger. The module, opened on
+// her, exports her audiogram: the client copy takes the office client born
+// on her birth day, without a question, and keeps her NOAH number on it. The
+// module then lists that client's audiograms, and "View Audiogram in
+// Orvalis" on the one chosen hands the client and the test over: the
+// program's start opens the test menu on that client and the audiogram
+// window on that test. The module starts the program as a process of its
+// own, which this test cannot look into: a recorder at the program's path
+// notes the start, and the test starts the assembled program in its own
+// process on the hand-over the module left.
+TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
+  ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
+  std::int64_t elder = 0, ann = 0;
+  {
+    auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+    elder = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1931-02-02"}, {"CliDel", 0}});
+    ann = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"}, {"CliDel", 0}});
+  }
+  ASSERT_EQ(startAtTheMainMenu(), "") << said();
+
+  // NOAH, with Ann Lee and her session's audiogram.
+  noah::installNoah(home_);
+  auto platform = std::make_shared<noah::MemoryPlatform>();
+  noah::ClientData data;
+  data.firstName = "Ann";
+  data.lastName = "Lee";
+  data.number = "A-1";
+  data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+  auto noahAnn = platform->addClient(data);
+  auto session = noahAnn->memorySessions()->addSession(1, noah::NoahDate{2004, 3, 15, 14, 30, 0});
+  auto record = std::make_unique<noahmodule::TAudioSession200>();
+  noahmodule::clearAudioSession(*record);
+  record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
+  record->ToneTHRAudiogram[0].Curve[0] =
+      noahmodule::TTonePoint{1000, 400, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+  auto audiogram = std::make_shared<noah::MemoryAction>();
+  audiogram->dataType()->setCode(1);
+  audiogram->dataType()->setFormat(200);
+  audiogram->setData(noahmodule::recordToActionData(*record));
+  audiogram->setDescription("Audiogram");
+  audiogram->setCreateDate(noah::NoahDate{2004, 3, 15, 14, 30, 0});
+  session->actionList.push_back(audiogram);
+  platform->currentClient = noahAnn;
+  platform->currentSession = session;
+  noah::saveStore(*platform, noah::storeFile(home_));
+
+  const fs::path recorder = folder_ / "program-start";
+  fs::create_directories(recorder);
+  testing::writeFile(recorder / kMainProgramFile, "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
+  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
+  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+  testing::installModuleLibrary(folder_.path(), home_);
+
+  noah::MemoryFactory host(noah::loadStore(noah::storeFile(home_)));
+  auto module = noah::openInstalledModule(95, 34, host, home_);
+  QWidget* window = module->document().widget();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  const auto choose = [&](const char* name, int row) {
+    auto* list = window->findChild<QListWidget*>(name);
+    if (!list || list->count() <= row) return false;
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    return true;
+  };
+  ASSERT_TRUE(choose("List2", 0));
+  ASSERT_TRUE(choose("List1", 0));
+  boxes_.alwaysAnswer("Export", BoxAnswer::Yes);
+  ASSERT_TRUE(click(window, "BtTest")) << said();
+  auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+  EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {ann}).asText(), "A-1");
+  EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {elder}).asText(), "");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'").asInteger(), 2);
+  const jet::Value test = db->scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1", {ann});
+  ASSERT_FALSE(test.isNull()) << said();
+  for (const std::string& text : boxes_.texts())
+    EXPECT_EQ(text.find("Do you want to enter a new client"), std::string::npos) << text;
+
+  // The module lists her audiograms; View on the one chosen.
+  ASSERT_TRUE(choose("List3", 0)) << said();
+  ASSERT_TRUE(click(window, "SSCommand2")) << said();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
+  EXPECT_EQ(handOver("NOAHActive"), "True");
+
+  // The program's start on the hand-over, while the module is open.
+  endProgram();
+  ASSERT_TRUE(ui::startProgram()) << said();
+  letEventsRun();
+  QWidget* testMenu = windows().find("frmujotest");
+  ASSERT_NE(testMenu, nullptr) << said();
+  EXPECT_TRUE(testMenu->isVisible());
+  QWidget* audiogramWindow = windows().find(ui::kAudiogramWindow);
+  ASSERT_NE(audiogramWindow, nullptr) << said();
+  EXPECT_TRUE(audiogramWindow->isVisible());
+  EXPECT_EQ(audiometry::audiometryState().currentClientCode, ann);
+  EXPECT_EQ(audiometry::audiometryState().currentTestCode, test.asInteger());
+  audiogramWindow->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-start-on-linked-client.png").string()));
+  endProgram();
+  module->close();
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ std::vector<std::int64_t> clientsHoldingNumber(jet::Connection& office, const st
   return codes;
 }
 
+// A text of blanks alone (the NOAH copy joins two empty address lines with
+// one) holds nothing.
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
 // As shown: the social security number where it is the client's only code.
 ClientParticulars shownParticulars(const HeldClient& held) {
   ClientParticulars shown = held.particulars;
@@ -159,7 +163,7 @@ std::string describedPair(const std::string& name, const ClientParticulars& here
   // again at its left edge, where it would read as a client of its own.
   const auto side = [](const std::string& label, const ClientParticulars& p) {
     return "\n   " + label + ":\n      " + describedParticulars(p) + "\n      " +
-           (p.address.empty() ? std::string("no address") : p.address);
+           (isBlank(p.address) ? std::string("no address") : p.address);
   };
   if (!hereName.empty() && letters::foldCase(hereName) != letters::foldCase(name))
     return name + side("in this office, as " + hereName, here) + side(sourceSide + ", as " + name, source);
@@ -235,7 +239,7 @@ namespace {
 
 // Two texts that are the same, as the office compares what people type.
 bool sameFolded(const std::string& a, const std::string& b) {
-  return !a.empty() && !b.empty() && letters::foldCase(a) == letters::foldCase(b);
+  return !isBlank(a) && !isBlank(b) && letters::foldCase(a) == letters::foldCase(b);
 }
 
 // How firmly an office client is linked to a source client beyond their
@@ -245,7 +249,7 @@ constexpr int kNumberLink = 8, kBirthLink = 4, kAddressLink = 2, kPhoneLink = 1;
 
 // Two particulars the same, an empty one the same as an empty one.
 bool sameOrBothEmpty(const std::string& a, const std::string& b) {
-  return (a.empty() && b.empty()) || sameFolded(a, b);
+  return (isBlank(a) && isBlank(b)) || sameFolded(a, b);
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Every import of clients on an office that takes no write: one that is
+// write-protected (run as a user whom file permissions bind), and one found
+// damaged whose person answered No to working on it. Each stops before it
+// asks or writes anything, with one box that says why; nothing is said as
+// added, nothing is said completed, and the office is as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "MergeFixture.h"
+#include "OldFolderFixture.h"
+#include "SourceWriters.h"
+#include "import/merge/ExistingRecords.h"
+#include "mapping/ClientStore.h"
+#include "mapping/ResetTemplates.h"
+#include "noah/MemoryNoah.h"
+#include "noah/NoahXmlState.h"
+#include "noah/XmlClientList.h"
+#include "noah/XmlImportRun.h"
+#include "support/BoundByFilePermissions.h"
+#include "support/OfficeFolderSetUp.h"
+
+namespace orvalis::testing::read_only_office {
+
+namespace fs = std::filesystem;
+
+// Two clients of the sources, the first a namesake of the office's own
+// client (a question would be asked of an office that took writes).
+const char* const kPeople =
+    R"([{"first":"Ann","last":"Lee","number":"","xmlNo":3,"oldCode":"C3","born":"","address":"3 C St",)"
+    R"("phone":"555-1111","tests":["2019-03-03"],"aids":[{"model":"ZX-1","serial":"S-3","emptySerial":false}]},)"
+    R"({"first":"Per","last":"Holm","number":"30","xmlNo":30,"oldCode":"C30","born":"1970-01-01","address":"",)"
+    R"("phone":"","tests":["2016-08-08"],"aids":[{"model":"ZX-1","serial":"S-30","emptySerial":false}]}])";
+
+enum class Refusal { WriteProtected, DamagedAnsweredNo };
+
+struct Case {
+  const char* import;
+  std::function<void(const fs::path& sources)> run;
+};
+
+class ReadOnlyOfficeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
+    import::merge::mergeImport().window = &mergeWindow;
+    import::orvadosImport().window = &olderWindow;
+    import::orvadosImport().importCancelFlag = 0;
+    noahxml::noahXmlState() = {};
+    noahmodule::createInitConditions();
+    ASSERT_EQ(writeSourcesWithPython(home / "sources", kPeople), "");
+  }
+  void TearDown() override {
+    import::merge::mergeImport().window = nullptr;
+    import::orvadosImport().window = nullptr;
+  }
+
+  // A fresh office holding Ann Lee, with nothing open on it.
+  std::string office(const std::string& name) {
+    const std::string path = (home / name).string();
+    db::createTemplateDatabase(path);
+    auto db = jet::Connection::openFile(path);
+    db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliPhone1", "555-1111"}});
+    return path;
+  }
+  static std::string held(const std::string& path) {
+    auto db = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
+    std::string text;
+    for (const char* table : {"Client", "Test", "CliAid", "HearingAid", "Services"})
+      text += std::string(table) + " " + std::to_string(db->scalar(std::string("SELECT COUNT(*) FROM ") + table).asInteger()) +
+              "; ";
+    return text;
+  }
+
+  TempProgramFolder home;
+  RecordingMergeWindow mergeWindow;
+  RecordingImportWindow olderWindow;
+  ScriptedMessageBoxes boxes;
+};
+
+TEST_F(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
+  const Case cases[] = {
+      {"NOAH XML",
+       [](const fs::path& sources) {
+         noahxml::ClientCheckList list;
+         noahxml::listXmlFile(list, (sources / "export.xml").string());
+         noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
+                                [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
+       }},
+      {"merge",
+       [this](const fs::path& sources) {
+         const std::string source = (sources / "Source.mdb").string();
+         if (import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen)) import::merge::ImpOrvalis_DB(source);
+       }},
+      {"older", [](const fs::path& sources) { import::ImportOrvadosDatabase((sources / "old").string() + "/"); }},
+      {"NOAH module",
+       [](const fs::path&) {
+         noah::ClientData data;
+         data.firstName = "Ann";
+         data.lastName = "Lee";
+         data.number = "3";
+         noahmodule::ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data), noahmodule::kAskBeforeDuplicate,
+                                           noahmodule::OfficeVariant::module(shellState().currentDatabasePath));
+       }},
+  };
+  for (Refusal refusal : {Refusal::WriteProtected, Refusal::DamagedAnsweredNo}) {
+    const bool protectedFile = refusal == Refusal::WriteProtected;
+    SCOPED_TRACE(protectedFile ? "write-protected" : "found damaged, answered No");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.import);
+      const std::string path = office(std::string(protectedFile ? "Protected-" : "Damaged-") + c.import + ".mdb");
+      const std::string before = held(path);
+      shellState().currentDatabasePath = path;
+      fs::remove(home / "ImportOrvalisDB.txt");
+      fs::remove(home / "ImportOrvadosDB.txt");
+      boxes.clear();
+      if (protectedFile) {
+        ::chmod(path.c_str(), 0444);
+        boundByFilePermissions([&] { c.run(home / "sources"); });
+      } else {
+        jet::ConnectionRegistry::refuseWrites(path, true);
+        c.run(home / "sources");
+        jet::ConnectionRegistry::refuseWrites(path, false);
+      }
+      ASSERT_EQ(boxes.count(), 1u) << ::testing::PrintToString(boxes.texts());
+      const std::string box = boxes.last().text;
+      EXPECT_NE(box.find("3027"), std::string::npos) << box;
+      EXPECT_NE(box.find(protectedFile ? "': the database is read-only" : "found damaged when it was opened"),
+                std::string::npos)
+          << box;
+      EXPECT_EQ(box.find("complete"), std::string::npos) << box;
+      EXPECT_EQ(held(path), before);
+      for (const char* log : {"ImportOrvalisDB.txt", "ImportOrvadosDB.txt"}) {
+        if (!fs::exists(home / log)) continue;
+        const std::string written = readFile(home / log);
+        for (const char* added : {"Added - New Client", "New Client added", "Existing Client found"})
+          EXPECT_EQ(written.find(added), std::string::npos) << written;
+      }
+    }
+  }
+}
+
+}  // namespace orvalis::testing::read_only_office
