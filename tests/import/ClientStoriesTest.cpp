@@ -7,7 +7,8 @@
 // office client holds exactly its own audiograms, aids, charges and
 // payments, nothing twice, and every question the person was asked shows
 // both sides. The person reads both sides of each question and answers
-// that the two are one, unless they hold two different numbers.
+// that the two are one, unless they hold two different numbers. Each
+// question and closing box is kept as a picture, as the program draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "MergeFixture.h"
 #include "OldFolderFixture.h"
 #include "SourceWriters.h"
+#include "support/BoxPicture.h"
+#include "support/QtTestApp.h"
 #include "import/merge/ExistingRecords.h"
 #include "mapping/ClientStore.h"
 #include "mapping/ResetTemplates.h"
@@ -57,6 +60,7 @@ struct Held {
 
 enum Import { kXml, kMerge, kOlder, kModule };
 const char* const kImportNames[] = {"NOAH XML", "merge", "older", "NOAH module"};
+const char* const kImportFiles[] = {"xml", "merge", "older", "module"};
 
 struct Story {
   const char* name;
@@ -172,6 +176,7 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
 class ClientStoriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qtApp();
     std::string error;
     ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
     shellState().generalDateFormat = "yyyy/mm/dd";
@@ -304,6 +309,10 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
         boxes.clear();
         boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
         importVersion(import, sources[v], story.versions[v]);
+        for (std::size_t b = 0; b < boxes.count(); ++b)
+          saveBoxPicture(boxes.asked()[b], artefactFolder("import_stories") /
+                                               ("story" + std::to_string(s + 1) + "-" + kImportFiles[import] + "-v" +
+                                                std::to_string(v + 1) + "-box" + std::to_string(b + 1) + ".png"));
         for (const std::string& text : boxes.texts()) {
           if (text.find("Do you want to enter a new client") != std::string::npos ||
               text.find("Are they the same person?") != std::string::npos)

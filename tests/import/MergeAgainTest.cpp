@@ -18,6 +18,8 @@
 #include <sqlite3.h>
 
 #include "MergeFixture.h"
+#include "support/BoxPicture.h"
+#include "support/QtTestApp.h"
 #include "import/merge/ExistingRecords.h"
 #include "jet/Transaction.h"
 
@@ -708,7 +710,8 @@ class RepeatedMergeTest : public MergeFixture {
   // questions, then the run. The questions asked, but the one about what
   // the merge would add to clients here (answered Yes).
   std::vector<std::string> mergeAnswering(const std::vector<BoxAnswer>& answers,
-                                          const std::vector<std::pair<const char*, BoxAnswer>>& always = {}) {
+                                          const std::vector<std::pair<const char*, BoxAnswer>>& always = {},
+                                          const std::string& pictures = {}) {
     ScriptedMessageBoxes boxes;
     for (BoxAnswer answer : answers) boxes.thenAnswer(answer);
     for (const auto& [part, answer] : always) boxes.alwaysAnswer(part, answer);
@@ -720,6 +723,12 @@ class RepeatedMergeTest : public MergeFixture {
     for (const std::string& text : boxes.texts())
       if (text.find("is completed!") == std::string::npos && text.find("Do you want to add them?") == std::string::npos)
         asked.push_back(text);
+    // Each box as the program draws it, for a person to look at.
+    if (!pictures.empty()) {
+      qtApp();
+      for (std::size_t i = 0; i < boxes.count(); ++i)
+        saveBoxPicture(boxes.asked()[i], artefactFolder("merge") / (pictures + "-" + std::to_string(i + 1) + ".png"));
+    }
     return asked;
   }
 };
@@ -727,7 +736,7 @@ class RepeatedMergeTest : public MergeFixture {
 TEST_F(RepeatedMergeTest, PairByPairWhereAnImportedClientMayBeEitherOfTwo) {
   // John Smith may be C1 or C6: no answer serves for all; the pairs come
   // one at a time, C1 before C6 (neither equal to him, the lower code).
-  const auto asked = mergeAnswering({BoxAnswer::OK, BoxAnswer::No, BoxAnswer::No, BoxAnswer::No});
+  const auto asked = mergeAnswering({BoxAnswer::OK, BoxAnswer::No, BoxAnswer::No, BoxAnswer::No}, {}, "pair-by-pair");
   ASSERT_EQ(asked.size(), 4u);
   EXPECT_NE(asked[0].find("so you are asked about each pair in turn, one at a time.\nOK: the first pair is shown."),
             std::string::npos)
@@ -758,7 +767,7 @@ TEST_F(RepeatedMergeTest, OnceForAllWhereEachMayBeOneClientHere) {
     office->execute("DELETE FROM Client WHERE CliCode NOT IN (?, ?)", {c1, c4});
     for (const char* table : {"Test", "CliAid", "Services", "Payments", "HitTest", "HitPm1", "CurveParam", "CurveData"})
       office->execute(std::string("DELETE FROM ") + table);
-    const auto asked = mergeAnswering({BoxAnswer::No, forAll});
+    const auto asked = mergeAnswering({BoxAnswer::No, forAll}, {}, forAll == BoxAnswer::Yes ? "once-for-all-yes" : "once-for-all-no");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].find("No: you answer once for all of them, in the next box."), std::string::npos) << asked[0];
     EXPECT_EQ(asked[1].rfind("Are all 2 pairs the same persons?", 0), 0u) << asked[1];
@@ -777,7 +786,7 @@ TEST_F(RepeatedMergeTest, OnceForAllWhereEachMayBeOneClientHere) {
 // client it added is offered first, and taking it adds nothing twice.
 TEST_F(RepeatedMergeTest, PromptWhatToDoWalksEveryCandidate) {
   window.chosen.policyOption = 3;
-  const auto asked = mergeAnswering({BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes});
+  const auto asked = mergeAnswering({BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes}, {}, "prompt-walks-candidates");
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_NE(asked[0].find("no number, born 1950/03/04"), std::string::npos) << asked[0];
   EXPECT_NE(asked[0].find("It is client 1 of 2 of this office that may be this one: 'YES' shows the next of them"),

@@ -417,17 +417,14 @@ std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourceP
   for (const WeakPair& pair : all) byNumber = byNumber || pair.why != kNoMoreThanTheName;
   std::string text =
       byNumber ? "The imported database '" + fileNameOf(sourcePath) + "' holds " +
-                     plural(clients, "client that is linked", "clients that are linked") +
-                     " to a client of this office ('" + fileNameOf(currentPath) +
-                     "') by no more than the name, address or phone, or by the same client number under another name "
-                     "or birth date."
+                     plural(clients, "client that may be a client", "clients that may be clients") +
+                     " of this office ('" + fileNameOf(currentPath) + "'), though not all they hold is the same:"
                : "The imported database '" + fileNameOf(sourcePath) + "' holds " +
                      plural(clients, "client that shares", "clients that share") +
                      " no more than the name, address or phone with a client of this office ('" +
                      fileNameOf(currentPath) + "'): no client number or birth date is the same on both.";
   for (std::size_t i = 0; i < all.size() && i < kShown; ++i)
-    text += "\n\n" + (all[i].why == kNoMoreThanTheName ? std::string() : "The imported client " + all[i].why +
-                                                                               " the client of this office:\n") +
+    text += "\n\n" + (byNumber ? "The imported client " + all[i].why + " the client of this office:\n" : std::string()) +
             describedWeakPair(all[i]);
   if (all.size() > kShown) text += "\n\nand " + plural(static_cast<long long>(all.size() - kShown), "more pair.", "more pairs.");
   if (all.size() == 1)
