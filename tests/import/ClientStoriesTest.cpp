@@ -16,8 +16,7 @@
 #include <memory>
 #include <set>
 
-#include "MergeFixture.h"
-#include "OldFolderFixture.h"
+#include "EveryImportFixture.h"
 #include "SourceWriters.h"
 #include "support/BoxPicture.h"
 #include "support/QtTestApp.h"
@@ -139,13 +138,6 @@ std::string json(const std::vector<Person>& people) {
   return text + "]";
 }
 
-// The serial numbers as the office holds them: the imports name an aid
-// without one each their own way.
-std::string shownSerial(const std::string& serial) {
-  const bool named = serial.empty() || serial.rfind("Auto:", 0) == 0 || serial.rfind("OV-Auto: ", 0) == 0;
-  return named ? "-" : serial;
-}
-
 // The person at the boxes: a question about two clients is answered that
 // they are one person unless its two sides hold two different numbers.
 class PersonReadingBothSides : public ScriptedMessageBoxes {
@@ -173,23 +165,11 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
   }
 };
 
-class ClientStoriesTest : public ::testing::Test {
+class ClientStoriesTest : public EveryImportFixture {
  protected:
   void SetUp() override {
     qtApp();
-    std::string error;
-    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
-    shellState().generalDateFormat = "yyyy/mm/dd";
-    shellTables().generalTimeFormat = "hh:mm";
-    import::merge::mergeImport().window = &mergeWindow;
-    import::orvadosImport().window = &olderWindow;
-    import::orvadosImport().importCancelFlag = 0;
-    noahxml::noahXmlState() = {};
-    noahmodule::createInitConditions();
-  }
-  void TearDown() override {
-    import::merge::mergeImport().window = nullptr;
-    import::orvadosImport().window = nullptr;
+    EveryImportFixture::SetUp();
   }
 
   void importVersion(Import import, const fs::path& sources, const std::vector<Person>& people) {
@@ -282,9 +262,6 @@ class ClientStoriesTest : public ::testing::Test {
     return held;
   }
 
-  TempProgramFolder home;
-  RecordingMergeWindow mergeWindow;
-  RecordingImportWindow olderWindow;
   PersonReadingBothSides boxes;
 };
 
@@ -299,10 +276,7 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
     }
     for (Import import : {kXml, kMerge, kOlder, kModule}) {
       SCOPED_TRACE(kImportNames[import]);
-      const std::string path = (home / ("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb")).string();
-      db::createTemplateDatabase(path);
-      shellState().currentDatabasePath = path;
-      auto office = jet::ConnectionRegistry::shared(path);
+      auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
       std::vector<std::string> questions;
       for (std::size_t v = 0; v < story.versions.size(); ++v) {
         SCOPED_TRACE("version " + std::to_string(v + 1));

@@ -13,8 +13,7 @@
 #include <memory>
 #include <set>
 
-#include "MergeFixture.h"
-#include "OldFolderFixture.h"
+#include "EveryImportFixture.h"
 #include "SourceWriters.h"
 #include "import/merge/ExistingRecords.h"
 #include "mapping/ResetTemplates.h"
@@ -72,31 +71,11 @@ std::string json() {
   return text + "]";
 }
 
-class ImportMatchingTest : public ::testing::Test {
+class ImportMatchingTest : public EveryImportFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
-    shellState().generalDateFormat = "yyyy/mm/dd";
-    shellTables().generalTimeFormat = "hh:mm";
+    EveryImportFixture::SetUp();
     ASSERT_EQ(writeSourcesWithPython(home.path(), json()), "");
-    import::merge::mergeImport().window = &mergeWindow;
-    import::orvadosImport().window = &olderWindow;
-    import::orvadosImport().importCancelFlag = 0;
-    noahxml::noahXmlState() = {};
-    noahmodule::createInitConditions();
-  }
-  void TearDown() override {
-    import::merge::mergeImport().window = nullptr;
-    import::orvadosImport().window = nullptr;
-  }
-
-  // A fresh office for one import.
-  std::shared_ptr<jet::Connection> freshOffice(const std::string& name) {
-    const std::string path = (home / name).string();
-    db::createTemplateDatabase(path);
-    shellState().currentDatabasePath = path;
-    return jet::ConnectionRegistry::shared(path);
   }
 
   // Each office client with what it holds: "<audiogram day>|<model>|<serial>",
@@ -120,9 +99,7 @@ class ImportMatchingTest : public ::testing::Test {
                                                                         " aids: ";
       for (const auto& t : tests) entry += t.at(0).asText();
       for (const auto& a : aids) {
-        const std::string serial = a.at(1).asText();
-        const bool named = serial.empty() || serial.rfind("Auto:", 0) == 0 || serial.rfind("OV-Auto: ", 0) == 0;
-        entry += "|" + a.at(0).asText() + "|" + (named ? "-" : serial);
+        entry += "|" + a.at(0).asText() + "|" + shownSerial(a.at(1).asText());
       }
       held.insert(entry);
     }
@@ -138,9 +115,6 @@ class ImportMatchingTest : public ::testing::Test {
     return seen;
   }
 
-  TempProgramFolder home;
-  RecordingMergeWindow mergeWindow;
-  RecordingImportWindow olderWindow;
   ScriptedMessageBoxes boxes;
 };
 

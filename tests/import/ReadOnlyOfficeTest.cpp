@@ -9,8 +9,7 @@
 
 #include <memory>
 
-#include "MergeFixture.h"
-#include "OldFolderFixture.h"
+#include "EveryImportFixture.h"
 #include "SourceWriters.h"
 #include "import/merge/ExistingRecords.h"
 #include "mapping/ClientStore.h"
@@ -41,23 +40,11 @@ struct Case {
   std::function<void(const fs::path& sources)> run;
 };
 
-class ReadOnlyOfficeTest : public ::testing::Test {
+class ReadOnlyOfficeTest : public EveryImportFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
-    shellState().generalDateFormat = "yyyy/mm/dd";
-    shellTables().generalTimeFormat = "hh:mm";
-    import::merge::mergeImport().window = &mergeWindow;
-    import::orvadosImport().window = &olderWindow;
-    import::orvadosImport().importCancelFlag = 0;
-    noahxml::noahXmlState() = {};
-    noahmodule::createInitConditions();
+    EveryImportFixture::SetUp();
     ASSERT_EQ(writeSourcesWithPython(home / "sources", kPeople), "");
-  }
-  void TearDown() override {
-    import::merge::mergeImport().window = nullptr;
-    import::orvadosImport().window = nullptr;
   }
 
   // A fresh office holding Ann Lee, with nothing open on it.
@@ -77,9 +64,6 @@ class ReadOnlyOfficeTest : public ::testing::Test {
     return text;
   }
 
-  TempProgramFolder home;
-  RecordingMergeWindow mergeWindow;
-  RecordingImportWindow olderWindow;
   ScriptedMessageBoxes boxes;
 };
 

@@ -91,6 +91,16 @@ class NoahHandOverRoad : public RoadTest {
     navigator::testMenuState() = navigator::TestMenuState{};
   }
 
+  // The program started anew, as a start from the module or the host is:
+  // its test menu, when it opened one (a NOAH start), else null.
+  QWidget* startAgain() {
+    endProgram();
+    if (::testing::Test::HasFatalFailure() || !ui::startProgram()) return nullptr;
+    letEventsRun();
+    QWidget* testMenu = windows().find("frmujotest");
+    return testMenu && testMenu->isVisible() ? testMenu : nullptr;
+  }
+
   fs::path home_;
   QProcess host_;
 };
@@ -127,14 +137,9 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
   ASSERT_TRUE(waitUntil([&] { return handedOver() || host_.state() == QProcess::NotRunning; }, 120))
       << host_.readAllStandardError().toStdString();
   ASSERT_EQ(host_.state(), QProcess::Running) << host_.readAllStandardError().toStdString();
-  endProgram();
 
   // A start while the host runs is a NOAH start: the test menu on its client.
-  ASSERT_TRUE(ui::startProgram()) << said();
-  letEventsRun();
-  QWidget* testMenu = windows().find("frmujotest");
-  ASSERT_NE(testMenu, nullptr) << said();
-  EXPECT_TRUE(testMenu->isVisible());
+  ASSERT_NE(startAgain(), nullptr) << said();
   QWidget* menu = windows().find(ui::kMainMenuWindow);
   EXPECT_TRUE(menu == nullptr || !menu->isVisible());
   endProgram();
@@ -241,12 +246,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   EXPECT_EQ(handOver("NOAHActive"), "True");
 
   // The program's start on the hand-over, while the module is open.
-  endProgram();
-  ASSERT_TRUE(ui::startProgram()) << said();
-  letEventsRun();
-  QWidget* testMenu = windows().find("frmujotest");
-  ASSERT_NE(testMenu, nullptr) << said();
-  EXPECT_TRUE(testMenu->isVisible());
+  ASSERT_NE(startAgain(), nullptr) << said();
   QWidget* audiogramWindow = windows().find(ui::kAudiogramWindow);
   ASSERT_NE(audiogramWindow, nullptr) << said();
   EXPECT_TRUE(audiogramWindow->isVisible());
