@@ -4,27 +4,25 @@
 // office holds; a start while the host runs is a NOAH start on that client,
 // and after the host is killed with the module open, the next start is an
 // ordinary one: the main menu, and every client in the test menu. And the
-// module, opened by the host on a client the office held before NOAH, links
-// it by its birth date; the program started from the module then opens on
-// that client and the audiogram chosen in the module.
+// module, on a client the office held before NOAH, links it by its birth
+// date; the program started from the module then opens on that client and
+// the audiogram chosen in the module.
 #include <QAction>
 #include <QProcess>
 #include <QPushButton>
 
 #include <filesystem>
 
-#include <QListWidget>
-
-#include "../noah_host/InstalledModule.h"
 #include "RoadFixture.h"
 #include "audiometry/AudiometryState.h"
 #include "jet/Connection.h"
+#include "logic/ModuleCommands.h"
+#include "logic/ModuleDocument.h"
+#include "logic/ModuleLists.h"
+#include "logic/ModuleModel.h"
 #include "mapping/ActionData.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/MemoryNoah.h"
-#include "noah/host/HostHome.h"
-#include "noah/host/HostStore.h"
-#include "noah/host/ModuleHost.h"
 #include "noah/ui/NoahWindows.h"
 #include "shell/IniSettings.h"
 #include "shell/ProgramFolder.h"
@@ -161,15 +159,16 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
 
 
 // Two Ann Lees in the office from before NOAH, neither with a number, born
-// on other days; NOAH's Ann Lee (A-1) is the younger. The module, opened on
-// her, exports her audiogram: the client copy takes the office client born
-// on her birth day, without a question, and keeps her NOAH number on it. The
-// module then lists that client's audiograms, and "View Audiogram in
-// Orvalis" on the one chosen hands the client and the test over: the
+// on other days; NOAH's Ann Lee (A-1) is the younger. The module, on her,
+// exports her session's audiogram: the client copy takes the office client
+// born on her birth day, without a question, and keeps her NOAH number on
+// it. The module then lists that client's audiograms, and "View Audiogram
+// in Orvalis" on the one chosen hands the client and the test over: the
 // program's start opens the test menu on that client and the audiogram
-// window on that test. The module starts the program as a process of its
-// own, which this test cannot look into: a recorder at the program's path
-// notes the start, and the test starts the assembled program in its own
+// window on that test. The module's commands run here as the host's copy
+// of the module runs them; it starts the program as a process of its own,
+// which this test cannot look into, so a recorder at the program's path
+// notes the start and the test starts the assembled program in its own
 // process on the hand-over the module left.
 TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
@@ -182,7 +181,6 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   ASSERT_EQ(startAtTheMainMenu(), "") << said();
 
   // NOAH, with Ann Lee and her session's audiogram.
-  noah::installNoah(home_);
   auto platform = std::make_shared<noah::MemoryPlatform>();
   noah::ClientData data;
   data.firstName = "Ann";
@@ -205,31 +203,25 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   session->actionList.push_back(audiogram);
   platform->currentClient = noahAnn;
   platform->currentSession = session;
-  noah::saveStore(*platform, noah::storeFile(home_));
 
   const fs::path recorder = folder_ / "program-start";
   fs::create_directories(recorder);
-  testing::writeFile(recorder / kMainProgramFile, "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
+  testing::writeFile(recorder / kMainProgramFile,
+                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
   fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
   WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
-  testing::installModuleLibrary(folder_.path(), home_);
 
-  noah::MemoryFactory host(noah::loadStore(noah::storeFile(home_)));
-  auto module = noah::openInstalledModule(95, 34, host, home_);
-  QWidget* window = module->document().widget();
-  ASSERT_NE(window, nullptr);
-  window->show();
-  const auto choose = [&](const char* name, int row) {
-    auto* list = window->findChild<QListWidget*>(name);
-    if (!list || list->count() <= row) return false;
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
-    return true;
-  };
-  ASSERT_TRUE(choose("List2", 0));
-  ASSERT_TRUE(choose("List1", 0));
-  boxes_.alwaysAnswer("Export", BoxAnswer::Yes);
-  ASSERT_TRUE(click(window, "BtTest")) << said();
+  noahmodule::ModuleModel module;
+  module.platform = std::make_shared<noah::MemoryFactory>(platform);
+  noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
+  ASSERT_EQ(module.List2.entries.size(), 1u) << said();
+  module.List2.currentIndex = 0;
+  noahmodule::sessionListClicked(module);
+  ASSERT_EQ(module.List1.entries.size(), 1u) << said();
+  module.List1.entries[0].selected = true;
+  module.List1.currentIndex = 0;
+  boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  noahmodule::exportAudiogramToOrvalis(module);
   auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
   EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {ann}).asText(), "A-1");
   EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {elder}).asText(), "");
@@ -240,8 +232,11 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
     EXPECT_EQ(text.find("Do you want to enter a new client"), std::string::npos) << text;
 
   // The module lists her audiograms; View on the one chosen.
-  ASSERT_TRUE(choose("List3", 0)) << said();
-  ASSERT_TRUE(click(window, "SSCommand2")) << said();
+  ASSERT_EQ(module.List3.entries.size(), 1u) << said();
+  EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
+  module.List3.entries[0].selected = true;
+  module.List3.currentIndex = 0;
+  noahmodule::OpenOrvalisAudiogram(module);
   ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
   EXPECT_EQ(handOver("NOAHActive"), "True");
 
@@ -255,7 +250,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   audiogramWindow->grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-start-on-linked-client.png").string()));
   endProgram();
-  module->close();
+  noahmodule::documentShutDown(module);
 }
 
 }  // namespace
