@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "db/ClientLinks.h"
 #include "db/DatabaseState.h"
 #include "db/QueryBuilder.h"
 #include "jet/ConnectionRegistry.h"
@@ -33,7 +34,13 @@ std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& na
   const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
   const jet::Value found =
       db.scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
-  return found.isNull() ? 0 : found.asInteger();
+  if (!found.isNull()) return found.asInteger();
+  // A NOAH client the person linked to a client of this office that holds
+  // another name or number: as they confirmed it, under this name and
+  // number. Never by the number alone: an office types its own numbers in
+  // the same column, and a renamed NOAH client is put to the person by the
+  // next copy of it before the hand-over takes it.
+  return rememberedNoahClient(db, number, name, lastName);
 }
 
 std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode) {
@@ -59,7 +66,8 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
 
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     // The names compare as the NOAH module's client copy compares them; the
-    // number is the one the copy keeps on the client it links.
+    // number is the one the copy keeps on the client it links, or the link
+    // the person confirmed there.
     const std::int64_t found = officeClientOfNoahClient(*db, name, lastName, number);
     std::int16_t result = 0;
     if (found > 0) {

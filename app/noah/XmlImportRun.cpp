@@ -285,8 +285,8 @@ class Run {
     const import::ClientMatch& match = matches_.of(static_cast<std::int64_t>(client.position));
     if (match.existing <= 0) return AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
     // The link is kept: the next import and the hand-over find the client
-    // by its NOAH number.
-    keepNoahClientNumber(db_, match.existing, client.record);
+    // by its NOAH number, or by the link the operator confirmed.
+    keepNoahLink(db_, matches_, static_cast<std::int64_t>(client.position), client.record);
     return static_cast<std::int32_t>(match.existing);
   }
 

@@ -97,16 +97,23 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
   try {
     if (cli.firstName().empty() || cli.lastName().empty()) return -1;
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    // Found as the client copy finds it: the one that holds the NOAH number
-    // (every copy keeps it on the client it links), then the one born on
-    // the NOAH client's birth day, then a namesake; never one born on
-    // another day, known under another name, or holding another number,
-    // whose audiograms are another person's.
+    // Found as the client copy finds it: the one the operator confirmed to
+    // be this NOAH client, the one that holds the NOAH number (every copy
+    // keeps it on the client it links), then the one born on the NOAH
+    // client's birth day, then a namesake; never one born on another day,
+    // known under another name, or holding another number, whose
+    // audiograms are another person's. One passed over leaves the next to
+    // be looked at: a client of another name that holds the same number
+    // (an office's own numbering) does not hide the namesake.
     const ClientTransferRecord record = clientRecordFromNoah(cli);
-    const import::ClientMatches matches(*db, {sourceClientOf(record, 0)});
-    const import::ClientMatch& match = matches.of(0);
-    const bool another = !match.sameName || (!match.held.number.empty() && !match.sameNumber);
-    return match.existing > 0 && !another ? static_cast<std::int32_t>(match.existing) : -1;
+    import::ClientMatches matches(*db, {sourceClientOf(record, 0)});
+    for (;;) {
+      const import::ClientMatch match = matches.of(0);
+      if (match.existing <= 0) return -1;
+      const bool another = !match.remembered && (!match.sameName || (!match.held.number.empty() && !match.sameNumber));
+      if (!another) return static_cast<std::int32_t>(match.existing);
+      matches.answer({0, match.existing}, false);
+    }
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
     return -1;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/ClientLinks.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
@@ -119,19 +120,22 @@ import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int
           record.name,
           record.lastName,
           import::ClientNumberMatch::ClientNoOrAsked,
-          {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1}};
+          {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1},
+          false,
+          db::kNoahLinks};
 }
 
 namespace {
 
 // What the question says of the office client's number when it is taken:
-// it keeps the NOAH client number, in place of another one it held.
+// it keeps the NOAH client number where it holds none; one it holds stays,
+// and the link is remembered beside it.
 std::string numberKept(const ClientTransferRecord& record, const import::ClientMatch& match) {
   if (record.number.empty() || match.sameNumber) return {};
   return match.held.number.empty()
              ? "; it keeps the NOAH client number " + record.number + ", by which it is found again"
-             : "; its number " + match.held.number + " becomes the NOAH client number " + record.number +
-                   ", by which it is found again";
+             : "; it keeps its own number " + match.held.number + ", and this office remembers that it is the NOAH "
+               "client " + record.number;
 }
 
 }  // namespace
@@ -161,8 +165,11 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
   return messageBox(question, BoxButtons::YesNo, "Warning") == BoxAnswer::Yes;
 }
 
-void keepNoahClientNumber(jet::Connection& db, std::int64_t client, const ClientTransferRecord& record) {
-  import::keepSourceNumber(db, client, record.number, import::NumberColumn::ClientNo, true);
+void keepNoahLink(jet::Connection& db, const import::ClientMatches& matches, std::int64_t key,
+                  const ClientTransferRecord& record) {
+  const std::int64_t client = matches.of(key).existing;
+  import::keepSourceNumber(db, client, record.number, import::NumberColumn::ClientNo);
+  matches.rememberTaken(db, key);
 }
 
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mode*/, const OfficeVariant& variant,
@@ -177,7 +184,7 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mo
     // The link is kept: the next copy, the hand-over and the module's
     // lists find the client by its NOAH number.
     jet::Transaction transaction(db);
-    keepNoahClientNumber(db, existing, record);
+    keepNoahLink(db, matches, 0, record);
     transaction.commit();
     return static_cast<std::int32_t>(existing);
   });

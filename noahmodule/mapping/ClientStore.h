@@ -78,9 +78,7 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
 // both sides shown, in either mode (a match on a name alone is never taken
 // without asking), and the next such client after a Yes; with none taken,
 // a new client is added. The question comes before the store takes the
-// office. A client taken keeps the NOAH client number (in place of another
-// it held), so that the next copy, the hand-over and the module's lists
-// find it by it.
+// office. The link to a client taken is kept (keepNoahLink).
 // Returns the office client's CliCode, or -1 when nothing was stored or
 // taken (missing names, a failure, both already reported). The module's
 // build empties phones that fail the check and confirms the store; the main
@@ -90,9 +88,14 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts = nullptr);
 
-// Keeps the record's NOAH client number on the office client it is linked
-// to, in place of another it held.
-void keepNoahClientNumber(jet::Connection& db, std::int64_t client, const ClientTransferRecord& record);
+// Keeps the link of the record (the source client `key` of `matches`) to
+// the office client it was taken as: the NOAH client number on that client
+// where it holds none (a number it holds is the office's own, or another
+// link's, and stays), and the pair where the operator confirmed it though
+// the two differ, so that the next copy, the hand-over and the module's
+// lists find it again without asking.
+void keepNoahLink(jet::Connection& db, const import::ClientMatches& matches, std::int64_t key,
+                  const ClientTransferRecord& record);
 
 // Stores the record as a new office client, without looking for one of the
 // same name (the main program's XML import has matched it already). Returns

@@ -6,9 +6,12 @@
 // a fresh office in turn, and the office is read back with SQL: each
 // office client holds exactly its own audiograms, aids, charges and
 // payments, nothing twice, and every question the person was asked shows
-// both sides. The person reads both sides of each question and answers
-// that the two are one, unless they hold two different numbers. Each
-// question and closing box is kept as a picture, as the program draws it.
+// both sides, and is asked once: a corrected export imported again and
+// again asks nothing more. The person reads both sides of each question and
+// answers that the two are one, unless they hold two different numbers.
+// The NOAH hand-over then finds each NOAH client as the last export names
+// it. Each question and closing box is kept as a picture, as the program
+// draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "support/BoxPicture.h"
 #include "support/QtTestApp.h"
 #include "import/merge/ExistingRecords.h"
+#include "db/NoahHandOver.h"
 #include "mapping/ClientStore.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/MemoryNoah.h"
@@ -69,16 +73,23 @@ struct Story {
   std::vector<Held> held;
 };
 
+const std::vector<Person> kCorrectedBirthDate = {
+    {"John", "Smith", "7", 7, "C7", "1950-01-02", "1 A St", {"2020-01-12", "2021-01-12"}, {"DUP-1", "DUP-2"}}};
+const std::vector<Person> kChangedName = {
+    {"Gro", "Lind", "12", 12, "C12", "1960-06-06", "", {"2018-05-05", "2019-05-05"}, {"G-1"}}};
+
 const Story kStories[] = {
+    // The corrected export, imported three times: the person confirms the
+    // link once.
     {"a corrected birth date",
      {{{"John", "Smith", "7", 7, "C7", "1950-01-01", "1 A St", {"2020-01-12"}, {"DUP-1"}}},
-      {{"John", "Smith", "7", 7, "C7", "1950-01-02", "1 A St", {"2020-01-12", "2021-01-12"}, {"DUP-1", "DUP-2"}}}},
+      kCorrectedBirthDate, kCorrectedBirthDate, kCorrectedBirthDate},
      {1, 1, 0, 1},  // the older program keeps no birth date: its code alone
      {"number 7, born 1950/01/01", "number 7, born 1950/01/02"},
      {{"John Smith", "7", 7, "C7", {"2020-01-12", "2021-01-12"}, {"DUP-1", "DUP-2"}}}},
     {"a changed name with the same number",
      {{{"Gro", "Berg", "12", 12, "C12", "1960-06-06", "", {"2018-05-05"}, {"G-1"}}},
-      {{"Gro", "Lind", "12", 12, "C12", "1960-06-06", "", {"2018-05-05", "2019-05-05"}, {"G-1"}}}},
+      kChangedName, kChangedName, kChangedName},
      {1, 1, 1, 1},
      {"in this office, as Gro Berg:\n      number ", ", as Gro Lind:\n      number "},
      {{"Gro Berg", "12", 12, "C12", {"2018-05-05", "2019-05-05"}, {"G-1"}}}},
@@ -212,6 +223,13 @@ class ClientStoriesTest : public EveryImportFixture {
     }
   }
 
+  // The office client `code`: "name|number".
+  static std::string nameAndNumber(jet::Connection& office, std::int64_t code) {
+    const auto rows = office.query("SELECT CliName || ' ' || CliLastName, IFNULL(CliNo, '') FROM Client WHERE CliCode = ?",
+                                   {jet::Value(static_cast<long long>(code))});
+    return rows.empty() ? "none" : rows.front().at(0).asText() + "|" + rows.front().at(1).asText();
+  }
+
   // Each office client: "name|number|audiogram days|aid serials" (the
   // module copies clients alone: "name|number").
   static std::multiset<std::string> heldBy(jet::Connection& office, Import import) {
@@ -318,6 +336,19 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
         for (const char* side : story.sides) EXPECT_NE(question.find(side), std::string::npos) << question;
       }
       EXPECT_EQ(heldBy(*office, import), expected(story, import));
+      // The hand-over of each NOAH client, as the last export names it,
+      // finds the office client that holds its records.
+      if (import == kXml || import == kModule)
+        for (const Person& p : story.versions.back()) {
+          if (p.xmlNo == 0) continue;
+          const auto held = std::find_if(story.held.begin(), story.held.end(),
+                                         [&p](const Held& h) { return h.xmlNo == p.xmlNo; });
+          ASSERT_NE(held, story.held.end());
+          EXPECT_EQ(nameAndNumber(*office, db::officeClientOfNoahClient(*office, p.first, p.last,
+                                                                         std::to_string(p.xmlNo))),
+                    std::string(held->name) + "|" + std::to_string(p.xmlNo))
+              << p.first << " " << p.last;
+        }
       if (import == kMerge) {
         // A charge and a payment on each audiogram's day: none twice.
         EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services").asInteger(),

@@ -337,6 +337,9 @@ TEST_F(MergeAgainTest, ANumberHeldHereByOneBornOnAnotherDayIsAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.born) + (c.answer ? (*c.answer == BoxAnswer::Yes ? " Yes" : " No") : ""));
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {senior});
+    // Each case starts from an office that was never asked: the link a
+    // case before confirmed is forgotten.
+    office->execute("DROP TABLE IF EXISTS ClientLinks");
     office->execute("DELETE FROM Services WHERE SerCharge <> 2500000");
     office->execute("DELETE FROM Test");
     source->execute("DELETE FROM Client");
@@ -576,6 +579,7 @@ TEST_F(MergeAgainTest, EveryImportedClientLinkedByTheNameAloneIsAsked) {
     SCOPED_TRACE(::testing::PrintToString(c.answers));
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
     office->execute("UPDATE Client SET CliNo = NULL");
+    office->execute("DROP TABLE IF EXISTS ClientLinks");
     office->execute("DELETE FROM Services");
     std::filesystem::remove(home / "ImportOrvalisDB.txt");
     boxes.clear();

@@ -455,6 +455,8 @@ TEST_F(ImportFixture, AnotherNumberOrATieIsAsked) {
     SCOPED_TRACE(c.clients.size() + c.answers.size());
     db()->execute("DELETE FROM Client WHERE CliCode <> ?", {jane});
     db()->execute("UPDATE Client SET CliNo = 'C100'");
+    // Each case starts from an office that was never asked.
+    db()->execute("DROP TABLE IF EXISTS ClientLinks");
     db()->execute("DELETE FROM Test");
     ClientCheckList list;
     listXmlFile(list, writeExport("jane.xml", "<CLIENTS>" + c.clients + "</CLIENTS>"));

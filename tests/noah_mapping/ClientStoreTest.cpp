@@ -115,6 +115,8 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.answers.size()));
     db()->execute("UPDATE Client SET CliNo = NULL");
+    // Each case starts from an office that was never asked.
+    db()->execute("DROP TABLE IF EXISTS ClientLinks");
     boxes.clear();
     for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
     const std::int32_t code = ImportClientToOrvalis(noahClient("John", "Q", "Smith"), c.mode, moduleVariant());

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "db/ClientLinks.h"
 #include "db/QueryBuilder.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/MessageBox.h"
@@ -119,6 +120,12 @@ std::vector<std::int64_t> clientsHoldingNumber(jet::Connection& office, const st
 // one) holds nothing.
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+// A source client (its texts as the office stores them) as a kept link
+// names it.
+db::LinkedSourceClient linkedOf(const SourceClient& c) {
+  return {c.linkSource, c.particulars.number, c.first, c.last, c.particulars.born};
+}
+
 // As shown: the social security number where it is the client's only code.
 ClientParticulars shownParticulars(const HeldClient& held) {
   ClientParticulars shown = held.particulars;
@@ -212,14 +219,14 @@ std::string storedIn(const jet::TableInfo& table, const std::string& column, con
 }  // namespace
 
 void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::string& number,
-                      NumberColumn where, bool replacing) {
+                      NumberColumn where) {
   if (number.empty() || client <= 0) return;
   const std::string column = where == NumberColumn::SocialSecurity ? "CliSocSec" : "CliNo";
   const std::string stored = storedText(office, "Client", column, number);
   const std::string held =
       office.scalar("SELECT IFNULL(" + column + ", '') FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(client))})
           .asText();
-  if (held == stored || (!held.empty() && !replacing)) return;
+  if (!held.empty()) return;
   office.update("Client", {{column, stored}}, "CliCode", client);
 }
 
@@ -259,7 +266,7 @@ struct LinkFacts {
 
 // What links an office client (`held`) to a source client (`source`, as
 // the office would store it).
-LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool holdsRecords) {
+LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool holdsRecords, bool remembered) {
   const ClientParticulars& s = source.particulars;
   const ClientParticulars& h = held.particulars;
   const bool orSocialSecurity = source.numberMatch == ClientNumberMatch::ClientNoOrSocialSecurity;
@@ -276,7 +283,8 @@ LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool h
   // Where the number may differ, another number held here tells against the link.
   const bool otherNumber = source.numberMatch == ClientNumberMatch::ClientNoOrAsked && !s.number.empty() &&
                            !h.number.empty() && !facts.sameNumber;
-  facts.weak = !facts.sameName || bornElsewhen || otherNumber || !(facts.sameNumber || born || holdsRecords);
+  facts.weak = !remembered &&
+               (!facts.sameName || bornElsewhen || otherNumber || !(facts.sameNumber || born || holdsRecords));
   const bool numberEqual = facts.sameNumber || (s.number.empty() && h.number.empty() &&
                                                 (!orSocialSecurity || held.socialSecurity.empty()));
   facts.equal = numberEqual && s.born == h.born && sameOrBothEmpty(s.address, h.address) &&
@@ -314,19 +322,27 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
   namesakes_.resize(stored_.size());
   for (std::size_t i = 0; i < stored_.size(); ++i) {
     const SourceClient& c = stored_[i];
-    // Namesakes not born on another day, then whoever holds the number.
+    // Namesakes not born on another day, then whoever holds the number,
+    // then those the person confirmed the source client to be.
     std::vector<std::int64_t> candidates = clientsByNameAndNumber(
         office, c.first, c.last, c.numberMatch, c.particulars.number, c.particulars.born, c.deleted);
+    const auto addCandidate = [&candidates](std::int64_t code) {
+      if (std::find(candidates.begin(), candidates.end(), code) == candidates.end()) candidates.push_back(code);
+    };
     if (!c.particulars.number.empty())
       for (std::int64_t holder : clientsHoldingNumber(office, c.particulars.number,
                                                       c.numberMatch == ClientNumberMatch::ClientNoOrSocialSecurity,
                                                       c.deleted))
-        if (std::find(candidates.begin(), candidates.end(), holder) == candidates.end()) candidates.push_back(holder);
+        addCandidate(holder);
+    const std::vector<std::int64_t> remembered =
+        c.linkSource.empty() ? std::vector<std::int64_t>() : db::rememberedClients(office, linkedOf(c), c.deleted);
+    for (std::int64_t code : remembered) addCandidate(code);
     for (std::int64_t candidate : candidates) {
       const HeldClient& h = held(candidate);
       const bool holdsRecords = holdsRecordsOf && holdsRecordsOf(c.key, candidate);
-      const LinkFacts f = linkBetween(c, h, holdsRecords);
-      links_.push_back({f.strength, f.weak, i, candidate, f.sameNumber, f.sameName, holdsRecords, f.equal});
+      const bool confirmed = std::find(remembered.begin(), remembered.end(), candidate) != remembered.end();
+      const LinkFacts f = linkBetween(c, h, holdsRecords, confirmed);
+      links_.push_back({f.strength, f.weak, i, candidate, f.sameNumber, f.sameName, holdsRecords, f.equal, confirmed});
     }
     // For the log of a client no one here is: a namesake born on another day.
     if (!candidates.empty() || c.particulars.born.empty()) continue;
@@ -356,7 +372,7 @@ void ClientMatches::assign() {
   for (const Link& link : links_)
     if (answerOf(link) != false) links.push_back(link);
   const auto rank = [&](const Link& link) {
-    return std::make_tuple(answerOf(link) == true ? 0 : 1, link.sameNumber ? 0 : 1, link.weak ? 1 : 0,
+    return std::make_tuple(answerOf(link) == true || link.remembered ? 0 : 1, link.sameNumber ? 0 : 1, link.weak ? 1 : 0,
                            link.holdsRecords ? 0 : 1, link.equal ? 0 : 1, -link.strength, link.source, link.office);
   };
   std::stable_sort(links.begin(), links.end(), [&](const Link& a, const Link& b) { return rank(a) < rank(b); });
@@ -371,6 +387,7 @@ void ClientMatches::assign() {
     m.weak = link.weak;
     m.confirmed = link.weak && answers_.count({stored_[link.source].key, link.office}) &&
                   answers_.at({stored_[link.source].key, link.office});
+    m.remembered = link.remembered;
     m.sameNumber = link.sameNumber;
     m.sameName = link.sameName;
     m.heldName = names_[link.office];
@@ -425,6 +442,7 @@ ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
     if (c.key != pair.key || link.office != pair.office) continue;
     m.existing = link.office;
     m.weak = link.weak;
+    m.remembered = link.remembered;
     m.sameNumber = link.sameNumber;
     m.sameName = link.sameName;
     if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
@@ -433,6 +451,13 @@ ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
     break;
   }
   return m;
+}
+
+void ClientMatches::rememberTaken(jet::Connection& office, std::int64_t key) const {
+  const ClientMatch& match = of(key);
+  if (match.existing <= 0 || !match.confirmed) return;
+  for (const SourceClient& c : stored_)
+    if (c.key == key && !c.linkSource.empty()) db::rememberClientLink(office, match.existing, linkedOf(c));
 }
 
 void ClientMatches::answer(const ClientPair& pair, bool same) {

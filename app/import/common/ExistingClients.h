@@ -24,7 +24,11 @@
 // held under another name or birth date may be a typing slip or another
 // person), and the imports put it to the person with both sides shown,
 // before they write. Once linked, the office client keeps the source's
-// number, so that the next import, and the NOAH hand-over, find it by it.
+// number where it holds none, so that the next import, and the NOAH
+// hand-over, find it by it; a pair the person confirmed although the two
+// differ (another birth date or name, another number held here) is kept as
+// they saw it (db/ClientLinks.h), and the next import of the same source
+// client takes it as a firm link, without asking again.
 #pragma once
 
 #include <cstdint>
@@ -139,6 +143,9 @@ struct SourceClient {
   ClientNumberMatch numberMatch = ClientNumberMatch::Ignored;
   ClientParticulars particulars;
   bool deleted = false;  // held as deleted by the source: a deleted client here may be it
+  // Whose numbers `particulars.number` is (db::kNoahLinks, kMergeLinks,
+  // kOlderLinks), for the links the person confirmed; empty: none are kept.
+  std::string linkSource;
 };
 
 // A source client and an office client that may be one person.
@@ -159,6 +166,9 @@ struct ClientMatch {
   // number under another name or birth date: put to the person.
   bool weak = false;
   bool confirmed = false;     // weak, and the person answered that they are one person
+  // The person confirmed this pair at an earlier import, as the source
+  // client stands now: a firm link, whatever differs.
+  bool remembered = false;
   bool sameNumber = false;    // the existing client holds the source's number
   bool sameName = true;       // and its first and last name (the folded stored texts)
   std::string heldName;       // the existing client's first and last name, as stored
@@ -186,6 +196,7 @@ using HoldsRecordsOf = std::function<bool(std::int64_t key, std::int64_t office)
 // writes: each office client goes to the source client it is most firmly
 // linked to, and each source client takes the most firmly linked office
 // client left to it. Most firmly: a pair the person answered is one person
+// (at this import, or at an earlier one, the source client unchanged since)
 // first, then one holding the source's number, then firm links before weak
 // ones, then a client holding the source client's records, then one equal
 // in every particular (empty where the source's is empty) before one that
@@ -201,6 +212,11 @@ class ClientMatches {
   const ClientMatch& of(std::int64_t key) const;
   // The pair as it would stand were it the source client's match.
   ClientMatch asMatch(const ClientPair& pair) const;
+  // Keeps the link of the source client `key` to the office client it was
+  // taken as, where the person confirmed it though the two differ, so that
+  // the next import asks nothing about it again. Call in the transaction
+  // that takes the client. Throws jet::DbError.
+  void rememberTaken(jet::Connection& office, std::int64_t key) const;
 
   // Takes the person's answer about a weak pair and works the matches out
   // again: an office client a source client is not may go to the next one
@@ -230,6 +246,7 @@ class ClientMatches {
     bool sameName;
     bool holdsRecords;
     bool equal;  // every particular the same, or empty on both sides
+    bool remembered;  // confirmed by the person at an earlier import
   };
   void assign();
 
@@ -260,18 +277,18 @@ bool askEveryWeakPair(ClientMatches& matches, Ask ask) {
 // The link to the office client `client` remembered: the source's number
 // for it kept in its client number (or social security number, for an
 // older program's code of that form), cut to the column, where it holds
-// none, or, `replacing`, where it holds another. Nothing for an empty
-// number.
+// none. A number it holds is the office's own, or another link's, and
+// stays. Nothing for an empty number.
 enum class NumberColumn { ClientNo, SocialSecurity };
-void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::string& number, NumberColumn where,
-                      bool replacing);
+void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::string& number, NumberColumn where);
 
 // Decides, under the asking rule, about a source client whose match is the
 // first of several candidates: `ask` is asked about the match in hand
 // (`n` of `count`), and Yes ("add a new client") about a weak match says
 // only that the client here is another person: the next candidate is asked
 // about before a new client is added. Any other answer, and any other rule,
-// decides at once. The matches keep each answer of Yes as a refused pair.
+// decides at once. The matches keep each answer of Yes as a refused pair,
+// and an answer of No about a weak match as a confirmed one.
 template <class Ask>
 ExistingClientDecision walkCandidates(ClientMatches& matches, std::int64_t key, int policy, Ask ask) {
   std::size_t n = 0;
@@ -279,6 +296,8 @@ ExistingClientDecision walkCandidates(ClientMatches& matches, std::int64_t key, 
     const ClientMatch match = matches.of(key);
     const std::size_t count = n + match.candidates;
     const ExistingClientDecision decision = ask(match, ++n, count);
+    if (policy == kPromptPolicy && match.weak && decision == ExistingClientDecision::TestsOnly)
+      matches.answer({key, match.existing}, true);
     if (policy != kPromptPolicy || decision != ExistingClientDecision::AddNew || !match.weak ||
         match.candidates < 2)
       return decision;

@@ -189,6 +189,9 @@ void importClients(MergeDatabases& dbs) {
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);
+        // A pair the person confirmed though the two differ is not asked
+        // about again by the next merge of this client.
+        if (!addedNew) matches.rememberTaken(dbs.current, imported);
         switch (decision) {
           case ExistingClientDecision::AddNew:
             writeImportLog(report + " (All Client information and tests added as a New Client).");
@@ -199,7 +202,7 @@ void importClients(MergeDatabases& dbs) {
             dbs.current.update("Client", {{"CliDel", jet::Value(row["CliDel"].asBool())}}, "CliCode", existing);
             // The link is kept: the client holds the imported client's number
             // where it held none, and the next merge finds it by it.
-            keepSourceNumber(dbs.current, existing, number, NumberColumn::ClientNo, false);
+            keepSourceNumber(dbs.current, existing, number, NumberColumn::ClientNo);
             mapped = existing;
             break;
           case ExistingClientDecision::Stop:

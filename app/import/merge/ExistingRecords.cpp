@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "db/ClientLinks.h"
 #include "db/QueryBuilder.h"
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
@@ -197,7 +198,8 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
                        isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored,
                        {number, storedDateOf(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
                         columnOf(row, "CliPhone1").asText()},
-                       !deleted.isNull() && deleted.asBool()});
+                       !deleted.isNull() && deleted.asBool(),
+                       db::kMergeLinks});
   }
   RecordsOfSourceClients records(source, current);
   return ClientMatches(current, clients, answers,

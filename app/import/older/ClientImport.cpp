@@ -1,5 +1,6 @@
 #include "import/older/ClientImport.h"
 
+#include "db/ClientLinks.h"
 #include "import/common/RowInsert.h"
 #include "import/older/AddressParsing.h"
 #include "import/older/ImportSteps.h"
@@ -118,7 +119,9 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
     if (isNameless(row)) continue;
     const ClientName name = splitClientName(row.name);
     clients.push_back({static_cast<std::int64_t>(i), name.first, name.last, numberMatchOf(name, row.CCode),
-                       {row.CCode, {}, oldClientStreet(row), row.phone}});
+                       {row.CCode, {}, oldClientStreet(row), row.phone},
+                       false,
+                       db::kOlderLinks});
   }
   return ClientMatches(office, clients);
 }
@@ -252,7 +255,7 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, c
           // The link is kept: the client holds the old code where it held
           // none, and the next import finds it by it.
           keepSourceNumber(office, existing, code,
-                           isSocSecCode(code) ? NumberColumn::SocialSecurity : NumberColumn::ClientNo, false);
+                           isSocSecCode(code) ? NumberColumn::SocialSecurity : NumberColumn::ClientNo);
           return existing;
         case ExistingClientDecision::Skip:
           writeOrvadosImportLog(report + " (No records related to this client imported).");

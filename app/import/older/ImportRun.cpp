@@ -177,6 +177,9 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client, plan);
+      // A pair the person confirmed though the two differ is not asked
+      // about again by the next import of this client.
+      if (!addedNew && (code > 0 || plan.decision == ExistingClientDecision::Skip)) matches.rememberTaken(office, key);
       // Of a client found here nothing of the row is stored.
       if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
