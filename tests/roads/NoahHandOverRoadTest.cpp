@@ -8,6 +8,7 @@
 // date; the program started from the module then opens on that client and
 // the audiogram chosen in the module.
 #include <QAction>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 
@@ -16,9 +17,7 @@
 #include "RoadFixture.h"
 #include "audiometry/AudiometryState.h"
 #include "jet/Connection.h"
-#include "logic/ModuleCommands.h"
 #include "logic/ModuleDocument.h"
-#include "logic/ModuleLists.h"
 #include "logic/ModuleModel.h"
 #include "mapping/ActionData.h"
 #include "mapping/ResetTemplates.h"
@@ -30,6 +29,7 @@
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
 #include "testmenu/TestMenuState.h"
+#include "window/NoahModuleWindow.h"
 
 namespace orvalis::roads {
 namespace {
@@ -165,11 +165,12 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
 // it. The module then lists that client's audiograms, and "View Audiogram
 // in Orvalis" on the one chosen hands the client and the test over: the
 // program's start opens the test menu on that client and the audiogram
-// window on that test. The module's commands run here as the host's copy
-// of the module runs them; it starts the program as a process of its own,
-// which this test cannot look into, so a recorder at the program's path
-// notes the start and the test starts the assembled program in its own
-// process on the hand-over the module left.
+// window on that test. The module's window is shown here as the host's
+// copy of the module shows it, and the person chooses and clicks in it;
+// the module starts the program as a process of its own, which this test
+// cannot look into, so a recorder at the program's path notes the start
+// and the test starts the assembled program in its own process on the
+// hand-over the module left.
 TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
   std::int64_t elder = 0, ann = 0;
@@ -213,15 +214,22 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
+  noahmodule::NoahModuleWindow window(module);
   noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
-  ASSERT_EQ(module.List2.entries.size(), 1u) << said();
-  module.List2.currentIndex = 0;
-  noahmodule::sessionListClicked(module);
-  ASSERT_EQ(module.List1.entries.size(), 1u) << said();
-  module.List1.entries[0].selected = true;
-  module.List1.currentIndex = 0;
+  window.show();
+  letEventsRun();
+  // A row chosen as a person chooses it: the list's current row, selected.
+  const auto choose = [&](const char* name, int row) {
+    auto* list = window.findChild<QListWidget*>(name);
+    if (!list || list->count() <= row) return false;
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    return true;
+  };
+  ASSERT_TRUE(choose("List2", 0)) << said();
+  ASSERT_TRUE(choose("List1", 0)) << said();
   boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
-  noahmodule::exportAudiogramToOrvalis(module);
+  ASSERT_TRUE(click(&window, "BtTest")) << said();
   auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
   EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {ann}).asText(), "A-1");
   EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {elder}).asText(), "");
@@ -234,9 +242,8 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   // The module lists her audiograms; View on the one chosen.
   ASSERT_EQ(module.List3.entries.size(), 1u) << said();
   EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
-  module.List3.entries[0].selected = true;
-  module.List3.currentIndex = 0;
-  noahmodule::OpenOrvalisAudiogram(module);
+  ASSERT_TRUE(choose("List3", 0)) << said();
+  ASSERT_TRUE(click(&window, "SSCommand2")) << said();
   ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
   EXPECT_EQ(handOver("NOAHActive"), "True");
 
