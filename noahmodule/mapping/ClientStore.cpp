@@ -93,7 +93,11 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
   HourglassScope busy;
   if (!namesGiven(record)) return kNoOfficeClient;
   try {
-    auto db = openOfficeDatabase(variant);
+    bool damageSaid = false;
+    auto db = openOfficeDatabase(variant, &damageSaid);
+    // An office found damaged just now was said in that one box: nothing
+    // is written into it, and nothing more is said.
+    if (damageSaid) return kNoOfficeClient;
     // An office that takes no write is said before any question is asked.
     import::checkOfficeTakesWrites(*db);
     if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;

@@ -1,8 +1,9 @@
 // Every import of clients on an office that takes no write: one that is
-// write-protected (run as a user whom file permissions bind), and one found
-// damaged whose person answered No to working on it. Each stops before it
-// asks or writes anything, with one box that says why; nothing is said as
-// added, nothing is said completed, and the office is as it was.
+// write-protected (run as a user whom file permissions bind), and one with
+// a damaged page, opened as the program opens an office, whose person
+// answered No to working on it. Each stops before it asks or writes
+// anything, with one box that says why; nothing is said as added, nothing
+// is said completed, and the office is as it was.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,7 +19,10 @@
 #include "noah/NoahXmlState.h"
 #include "noah/XmlClientList.h"
 #include "noah/XmlImportRun.h"
+#include "db/OfficeDamage.h"
+#include "db/UpgradeSteps.h"
 #include "support/BoundByFilePermissions.h"
+#include "support/DamagedOffice.h"
 #include "support/OfficeFolderSetUp.h"
 
 namespace orvalis::testing::read_only_office {
@@ -47,19 +51,28 @@ class ReadOnlyOfficeTest : public EveryImportFixture {
     ASSERT_EQ(writeSourcesWithPython(home / "sources", kPeople), "");
   }
 
-  // A fresh office holding Ann Lee, with nothing open on it.
-  std::string office(const std::string& name) {
+  // A fresh office holding Ann Lee, with nothing open on it; `damaged`,
+  // with many more clients and a page of their index torn.
+  std::string office(const std::string& name, bool damaged) {
     const std::string path = (home / name).string();
     db::createTemplateDatabase(path);
     auto db = jet::Connection::openFile(path);
     db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliPhone1", "555-1111"}});
+    if (damaged) {
+      const IndexPage index = fillClientsOf(*db);
+      db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+      db.reset();
+      damagePage(path, index);
+    }
     return path;
   }
+  // What the office holds, read past its (torn) indexes.
   static std::string held(const std::string& path) {
     auto db = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
     std::string text;
     for (const char* table : {"Client", "Test", "CliAid", "HearingAid", "Services"})
-      text += std::string(table) + " " + std::to_string(db->scalar(std::string("SELECT COUNT(*) FROM ") + table).asInteger()) +
+      text += std::string(table) + " " +
+              std::to_string(db->scalar(std::string("SELECT COUNT(*) FROM ") + table + " NOT INDEXED").asInteger()) +
               "; ";
     return text;
   }
@@ -97,7 +110,8 @@ TEST_F(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
     SCOPED_TRACE(protectedFile ? "write-protected" : "found damaged, answered No");
     for (const Case& c : cases) {
       SCOPED_TRACE(c.import);
-      const std::string path = office(std::string(protectedFile ? "Protected-" : "Damaged-") + c.import + ".mdb");
+      const std::string path =
+          office(std::string(protectedFile ? "Protected-" : "Damaged-") + c.import + ".mdb", !protectedFile);
       const std::string before = held(path);
       shellState().currentDatabasePath = path;
       fs::remove(home / "ImportOrvalisDB.txt");
@@ -107,14 +121,25 @@ TEST_F(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
         ::chmod(path.c_str(), 0444);
         boundByFilePermissions([&] { c.run(home / "sources"); });
       } else {
-        jet::ConnectionRegistry::refuseWrites(path, true);
+        // Opened as the program opens its office: the damage is said, and
+        // the person answers No to working on it.
+        boxes.thenAnswer(BoxAnswer::No);
+        const db::UpgradeResult opened = db::upgradeDatabaseAt(path);
+        ASSERT_TRUE(opened.damaged);
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.last().title, db::kDamagedOfficeTitle);
+        boxes.clear();
         c.run(home / "sources");
-        jet::ConnectionRegistry::refuseWrites(path, false);
       }
       ASSERT_EQ(boxes.count(), 1u) << ::testing::PrintToString(boxes.texts());
       const std::string box = boxes.last().text;
-      EXPECT_NE(box.find("3027"), std::string::npos) << box;
-      EXPECT_NE(box.find(protectedFile ? "': the database is read-only" : "found damaged when it was opened"),
+      // Why: the office's refusal of the write; the module, a process of
+      // its own, checks the office itself and says what it found.
+      const bool moduleFoundIt = !protectedFile && std::string(c.import) == "NOAH module";
+      EXPECT_NE(box.find(moduleFoundIt ? "' is damaged: " : "3027"), std::string::npos) << box;
+      EXPECT_NE(box.find(protectedFile   ? "': the database is read-only"
+                         : moduleFoundIt ? "Nothing is written to it from NOAH."
+                                         : "found damaged when it was opened"),
                 std::string::npos)
           << box;
       EXPECT_EQ(box.find("complete"), std::string::npos) << box;
