@@ -110,7 +110,10 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
     for (;;) {
       const import::ClientMatch match = matches.of(0);
       if (match.existing <= 0) return -1;
-      const bool another = !match.remembered && (!match.sameName || (!match.held.number.empty() && !match.sameNumber));
+      const bool bornElsewhen =
+          !match.source.born.empty() && !match.held.born.empty() && match.source.born != match.held.born;
+      const bool another = !match.remembered && (!match.sameName || bornElsewhen ||
+                                                 (!match.held.number.empty() && !match.sameNumber));
       if (!another) return static_cast<std::int32_t>(match.existing);
       matches.answer({0, match.existing}, false);
     }

@@ -196,18 +196,42 @@ TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuesti
   }
 }
 
-// A client of another name that holds the NOAH client's number (an
-// office's own numbering) is not the NOAH client, and hides no namesake
-// from the module's office list.
-TEST_F(ModuleListsCommandsTest, TheOfficeListLooksPastAnotherNameHoldingTheNumber) {
-  addAnnLee();
-  db()->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Day"}, {"CliNo", "A-1"}});
-  const auto ann = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
-  const auto test = db()->insert("Test", {{"CliCode", ann}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}});
-  start();
-  ASSERT_EQ(model.List3.entries.size(), 1u);
-  EXPECT_EQ(model.List3.entries[0].itemData, test);
-  EXPECT_EQ(boxes.count(), 0u);
+// The module's office list shows the audiograms of the NOAH client's own
+// office client only. A client of another name that holds its number (an
+// office's own numbering) is not it, and hides no namesake; one holding
+// its number under its name but born on another day is not taken unasked.
+TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
+  auto noahAnn = addAnnLee();
+  noahAnn->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+  struct Held {
+    const char* first;
+    const char* last;
+    const char* number;
+    const char* born;
+    bool listed;
+  };
+  const std::vector<std::vector<Held>> cases = {
+      {{"Bo", "Day", "A-1", "1961-05-06", false}, {"Ann", "Lee", "", "", true}},
+      {{"Ann", "Lee", "A-1", "1931-02-02", false}},
+  };
+  for (const auto& office : cases) {
+    SCOPED_TRACE(office.front().first + std::string(" ") + office.front().last);
+    db()->execute("DELETE FROM Client");
+    db()->execute("DELETE FROM Test");
+    std::vector<std::int64_t> listed;
+    for (const Held& h : office) {
+      const auto client = db()->insert(
+          "Client", {{"CliName", h.first}, {"CliLastName", h.last}, {"CliNo", h.number}, {"CliBirthDate", h.born}});
+      const auto test = db()->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}});
+      if (h.listed) listed.push_back(test);
+    }
+    start();
+    std::vector<std::int64_t> shown;
+    for (const auto& entry : model.List3.entries) shown.push_back(entry.itemData);
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(boxes.count(), 0u);
+    documentShutDown(model);
+  }
 }
 
 TEST_F(ModuleListsCommandsTest, AFailedClientCopyStoresNoAudiogram) {
