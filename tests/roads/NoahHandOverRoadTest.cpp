@@ -243,6 +243,8 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   ASSERT_EQ(module.List3.entries.size(), 1u) << said();
   EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
   ASSERT_TRUE(choose("List3", 0)) << said();
+  window.grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-module-on-linked-client.png").string()));
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
   ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
   EXPECT_EQ(handOver("NOAHActive"), "True");
