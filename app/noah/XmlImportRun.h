@@ -3,7 +3,11 @@
 // clients are matched with the office's all at once by the imports' one
 // matcher (the NOAH client number the office holds, the birth date, the
 // address or phone); where no more than the name, address or phone links
-// two, the operator is asked with both sides shown. An audiogram
+// two, or the number is held under another name or birth date, the
+// operator is asked with both sides shown, and a client taken keeps the
+// NOAH number. A client without a number is named in the closing message,
+// the others imported. An office that takes no write is said in one box
+// before anything is asked. An audiogram
 // the client holds already (the same export imported again) is passed over,
 // and a text cut to its column, a date that is none and a client that could
 // not be stored (with its aids and audiograms) are named in the closing
@@ -34,6 +38,9 @@ struct ImportOutcome {
   // Checked clients that could not be stored (no first or last name, a
   // failed store), whose aids and audiograms stay out with them.
   std::vector<std::string> clientsNotStored;
+  // Clients of the file without a ClientNo that is a whole number: they
+  // cannot be listed or checked, and are named, the others imported.
+  std::vector<std::string> clientsWithoutNumber;
 };
 
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked);

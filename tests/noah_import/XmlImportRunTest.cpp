@@ -389,9 +389,13 @@ TEST_F(ImportFixture, ANameAloneIsAskedWithBothSidesShown) {
               "John Smith\n   in this office:\n      no number, no birth date\n      1 Birch Rd\n   in the file:\n      "
               "number 7, born 01/02/1950, phone 555-0001\n      12 Oak Ave\n\nDo you want to "
               "enter a new client with the same name?\nYes: a new client is added, with the file's audiograms and "
-              "hearing aids.\nNo: the file's audiograms and hearing aids are put on the client in this office.");
+              "hearing aids.\nNo: the file's audiograms and hearing aids are put on the client in this office; it "
+              "keeps the NOAH client number 7, by which it is found again.");
     EXPECT_EQ(count("Client"), answer == BoxAnswer::Yes ? 2 : 1);
     EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {here}).asInteger(), 1);
+    // Taken, the client here keeps the NOAH number: the next import finds it by it.
+    EXPECT_EQ(db()->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {here}).asText(),
+              answer == BoxAnswer::Yes ? "" : "7");
   }
 }
 
@@ -450,6 +454,9 @@ TEST_F(ImportFixture, AnotherNumberOrATieIsAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clients.size() + c.answers.size());
     db()->execute("DELETE FROM Client WHERE CliCode <> ?", {jane});
+    db()->execute("UPDATE Client SET CliNo = 'C100'");
+    // Each case starts from an office that was never asked.
+    db()->execute("DROP TABLE IF EXISTS ClientLinks");
     db()->execute("DELETE FROM Test");
     ClientCheckList list;
     listXmlFile(list, writeExport("jane.xml", "<CLIENTS>" + c.clients + "</CLIENTS>"));
