@@ -97,7 +97,7 @@ TEST_F(CriteriaTest, TwoAppliesNarrowAndResetGivesTheListAsFilled) {
   EXPECT_EQ(names(), before);
 }
 
-TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
+TEST_F(CriteriaTest, NothingFilledDefinesNoCriteriaAndADateThatIsNoneIsRefused) {
   set(1, "only a second box");
   EXPECT_FALSE(criteria.applyListCriteria(list));
   EXPECT_EQ(boxes.last().text, "No criteria is defined!");
@@ -105,7 +105,11 @@ TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
   criteria.values.fill({});
   set(15, "no date");
   EXPECT_FALSE(criteria.applyListCriteria(list));
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"oldRunCriter_Error: Type mismatch. 13", "No criteria is defined!"}));
+  // The refusal names the row and the format it reads, as the record
+  // windows do, and the list stays as it was.
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                               "You should enter 'Last Visit' in this format: yyyy/mm/dd . The list is not changed!"}));
+  EXPECT_EQ(criteria.refusedBox, 15);
   EXPECT_EQ(list.rowCount(), 5);
 }
 

@@ -5,6 +5,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/DateFieldChecks.h"
 
 namespace orvalis::office::lists {
 
@@ -22,7 +23,7 @@ void CriteriaBuilder::load(const RecordsList& list) {
   loadedKind_ = list.TableText();
 }
 
-std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const RecordsList& list) const {
+std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const RecordsList& list, int* refused) const {
   // The list kind is read again at each Apply to find the date rows.
   const int kind = listKindOf(list.TableText());
   const std::array<bool, kCriteriaRows> dateRows = kind >= 0 ? listKind(kind).dateRows : dateRows_;
@@ -46,10 +47,13 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
       c.comparison = *db::parseComparison(kComparisons[static_cast<std::size_t>(comparison[b])]);
       if (dateRows[row]) {
         // Read in the office's own date format alone, never in an order
-        // guessed from the numbers.
+        // guessed from the numbers; a text that is no date is refused as
+        // the record windows refuse one, naming the row and the format.
         auto when = parseTypedDate(values[b], format);
         if (!when) {
-          messageBox("oldRunCriter_Error: Type mismatch. 13");
+          messageBox(officeDateFormatSentence("You should enter '" + list.columns()[row].caption + "' in this format: ",
+                                              " . The list is not changed!"));
+          if (refused) *refused = static_cast<int>(b);
           return std::nullopt;
         }
         c.value = jet::Value(isoDateText(*when));
@@ -64,8 +68,11 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
 }
 
 bool CriteriaBuilder::applyListCriteria(RecordsList& list) {
-  auto groups = RunCriter(list);
-  if (!groups || groups->empty()) {
+  refusedBox = -1;
+  auto groups = RunCriter(list, &refusedBox);
+  // The refusal has said what to mend: the list is left as it was.
+  if (!groups) return false;
+  if (groups->empty()) {
     messageBox("No criteria is defined!");
     return false;
   }

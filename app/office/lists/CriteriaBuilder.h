@@ -36,11 +36,16 @@ class CriteriaBuilder {
   std::array<int, kCriteriaBoxes> comparison{};       // List1(b), index in kComparisons
   std::array<bool, kCriteriaRows - 1> andPair{};      // fchk1(k) pressed; fchk1(k+5) otherwise
 
-  // The groups of the filled rows; nullopt after its error box when a date
-  // row holds no date. An empty vector when no row is filled.
-  std::optional<std::vector<db::CriteriaGroup>> RunCriter(const RecordsList& list) const;
-  // True when the list took the criteria.
+  // The groups of the filled rows; nullopt when a box of a date row holds
+  // no date in the office's date format, after the box that names the row
+  // and the format (the box's index in `refused`). An empty vector when no
+  // row is filled.
+  std::optional<std::vector<db::CriteriaGroup>> RunCriter(const RecordsList& list, int* refused = nullptr) const;
+  // True when the list took the criteria. A refused date leaves its box's
+  // index in `refusedBox` (-1 otherwise), for the window to put the
+  // keyboard back there.
   bool applyListCriteria(RecordsList& list);
+  int refusedBox = -1;
   void resetListCriteria(RecordsList& list);
   // The list kind the captions were read for ("" before a load).
   const std::string& loadedKind() const { return loadedKind_; }

@@ -13,37 +13,27 @@
 #include <algorithm>
 
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
+#include "shell/TextConversion.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::ui {
 
-QString qtDatePattern(const QString& pickerPattern) {
-  QString pattern = pickerPattern;
+namespace {
+
+// Qt's form of a picker pattern ("yyy" is the four-digit year there).
+QString qtDatePattern(std::string_view pickerPattern) {
+  QString pattern = QString::fromUtf8(pickerPattern.data(), static_cast<qsizetype>(pickerPattern.size()));
   pattern.replace(QRegularExpression("(?<!y)yyy(?!y)"), "yyyy");
   return pattern;
 }
 
-QDate typedDate(const QString& text, const QString& pickerPattern) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return {};
-  const QString strict = qtDatePattern(pickerPattern);
-  // The settings' date formats name months in English, as every list and
-  // report writes them: the picker reads them the same in any language the
-  // desktop runs in.
-  const QLocale c = QLocale::c();
-  QDate date = c.toDate(trimmed, strict);
-  if (!date.isValid()) {
-    QString lenient = strict;
-    lenient.replace(QRegularExpression("(?<!M)MM(?!M)"), "M");
-    lenient.replace(QRegularExpression("(?<!d)dd(?!d)"), "d");
-    date = c.toDate(trimmed, lenient);
-  }
-  // The stored dates are four-digit years.
-  if (!date.isValid() || date.year() < 100 || date.year() > 9999) return {};
-  return date;
+// The date a whole typed text names in a general date format; an invalid
+// date when it names none.
+QDate typedDate(const QString& text, const std::string& format) {
+  const auto when = parseTypedDate(text.toStdString(), format);
+  return when ? QDate(when->year, when->month, when->day) : QDate();
 }
-
-namespace {
 
 QDate today() {
   const LocalDateTime now = programClock().now();
@@ -157,7 +147,7 @@ DatePicker::DatePicker(QWidget* parent)
   setFocusProxy(field_);
   field_->installEventFilter(this);
   drop_->installEventFilter(this);
-  setDisplayPattern("yyy/MM/dd");
+  setDateFormat(generalDateFormatText());
   connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
     if (setting_) return;
     if (on) takeToday();
@@ -177,18 +167,24 @@ DatePicker::~DatePicker() {
   drop_->removeEventFilter(this);
 }
 
-void DatePicker::setDisplayPattern(const QString& pattern) {
-  if (qtDatePattern(pattern) == pattern_) return;
-  const QDate date = typedDate(field_->text(), pattern_);
-  pattern_ = qtDatePattern(pattern);
-  // A date shown goes on showing in the new pattern.
+void DatePicker::setDateFormat(std::string_view generalFormat) {
+  // The start of the program takes a stored format that is none of the six
+  // as month first: a picker given one does the same.
+  constexpr std::size_t kMonthFirst = 3;
+  const int row = generalDateFormatIndex(generalFormat);
+  const GeneralDateFormat& chosen = kGeneralDateFormats[row < 0 ? kMonthFirst : static_cast<std::size_t>(row)];
+  if (chosen.format == format_) return;
+  const QDate date = format_.empty() ? QDate() : typedDate(field_->text(), format_);
+  format_ = std::string(chosen.format);
+  pattern_ = qtDatePattern(chosen.displayPattern);
+  // A date shown goes on showing in the new format.
   if (date.isValid() && tick_->isChecked()) showDate(date);
 }
 
 QString DatePicker::value() const {
   const QString text = field_->text();
   if (!tick_->isChecked() || text.trimmed().isEmpty()) return {};
-  const QDate date = typedDate(text, pattern_);
+  const QDate date = typedDate(text, format_);
   return date.isValid() ? date.toString(Qt::ISODate) : text;
 }
 
@@ -227,7 +223,7 @@ void DatePicker::edited() {
 
 void DatePicker::settle() {
   typing_ = false;
-  const QDate date = typedDate(field_->text(), pattern_);
+  const QDate date = typedDate(field_->text(), format_);
   if (date.isValid() && tick_->isChecked()) showDate(date);
 }
 

@@ -158,7 +158,12 @@ void ECriter::takeControls() {
 void ECriter::apply() {
   if (!list_) return;
   takeControls();
-  criteria_.applyListCriteria(list_->model());
+  if (criteria_.applyListCriteria(list_->model()) || criteria_.refusedBox < 0) return;
+  // The refused date's box has the keyboard again, its text ready to be
+  // typed over.
+  QLineEdit* refused = values_[static_cast<std::size_t>(criteria_.refusedBox)];
+  refused->setFocus(Qt::OtherFocusReason);
+  refused->selectAll();
 }
 
 void ECriter::reset() {
