@@ -536,7 +536,7 @@ std::optional<DateLayout> layoutOf(std::string_view format) {
 }  // namespace
 
 std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view format) {
-  const std::optional<DateLayout> layout = layoutOf(format);
+  std::optional<DateLayout> layout = layoutOf(format);
   if (!layout) return std::nullopt;
   // Between two fields stands what the format puts there, or what the
   // picker of that format shows ("Feb 14, 2003" for "mmm dd yyyy").
@@ -563,7 +563,13 @@ std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_v
     i = j;
   }
   if (words.size() != 3 || gaps.size() != 2) return std::nullopt;
-  for (std::size_t k = 0; k < 2; ++k) {
+  // The form the office stores ("1950-04-03") can be no other date in any
+  // format: it is read as that date.
+  static const DateLayout stored{"ymd", {"-", "-"}};
+  const bool isStoredForm = gaps[0] == "-" && gaps[1] == "-" && words[0].size() == 4 && words[1].size() == 2 &&
+                            words[2].size() == 2 && t.size() == 10;
+  if (isStoredForm) layout = stored;
+  for (std::size_t k = 0; k < 2 && !isStoredForm; ++k) {
     const std::string gap = withoutBlanksAround(gaps[k]);
     if (gap != layout->gaps[k] && !(shown && gap == shown->gaps[k])) return std::nullopt;
   }

@@ -113,11 +113,13 @@ std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_vi
 // digits, the month of one or two or, where the format names months, its
 // English name, the day of one or two; between them stands the format's own
 // separator or the one its picker shows ("/" for "dd/mm/yyyy"; a blank or
-// ", " for "mmm dd yyyy"), blanks around it allowed. Nothing for any other
-// text: a day the calendar lacks ("1950/04/31"), another order, a two-digit
-// year or another separator ("29/05/05", "50/04/03" or "1950-04-03" where
-// the format is yyyy/mm/dd) are no date, never one guessed from another
-// order.
+// ", " for "mmm dd yyyy"), blanks around it allowed. The form the office
+// stores ("1950-04-03"), which no format can read as another date, is read
+// in every format. Nothing for any other text: a day the calendar lacks
+// ("1950/04/31"), another order, a two-digit year or another separator
+// ("29/05/05", "50/04/03" or "1950.04.03" where the format is yyyy/mm/dd;
+// "03-04-1950" where it is dd/mm/yyyy) are no date, never one guessed from
+// another order.
 std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view generalDateFormat);
 
 // The ISO text of the date ("2003-02-14"), as the office database stores it,

@@ -516,14 +516,15 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
   // The date is read from the whole text: one typed a key at a time is
   // never taken half-way ("1948/13/4" is no date, "1948/02/3" is one), and a
   // text that is no date in the format (another separator, another order, a
-  // two-digit year) stays as typed, for the save to refuse.
+  // two-digit year) stays as typed, for the save to refuse. The stored form
+  // is a date in any format.
   DatePicker picker;
   picker.setDateFormat("yyyy/mm/dd");
   picker.setValue("2003-02-14");
   picker.show();
   picker.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
-  for (const char* typed : {"1948/02/31", "1948/13/40", "14.02.2003", "1948-02-03", "48/02/03"}) {
+  for (const char* typed : {"1948/02/31", "1948/13/40", "14.02.2003", "1948.02.03", "48/02/03"}) {
     picker.field()->setFocus(Qt::TabFocusReason);
     picker.field()->selectAll();
     QTest::keyClicks(picker.field(), typed);
@@ -531,6 +532,13 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
     EXPECT_EQ(picker.value().toStdString(), typed);
     EXPECT_EQ(picker.displayText().toStdString(), typed);
   }
+  picker.setDateFormat("dd/mm/yyyy");
+  picker.field()->setFocus(Qt::TabFocusReason);
+  picker.field()->selectAll();
+  QTest::keyClicks(picker.field(), "1948-02-03");
+  QTest::keyClick(picker.field(), Qt::Key_Tab);
+  EXPECT_EQ(picker.value().toStdString(), "1948-02-03");
+  EXPECT_EQ(picker.displayText().toStdString(), "03/02/1948");
 }
 
 TEST_F(LayoutFoundationsTest, ThePrintWindowsNameTheDesktopsPrinter) {

@@ -35,6 +35,13 @@ QDate typedDate(const QString& text, const std::string& format) {
   return when ? QDate(when->year, when->month, when->day) : QDate();
 }
 
+// The date of an ISO text ("1950-04-03") and nothing else: Qt's own ISO
+// reading takes any separator ("1950.04.03"), which would show a text the
+// person typed, and a save refused, as a date.
+QDate isoDate(const QString& text) {
+  return isPickedDate(text.toStdString()) ? QDate::fromString(text, Qt::ISODate) : QDate();
+}
+
 QDate today() {
   const LocalDateTime now = programClock().now();
   return QDate(now.year, now.month, now.day);
@@ -189,7 +196,7 @@ QString DatePicker::value() const {
 }
 
 void DatePicker::setValue(const QString& value) {
-  const QDate date = QDate::fromString(value, Qt::ISODate);
+  const QDate date = isoDate(value);
   if (date.isValid()) showDate(date);
   else showText(value, !value.isEmpty());
 }
@@ -235,7 +242,7 @@ void DatePicker::step(int key) {
     emit valueEdited(value());
     return;
   }
-  const QDate date = QDate::fromString(now, Qt::ISODate);
+  const QDate date = isoDate(now);
   // A text that is no date has no part to step: it waits to be mended.
   if (!date.isValid()) return;
   const int amount = (key == Qt::Key_Up || key == Qt::Key_Down) ? 1 : 10;
@@ -271,7 +278,7 @@ void DatePicker::openCalendar() {
   }
   // The calendar shows the picker's date, or today's month for a picker
   // without one; only a day the person chooses in it becomes the date.
-  const QDate shown = QDate::fromString(value(), Qt::ISODate);
+  const QDate shown = isoDate(value());
   calendar_->setSelectedDate(shown.isValid() ? shown : today());
   const QRect screen = field_->screen() ? field_->screen()->availableGeometry() : QRect();
   QPoint at = field_->mapToGlobal(QPoint(0, field_->height()));

@@ -217,8 +217,18 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   if (k == "new") book_->newOrCancel();
   else if (k == "save") {
     const bool first = book_->rows().empty();
-    // The aid's mark in the Office Manager's list follows its first repair.
-    if (book_->save(entered()) && first) office_.makeAidListViewOfModel();
+    const bool adding = book_->adding();
+    const office::RepairRecord* shown = book_->current();
+    const std::int64_t shownCode = shown ? shown->repCode : 0;
+    if (!book_->save(entered())) {
+      // A refused save leaves what the person typed on screen to be mended
+      // (a date in the office's format), unless the book moved on.
+      const office::RepairRecord* now = book_->current();
+      if (book_->adding() == adding && (now ? now->repCode : 0) == shownCode) return;
+    } else if (first) {
+      // The aid's mark in the Office Manager's list follows its first repair.
+      office_.makeAidListViewOfModel();
+    }
   } else if (k == "delete") {
     if (book_->deleteCurrent() && book_->rows().empty()) office_.makeAidListViewOfModel();
   } else if (k.starts_with("move")) book_->move(k);
