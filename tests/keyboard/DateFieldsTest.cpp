@@ -121,6 +121,7 @@ class DateFieldsTest : public orvalis::testing::KeyboardTest {
     QWidget* box = findControl<QWidget>(window, name);
     ASSERT_NE(box, nullptr) << name;
     if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
+    ASSERT_TRUE(box->isVisible()) << name << " is not on the screen";
     box->setFocus(Qt::TabFocusReason);
     if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
     type(text);
@@ -302,8 +303,10 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
   const auto newAudiogramRoad = [this](const There& there) {
     QWidget* audiogram = newAudiogram();
     ASSERT_NE(audiogram, nullptr);
-    // A value of the test, so that the audiogram is one to store.
-    typeInto(audiogram, "STtext1", "dated as typed");
+    // The page of the test's date, and a note there, so that the audiogram
+    // holds a value to store.
+    findControl<QAction>(audiogram, "mnuInfo")->trigger();
+    typeInto(audiogram, "AudNoteTxt", "dated as typed");
     there(audiogram);
   };
 
@@ -429,6 +432,7 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
         auto* picker = qobject_cast<DatePicker*>(control);
         QLineEdit* box = picker ? picker->field() : qobject_cast<QLineEdit*>(control);
         ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible()) << "the field is not on the screen";
         // The windows of a day-first office, for a person to look at: the
         // refusal's box and the window holding the last date taken.
         const bool lookedAt = std::string(office->format) == "dd/mm/yyyy";
@@ -467,6 +471,8 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
             if (!boxes_.asked().empty() && c.typed == office->date("1950", "04", "31")) refusal = boxes_.last();
             EXPECT_EQ(road.held(), f.finds ? std::string() : before) << "a refused date changed what is held";
             EXPECT_EQ(box->text().toStdString(), c.typed) << "the refused text is not left to be mended";
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(QApplication::focusWidget(), box) << "the refused field has not the keyboard";
           }
         }
         if (lookedAt) {

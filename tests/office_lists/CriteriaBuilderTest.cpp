@@ -109,7 +109,6 @@ TEST_F(CriteriaTest, NothingFilledDefinesNoCriteriaAndADateThatIsNoneIsRefused) 
   // windows do, and the list stays as it was.
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
                                "You should enter 'Last Visit' in this format: yyyy/mm/dd . The list is not changed!"}));
-  EXPECT_EQ(criteria.refusedBox, 15);
   EXPECT_EQ(list.rowCount(), 5);
 }
 

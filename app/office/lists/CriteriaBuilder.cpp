@@ -6,6 +6,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/DateFieldChecks.h"
+#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office::lists {
 
@@ -23,7 +24,7 @@ void CriteriaBuilder::load(const RecordsList& list) {
   loadedKind_ = list.TableText();
 }
 
-std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const RecordsList& list, int* refused) const {
+std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const RecordsList& list) const {
   // The list kind is read again at each Apply to find the date rows.
   const int kind = listKindOf(list.TableText());
   const std::array<bool, kCriteriaRows> dateRows = kind >= 0 ? listKind(kind).dateRows : dateRows_;
@@ -53,7 +54,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
         if (!when) {
           messageBox(officeDateFormatSentence("You should enter '" + list.columns()[row].caption + "' in this format: ",
                                               " . The list is not changed!"));
-          if (refused) *refused = static_cast<int>(b);
+          focusRefusedDate("CSearch(" + std::to_string(b) + ")");
           return std::nullopt;
         }
         c.value = jet::Value(isoDateText(*when));
@@ -68,8 +69,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
 }
 
 bool CriteriaBuilder::applyListCriteria(RecordsList& list) {
-  refusedBox = -1;
-  auto groups = RunCriter(list, &refusedBox);
+  auto groups = RunCriter(list);
   // The refusal has said what to mend: the list is left as it was.
   if (!groups) return false;
   if (groups->empty()) {

@@ -38,14 +38,11 @@ class CriteriaBuilder {
 
   // The groups of the filled rows; nullopt when a box of a date row holds
   // no date in the office's date format, after the box that names the row
-  // and the format (the box's index in `refused`). An empty vector when no
+  // and the format, the keyboard back in that box. An empty vector when no
   // row is filled.
-  std::optional<std::vector<db::CriteriaGroup>> RunCriter(const RecordsList& list, int* refused = nullptr) const;
-  // True when the list took the criteria. A refused date leaves its box's
-  // index in `refusedBox` (-1 otherwise), for the window to put the
-  // keyboard back there.
+  std::optional<std::vector<db::CriteriaGroup>> RunCriter(const RecordsList& list) const;
+  // True when the list took the criteria.
   bool applyListCriteria(RecordsList& list);
-  int refusedBox = -1;
   void resetListCriteria(RecordsList& list);
   // The list kind the captions were read for ("" before a load).
   const std::string& loadedKind() const { return loadedKind_; }

@@ -8,6 +8,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/DateFieldChecks.h"
+#include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::office::lists {
@@ -251,6 +252,7 @@ bool RecordSearch::run(bool prefix) {
           setScreenPointer(kPointerDefault);
           messageBox(officeDateFormatSentence("You should enter '" + box.caption + "' in this format: ",
                                               " . No record is searched!"));
+          focusRefusedDate("CSearch(" + std::to_string(i) + ")");
           return false;
         }
         noDate = true;

@@ -97,27 +97,32 @@ QChar sectionAt(const QDate& date, const QString& pattern, int position) {
 
 namespace {
 
-// The picker a save refused, looked for in the window in front (a modal
-// entry window first), then in any window shown: two windows may each have
-// a picker of one name.
-DatePicker* refusedPicker(const QString& name) {
+// The date field a save or a search refused, by its control name: a
+// picker's field, or a box that takes a date. Looked for in the window in
+// front (a modal entry window first), then in any window shown: two windows
+// may each have a field of one name.
+QLineEdit* refusedDateField(const QString& name) {
   std::vector<QWidget*> windows;
   if (QWidget* modal = QApplication::activeModalWidget()) windows.push_back(modal);
   if (QWidget* active = QApplication::activeWindow()) windows.push_back(active);
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->isVisible()) windows.push_back(top);
   for (QWidget* window : windows)
-    for (DatePicker* picker : window->findChildren<DatePicker*>(name))
-      if (picker->isVisibleTo(window) && picker->isEnabled()) return picker;
+    for (QWidget* named : window->findChildren<QWidget*>(name)) {
+      if (!named->isVisibleTo(window) || !named->isEnabled()) continue;
+      if (auto* picker = qobject_cast<DatePicker*>(named)) return picker->field();
+      if (auto* box = qobject_cast<QLineEdit*>(named)) return box;
+    }
   return nullptr;
 }
 
-void takeRefusedDateFocus() {
+}  // namespace
+
+void installRefusedDateFocus() {
   static const bool installed = [] {
     refusedDateFocus() = [](const std::string& name) {
-      DatePicker* picker = refusedPicker(QString::fromStdString(name));
-      if (!picker) return;
-      QLineEdit* field = picker->field();
+      QLineEdit* field = refusedDateField(QString::fromStdString(name));
+      if (!field) return;
       const auto take = [field] {
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
@@ -132,8 +137,6 @@ void takeRefusedDateFocus() {
   }();
   (void)installed;
 }
-
-}  // namespace
 
 DatePicker::DatePicker(QWidget* parent)
     : QWidget(parent), tick_(new QCheckBox(this)), field_(new QLineEdit(this)), drop_(new QToolButton(this)) {
@@ -163,7 +166,7 @@ DatePicker::DatePicker(QWidget* parent)
   });
   connect(field_, &QLineEdit::textEdited, this, [this] { edited(); });
   connect(field_, &QLineEdit::editingFinished, this, [this] { settle(); });
-  takeRefusedDateFocus();
+  installRefusedDateFocus();
 }
 
 DatePicker::~DatePicker() {

@@ -84,4 +84,9 @@ class DatePicker : public QWidget {
   bool typing_ = false;
 };
 
+// Gives the keyboard back to the date field a save or a search refused
+// (focusRefusedDate): a picker's field, or a box that takes a date, its text
+// selected to be typed over.
+void installRefusedDateFocus();
+
 }  // namespace orvalis::ui

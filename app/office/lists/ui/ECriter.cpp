@@ -162,12 +162,7 @@ void ECriter::takeControls() {
 void ECriter::apply() {
   if (!list_) return;
   takeControls();
-  if (criteria_.applyListCriteria(list_->model()) || criteria_.refusedBox < 0) return;
-  // The refused date's box has the keyboard again, its text ready to be
-  // typed over.
-  QLineEdit* refused = values_[static_cast<std::size_t>(criteria_.refusedBox)];
-  refused->setFocus(Qt::OtherFocusReason);
-  refused->selectAll();
+  criteria_.applyListCriteria(list_->model());
 }
 
 void ECriter::reset() {
