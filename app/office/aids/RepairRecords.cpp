@@ -81,6 +81,7 @@ std::string RepairBook::currentCompany() const {
 
 void RepairBook::reload(std::optional<std::int64_t> show) {
   rows_ = repairsOfAid(db_, cliAidCode_, shellTables().sortOrderTexts.officeAidRepair);
+  ++reads_;
   currentRow_ = rows_.empty() ? -1 : 0;
   if (show) {
     for (std::size_t i = 0; i < rows_.size(); ++i)

@@ -218,13 +218,13 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   else if (k == "save") {
     const bool first = book_->rows().empty();
     const bool adding = book_->adding();
-    const office::RepairRecord* shown = book_->current();
-    const std::int64_t shownCode = shown ? shown->repCode : 0;
+    const int reads = book_->reads();
     if (!book_->save(entered())) {
       // A refused save leaves what the person typed on screen to be mended
-      // (a date in the office's format), unless the book moved on.
-      const office::RepairRecord* now = book_->current();
-      if (book_->adding() == adding && (now ? now->repCode : 0) == shownCode) return;
+      // (a date in the office's format), unless the book moved on: to a new
+      // repair, or to the rows read again ("No" to another user's change
+      // shows the repair as stored, and a later save compares with that).
+      if (book_->adding() == adding && book_->reads() == reads) return;
     } else if (first) {
       // The aid's mark in the Office Manager's list follows its first repair.
       office_.makeAidListViewOfModel();
