@@ -491,6 +491,28 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
     EXPECT_TRUE(table.count({window, name})) << window << " " << name << " is a date field the table does not type into";
 }
 
+// The office's format chosen in the main menu while the Office Manager is
+// open: its date fields show and read the new format from then on, so the
+// date typed as the refusal would ask is taken.
+TEST_F(DateFieldsTest, AWindowOpenAcrossTheMainMenusChoiceReadsTheFormatChosen) {
+  chooseOfficeFormat(kOffices[0]);
+  FrmDataEnter* manager = officeOn("mnuClient");
+  ASSERT_NE(manager, nullptr);
+  auto* birth = findControl<DatePicker>(manager, "BDate");
+  ASSERT_EQ(birth->displayText().toStdString(), "1950/03/04");
+  chooseOfficeFormat(kOffices[1]);
+  manager->activateWindow();
+  ASSERT_TRUE(activated(manager));
+  EXPECT_EQ(birth->displayText().toStdString(), "04/03/1950");
+  birth->field()->setFocus(Qt::TabFocusReason);
+  birth->field()->selectAll();
+  type("03/04/1950");
+  boxes_.clear();
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{});
+  EXPECT_EQ(column("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {shownKey(0)}), "1950-04-03");
+}
+
 // Every window the program opens, walked: each date field in it is one the
 // table above types into.
 TEST_F(DateFieldsTest, TheWalkOverEveryWindowFindsOnlyTheFieldsTheTableTypesInto) {

@@ -118,6 +118,12 @@ QLineEdit* refusedDateField(const QString& name) {
 
 }  // namespace
 
+void followOfficeDateFormat() {
+  const std::string format = generalDateFormatText();
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* picker = qobject_cast<DatePicker*>(widget)) picker->setDateFormat(format);
+}
+
 void installRefusedDateFocus() {
   static const bool installed = [] {
     refusedDateFocus() = [](const std::string& name) {

@@ -84,6 +84,12 @@ class DatePicker : public QWidget {
   bool typing_ = false;
 };
 
+// Every date picker open anywhere takes the office's date format now in
+// force (the main menu's choice), a date it holds shown in that format: a
+// window left open across the choice reads what is typed after it as the
+// box it would refuse with asks.
+void followOfficeDateFormat();
+
 // Gives the keyboard back to the date field a save or a search refused
 // (focusRefusedDate): a picker's field, or a box that takes a date, its text
 // selected to be typed over.
