@@ -12,6 +12,7 @@
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
 #include "audiometry/TestDateTexts.h"
+#include "shell/helpers/FieldValidators.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
 #include "jet/Connection.h"
@@ -234,6 +235,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
       testDate = typed->iso;
     } else if (screen.Dtext1.find_first_not_of(" \t") != std::string::npos) {
       messageBox(testDateRefusedText(), BoxIcon::Exclamation);
+      focusRefusedDate("Dtext1");
       return false;
     }
     const Value testTime = Value(readTypedTime(screen.TText1));
