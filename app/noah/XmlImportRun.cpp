@@ -305,6 +305,7 @@ class Run {
       outcome_.clientsNotStored.push_back(place_);
       return;
     }
+    ++outcome_.clientsTaken;
     if (!cuts.empty()) {
       std::string text = place_ + ":";
       for (std::size_t i = 0; i < cuts.size(); ++i)
@@ -455,11 +456,15 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
                (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};
   }
-  // "Successfuly" only where nothing of the checked clients was left out.
+  // "Successfuly" only where nothing of the checked clients was left out,
+  // and "completed" only where a client was taken at all.
   const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty();
-  messageBox("Data transfer from the NOAH database file: " + path + " to the current Orvalis database " +
-             (whole ? "completed successfuly." : "completed, but not everything in it could be imported.") +
-             closingSentence(outcome));
+  if (outcome.clientsTaken == 0)
+    messageBox("Nothing was imported from the NOAH database file: " + path + "." + closingSentence(outcome));
+  else
+    messageBox("Data transfer from the NOAH database file: " + path + " to the current Orvalis database " +
+               (whole ? "completed successfuly." : "completed, but not everything in it could be imported.") +
+               closingSentence(outcome));
   return outcome;
 }
 

@@ -27,6 +27,7 @@ namespace orvalis::noahxml {
 struct ImportOutcome {
   bool completed = false;       // the run reached its closing message
   int failedStores = 0;         // clients, aids and audiograms that could not be stored
+  int clientsTaken = 0;         // checked clients stored or linked to an office client
   int format100Audiograms = 0;  // audiogram actions of format 100, passed over
   int audiogramsHeld = 0;       // audiograms the client held already (an export imported again), passed over
   // The texts stored cut to their columns: "client 2 (ClientNo 12, Jane

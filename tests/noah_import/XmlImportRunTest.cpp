@@ -153,6 +153,26 @@ TEST_F(ImportFixture, WhatTheImportCannotTakeIsNamed) {
   EXPECT_EQ(db()->scalar("SELECT CliName FROM Client WHERE CliNo = '2'").asText(), std::string(50, 'W'));
 }
 
+// A run that takes no client (one without a name, one without a number)
+// stores nothing and says so: never "completed".
+TEST_F(ImportFixture, ARunThatTakesNoClientSaysNothingWasImported) {
+  const std::string file = writeExport("none.xml", R"(<CLIENTS>
+    <CLIENT ClientNo="3" FirstName="" LastName="Nobody"/>
+    <CLIENT ClientNo="x4" FirstName="Ann" LastName="Lee"/>
+  </CLIENTS>)");
+  ClientCheckList list;
+  listXmlFile(list, file);
+  boxes.clear();
+  const ImportOutcome outcome = import(list);
+  EXPECT_EQ(count("Client"), 0);
+  EXPECT_EQ(outcome.clientsTaken, 0);
+  const std::string closing = boxes.last().text;
+  EXPECT_EQ(closing.rfind("Nothing was imported from the NOAH database file: " + file + ".", 0), 0u) << closing;
+  EXPECT_EQ(closing.find("completed"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("client 1 (ClientNo 3,  Nobody)"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("client 2 (ClientNo x4, Ann Lee)"), std::string::npos) << closing;
+}
+
 TEST_F(ImportFixture, AutomaticAidNamesCountPerClient) {
   const std::string file = writeExport("aids.xml", R"(<CLIENTS><CLIENT ClientNo="5" FirstName="A" LastName="B"><S><SESSION>
     <ACTION DataTypeCode="130" DataFmtCodeStd="100"><HADev1xx TypeName="Named"/></ACTION>
