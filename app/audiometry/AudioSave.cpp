@@ -230,7 +230,10 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     // undated nor under a date read in another order.
     std::string dateBox;
     Value testDate;
-    if (const auto typed = readTypedDate(screen.Dtext1)) {
+    if (!state.testDateIso.empty() && screen.Dtext1 == state.testDateShown) {
+      dateBox = shownDate(state.testDateIso);
+      testDate = state.testDateIso;
+    } else if (const auto typed = readTypedDate(screen.Dtext1)) {
       dateBox = typed->shown;
       testDate = typed->iso;
     } else if (screen.Dtext1.find_first_not_of(" \t") != std::string::npos) {
@@ -260,6 +263,8 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
 
     const bool wasNew = state.isNewAudiogram;
     screen.Dtext1 = dateBox;
+    state.testDateShown = dateBox;
+    state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
     showStoredCells(screen);
     state.currentTestCode = testCode;
     state.isNewAudiogram = false;
