@@ -199,11 +199,9 @@ TEST_F(ReportHeaderPdf, TheClientBlockStaysInsideItsBoxWhateverTheName) {
               }
           }
           EXPECT_LT(lowest, footTop - 1) << "'" << w.text << "' stands on the box's foot";
-          for (std::size_t j = i + 1; j < inBox.size(); ++j) {
-            const auto ink = [](const QRectF& b) { return b.adjusted(1, 0.15 * b.height(), -1, -0.15 * b.height()); };
-            EXPECT_FALSE(ink(w.box).intersects(ink(inBox[j].box)))
+          for (std::size_t j = i + 1; j < inBox.size(); ++j)
+            EXPECT_FALSE(testing::wordInk(w).intersects(testing::wordInk(inBox[j])))
                 << "'" << w.text << "' and '" << inBox[j].text << "' overlap";
-          }
         }
       }
 }

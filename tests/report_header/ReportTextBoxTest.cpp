@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "report_header/HeaderFixture.h"
@@ -152,6 +154,119 @@ TEST_F(TextBox, APrinterFailureStopsTheText) {
   EXPECT_EQ(lines().at(0).second, "ab");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "GeneralTextPrint_ERR: Printer error 482");
+}
+
+// Words of a text, as a reader takes them.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string sentences(std::size_t length) {
+  std::string text;
+  while (text.size() < length) text += "Retest in six months. ";
+  text.resize(length);
+  return text;
+}
+
+// A box of 300 x 100 units from (100, 500): at 10 pt it holds six lines
+// of about 26 letters. Notes are set at the box's size where they fit,
+// else smaller, down to 7 points here; else at 7 points as far as the box
+// holds them, its last line saying where they go on, and the rest is given
+// back; nothing prints below the box's foot.
+TEST_F(TextBox, NotesAreSetSmallerThenGoOnWhereTheBoxSays) {
+  struct Case {
+    std::string text;
+    NotesStyle style;
+    bool smaller, continued;
+  };
+  const Case cases[] = {{"Wax removed.", NotesStyle::General, false, false},
+                        {sentences(200), NotesStyle::General, true, false},
+                        {sentences(1000), NotesStyle::General, true, true},
+                        {sentences(1000), NotesStyle::ANSI, true, true},
+                        // Line breaks alone fill the box too.
+                        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm", NotesStyle::General, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 30));
+    printer.clearLog();
+    printer.setFontSize(10);
+    printer.moveTo(100, 500);
+    const std::string rest = printNotesInBox(printer, NotesBox{c.style, 400, 600, 100}, c.text, 7, 2);
+    EXPECT_DOUBLE_EQ(printer.font().size, 10);
+    std::string printed;
+    bool marked = false;
+    for (const auto& [y, line] : lines()) {
+      if (line == "(continued on page 2)") {
+        marked = true;
+        continue;
+      }
+      EXPECT_FALSE(marked) << "'" << line << "' under the mark";
+      printed += line + " ";
+    }
+    for (const RecordedOperation& op : texts()) {
+      if (op.text.empty()) continue;
+      printer.setFont(op.font);
+      // (the foot is kept to whole units: half a unit at most)
+      EXPECT_LE(op.y1 + printer.textHeight(), 600.5) << "'" << op.text << "' below the box";
+      EXPECT_EQ(op.font.size < 10, c.smaller) << op.text;
+    }
+    printer.setFontSize(10);
+    EXPECT_EQ(marked, c.continued);
+    EXPECT_EQ(rest.empty(), !c.continued);
+    std::vector<std::string> words = wordsOf(printed + rest);
+    // (the ANSI style sets its first character two blanks in)
+    EXPECT_EQ(words, wordsOf(c.text));
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// What a box gave back goes on, page by page, under each page's own top
+// and a heading that says where it comes from, each full page saying where
+// it goes on; every word once and in order.
+TEST_F(TextBox, ContinuedNotesTakeAsManyPagesAsTheyNeed) {
+  printer.setFontSize(10);
+  printer.print("The page whose box was full");
+  const std::string rest = sentences(9000);
+  int tops = 0;
+  printContinuedNotes(printer, rest, NotesStyle::General, "Test Notes",
+                      NotesPages{[&](print::Printer& page) {
+                                   ++tops;
+                                   page.setFontSize(14);  // a header of its own type
+                                   return 100.0;
+                                 },
+                                 50, 950, 900});
+  ASSERT_GE(printer.pageCount(), 4);
+  EXPECT_EQ(tops, printer.pageCount() - 1);
+  std::string printed;
+  std::vector<std::string> headings, marks;
+  for (const RecordedOperation& op : printer.operations()) {
+    if (op.kind != RecordedOperation::Kind::Text || op.text.empty() || op.text.rfind("The page", 0) == 0) continue;
+    if (op.text.rfind("Test Notes", 0) == 0) {
+      headings.push_back(op.text);
+      EXPECT_TRUE(op.font.bold);
+      EXPECT_DOUBLE_EQ(op.y1, 100);
+    } else if (op.text.rfind("(continued on", 0) == 0) {
+      marks.push_back(op.text);
+    } else {
+      EXPECT_DOUBLE_EQ(op.font.size, 10);
+      printer.setFont(op.font);
+      EXPECT_LE(op.y1 + printer.textHeight(), 900.5);
+      printed += op.text;
+    }
+  }
+  ASSERT_EQ(headings.size(), static_cast<std::size_t>(tops));
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    EXPECT_EQ(headings[i], "Test Notes (continued from page " + std::to_string(i + 1) + ")");
+    if (i + 1 < headings.size()) EXPECT_EQ(marks.at(i), "(continued on page " + std::to_string(i + 3) + ")");
+  }
+  EXPECT_EQ(marks.size(), headings.size() - 1);
+  // (characters print one by one; a blank at a wrap is dropped)
+  std::string words;
+  for (const std::string& w : wordsOf(rest)) words += w;
+  printed.erase(std::remove(printed.begin(), printed.end(), ' '), printed.end());
+  EXPECT_EQ(printed, words);
 }
 
 }  // namespace

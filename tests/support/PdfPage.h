@@ -15,6 +15,9 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -179,6 +182,62 @@ inline std::vector<std::string> inkOffThePrintableArea(const PdfPage& page) {
     }
   }
   return off;
+}
+
+// What of a word a reader sees touch another: its box as the PDF gives it
+// holds its font's whole line height, so lines of small type set close
+// touch by their boxes, not by their ink; a pixel less each side and 15% of
+// its height less above and below.
+inline QRectF wordInk(const PdfWord& word) {
+  return word.box.adjusted(1, 0.15 * word.box.height(), -1, -0.15 * word.box.height());
+}
+
+// Every two words printed one on the other, each pair said once with where
+// it stands. With `concerns`, only pairs of which it picks a word.
+inline std::vector<std::string> overlappingWords(const PdfPage& page,
+                                                 const std::function<bool(const PdfWord&)>& concerns = nullptr) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < page.words.size(); ++i)
+    for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+      const PdfWord &a = page.words[i], &b = page.words[j];
+      if (concerns && !concerns(a) && !concerns(b)) continue;
+      if (wordInk(a).intersects(wordInk(b)))
+        found.push_back("'" + a.text + "' and '" + b.text + "' overlap at (" + std::to_string(int(a.box.left())) + ", " +
+                        std::to_string(int(a.box.top())) + ")");
+    }
+  return found;
+}
+
+// The words of `texts` (each cut at its blanks) that no printed word, nor
+// printed words joined where a line may break a word (after a hyphen or
+// slash, before an opening bracket), spells whole. `printed` are the texts
+// of the words read off a document's pages.
+inline std::vector<std::string> wordsNotPrintedWhole(const std::vector<std::string>& printed,
+                                                     const std::vector<std::string>& texts) {
+  const std::set<std::string> read(printed.begin(), printed.end());
+  const auto breakable = [](const std::string& word, std::size_t at) {
+    return at == word.size() || word[at - 1] == '-' || word[at - 1] == '/' || word[at] == '(';
+  };
+  std::vector<std::string> missing;
+  std::set<std::string> asked;
+  for (const std::string& text : texts) {
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+      if (!asked.insert(word).second || read.count(word)) continue;
+      // Which starts of the word printed words reach, each ending where a
+      // line may break it.
+      std::vector<bool> reached(word.size() + 1, false);
+      reached[0] = true;
+      for (std::size_t at = 0; at < word.size(); ++at) {
+        if (!reached[at]) continue;
+        for (const std::string& piece : read)
+          if (!piece.empty() && word.compare(at, piece.size(), piece) == 0 && breakable(word, at + piece.size()))
+            reached[at + piece.size()] = true;
+      }
+      if (!reached[word.size()]) missing.push_back(word);
+    }
+  }
+  return missing;
 }
 
 // The words printed on the line of `first` to its right, up to `toX`: those

@@ -132,8 +132,9 @@ void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
   }
 }
 
-void drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2,
-                               const std::string& text, const std::string& title) {
+std::string drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1,
+                                      std::int16_t y2, const std::string& text, const std::string& title) {
+  std::string rest;
   try {
     const print::LineStyle style = p.drawStyle();
     p.setDrawStyle(print::LineStyle::Solid);
@@ -147,11 +148,13 @@ void drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t 
     p.setForeColor(print::kBlack);
     font(p, 6);
     p.moveTo(x1, y1 + 2);
-    GeneralTextPrintANSI(p, text, x2, static_cast<std::int16_t>(y2 - 2), x1);
+    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), x1}, text,
+                           kSmallestNotePoints, p.pageCount() + 1);
     font(p, 7);
   } catch (const std::exception& e) {
     showErrorMessage("drawOnePageAudioNotesANSI: ", reportErrorInfo(e), false);
   }
+  return rest;
 }
 
 void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newPageFirst, bool doPrint) {
@@ -182,9 +185,22 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
       printANSIParameterTables(p, screen, layout);
       stopIfJobLost(p);
       const ReportBox& n = layout.notesBox;
-      drawOnePageAudioNotesANSI(p, static_cast<std::int16_t>(round0(n.X1)), static_cast<std::int16_t>(round0(n.X2)),
-                                static_cast<std::int16_t>(round0(n.Y1)), static_cast<std::int16_t>(round0(n.Y2)),
-                                ansiSession().notes, "ANSI Test Notes");
+      const std::string notesLeft = drawOnePageAudioNotesANSI(
+          p, static_cast<std::int16_t>(round0(n.X1)), static_cast<std::int16_t>(round0(n.X2)),
+          static_cast<std::int16_t>(round0(n.Y1)), static_cast<std::int16_t>(round0(n.Y2)), ansiSession().notes,
+          "ANSI Test Notes");
+      if (!notesLeft.empty()) {
+        font(p, 8);  // a page of them is read at some length
+        printContinuedNotes(p, notesLeft, NotesStyle::ANSI, "ANSI Test Notes",
+                            NotesPages{[&client](print::Printer& page) {
+                                         printGenericTestHeaderScaled(
+                                             page, kAnsiReportTitle, "",
+                                             ReportClientBlock{client.number, client.firstName + " " + client.lastName,
+                                                               reportDateText(client.birthDate)});
+                                         return page.currentY() + 20;
+                                       },
+                                       n.X1, width - n.X1, 1000 - 40});
+      }
     }
     p.endDoc();
     popMousePointer();

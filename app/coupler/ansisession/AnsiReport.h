@@ -55,8 +55,10 @@ void PrintZRBTests(print::Printer& printer, const AnsiSessionScreen& screen, boo
 
 // ---- the pieces, for the driver and the tests ----
 void PrnZRBAnsiPrfTestInfo(print::Printer& printer);
-void drawOnePageAudioNotesANSI(print::Printer& printer, std::int16_t x1, std::int16_t x2, std::int16_t y1,
-                               std::int16_t y2, const std::string& text, const std::string& title);
+// Returns the notes the box could not hold (its last line says they go on,
+// on the page after this one).
+std::string drawOnePageAudioNotesANSI(print::Printer& printer, std::int16_t x1, std::int16_t x2, std::int16_t y1,
+                                      std::int16_t y2, const std::string& text, const std::string& title);
 
 // Axes, ticks and labels of both graphs and the grid of the response graph.
 void PrintZRBAnsiPrfGraphlines(print::Printer& printer, const AnsiSessionScreen& screen, const AnsiReportLayout& layout);

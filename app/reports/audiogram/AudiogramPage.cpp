@@ -179,8 +179,12 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     p.printOnLine("Test Notes: ");
     p.setDrawWidth(1);
     p.setFontBold(false);
-    GeneralTextPrint(p, f.notes, toInt16(std::min<double>(blockX, blockLeft - 25)), toInt16(bottom),
-                     toInt16(midX + 25));
+    // Notes the quarter does not hold go on after the page, and the box says
+    // so: a clinician's note left out in silence reads as none.
+    audiogramReportFields().notesLeft =
+        printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
+                                    toInt16(bottom), toInt16(midX + 25)},
+                        f.notes, kSmallestNotePoints, p.pageCount() + 1);
     p.setFontBold(false);
     p.setDrawWidth(rememberedWidth);
   } catch (const std::exception& e) {
@@ -202,9 +206,23 @@ bool printAudiogramReportOn(print::Printer& p, const AudiogramReportSource& sour
     f.pageScaleHeight = static_cast<float>(roundHalfEven(2100.0 / ratio * 10.0) / 10.0);
     p.setOrientation(print::Orientation::Landscape);
     p.setScale(0, 0, 2100, f.pageScaleHeight);
-    SetAudGraphHeader1(p, ReportClientBlock{f.clientNumber, f.clientName, f.birthDate});
+    const ReportClientBlock client{f.clientNumber, f.clientName, f.birthDate};
+    SetAudGraphHeader1(p, client);
     PrnAudGraphlines_1_New(p, source);
     PrnAudCurve1(p, source);
+    if (!f.notesLeft.empty()) {
+      // Under the page header, across the speech area's width, in the
+      // page's own type: a whole page of them is read at some length.
+      const float sh = f.pageScaleHeight;
+      p.setForeColor(print::kBlack);
+      setSize(p, 9, false);
+      printContinuedNotes(p, f.notesLeft, NotesStyle::General, "Test Notes",
+                          NotesPages{[&client](print::Printer& page) {
+                                       SetAudGraphHeader1(page, client);
+                                       return 200.0;
+                                     },
+                                     sh / 15.0, 2100.0 - 2100.0 / 42.0, sh - sh / 40.0});
+    }
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

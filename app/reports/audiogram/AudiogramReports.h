@@ -34,6 +34,9 @@ struct AudiogramReportSource {
 struct AudiogramReportFields {
   std::string clientName, clientNumber, birthDate, operatorText, audiometer, testDate, testTime, notes;
   float pageScaleHeight = 0;
+  // The notes the page's box could not hold, printed on a page of their own
+  // after it.
+  std::string notesLeft;
 };
 AudiogramReportFields& audiogramReportFields();
 AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& source);

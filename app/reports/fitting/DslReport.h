@@ -45,7 +45,8 @@ bool printDSLTestsOn(print::Printer& printer, std::int32_t ear, bool printGraphP
 // ---- the graph page
 void PrnDSLTitle(print::Printer& printer);
 void PrnDSLInfo(print::Printer& printer, std::int32_t ear);
-void PrnDSLParameters(print::Printer& printer, std::int32_t ear);
+// Returns the notes its box could not hold.
+std::string PrnDSLParameters(print::Printer& printer, std::int32_t ear);
 // [parameter row 0..12][code 0..10].
 using DSLParameterTexts = std::array<std::array<std::string, 11>, 13>;
 void FillDSLParameterTexts(DSLParameterTexts& table);

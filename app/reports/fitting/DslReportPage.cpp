@@ -37,11 +37,14 @@ bool printDSLTestsOn(print::Printer& p, std::int32_t ear, bool printGraphPage, b
       PrnDSLTitle(p);
       PrnDSLInfo(p, ear);
       PrintDSLGraphFrames(p, ear);
-      PrnDSLParameters(p, ear);
-      // Each graph's curve labels print over all its curves, kept apart.
-      ReportGraphLabels labels(p);
-      Print_TargetCurves(p, ear);
-      Print_HLCurves(p, ear);
+      const std::string notesLeft = PrnDSLParameters(p, ear);
+      {
+        // Each graph's curve labels print over all its curves, kept apart.
+        ReportGraphLabels labels(p);
+        Print_TargetCurves(p, ear);
+        Print_HLCurves(p, ear);
+      }
+      printFittingNotesContinued(p, notesLeft, " DSL TEST ", " Evaluation Report ");
     }
     if (printDataPage) {
       if (printGraphPage) p.newPage();
@@ -112,7 +115,7 @@ std::string dslParameterText(const DSLParameterTexts& table, int row, std::int32
   return table[static_cast<std::size_t>(row)][static_cast<std::size_t>(code)];
 }
 
-void PrnDSLParameters(print::Printer& p, std::int32_t ear) {
+std::string PrnDSLParameters(print::Printer& p, std::int32_t ear) {
   try {
     DSLParameterTexts table;
     FillDSLParameterTexts(table);
@@ -170,11 +173,12 @@ void PrnDSLParameters(print::Printer& p, std::int32_t ear) {
     p.line(right, y1 - 2, right, bottom);
     p.line(15, bottom, right, bottom);
 
-    drawDSLTestNotes(p, 15, toInt16Checked(w - 15), toInt16Checked(bottom + 30), toInt16Checked(p.scaleHeight() - 10),
-                     fittingWindowModel().TestComment.Text, " TEST NOTES");
+    return drawDSLTestNotes(p, 15, toInt16Checked(w - 15), toInt16Checked(bottom + 30),
+                            toInt16Checked(p.scaleHeight() - 10), fittingWindowModel().TestComment.Text, " TEST NOTES");
   } catch (const std::exception& e) {
     fittingReportBox("PrnDSLParameters_Error: " + descriptionDotNumber(e));
   }
+  return {};
 }
 
 }  // namespace orvalis::reports

@@ -222,8 +222,9 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
 
 // ---- notes and grids --------------------------------------------------------------
 
-void drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, std::int16_t top,
-                      std::int16_t bottom, const std::string& text, const std::string& title) {
+std::string drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, std::int16_t top,
+                             std::int16_t bottom, const std::string& text, const std::string& title) {
+  std::string rest;
   try {
     const print::LineStyle style = p.drawStyle();
     p.setDrawStyle(print::LineStyle::Solid);
@@ -240,9 +241,31 @@ void drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, 
     p.setFontBold(false);
     p.setFontSize(6);
     p.moveTo(left, top + 2);
-    GeneralTextPrintANSI(p, text, right, static_cast<std::int16_t>(bottom - 2), left);
+    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, right, static_cast<std::int16_t>(bottom - 2), left}, text,
+                           kSmallestNotePoints, p.pageCount() + 1);
     p.setFontSize(7);
     p.setFontBold(false);
+  } catch (const std::exception& e) {
+    showErrorMessage("drawDSLTestNotes: ", ErrorInfo{fittingReportError(e).number, fittingReportError(e).description},
+                     false, BoxStyle(BoxButtons::OK));
+  }
+  return rest;
+}
+
+void printFittingNotesContinued(print::Printer& p, const std::string& rest, const std::string& title1,
+                                const std::string& title2) {
+  if (rest.empty()) return;
+  try {
+    p.setForeColor(print::kBlack);
+    p.setFontBold(false);
+    p.setFontSize(8);  // a page of them is read at some length
+    const double width = p.scaleWidth(), height = p.scaleHeight();
+    printContinuedNotes(p, rest, NotesStyle::ANSI, "TEST NOTES",
+                        NotesPages{[&](print::Printer& page) {
+                                     printFittingPageTitle(page, title1, title2);
+                                     return page.currentY() + 10;
+                                   },
+                                   15, width - 15, height - 10});
   } catch (const std::exception& e) {
     showErrorMessage("drawDSLTestNotes: ", ErrorInfo{fittingReportError(e).number, fittingReportError(e).description},
                      false, BoxStyle(BoxButtons::OK));

@@ -87,8 +87,14 @@ struct FittingAidTexts {
 FittingAidTexts fittingAidTexts(std::int32_t ear);
 
 // A titled notes box; the text is printed character by character inside it.
-void drawDSLTestNotes(print::Printer& printer, std::int16_t left, std::int16_t right, std::int16_t top,
-                      std::int16_t bottom, const std::string& text, const std::string& title);
+// Returns what the box could not hold (its last line says it goes on, on
+// the page after this one): printFittingNotesContinued prints it there.
+std::string drawDSLTestNotes(print::Printer& printer, std::int16_t left, std::int16_t right, std::int16_t top,
+                             std::int16_t bottom, const std::string& text, const std::string& title);
+// The notes a fitting page's box could not hold, on pages of their own
+// after it, each under the report's page top (`title1`, `title2`).
+void printFittingNotesContinued(print::Printer& printer, const std::string& rest, const std::string& title1,
+                                const std::string& title2);
 
 // The light grid of an audiometric box (140 dB HL high), when graph lines are on.
 void PrintAudioCurveLines(print::Printer& printer, float left, float right, float top, float bottom);

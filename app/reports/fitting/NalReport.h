@@ -40,7 +40,8 @@ void getNALCurveTableINFO(std::string& title, int& n, std::array<std::string, 4>
 void PrintNALCurveData(print::Printer& printer);
 
 // ---- the graph page
-void PrintNALGraphFrames(print::Printer& printer);
+// Returns the notes its box could not hold.
+std::string PrintNALGraphFrames(print::Printer& printer);
 void PrintNALCurveLines(print::Printer& printer, float left, float right, float top, float bottom);
 void Print_HLCurvesNAL(print::Printer& printer, std::int32_t ear);
 // A level beyond the audiometric graph is an arrow among `arrows`, the

@@ -3,10 +3,13 @@
 // bottom edges; wrapped lines start at the left margin. A line wraps before a
 // word that would run past the right edge (a word longer than a whole line
 // breaks at the edge), and a blank at a wrap is dropped. Text that does not
-// fit above the bottom edge is left out.
+// fit above the bottom edge is not printed there: each routine returns it, and
+// printNotesInBox says on the page where it goes on.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "print/Printer.h"
@@ -15,14 +18,53 @@ namespace orvalis {
 
 // Starts one "WW" in from the current position. A carriage return or a line
 // feed each ends a line (so CR LF leaves an empty line); tabs and backspaces
-// print as blanks.
-void GeneralTextPrint(print::Printer& printer, std::string_view text, std::int16_t right, std::int16_t bottom,
-                      std::int16_t leftMargin);
+// print as blanks. Returns what did not fit above the bottom edge, from its
+// first character that is no blank or line break (empty when all fitted).
+std::string GeneralTextPrint(print::Printer& printer, std::string_view text, std::int16_t right, std::int16_t bottom,
+                             std::int16_t leftMargin);
 
 // Starts at the left margin, with two blanks before the first character. A CR
 // LF pair is one line break; after a lone CR or LF every character starts a
 // new line until the next CR or LF. CR, LF, tab and backspace print as blanks.
-void GeneralTextPrintANSI(print::Printer& printer, std::string_view text, std::int16_t right, std::int16_t bottom,
-                          std::int16_t leftMargin);
+// Returns what did not fit, as GeneralTextPrint does.
+std::string GeneralTextPrintANSI(print::Printer& printer, std::string_view text, std::int16_t right,
+                                 std::int16_t bottom, std::int16_t leftMargin);
+
+// The smallest type a report's notes are set in before they go on to a
+// page of their own: smaller still would not be read.
+inline constexpr double kSmallestNotePoints = 6;
+
+// Which of the two routines sets a report's notes.
+enum class NotesStyle { General, ANSI };
+
+// A report's notes box, from the printer's current position to `right` and
+// `bottom`, wrapped lines from `leftMargin`.
+struct NotesBox {
+  NotesStyle style = NotesStyle::General;
+  std::int16_t right = 0, bottom = 0, leftMargin = 0;
+};
+
+// Notes set in their box, never cut in silence: at the printer's size where
+// they fit, else smaller, half a point a step down to `smallest`, where they
+// fit; else at `smallest` as far as the box holds them, its last line saying
+// "(continued on page N)" with N `continuedOnPage`, and the rest returned for
+// the report to print there (printContinuedNotes) once the box's page is
+// done. The font's size is put back.
+std::string printNotesInBox(print::Printer& printer, const NotesBox& box, std::string_view text, double smallest,
+                            int continuedOnPage);
+
+// Where a report's continued notes go: each page begun afresh by `pageTop`,
+// which prints the report's page header and returns the y under it; the
+// notes across the page from `left` to `right`, down to `bottom`.
+struct NotesPages {
+  std::function<double(print::Printer&)> pageTop;
+  double left = 0, right = 0, bottom = 0;
+};
+
+// The rest of a page's notes on pages of their own, each headed by `title`
+// and "(continued from page N)", as many as they take. Set in the
+// printer's current font.
+void printContinuedNotes(print::Printer& printer, std::string rest, NotesStyle style, const std::string& title,
+                         const NotesPages& pages);
 
 }  // namespace orvalis

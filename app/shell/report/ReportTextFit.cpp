@@ -62,13 +62,12 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
   printer.setFontSize(size);
 }
 
-double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
-                        const std::string& value, double right, double points, double smallest) {
+FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
+                     double points, double smallest) {
   const print::Font kept = printer.font();
   const auto setSize = [&](double size, bool bold) {
     printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
   };
-  const double room = right - x;
   // The label and its value set smaller together, as one line, while a
   // size lets them fit.
   double size = points;
@@ -78,17 +77,33 @@ double printFittedField(print::Printer& printer, double x, double y, const std::
     setSize(size, false);
     if (labelWidth + printer.textWidth(value) <= room) break;
   }
-  size = std::max(size, smallest);
-  setSize(size, true);
+  FittedField f;
+  f.size = std::max(size, smallest);
+  setSize(f.size, true);
+  const double labelWidth = printer.textWidth(label);
+  f.valueUnderLabel = room - labelWidth < room / 4;
+  if (f.valueUnderLabel) f.depth = printer.textHeight(std::string_view());
+  else f.valueX = labelWidth;
+  setSize(f.size, false);
+  f.lines = fitToLines(printer, value, room - f.valueX, f.size, f.size);
+  f.depth += printer.textHeight(std::string_view()) * static_cast<double>(f.lines.size());
+  printer.setFont(kept);
+  return f;
+}
+
+double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
+                        const std::string& value, double right, double points, double smallest) {
+  const print::Font kept = printer.font();
+  const FittedField f = fitField(printer, label, value, right - x, points, smallest);
+  printer.setFont(print::Font{kept.name, f.size, true, kept.italic, kept.underline});
   printer.moveTo(x, y);
-  if (room - printer.textWidth(label) >= room / 4) {
-    printer.printOnLine(label);
-  } else {
-    printer.print(label);
-    printer.setCurrentX(x);
+  if (f.valueUnderLabel) printer.print(label);
+  else printer.printOnLine(label);
+  printer.setFont(print::Font{kept.name, f.size, false, kept.italic, kept.underline});
+  for (const std::string& line : f.lines) {
+    printer.setCurrentX(x + f.valueX);
+    printer.print(line);
   }
-  setSize(size, false);
-  printFitted(printer, value, right - printer.currentX(), size, size);
   const double under = printer.currentY();
   printer.setFont(kept);
   printer.moveTo(x, under);

@@ -44,6 +44,18 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
 double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
                         const std::string& value, double right, double points, double smallest);
 
+// How printFittedField sets a field in a room `room` wide, without printing
+// it: so that a page can see whether the field still fits above its foot.
+struct FittedField {
+  double size = 0;               // points, of the label and the value
+  bool valueUnderLabel = false;  // the label's line ended before the value
+  double valueX = 0;             // where the value's lines start, from the field's x
+  std::vector<std::string> lines;
+  double depth = 0;              // from the field's top to under its last line
+};
+FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
+                     double points, double smallest);
+
 // Bold labels and their values, one row under another from (x, y), in a
 // box ending at `right` and `bottom` (a page header's client box). Every
 // row is set as large as the box's height lets all of them be: the values
