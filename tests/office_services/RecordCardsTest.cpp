@@ -485,7 +485,7 @@ TEST(ManufacturerCard, RowsStandOnWholeUnits) {
   print::RecordingPrinter manufacturer;
   const CardTexts t = card(2, w, manufacturer);
   const char* labels[] = {"Company Name: ", "Company Type: ", "Address: ", "City: ", "Zip Code: ",
-                          "Phone#: ", "General Comments: ", "E-Mail"};
+                          "Phone#: ", "General Comments: ", "E-Mail: "};
   for (const char* label : labels) {
     SCOPED_TRACE(label);
     EXPECT_DOUBLE_EQ(t.at(label).y1, std::round(t.at(label).y1));
@@ -494,7 +494,7 @@ TEST(ManufacturerCard, RowsStandOnWholeUnits) {
     if (rule.y1 < 85) continue;  // the page header's own lines
     EXPECT_DOUBLE_EQ(rule.y1, std::round(rule.y1));
   }
-  EXPECT_EQ(t.after("E-Mail"), "info@acme.test");
+  EXPECT_EQ(t.after("E-Mail: "), "info@acme.test");
 
   print::RecordingPrinter model;
   FormControls m;

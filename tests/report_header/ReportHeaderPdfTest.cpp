@@ -119,8 +119,10 @@ TEST_F(ReportHeaderPdf, TheClientBlockStaysInsideItsBoxWhateverTheName) {
     const char* name;
     bool audiogram;
   };
-  const std::vector<std::string> names{"Jane Doe", "Ann Maria Featherstonehaugh-Lee",
-                                       "Maximiliana Alexandrina Vandenberghe-Oppenheimer-Castellanos"};
+  // (the last as long as the office's first and last names can be)
+  const std::vector<std::string> names{
+      "Jane Doe", "Ann Maria Featherstonehaugh-Lee", "Maximiliana Alexandrina Vandenberghe-Oppenheimer-Castellanos",
+      "Maximiliana Alexandrina Konstantina Maximiliana Al Vandenberghe-Oppenheimer Featherstonehaugh Vandenb"};
   for (const Header header : {Header{"standard", false}, Header{"audiogram", true}})
     for (const int paper : {print::kPaperA4, print::kPaperLetter})
       for (const std::string& name : names) {

@@ -139,6 +139,36 @@ inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const P
   return rows;
 }
 
+// The row of a horizontal line running through or along a word's letters:
+// ink across the whole of its box and a little either side, from a row
+// above its letters' top to a row below their foot (a box's own height
+// reaches further). Nothing when none does (a word of dashes alone is no
+// word here).
+inline std::optional<int> lineThrough(const QImage& image, const PdfWord& word) {
+  if (word.text.find_first_not_of("-_=.") == std::string::npos) return std::nullopt;
+  const QRect box = word.box.toAlignedRect().adjusted(0, -2, 0, 2).intersected(image.rect().adjusted(2, 0, -2, 0));
+  const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 160; };
+  const auto across = [&](int y) {
+    for (int x = box.left() - 2; x <= box.right() + 2; ++x)
+      if (!dark(x, y)) return false;
+    return true;
+  };
+  int top = -1, foot = -1;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    if (across(y)) continue;
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (dark(x, y)) {
+        if (top < 0) top = y;
+        foot = y;
+        break;
+      }
+  }
+  if (top < 0) return std::nullopt;
+  for (int y = std::max(box.top(), top - 1); y <= std::min(box.bottom(), foot + 1); ++y)
+    if (across(y)) return y;
+  return std::nullopt;
+}
+
 // The words whose letters leave the printable area: the sheet less the
 // printer's quarter inch on every side (a page set in a family with taller
 // lines than it was laid out for ran off its foot). Across, a word's box;

@@ -313,7 +313,9 @@ void PrnManufacturer(print::Printer& p, const FormControls& w) {
     card.row("Phone#: ", v("PText1(3)"), "", "");
     card.rule();
     card.commentRow("General Comments: ", v("Text33"));
-    card.row("E-Mail", v("Text35"), "", "");
+    // With a blank after its label, as on the client card: run together,
+    // the label read as the address's first letters.
+    card.row("E-Mail: ", v("Text35"), "", "");
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
     messageBox("PrnManufacturer_Error: " + describedWithNumber(e, ". "));

@@ -108,12 +108,15 @@ struct CurveDataRun {
         textAt(p, 102 + column.x, unitsY, " (dB)");
       });
     const double bottom = unitsY + 15;
+    // The heading's frame stands a little above its first line: a family
+    // whose capitals reach the top of their line (DejaVu) set them on it.
+    const double top = 88;
     tryStep([&] {
       p.setFontItalic(false);
       p.setDrawStyle(print::LineStyle::Solid);
       p.setDrawWidth(1);
-      p.box(0, 90, kFrameRight, bottom);
-      for (int c = g4.fixedCols(); c <= cols - 2; c += 2) p.line(100.0 * c, 90, 100.0 * c, bottom);
+      p.box(0, top, kFrameRight, bottom);
+      for (int c = g4.fixedCols(); c <= cols - 2; c += 2) p.line(100.0 * c, top, 100.0 * c, bottom);
     });
     p.moveTo(p.currentX(), bottom + 5);
     p.setFontBold(false);

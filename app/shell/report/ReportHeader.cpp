@@ -128,11 +128,12 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
     // more lines, and the rows round it give way too where it would push
     // the birth date onto the box's foot (a long name in a wide family took
     // three lines and the birth date sat on the frame); never run out of
-    // the box and off the page.
+    // the box and off the page. A name as long as the office keeps (a
+    // hundred letters) takes 4-point type and the whole box's width.
     step([&] {
       printFittedRows(printer, g.clientLeft + g.textInsetX, g.firstClientLineY,
                       {{labels[0], values[0]}, {labels[1], values[1]}, {labels[2], values[2]}}, g.right - 3,
-                      g.bottom, 8, 6, 4.5);
+                      g.bottom, 8, 6, 4);
     });
     step([&] { printer.setFontSize(8); });
     step([&] { printer.setFontBold(false); });

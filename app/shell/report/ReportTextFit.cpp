@@ -16,6 +16,11 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest) {
+  return fitToLines(printer, text, width, points, smallest, width);
+}
+
+std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
+                                    double smallest, double restWidth) {
   for (double size = points; size >= smallest; size -= 0.5) {
     printer.setFontSize(size);
     if (printer.textWidth(text) <= width) return {text};
@@ -24,7 +29,7 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
   std::vector<std::string> lines;
   std::string rest = text;
   while (!rest.empty()) {
-    std::string line = cutToWidth(printer, rest, width);
+    std::string line = cutToWidth(printer, rest, lines.empty() ? width : restWidth);
     // At least one character a line, however narrow the room.
     if (line.empty()) line = firstCharacters(rest, 1);
     if (line.size() < rest.size() && rest[line.size()] != ' ') {
@@ -118,9 +123,10 @@ double printFittedRows(print::Printer& printer, double x, double y,
     printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
   };
   struct Row {
-    double labelWidth = 0, height = 0, valueSize = 0;
+    double labelWidth = 0, labelHeight = 0, height = 0, valueSize = 0;
     std::vector<std::string> lines;
   };
+  bool hanging = false;  // a value's further lines under its label
   const auto layOut = [&](double labelSize, double valueSmallest) {
     std::vector<Row> laid;
     for (const auto& [label, value] : rows) {
@@ -129,9 +135,14 @@ double printFittedRows(print::Printer& printer, double x, double y,
       r.labelWidth = printer.textWidth(label);
       const double labelHeight = printer.textHeight();
       setSize(labelSize, false);
-      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest));
+      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest),
+                           hanging ? right - x : right - x - r.labelWidth);
       r.valueSize = printer.font().size;
-      r.height = std::max(labelHeight, printer.textHeight() * static_cast<double>(r.lines.size()));
+      r.labelHeight = labelHeight;
+      const double lines = static_cast<double>(r.lines.size());
+      // (lines under a label start below it, the label being the taller)
+      r.height = hanging ? std::max(labelHeight, printer.textHeight()) + printer.textHeight() * (lines - 1)
+                         : std::max(labelHeight, printer.textHeight() * lines);
       laid.push_back(std::move(r));
     }
     return laid;
@@ -145,12 +156,17 @@ double printFittedRows(print::Printer& printer, double x, double y,
   // beside them, so that what the box holds stays inside it.
   double labelSize = points, valueSmallest = std::max(smallestValue, std::min(points, 6.0));
   std::vector<Row> laid = layOut(labelSize, valueSmallest);
-  for (double v = valueSmallest; y + heightOf(laid) > bottom && v >= smallestValue - 1e-9; v -= 0.5)
-    for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
-      laid = layOut(l, v);
-      labelSize = l;
-      if (y + heightOf(laid) <= bottom) break;
-    }
+  // (then, where no size keeps them inside, the same with the values'
+  // further lines under their labels)
+  for (int pass = 0; pass < 2 && y + heightOf(laid) > bottom; ++pass) {
+    hanging = pass == 1;
+    for (double v = valueSmallest; y + heightOf(laid) > bottom && v >= smallestValue - 1e-9; v -= 0.5)
+      for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
+        laid = layOut(l, v);
+        labelSize = l;
+        if (y + heightOf(laid) <= bottom) break;
+      }
+  }
   double at = y;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& r = laid[i];
@@ -160,7 +176,8 @@ double printFittedRows(print::Printer& printer, double x, double y,
     setSize(r.valueSize, false);
     const double valueX = printer.currentX();
     for (std::size_t k = 0; k < r.lines.size(); ++k) {
-      printer.setCurrentX(valueX);
+      if (hanging && k == 1) printer.moveTo(x, std::max(printer.currentY(), at + r.labelHeight));
+      printer.setCurrentX(hanging && k > 0 ? x : valueX);
       printer.print(r.lines[k]);
     }
     at += r.height;

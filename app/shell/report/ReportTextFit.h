@@ -25,6 +25,10 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 // Sets the font size to the one chosen and returns the lines.
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest);
+// The same, the lines after the first `restWidth` wide: a value whose
+// further lines go on under its label, across the label's room too.
+std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
+                                    double smallest, double restWidth);
 
 // `text` printed from the printer's current position in a room `width`
 // wide, fitted as fitToLines fits it: each line starts at that x and ends
@@ -61,9 +65,11 @@ FittedField fitField(print::Printer& printer, const std::string& label, const st
 // row is set as large as the box's height lets all of them be: the values
 // at `points`, then smaller and on more lines down to `smallestValue`, then
 // the labels smaller too down to `smallestLabel`, the first that keeps the
-// last row inside the box; at the smallest they are set as they come. A row
-// is as tall as its label or its value's lines. The font's size and weight
-// are put back; returns the y under the last row.
+// last row inside the box; where none does, the same again with each value's
+// further lines under its label, across the box's whole width; at the
+// smallest they are set as they come. A row is as tall as its label or its
+// value's lines. The font's size and weight are put back; returns the y
+// under the last row.
 double printFittedRows(print::Printer& printer, double x, double y,
                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                        double points, double smallestLabel, double smallestValue);

@@ -1,0 +1,7 @@
+#include "pages/PageWalk.h"
+
+namespace orvalis::pages {
+
+std::vector<PageKind> audiometryPageKinds() { return {}; }
+
+}  // namespace orvalis::pages
