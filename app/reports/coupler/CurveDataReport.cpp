@@ -85,17 +85,20 @@ struct CurveDataRun {
                            g1.textMatrix(g1.fixedRows() + k, g1.fixedCols()) + ": " + g4.textMatrix(0, c + 1)});
       });
     }
-    // (the heading's lines stand 10 units apart, as its three rows do)
+    // (the heading's lines stand 10 units apart, as its three rows do, or a
+    // line of their type apart where the family's lines are taller: on
+    // Letter, 10 units are less than 8 points)
     const auto printed = [&](double x, double y, const std::string& text, double points, double smallest,
                              bool bold) {
-      std::size_t lines = 1;
+      double below = y + 10;
       tryStep([&] {
         p.setFont(print::Font{p.font().name, points, bold, false, false});
         const std::vector<std::string> fitted = fitToLines(p, text, kColumnTextWidth, points, smallest);
-        for (std::size_t i = 0; i < fitted.size(); ++i) textAt(p, 5 + x, y + 10.0 * static_cast<double>(i), fitted[i]);
-        lines = std::max<std::size_t>(1, fitted.size());
+        const double line = std::max(10.0, p.textHeight());
+        for (std::size_t i = 0; i < fitted.size(); ++i) textAt(p, 5 + x, y + line * static_cast<double>(i), fitted[i]);
+        below = y + line * static_cast<double>(std::max<std::size_t>(1, fitted.size()));
       });
-      return y + 10.0 * static_cast<double>(lines);
+      return below;
     };
     double subY = 100;
     for (const Column& column : columns) subY = std::max(subY, printed(column.x, 90, column.caption, 8, 6, true));
