@@ -231,11 +231,9 @@ TEST_P(ClientCardOnPaper, LongAidLinesStandWholeSideBySide) {
   const testing::PdfPage page = testing::readPdfPage(pdf, 1, 150);
   for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   for (const std::string& overlap : testing::overlappingWords(page)) ADD_FAILURE() << overlap;
-  std::vector<std::string> printed;
-  for (const testing::PdfWord& w : page.words) printed.push_back(w.text);
   std::vector<std::string> texts = aids;
-  texts.insert(texts.end(), {"Aid 1: Aid 2: Aid 3:", "Maximiliana Alexandrina Vandenberghe-Oppenheimer"});
-  for (const std::string& word : testing::wordsNotPrintedWhole(printed, texts))
+  texts.insert(texts.end(), {"Aid 1:", "Aid 2:", "Aid 3:", "Maximiliana Alexandrina Vandenberghe-Oppenheimer"});
+  for (const std::string& word : testing::wordsNotPrintedWhole(testing::wordsInReadingOrder(page), texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
   // Aid 2 in the right half, beside aid 1; aid 3 under them.
   const auto aid = [&](const char* number) {

@@ -72,8 +72,9 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   for (const std::filesystem::path& pdf : printed.documents) {
     const int pages = testing::pdfPageCount(pdf);
     ASSERT_GE(pages, 1) << pdf;
-    EXPECT_THAT(testing::pdfInfo(pdf),
-                ::testing::HasSubstr(run.paper == 9 ? "595 x 842 pts" : "612 x 792 pts"))  // either way up
+    // (either way up)
+    EXPECT_THAT(testing::pdfInfo(pdf), ::testing::ContainsRegex(run.paper == 9 ? "(595 x 842|842 x 595) pts"
+                                                                               : "(612 x 792|792 x 612) pts"))
         << pdf;
     for (int n = 1; n <= pages; ++n) {
       SCOPED_TRACE(pdf.filename().string() + " page " + std::to_string(n));
@@ -82,11 +83,14 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
       for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
       for (const std::string& overlap : testing::overlappingWords(page)) ADD_FAILURE() << overlap;
       // Nor does a frame's or box's line run through a word.
-      for (const testing::PdfWord& w : page.words)
-        if (testing::ruleThrough(page.image, w) || testing::lineThrough(page.image, w))
+      for (const testing::PdfWord& w : page.words) {
+        const auto rule = testing::ruleThrough(page.image, w);
+        const auto line = testing::lineThrough(page.image, w);
+        if (rule || line)
           ADD_FAILURE() << "'" << w.text << "' at (" << int(w.box.left()) << ", " << int(w.box.top())
-                        << ") stands on a line";
-      for (const testing::PdfWord& w : page.words) words.push_back(w.text);
+                        << ") stands on a " << (rule ? "rule at x " + std::to_string(*rule) : "line at y " + std::to_string(*line));
+      }
+      for (const std::string& w : testing::wordsInReadingOrder(page)) words.push_back(w);
     }
   }
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))

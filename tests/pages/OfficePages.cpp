@@ -33,6 +33,14 @@ std::vector<std::string> plus(std::vector<std::string> texts, const std::vector<
   return texts;
 }
 
+// The serial number of the client's first aid, as storeLongestOffice
+// stores it.
+std::string firstAidSerial() {
+  std::string serial = longest("CliAid", "AidSerialNo");
+  serial.back() = '1';
+  return serial;
+}
+
 // The stored texts each card shows.
 std::vector<std::string> cardTexts(int kind) {
   const std::vector<std::string> maker = longestTexts(
@@ -55,10 +63,10 @@ std::vector<std::string> cardTexts(int kind) {
       return longestTexts("Personel", {"PerName", "PerLastName", "PerSocSec", "PerDuty", "PerAddress", "PerCity",
                                        "PerState", "PerZipCode", "PerCountry", "PerPhone1", "PerPhone2", "PerComment"});
     case 5:
-      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), longest("CliAid", "AidSerialNo"),
+      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), firstAidSerial(),
               "Fixit " + longest("Manufacturer", "ManName").substr(6), longest("AidRepair", "RepComment")};
     default:
-      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), longest("Client", "CliName"),
+      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), firstAidSerial(), longest("Client", "CliName"),
               longest("Client", "CliLastName"), longest("CliAid", "HAType"), longest("CliAid", "HABattSize"),
               longest("CliAid", "HAShape"), longest("CliAid", "HAComment")};
   }
@@ -69,8 +77,7 @@ std::vector<std::string> cardTexts(int kind) {
 office::FormControls windowControls(int kind) {
   office::FormControls w;
   const std::string maker = longest("Manufacturer", "ManName"), model = longest("HearingAid", "AidModel");
-  std::string serial = longest("CliAid", "AidSerialNo");
-  serial.back() = '1';
+  const std::string serial = firstAidSerial();
   if (kind == 5) {
     w.setText("AMan", maker);
     w.setText("AModel", model);

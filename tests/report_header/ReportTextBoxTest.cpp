@@ -222,15 +222,17 @@ TEST_F(TextBox, NotesAreSetSmallerThenGoOnWhereTheBoxSays) {
   EXPECT_TRUE(messages.empty());
 }
 
-// What a box gave back goes on, page by page, under each page's own top
-// and a heading that says where it comes from, each full page saying where
-// it goes on; every word once and in order.
-TEST_F(TextBox, ContinuedNotesTakeAsManyPagesAsTheyNeed) {
+// What a page could not hold goes on, page by page, under each page's own
+// top: each text under a heading that says where it comes from, each full
+// page saying where it goes on, the next text after the last on the same
+// page; every word once and in order.
+TEST_F(TextBox, ContinuedTextsTakeAsManyPagesAsTheyNeed) {
   printer.setFontSize(10);
   printer.print("The page whose box was full");
-  const std::string rest = sentences(9000);
+  const std::vector<ContinuedText> continued = {{"Test Notes", sentences(9000)},
+                                                {"Speech Audiometry - Earphone List", sentences(200)}};
   int tops = 0;
-  printContinuedNotes(printer, rest, NotesStyle::General, "Test Notes",
+  printContinuedTexts(printer, continued, NotesStyle::General,
                       NotesPages{[&](print::Printer& page) {
                                    ++tops;
                                    page.setFontSize(14);  // a header of its own type
@@ -239,34 +241,39 @@ TEST_F(TextBox, ContinuedNotesTakeAsManyPagesAsTheyNeed) {
                                  50, 950, 900});
   ASSERT_GE(printer.pageCount(), 4);
   EXPECT_EQ(tops, printer.pageCount() - 1);
-  std::string printed;
-  std::vector<std::string> headings, marks;
+  std::vector<std::string> printed(2), headings, marks;
+  std::size_t text = 0;  // the text being read
   for (const RecordedOperation& op : printer.operations()) {
     if (op.kind != RecordedOperation::Kind::Text || op.text.empty() || op.text.rfind("The page", 0) == 0) continue;
-    if (op.text.rfind("Test Notes", 0) == 0) {
-      headings.push_back(op.text);
+    if (op.text.find("(continued from") != std::string::npos) {
+      if (op.text.rfind(continued[1].title, 0) == 0) text = 1;
+      headings.push_back(op.text + " on page " + std::to_string(op.page));
       EXPECT_TRUE(op.font.bold);
-      EXPECT_DOUBLE_EQ(op.y1, 100);
     } else if (op.text.rfind("(continued on", 0) == 0) {
       marks.push_back(op.text);
     } else {
       EXPECT_DOUBLE_EQ(op.font.size, 10);
       printer.setFont(op.font);
       EXPECT_LE(op.y1 + printer.textHeight(), 900.5);
-      printed += op.text;
+      printed[text] += op.text;
     }
   }
-  ASSERT_EQ(headings.size(), static_cast<std::size_t>(tops));
-  for (std::size_t i = 0; i < headings.size(); ++i) {
-    EXPECT_EQ(headings[i], "Test Notes (continued from page " + std::to_string(i + 1) + ")");
-    if (i + 1 < headings.size()) EXPECT_EQ(marks.at(i), "(continued on page " + std::to_string(i + 3) + ")");
+  ASSERT_EQ(headings.size(), static_cast<std::size_t>(tops) + 1);
+  for (int i = 0; i < tops; ++i) {
+    EXPECT_EQ(headings[static_cast<std::size_t>(i)], "Test Notes (continued from page " + std::to_string(i + 1) +
+                                                         ") on page " + std::to_string(i + 2));
+    if (i + 1 < tops) EXPECT_EQ(marks.at(static_cast<std::size_t>(i)), "(continued on page " + std::to_string(i + 3) + ")");
   }
-  EXPECT_EQ(marks.size(), headings.size() - 1);
+  EXPECT_EQ(headings.back(),
+            "Speech Audiometry - Earphone List (continued from page 1) on page " + std::to_string(tops + 1));
+  EXPECT_EQ(marks.size(), static_cast<std::size_t>(tops) - 1);
   // (characters print one by one; a blank at a wrap is dropped)
-  std::string words;
-  for (const std::string& w : wordsOf(rest)) words += w;
-  printed.erase(std::remove(printed.begin(), printed.end(), ' '), printed.end());
-  EXPECT_EQ(printed, words);
+  for (std::size_t i = 0; i < continued.size(); ++i) {
+    std::string words;
+    for (const std::string& w : wordsOf(continued[i].text)) words += w;
+    printed[i].erase(std::remove(printed[i].begin(), printed[i].end(), ' '), printed[i].end());
+    EXPECT_EQ(printed[i], words) << continued[i].title;
+  }
 }
 
 }  // namespace

@@ -53,9 +53,7 @@ class CouplerPageHeaders : public ReportFixture, public ::testing::WithParamInte
 
   // Every word of `texts` printed, and none of them on another word.
   static void expectWordsWholeAndApart(const PdfPage& page, const std::vector<std::string>& texts) {
-    std::vector<std::string> printed;
-    for (const PdfWord& w : page.words) printed.push_back(w.text);
-    for (const std::string& word : wordsNotPrintedWhole(printed, texts))
+    for (const std::string& word : wordsNotPrintedWhole(wordsInReadingOrder(page), texts))
       ADD_FAILURE() << "'" << word << "' is not printed whole";
     std::set<std::string> words;
     for (const std::string& text : texts) {

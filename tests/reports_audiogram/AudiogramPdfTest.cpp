@@ -638,9 +638,9 @@ TEST_P(AudiogramPageReading, TheNotesArePrintedWholeOrTheBoxSaysWhereTheyGoOn) {
       for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << "page " << n << ": " << off;
       for (const std::string& overlap : overlappingWords(page)) ADD_FAILURE() << "page " << n << ": " << overlap;
       std::string& text = n == 1 ? firstPage : secondPage;
-      for (const PdfWord& w : page.words) {
-        printed.push_back(w.text);
-        if (n <= 2) text += w.text + " ";
+      for (const std::string& w : wordsInReadingOrder(page)) {
+        printed.push_back(w);
+        if (n <= 2) text += w + " ";
       }
     }
     for (const std::string& word : wordsNotPrintedWhole(printed, {notes}))

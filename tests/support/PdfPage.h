@@ -116,8 +116,9 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
 inline std::optional<int> ruleThrough(const QImage& image, const PdfWord& word) {
   const QRect box = word.box.toAlignedRect();
   for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
-    bool rule = true;
-    for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py) rule = qGray(image.pixel(px, py)) < 160;
+    bool rule = px >= 0 && px < image.width();
+    for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py)
+      rule = py >= 0 && py < image.height() && qGray(image.pixel(px, py)) < 160;
     if (rule) return px;
   }
   return std::nullopt;
@@ -139,32 +140,32 @@ inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const P
   return rows;
 }
 
-// The row of a horizontal line running through or along a word's letters:
-// ink across the whole of its box and a little either side, from a row
-// above its letters' top to a row below their foot (a box's own height
-// reaches further). Nothing when none does (a word of dashes alone is no
-// word here).
+// The row of a horizontal line running through a word's letters: ink
+// across the whole of its box and a little either side, between its
+// letters' top and foot (a box's own height reaches further). The letters
+// are the rows inside the box's sides with a few dots of ink, so that a
+// thin rule standing under a word is none of them. Nothing when no line
+// runs through (a word of dashes alone is no word here).
 inline std::optional<int> lineThrough(const QImage& image, const PdfWord& word) {
   if (word.text.find_first_not_of("-_=.") == std::string::npos) return std::nullopt;
-  const QRect box = word.box.toAlignedRect().adjusted(0, -2, 0, 2).intersected(image.rect().adjusted(2, 0, -2, 0));
+  const QRect box = word.box.toAlignedRect().intersected(image.rect().adjusted(2, 0, -2, 0));
   const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 160; };
   const auto across = [&](int y) {
     for (int x = box.left() - 2; x <= box.right() + 2; ++x)
       if (!dark(x, y)) return false;
     return true;
   };
+  const int least = word.text.size() > 2 ? 3 : 2;
   int top = -1, foot = -1;
   for (int y = box.top(); y <= box.bottom(); ++y) {
     if (across(y)) continue;
-    for (int x = box.left(); x <= box.right(); ++x)
-      if (dark(x, y)) {
-        if (top < 0) top = y;
-        foot = y;
-        break;
-      }
+    int dots = 0;
+    for (int x = box.left() + 2; x <= box.right() - 2; ++x) dots += dark(x, y);
+    if (dots < least) continue;
+    if (top < 0) top = y;
+    foot = y;
   }
-  if (top < 0) return std::nullopt;
-  for (int y = std::max(box.top(), top - 1); y <= std::min(box.bottom(), foot + 1); ++y)
+  for (int y = top + 1; top >= 0 && y < foot; ++y)
     if (across(y)) return y;
   return std::nullopt;
 }
@@ -238,33 +239,58 @@ inline std::vector<std::string> overlappingWords(const PdfPage& page,
   return found;
 }
 
-// The words of `texts` (each cut at its blanks) that no printed word, nor
-// printed words joined where a line may break a word (after a hyphen or
-// slash, before an opening bracket), spells whole. `printed` are the texts
-// of the words read off a document's pages.
+// A page's words as a person reads them, line by line from the top and
+// each line from the left: a line is the words whose boxes start at one
+// height (a value set smaller beside its label starts where the label does).
+inline std::vector<std::string> wordsInReadingOrder(const PdfPage& page) {
+  std::vector<PdfWord> read = page.words;
+  const auto line = [](const PdfWord& w) { return static_cast<int>(std::lround(w.box.top() / 3)); };
+  std::stable_sort(read.begin(), read.end(), [&](const PdfWord& a, const PdfWord& b) {
+    return line(a) != line(b) ? line(a) < line(b) : a.box.left() < b.box.left();
+  });
+  std::vector<std::string> words;
+  for (const PdfWord& w : read) words.push_back(w.text);
+  return words;
+}
+
+// The words of `texts` (each cut at its blanks) that the printed words do
+// not spell whole and in the text's order: each word read as a printed
+// word, or as printed words joined where a line may break a word (after a
+// hyphen or slash, before an opening bracket), after the words of the text
+// before it (words of other texts may stand between). A text cut short is
+// found by its last words, however often the words before them recur.
+// `printed` are the words read off a document's pages, in reading order.
 inline std::vector<std::string> wordsNotPrintedWhole(const std::vector<std::string>& printed,
                                                      const std::vector<std::string>& texts) {
-  const std::set<std::string> read(printed.begin(), printed.end());
   const auto breakable = [](const std::string& word, std::size_t at) {
-    return at == word.size() || word[at - 1] == '-' || word[at - 1] == '/' || word[at] == '(';
+    return word[at - 1] == '-' || word[at - 1] == '/' || word[at] == '(';
+  };
+  // Where reading goes on after `word` read from `from` on: the earliest,
+  // whole or in pieces; none when it is not there.
+  std::function<std::optional<std::size_t>(const std::string&, std::size_t)> read =
+      [&](const std::string& word, std::size_t from) -> std::optional<std::size_t> {
+    std::optional<std::size_t> best;
+    for (std::size_t i = from; i < printed.size() && !best; ++i)
+      if (printed[i] == word) best = i + 1;
+    for (std::size_t cut = 1; cut < word.size(); ++cut) {
+      if (!breakable(word, cut)) continue;
+      const std::string head = word.substr(0, cut);
+      for (std::size_t i = from; i < printed.size() && (!best || i + 1 < *best); ++i)
+        if (printed[i] == head) {
+          const auto after = read(word.substr(cut), i + 1);
+          if (after && (!best || *after < *best)) best = after;
+          break;
+        }
+    }
+    return best;
   };
   std::vector<std::string> missing;
-  std::set<std::string> asked;
   for (const std::string& text : texts) {
     std::istringstream in(text);
+    std::size_t at = 0;
     for (std::string word; in >> word;) {
-      if (!asked.insert(word).second || read.count(word)) continue;
-      // Which starts of the word printed words reach, each ending where a
-      // line may break it.
-      std::vector<bool> reached(word.size() + 1, false);
-      reached[0] = true;
-      for (std::size_t at = 0; at < word.size(); ++at) {
-        if (!reached[at]) continue;
-        for (const std::string& piece : read)
-          if (!piece.empty() && word.compare(at, piece.size(), piece) == 0 && breakable(word, at + piece.size()))
-            reached[at + piece.size()] = true;
-      }
-      if (!reached[word.size()]) missing.push_back(word);
+      if (const auto after = read(word, at)) at = *after;
+      else missing.push_back(word + " (of \"" + text.substr(0, 40) + (text.size() > 40 ? "...\")" : "\")"));
     }
   }
   return missing;

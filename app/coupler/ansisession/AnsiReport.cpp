@@ -191,7 +191,7 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
           "ANSI Test Notes");
       if (!notesLeft.empty()) {
         font(p, 8);  // a page of them is read at some length
-        printContinuedNotes(p, notesLeft, NotesStyle::ANSI, "ANSI Test Notes",
+        printContinuedTexts(p, {{"ANSI Test Notes", notesLeft}}, NotesStyle::ANSI,
                             NotesPages{[&client](print::Printer& page) {
                                          printGenericTestHeaderScaled(
                                              page, kAnsiReportTitle, "",

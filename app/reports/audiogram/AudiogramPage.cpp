@@ -181,10 +181,11 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     p.setFontBold(false);
     // Notes the quarter does not hold go on after the page, and the box says
     // so: a clinician's note left out in silence reads as none.
-    audiogramReportFields().notesLeft =
+    std::string notesLeft =
         printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
                                     toInt16(bottom), toInt16(midX + 25)},
                         f.notes, kSmallestNotePoints, p.pageCount() + 1);
+    if (!notesLeft.empty()) audiogramReportFields().continued.push_back({"Test Notes", std::move(notesLeft)});
     p.setFontBold(false);
     p.setDrawWidth(rememberedWidth);
   } catch (const std::exception& e) {
@@ -210,13 +211,13 @@ bool printAudiogramReportOn(print::Printer& p, const AudiogramReportSource& sour
     SetAudGraphHeader1(p, client);
     PrnAudGraphlines_1_New(p, source);
     PrnAudCurve1(p, source);
-    if (!f.notesLeft.empty()) {
+    if (!f.continued.empty()) {
       // Under the page header, across the speech area's width, in the
       // page's own type: a whole page of them is read at some length.
       const float sh = f.pageScaleHeight;
       p.setForeColor(print::kBlack);
       setSize(p, 9, false);
-      printContinuedNotes(p, f.notesLeft, NotesStyle::General, "Test Notes",
+      printContinuedTexts(p, f.continued, NotesStyle::General,
                           NotesPages{[&client](print::Printer& page) {
                                        SetAudGraphHeader1(page, client);
                                        return 200.0;

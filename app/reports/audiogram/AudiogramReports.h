@@ -11,6 +11,7 @@
 #include "audiometry/AudiogramDrawing.h"
 #include "audiometry/AudiogramScreen.h"
 #include "print/Printer.h"
+#include "shell/report/ReportTextBox.h"
 
 namespace orvalis {
 class ReportBeyondMarks;
@@ -34,9 +35,10 @@ struct AudiogramReportSource {
 struct AudiogramReportFields {
   std::string clientName, clientNumber, birthDate, operatorText, audiometer, testDate, testTime, notes;
   float pageScaleHeight = 0;
-  // The notes the page's box could not hold, printed on a page of their own
+  // The texts the page could not hold whole (the notes its box could not,
+  // a word list too long for its line), printed on pages of their own
   // after it.
-  std::string notesLeft;
+  std::vector<ContinuedText> continued;
 };
 AudiogramReportFields& audiogramReportFields();
 AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& source);

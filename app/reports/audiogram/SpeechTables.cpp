@@ -11,6 +11,7 @@
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/MessageBox.h"
 #include "shell/report/ReportRounding.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::reports {
 using namespace audiogram_detail;
@@ -33,9 +34,11 @@ struct TableLayout {
 // list and method under columns 0 and 3.
 using CellText = std::function<const std::string*(int row, int column)>;
 
+// `table` names the table on the pages after this one, where a list or
+// method too long for its line is printed whole.
 void drawTable(print::Printer& p, const TableLayout& t, double left, double right, double top, double bottom,
                const CellText& cell, const std::array<const std::string*, 2>& list,
-               const std::array<const std::string*, 2>& method) {
+               const std::array<const std::string*, 2>& method, const std::string& table) {
   const double gridLeft = left + 2.0 * (right - left) / 8.0;
   const double gridRight = left + 7.0 * (right - left) / 8.0;
   const double gridTop = top + 40;
@@ -72,13 +75,31 @@ void drawTable(print::Printer& p, const TableLayout& t, double left, double righ
 
   setSize(p, 7, false);
   auto valueX = [&](int k) { return gridLeft + k * colWidth + 8; };
-  textAt(p, valueX(0), listY, *list[0]);
-  textAt(p, valueX(3), listY, *list[1]);
-  textAt(p, valueX(0), methodY, *method[0]);
-  textAt(p, valueX(3), methodY, *method[1]);
+  // Each value in a room of its own: a cell's up to its column's right
+  // rule; a list or method (the earphone test's under "R", the sound
+  // field's under "Unaided") up to the next one's column or the quarter's
+  // edge, and down to the line under it. Set smaller, then on more lines;
+  // a word list longer than its room says so and is printed whole after
+  // the page.
+  const int page = p.pageCount() + 1;
+  const auto inRoom = [&](double x, double y, double width, double height, const std::string& text,
+                          const std::string& title) {
+    if (!printInRoom(p, x, y, width, height, text, 7, 5.5, page))
+      audiogramReportFields().continued.push_back({table + " - " + title, text});
+  };
+  const double under[2] = {valueX(3) - 6 - valueX(0), right - 6 - valueX(3)};
+  const char* const kinds[2] = {"Earphone ", "Sound Field "};
+  for (int k = 0; k < 2; ++k) {
+    inRoom(valueX(3 * k), listY, under[k], methodY - listY, *list[static_cast<std::size_t>(k)],
+           std::string(kinds[k]) + "List");
+    inRoom(valueX(3 * k), methodY, under[k], bottom - 1 - methodY, *method[static_cast<std::size_t>(k)],
+           std::string(kinds[k]) + "Method");
+  }
   for (int r = 0; r < t.rows; ++r)
     for (int k = 0; k < 5; ++k)
-      if (const std::string* text = cell(r, k)) textAt(p, valueX(k), gridTop + r * rowHeight + t.valueDrop, *text);
+      if (const std::string* text = cell(r, k))
+        inRoom(valueX(k), gridTop + r * rowHeight + t.valueDrop, colWidth - 10, rowHeight - t.valueDrop, *text,
+               std::string(t.labels[static_cast<std::size_t>(r)]) + "(" + kHeadings[k] + ")");
 }
 
 }  // namespace
@@ -96,7 +117,8 @@ void drawSpeechDiscrGRID(print::Printer& p, const AudiogramReportSource& source,
           const int i = kIndex[r][k];
           return i < 0 ? nullptr : &texts[static_cast<std::size_t>(i)];
         },
-        {&texts[14], &texts[16]}, {&texts[15], &texts[17]});
+        {&texts[14], &texts[16]}, {&texts[15], &texts[17]},
+        test == 2 ? "Speech Discrimination Test II" : "Speech Discrimination Test I");
   } catch (const std::exception& e) {
     messageBox("drawSpeechDiscrGRID: " + errorDescriptionOf(e));
   }
@@ -121,7 +143,7 @@ void drawSpeechAudGRID(print::Printer& p, const AudiogramReportSource& source, s
           }
           return &f[static_cast<std::size_t>(kField[r][k - 3])];
         },
-        {&e[11], &f[8]}, {&e[12], &f[9]});
+        {&e[11], &f[8]}, {&e[12], &f[9]}, "Speech Audiometry");
   } catch (const std::exception& ex) {
     messageBox("drawSpeechAudGRID: " + errorDescriptionOf(ex));
   }

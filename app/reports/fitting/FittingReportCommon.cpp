@@ -260,7 +260,7 @@ void printFittingNotesContinued(print::Printer& p, const std::string& rest, cons
     p.setFontBold(false);
     p.setFontSize(8);  // a page of them is read at some length
     const double width = p.scaleWidth(), height = p.scaleHeight();
-    printContinuedNotes(p, rest, NotesStyle::ANSI, "TEST NOTES",
+    printContinuedTexts(p, {{"TEST NOTES", rest}}, NotesStyle::ANSI,
                         NotesPages{[&](print::Printer& page) {
                                      printFittingPageTitle(page, title1, title2);
                                      return page.currentY() + 10;

@@ -275,25 +275,41 @@ std::string printNotesInBox(Printer& printer, const NotesBox& box, std::string_v
   return rest;
 }
 
-void printContinuedNotes(Printer& printer, std::string rest, NotesStyle style, const std::string& title,
+void printContinuedTexts(Printer& printer, const std::vector<ContinuedText>& texts, NotesStyle style,
                          const NotesPages& pages) {
-  while (!rest.empty()) {
-    const int from = printer.pageCount();
-    const print::Font notes = printer.font();
+  if (texts.empty()) return;
+  const print::Font font = printer.font();
+  const auto beginPage = [&] {
     printer.newPage();
     const double top = pages.pageTop(printer);
-    printer.setFont(notes);
-    printer.setFontBold(true);
-    printer.moveTo(pages.left, top);
-    printer.print(title + " (continued from page " + std::to_string(from) + ")");
-    printer.setFont(notes);
-    printer.moveTo(pages.left, printer.currentY() + printer.textHeight(std::string_view()) / 2);
-    const NotesBox box{style, toInt16(pages.right), toInt16(pages.bottom), toInt16(pages.left)};
-    std::string left = printNotesInBox(printer, box, rest, notes.size, printer.pageCount() + 1);
-    // A page that takes none of them (a header reaching its foot) would
-    // begin pages for ever.
-    if (left.size() >= rest.size()) break;
-    rest = std::move(left);
+    printer.setFont(font);
+    return top;
+  };
+  const double line = printer.textHeight(std::string_view());
+  // The page they come from, and for a text that runs on, the page before.
+  const int origin = printer.pageCount();
+  double y = beginPage();
+  for (const ContinuedText& entry : texts) {
+    std::string rest = entry.text;
+    int from = origin;
+    while (!rest.empty()) {
+      // A heading with a line of its own under it, or a page of its own.
+      if (y + 3 * line > pages.bottom) y = beginPage();
+      printer.setFontBold(true);
+      printer.moveTo(pages.left, y);
+      printer.print(entry.title + " (continued from page " + std::to_string(from) + ")");
+      printer.setFont(font);
+      printer.moveTo(pages.left, printer.currentY() + line / 2);
+      const NotesBox box{style, toInt16(pages.right), toInt16(pages.bottom), toInt16(pages.left)};
+      std::string left = printNotesInBox(printer, box, rest, font.size, printer.pageCount() + 1);
+      // A page that takes none of them (a header reaching its foot) would
+      // begin pages for ever.
+      if (left.size() >= rest.size()) return;
+      rest = std::move(left);
+      y = printer.currentY() + 2 * line;
+      from = printer.pageCount();
+      if (!rest.empty()) y = beginPage();
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "print/Printer.h"
 
@@ -48,7 +49,7 @@ struct NotesBox {
 // they fit, else smaller, half a point a step down to `smallest`, where they
 // fit; else at `smallest` as far as the box holds them, its last line saying
 // "(continued on page N)" with N `continuedOnPage`, and the rest returned for
-// the report to print there (printContinuedNotes) once the box's page is
+// the report to print there (printContinuedTexts) once the box's page is
 // done. The font's size is put back.
 std::string printNotesInBox(print::Printer& printer, const NotesBox& box, std::string_view text, double smallest,
                             int continuedOnPage);
@@ -61,10 +62,18 @@ struct NotesPages {
   double left = 0, right = 0, bottom = 0;
 };
 
-// The rest of a page's notes on pages of their own, each headed by `title`
-// and "(continued from page N)", as many as they take. Set in the
-// printer's current font.
-void printContinuedNotes(print::Printer& printer, std::string rest, NotesStyle style, const std::string& title,
+// A text a page could not hold whole, to be printed on the pages after it
+// under `title`.
+struct ContinuedText {
+  std::string title;
+  std::string text;
+};
+
+// The texts a page could not hold, on pages of their own after it, one
+// after another, each headed by its title and "(continued from page N)";
+// as many pages as they take, each full one saying where they go on. Set
+// in the printer's current font, the headings in bold.
+void printContinuedTexts(print::Printer& printer, const std::vector<ContinuedText>& texts, NotesStyle style,
                          const NotesPages& pages);
 
 }  // namespace orvalis

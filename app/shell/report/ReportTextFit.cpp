@@ -56,6 +56,48 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
   return lines;
 }
 
+bool printInRoom(print::Printer& printer, double x, double y, double width, double height, const std::string& text,
+                 double points, double smallest, int continuedOnPage) {
+  const double kept = printer.font().size;
+  const auto roomLines = [&] {
+    return std::max<std::size_t>(1, static_cast<std::size_t>((height + 1e-6) / printer.textHeight(std::string_view())));
+  };
+  const auto printLines = [&](const std::vector<std::string>& lines) {
+    const double line = printer.textHeight(std::string_view());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      printer.moveTo(x, y + line * static_cast<double>(i));
+      printer.printOnLine(lines[i]);
+    }
+  };
+  for (double size = points; size >= smallest - 1e-9; size -= 0.5) {
+    printer.setFontSize(size);
+    const std::vector<std::string> lines = fitToLines(printer, text, width, size, size);
+    if (lines.size() <= roomLines()) {
+      printLines(lines);
+      printer.setFontSize(kept);
+      return true;
+    }
+  }
+  // The lines the room holds, the last saying where the rest is: the text
+  // as far as it goes, taken from where the lines before it ended.
+  printer.setFontSize(smallest);
+  const std::string mark = "... (more on page " + std::to_string(continuedOnPage) + ")";
+  std::vector<std::string> lines = fitToLines(printer, text, width, smallest, smallest);
+  lines.resize(roomLines() - 1);
+  std::size_t used = 0;
+  for (const std::string& line : lines) used = text.find(line, used) + line.size();
+  const std::string rest = text.substr(std::min(used, text.size()));
+  const double markWidth = printer.textWidth(mark);
+  const std::vector<std::string> last =
+      markWidth < width ? fitToLines(printer, rest.substr(std::min(rest.find_first_not_of(' '), rest.size())),
+                                     width - markWidth, smallest, smallest)
+                        : std::vector<std::string>{};
+  lines.push_back((last.empty() ? std::string() : last.front()) + mark);
+  printLines(lines);
+  printer.setFontSize(kept);
+  return false;
+}
+
 void printFitted(print::Printer& printer, const std::string& text, double width, double points, double smallest) {
   const double size = printer.font().size;
   const double x = printer.currentX();

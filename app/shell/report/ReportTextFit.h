@@ -30,6 +30,16 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest, double restWidth);
 
+// `text` set in a room of its own `width` across and `height` down from
+// (x, y) (a cell of a table, a line under it): as fitToLines sets it,
+// smaller and then on more lines, while its lines stay in the room (one
+// line at least); else at `smallest`, the lines the room holds, the last
+// ending in "... (more on page N)" with N `continuedOnPage`, where the
+// report prints the text whole. True when the room held it whole. The
+// font's size is put back.
+bool printInRoom(print::Printer& printer, double x, double y, double width, double height, const std::string& text,
+                 double points, double smallest, int continuedOnPage);
+
 // `text` printed from the printer's current position in a room `width`
 // wide, fitted as fitToLines fits it: each line starts at that x and ends
 // its line (as print does), so the position is left at the start of the
