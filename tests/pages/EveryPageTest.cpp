@@ -22,6 +22,7 @@
 #include "pages/PageWalk.h"
 #include "print/PdfFilePrinter.h"
 #include "print/PdfTools.h"
+#include "shell/ReportHeaderGlobals.h"
 #include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
 
@@ -65,7 +66,11 @@ class EveryPage : public ::testing::TestWithParam<WalkCase> {
 TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   const PageKind& kind = pageKinds().at(std::get<0>(GetParam()));
   const WalkRun run{std::get<1>(GetParam()), testing::artefactFolder("pages"), kind.name};
+  // The office's paper, as its report header settings hold it.
+  reportHeaderGlobals() = ReportHeaderGlobals{};
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
   const Printed printed = kind.print(run);
+  reportHeaderGlobals() = ReportHeaderGlobals{};
   for (const std::string& fault : printed.faults) ADD_FAILURE() << fault;
   ASSERT_FALSE(printed.documents.empty()) << "nothing printed";
   std::vector<std::string> words;

@@ -1,7 +1,92 @@
+// The fitting reports' pages: the DSL report (its graph page and its data
+// page) and the NAL report (its graph job and its numeric job), for the
+// office's client and aid with their longest texts, a test comment as long
+// as a clinician writes, and hearing levels and targets beyond the graphs'
+// frames (air thresholds next to bone ones, thresholds of 6 and 8 kHz
+// under the floor).
+#include "pages/LongestOffice.h"
 #include "pages/PageWalk.h"
+#include "reports_fitting/FittingReportFixture.h"
 
 namespace orvalis::pages {
 
-std::vector<PageKind> fittingPageKinds() { return {}; }
+namespace {
+
+struct FittingPrinting : testing::FittingReportFixture {
+  void TestBody() override {}
+
+  Printed print(const WalkRun& run, bool dsl) {
+    SetUp();
+    reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
+    const LongestOffice stored = storeLongestOffice(*office.db);
+    FittingState& s = fittingState();
+    FittingWindowModel& w = fittingWindowModel();
+    s.DSLClient.CliNo = longest("Client", "CliNo");
+    s.DSLClient.CliName = longest("Client", "CliName");
+    s.DSLClient.CliLastName = longest("Client", "CliLastName");
+    s.session.DSLTestDate = "2026-12-16";
+    s.session.DSLTestTime = "10:59:04";
+    s.session.DSLOperatorName = longest("Personel", "PerName") + " " + longest("Personel", "PerLastName");
+    s.session.DSLAnalyzerName = longest("Instrument", "InsModel") + ". Sn:  " + longest("Instrument", "InsSerialNo");
+    // The aid by its code alone: the pages read its names from the office.
+    s.session.DSLEarAids[0] = DSLEarAid{};
+    s.session.DSLEarAids[0].DSLAidCode = static_cast<std::int32_t>(stored.aids[0]);
+    w.TestComment.Text = longest("DSLTest", "DSLComment");
+    const std::vector<std::pair<int, int>> air{{250, -10}, {500, 10}, {1000, 40},  {2000, 60},
+                                               {4000, 100}, {6000, 150}, {8000, 145}};
+    const std::vector<std::pair<int, int>> bone{{500, 15}, {1000, 45}};
+    const std::vector<std::pair<int, int>> limits{{1000, 100}, {2000, 140}, {3000, 140}, {6000, 150}};
+    for (auto [f, v] : air) setCell(w.Gr_DSLAssessment, f, 1, std::to_string(v));
+    for (auto [f, v] : bone) setCell(w.Gr_DSLAssessment, f, 2, std::to_string(v));
+    for (auto [f, v] : limits) setCell(w.Gr_DSLAssessment, f, 5, std::to_string(v));
+    for (int f : {250, 500, 1000, 2000, 4000}) {
+      setCell(w.Gr_DSLMidVerification, f, 1, std::to_string(100 + f / 500));
+      setCell(w.Gr_LTass, f, 1, "60");
+    }
+    for (std::size_t k : {0u, 1u, 2u}) w.CrvLbl3[k] = {w.CrvLbl3[k].Caption, true, true, true, print::rgb(200, 0, 0)};
+    for (std::size_t k : {0u, 1u, 10u}) w.CrvLbl4[k] = {w.CrvLbl4[k].Caption, true, true, true, print::rgb(0, 120, 0)};
+    selectItem(w.DSLSrcType[0], {{"Speech", 5}}, 0);
+    selectItem(w.DSLSrcVal[0], {{"65", 65}}, 0);
+    auto& measured = s.DSLMeasuredCurves[1][0][static_cast<std::size_t>(getLevelIndex(65))][5];
+    for (std::size_t n = 0; n < 80; ++n) measured.crvValue[n] = 95 + static_cast<float>(n % 7);
+    w.NALTargetOpt[3].Value = true;
+    w.NALTargetOpt[1].Value = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
+      selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
+    }
+    s.NALTargets.reagLevels[1] = {65, 65, 65};
+    for (std::size_t c = 0; c < 3; ++c)
+      for (std::size_t b = 0; b < 19; ++b) s.NALTargets.reagTargets[1][c][b] = 90 + 2.0 * c + 0.25 * b;
+    for (auto& box : w.NALCrvRA) box.Value = true;
+
+    Printed printed;
+    printed.texts = {s.DSLClient.CliNo, s.DSLClient.CliName, s.DSLClient.CliLastName, s.session.DSLOperatorName,
+                     s.session.DSLAnalyzerName, w.TestComment.Text, longest("Manufacturer", "ManName"),
+                     longest("HearingAid", "AidModel")};
+    std::string serial = longest("CliAid", "AidSerialNo");
+    serial.back() = '1';
+    printed.texts.push_back(serial);
+    reports::reportPrinterFactory() = [&](const std::string& name) { return run.pdfPrinter(printed, name); };
+    if (dsl) {
+      reports::PrintDSLTests(1, true, true);
+    } else {
+      reports::nalReportLinks() = reports::programNalReportLinks();
+      reports::nalReportLinks().targetOptionChosen = [](int) {};
+      reports::PrintNALTests(1, true, true);
+    }
+    for (const std::string& box : boxes.texts())
+      if (box.rfind("The report was saved as", 0) != 0) printed.faults.push_back("box: " + box);
+    TearDown();
+    return printed;
+  }
+};
+
+}  // namespace
+
+std::vector<PageKind> fittingPageKinds() {
+  return {{"DslTest", [](const WalkRun& run) { return FittingPrinting().print(run, true); }, {15, 16}, {}, {}},
+          {"NalTest", [](const WalkRun& run) { return FittingPrinting().print(run, false); }, {15, 17}, {}, {}}};
+}
 
 }  // namespace orvalis::pages

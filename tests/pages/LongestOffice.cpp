@@ -1,5 +1,7 @@
 #include "pages/LongestOffice.h"
 
+#include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 
@@ -72,12 +74,30 @@ const std::map<std::string, std::string, std::less<>>& wordsOfColumns() {
 
 }  // namespace
 
-std::string LongestOffice::notes(std::size_t length) {
+std::string LongestOffice::notes(std::size_t length, std::size_t first) {
+  // Sentences that do not repeat, so that a note cut short is found by the
+  // words it lost.
+  static const char* const kSentences[] = {
+      "Hears well in quiet rooms; asks for the phone setting at work.",
+      "Feedback when her hat is on, less with the closed dome.",
+      "Retest in six months with a loudness discomfort check at 2 and 4 kHz.",
+      "Tinnitus louder on the right at night, masked by the radio.",
+      "Otoscopy clear; tympanometry type A on both sides.",
+      "Speech in noise poorer than expected for these thresholds.",
+      "Prefers afternoon appointments; her daughter drives her here.",
+      "Battery drawer stiff, cleaned and lubricated while she waited.",
+      "Wants a remote control for church and the grandchildren's concerts.",
+      "Counselled on realistic expectations in restaurants and cars.",
+      "Earmould impression taken for the left ear; vent to be widened.",
+      "Insurance pre-authorisation requested, reference noted in her file.",
+      "Reports dizziness twice last month; advised to see her physician.",
+      "Uses the television streamer daily and is pleased with it.",
+      "Next review after the winter, sooner if the feedback returns.",
+  };
   std::string text;
-  while (text.size() < length)
-    text +=
-        "Hears well in quiet rooms; asks for the phone setting at work. Feedback when the hat is on, less with the "
-        "closed dome. Retest in six months with a loudness discomfort check at 2 and 4 kHz. ";
+  const std::size_t count = std::size(kSentences);
+  for (std::size_t i = 0; text.size() < length; ++i)
+    text += std::string(kSentences[(first + i) % count]) + (i + 1 < count ? " " : " Again: ");
   text.resize(length);
   while (!text.empty() && text.back() == ' ') text.back() = '.';
   return text;
@@ -87,10 +107,13 @@ std::string longest(std::string_view table, std::string_view column) {
   const std::string name = std::string(table) + "." + std::string(column);
   const std::string declared = db::columnDeclaration(table, column);
   std::smatch size;
-  if (!std::regex_search(declared, size, std::regex(R"(TEXT\((\d+)\))"))) return LongestOffice::notes();
+  // (each column's comment starts at a sentence of its own, so that two of
+  // them on one page read apart)
+  const std::size_t first = std::hash<std::string>{}(name);
+  if (!std::regex_search(declared, size, std::regex(R"(TEXT\((\d+)\))"))) return LongestOffice::notes(640, first);
   const std::size_t length = std::stoul(size[1].str());
   const auto words = wordsOfColumns().find(name);
-  if (words == wordsOfColumns().end()) return LongestOffice::notes(length);
+  if (words == wordsOfColumns().end()) return LongestOffice::notes(length, first);
   std::string text;
   while (text.size() < length) text += words->second + " ";
   text.resize(length);

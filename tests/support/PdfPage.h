@@ -110,6 +110,13 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
   return p;
 }
 
+// Ink of a rule, a frame or a box: dark and neutral (black or grey; a
+// curve's colour is none of it).
+inline bool isRuleInk(QRgb pixel) {
+  return qGray(pixel) < 160 &&
+         std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 60;
+}
+
 // The column of a vertical rule within a word's box or touching it: ink
 // running from above the word to below it. Nothing when the word stands
 // clear of every rule.
@@ -118,7 +125,7 @@ inline std::optional<int> ruleThrough(const QImage& image, const PdfWord& word) 
   for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
     bool rule = px >= 0 && px < image.width();
     for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py)
-      rule = py >= 0 && py < image.height() && qGray(image.pixel(px, py)) < 160;
+      rule = py >= 0 && py < image.height() && isRuleInk(image.pixel(px, py));
     if (rule) return px;
   }
   return std::nullopt;
@@ -140,7 +147,7 @@ inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const P
   return rows;
 }
 
-// The row of a horizontal line running through a word's letters: ink
+// The row of a horizontal line running through a word's letters: rule ink
 // across the whole of its box and a little either side, between its
 // letters' top and foot (a box's own height reaches further). The letters
 // are the rows inside the box's sides with a few dots of ink, so that a
@@ -152,7 +159,7 @@ inline std::optional<int> lineThrough(const QImage& image, const PdfWord& word) 
   const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 160; };
   const auto across = [&](int y) {
     for (int x = box.left() - 2; x <= box.right() + 2; ++x)
-      if (!dark(x, y)) return false;
+      if (!isRuleInk(image.pixel(x, y))) return false;
     return true;
   };
   const int least = word.text.size() > 2 ? 3 : 2;
@@ -265,13 +272,18 @@ inline std::vector<std::string> wordsNotPrintedWhole(const std::vector<std::stri
   const auto breakable = [](const std::string& word, std::size_t at) {
     return word[at - 1] == '-' || word[at - 1] == '/' || word[at] == '(';
   };
+  // (a page may set a comma or stop after a text: "Acme, Tiny")
+  const auto spells = [](const std::string& read, const std::string& word) {
+    return read == word || (read.size() == word.size() + 1 && read.compare(0, word.size(), word) == 0 &&
+                            std::string(",.;:").find(read.back()) != std::string::npos);
+  };
   // Where reading goes on after `word` read from `from` on: the earliest,
   // whole or in pieces; none when it is not there.
   std::function<std::optional<std::size_t>(const std::string&, std::size_t)> read =
       [&](const std::string& word, std::size_t from) -> std::optional<std::size_t> {
     std::optional<std::size_t> best;
     for (std::size_t i = from; i < printed.size() && !best; ++i)
-      if (printed[i] == word) best = i + 1;
+      if (spells(printed[i], word)) best = i + 1;
     for (std::size_t cut = 1; cut < word.size(); ++cut) {
       if (!breakable(word, cut)) continue;
       const std::string head = word.substr(0, cut);

@@ -81,7 +81,8 @@ AnsiClientTexts getClientInfoANSI() {
   return c;
 }
 
-void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
+double PrnZRBAnsiPrfTestInfo(print::Printer& p) {
+  double under = p.currentY();
   try {
     const AnsiSession& s = ansiSession();
     const double W = p.scaleWidth();
@@ -127,9 +128,11 @@ void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     p.moveTo(25, e + 13);
     font(p, 10);
     p.print(std::string(editionText(s.ansiType)) + " Measurements ");
+    under = f;
   } catch (const std::exception& e) {
     showErrorMessage("PrnZRBAnsiPrfTestInfo_ERR: ", reportErrorInfo(e), true);
   }
+  return under;
 }
 
 std::string drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1,
@@ -147,8 +150,11 @@ std::string drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::i
     p.printOnLine(title);
     p.setForeColor(print::kBlack);
     font(p, 6);
-    p.moveTo(x1, y1 + 2);
-    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), x1}, text,
+    // The lines start a little inside the box: at its own left edge they
+    // stood on its line.
+    const std::int16_t margin = static_cast<std::int16_t>(x1 + 4);
+    p.moveTo(margin, y1 + 2);
+    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), margin}, text,
                            kSmallestNotePoints, p.pageCount() + 1);
     font(p, 7);
   } catch (const std::exception& e) {
@@ -164,13 +170,17 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
     p.setScale(0, 0, width, 1000);
     if (doPrint) {
       if (newPageFirst) p.newPage();
-      const AnsiReportLayout layout;
+      AnsiReportLayout layout;
       const AnsiClientTexts client = getClientInfoANSI();
       printGenericTestHeaderScaled(p, kAnsiReportTitle, "",
                                    ReportClientBlock{client.number, client.firstName + " " + client.lastName,
                                                      reportDateText(client.birthDate)});
       stopIfJobLost(p);
-      PrnZRBAnsiPrfTestInfo(p);
+      const double infoFoot = PrnZRBAnsiPrfTestInfo(p);
+      // The graphs' captions stand over them: where a long operator's name or
+      // aid set the block on more lines, the body moves down under it.
+      font(p, 7);
+      layout.moveDown(std::max(0.0, infoFoot + 4 + p.textHeight() - layout.respGraphBox.Y1));
       stopIfJobLost(p);
       PrintZRBAnsiPrfGraphlines(p, screen, layout);
       stopIfJobLost(p);

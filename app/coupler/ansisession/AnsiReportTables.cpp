@@ -169,7 +169,8 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   p.printOnLine("Freq (Hz) ");
   p.setCurrentX(thdHeader);
   p.printOnLine("THD ");
-  p.setCurrentX(c3 - 4);
+  // (closed up, four units back from its column would set it on "THD")
+  p.setCurrentX(std::max(c3 - 4, p.currentX()));
   p.print("Source");
   for (std::size_t r = 0; r < 3; ++r) {
     font(p, size);

@@ -14,6 +14,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextBox.h"
 #include "shell/report/ReportTextFit.h"
 
 namespace orvalis::directional {
@@ -55,9 +56,13 @@ struct TableBlock {
   double rowH() const { return bodyHeight / rows; }
 };
 
+// A curve's name too long for its column's head ends there in "... (more
+// on page N)" and goes into `continued`, once, to be printed whole on page
+// N after the tables.
 void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std::string, kPolarCurves>& names,
                     const std::array<std::array<std::string, 2>, kPolarCurves>& titles,
-                    const std::array<WindowsColour, kPolarCurves>& colours) {
+                    const std::array<WindowsColour, kPolarCurves>& colours, int continuedOnPage,
+                    std::vector<ContinuedText>& continued) {
   const double colW = b.colW();
   const double yB = b.yB();
   const double bottom = yB + b.bodyHeight;
@@ -88,7 +93,14 @@ void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std
   };
   for (std::size_t k = 0; k < kPolarCurves; ++k) {
     const double x = b.xL + 2 * static_cast<double>(k) * colW + 6;
-    fitted(x, b.yT + 2.5, names[k], 2 * colW - 8, 7, colourOf(colours[k]));
+    p.setForeColor(colourOf(colours[k]));
+    font(p, 7);
+    if (!printInRoom(p, x, b.yT + 2.5, 2 * colW - 12, 10, names[k], 7, 4.5, continuedOnPage)) {
+      const std::string title = "CRV " + std::to_string(k + 1);
+      if (std::none_of(continued.begin(), continued.end(), [&](const ContinuedText& c) { return c.title == title; }))
+        continued.push_back({title, names[k]});
+    }
+    p.setForeColor(print::kBlack);
     fitted(x, b.yT + 15, titles[k][0], colW - 8, 6, print::kBlack);
     fitted(x + colW, b.yT + 15, titles[k][1], colW - 8, 6, print::kBlack);
   }
@@ -227,8 +239,17 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
         names[k] += ", " + angleText(d.ForwardAngle) + "-" + angleText(d.ReverseAngle);
       titles[k] = {"Freq (Hz)", "dBGain"};
     }
-    const TableBlock difference{kMiddle, kTableRight, round0(200 + 5) + 25, 80, 730};
-    drawTableBlock(p, difference, names, titles, in.colours);
+    // Curve names longer than their column's head are printed whole after
+    // the tables, on the page after their last.
+    const int namesPage = p.pageCount() + pages;
+    std::vector<ContinuedText> continued;
+    // The tables start under the information block: at 200 as laid out, or
+    // lower where a long aid's name took more lines; the first page's rows
+    // then give up what the block took.
+    double t = std::max(200.0, round0(p.currentY()));
+    const double firstBody = 730 - (t - 200);
+    const TableBlock difference{kMiddle, kTableRight, round0(t + 5) + 25, 80, firstBody};
+    drawTableBlock(p, difference, names, titles, in.colours, namesPage, continued);
     for (std::size_t k = 0; k < kPolarCurves; ++k) {
       const PolarDifference& d = s.polarDifferences[k];
       if (d.isEmptyDifference) continue;
@@ -246,11 +267,10 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       titles[k] = {std::string("Angle (") + kDegree + ")", s.polarCurves[k].isGain ? "dBGain" : "dBSPL"};
     }
     std::array<int, kPolarCurves> next{};
-    double t = 200;
     for (int page = 1; page <= pages; ++page) {
       // Page 3 takes the last 81 points, so that a full curve of 361 prints whole.
       const int rows = page == 1 ? 80 : page == 2 ? 100 : 81;
-      const double body = page == 1 ? 730 : 850;
+      const double body = page == 1 ? firstBody : 850;
       const double T = round0(t + 5);
       pen(p, 2, print::LineStyle::Solid);
       p.box(10, T, kTableRight, T + 25);
@@ -259,11 +279,11 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       textAt(p, 20, T + 5, "Polar Curves");
       textAt(p, kMiddle + 10, T + 5, page == 1 ? "Difference Curves" : "Polar Curves");
       const TableBlock left{10, kMiddle, round0(t + 5 + 25), rows, body};
-      drawTableBlock(p, left, names, titles, in.colours);
+      drawTableBlock(p, left, names, titles, in.colours, namesPage, continued);
       fillPolarBlock(p, left, s, next);
       if (page == 2 && points > 180) {
         const TableBlock right{kMiddle, kTableRight, round0(t + 5 + 25), rows, body};
-        drawTableBlock(p, right, names, titles, in.colours);
+        drawTableBlock(p, right, names, titles, in.colours, namesPage, continued);
         fillPolarBlock(p, right, s, next);
       }
       if (page < pages) {
@@ -271,6 +291,16 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
         printGenericTestHeaderScaled(p, kPolarReportTitle, "", clientBlock(in.owner));
         t = p.currentY();
       }
+    }
+    if (!continued.empty()) {
+      font(p, 8);
+      p.setForeColor(print::kBlack);
+      printContinuedTexts(p, continued, NotesStyle::General,
+                          NotesPages{[&](print::Printer& page) {
+                                       printGenericTestHeaderScaled(page, kPolarReportTitle, "", clientBlock(in.owner));
+                                       return page.currentY() + 15;
+                                     },
+                                     20, kTableRight - 10, 980});
     }
   } catch (const std::exception& e) {
     showErrorMessage("PrintPolarTestData_ERR: ", ErrorInfo::from(e), true);

@@ -240,8 +240,11 @@ std::string drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t 
     p.setForeColor(print::kBlack);
     p.setFontBold(false);
     p.setFontSize(6);
-    p.moveTo(left, top + 2);
-    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, right, static_cast<std::int16_t>(bottom - 2), left}, text,
+    // The lines start a little inside the box: at its own left edge they
+    // stood on its line.
+    const std::int16_t margin = static_cast<std::int16_t>(left + 4);
+    p.moveTo(margin, top + 2);
+    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, right, static_cast<std::int16_t>(bottom - 2), margin}, text,
                            kSmallestNotePoints, p.pageCount() + 1);
     p.setFontSize(7);
     p.setFontBold(false);

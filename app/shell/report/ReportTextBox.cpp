@@ -116,7 +116,10 @@ BoxLayout layOutGeneral(const Printer& printer, std::string_view text, std::int1
   Pen pen(printer);
   pen.x += limits.ww;
   const std::vector<Character> chars = characters(text);
-  bool lineStarted = false;  // whether the line holds a character yet
+  // Whether the line holds a character yet: a box that starts after its
+  // label (the page's "Test Notes: ") has the label on its first line, and
+  // a first word too long for the rest of it goes to the next line whole.
+  bool lineStarted = pen.x > leftMargin + limits.ww;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     std::string c = chars[i].text;
     if (isTabOrBackspace(c)) c = " ";

@@ -81,17 +81,25 @@ bool printInRoom(print::Printer& printer, double x, double y, double width, doub
   // The lines the room holds, the last saying where the rest is: the text
   // as far as it goes, taken from where the lines before it ended.
   printer.setFontSize(smallest);
-  const std::string mark = "... (more on page " + std::to_string(continuedOnPage) + ")";
   std::vector<std::string> lines = fitToLines(printer, text, width, smallest, smallest);
   lines.resize(roomLines() - 1);
   std::size_t used = 0;
   for (const std::string& line : lines) used = text.find(line, used) + line.size();
-  const std::string rest = text.substr(std::min(used, text.size()));
-  const double markWidth = printer.textWidth(mark);
-  const std::vector<std::string> last =
-      markWidth < width ? fitToLines(printer, rest.substr(std::min(rest.find_first_not_of(' '), rest.size())),
-                                     width - markWidth, smallest, smallest)
-                        : std::vector<std::string>{};
+  std::string rest = text.substr(std::min(used, text.size()));
+  rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
+  // The words that say where the text is, shorter in a narrow room; the
+  // text as far as it goes before them, where they leave it room.
+  const std::string page = std::to_string(continuedOnPage);
+  std::string mark = "(p. " + page + ")";
+  for (const std::string longer : {"... (more on page " + page + ")", "... (p. " + page + ")"})
+    if (printer.textWidth(longer) + printer.textWidth(rest.substr(0, 1)) <= width) {
+      mark = longer;
+      break;
+    }
+  const double room = width - printer.textWidth(mark);
+  const std::vector<std::string> last = mark.front() == '.' && room > 0
+                                            ? fitToLines(printer, rest, room, smallest, smallest)
+                                            : std::vector<std::string>{};
   lines.push_back((last.empty() ? std::string() : last.front()) + mark);
   printLines(lines);
   printer.setFontSize(kept);
