@@ -21,10 +21,4 @@ const ModelProfile* ModelTable::find(const std::string& name) const {
   return it == profiles_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> ModelTable::names() const {
-  std::vector<std::string> result;
-  for (const auto& [name, profile] : profiles_) result.push_back(name);
-  return result;
-}
-
 }  // namespace orvalis::sim

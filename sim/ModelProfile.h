@@ -32,7 +32,6 @@ class ModelTable {
   void add(ModelProfile profile);
   // nullptr when the name is unknown.
   const ModelProfile* find(const std::string& name) const;
-  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, ModelProfile> profiles_;

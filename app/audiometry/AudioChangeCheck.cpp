@@ -51,7 +51,7 @@ bool audioTestDiffers(jet::Connection& db, AudiogramScreen& screen, const Audiom
   bool changed = false;
   const auto rows = db.query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
                              {state.currentTestCode});
-  const auto& fields = audioTestCheckedFields();
+  const auto& fields = audioTestBoxFields();
   if (rows.empty()) {
     speechCode = -99;
     for (std::size_t i = 0; i < 13; ++i) changed |= !screen.box(fields[i].box)->empty();

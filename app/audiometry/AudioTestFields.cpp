@@ -35,37 +35,6 @@ const std::array<BoxField, 25>& audioTestBoxFields() {
   return fields;
 }
 
-const std::array<BoxField, 25>& audioTestCheckedFields() {
-  static const std::array<BoxField, 25> fields = {{
-      {"AudCommentL", "Text8"},
-      {"AudreliabilityL", "Text5"},
-      {"AudLPTAvgVal2", "Text12"},
-      {"AudLPTAvgVal3", "Text11"},
-      {"AudCommentR", "CRText"},
-      {"AudreliabilityR", "Text4"},
-      {"AudRPTAvgVal2", "Text14"},
-      {"AudRPTAvgVal3", "Text13"},
-      {"AudDiscr1Val", "Dsc1Val"},
-      {"AudDiscr2Val", "Dsc2Val"},
-      {"AudSrtWLMedia", "TMedia"},
-      {"AudSpcTst1", "STtext1"},
-      {"AudSpcTst2", "STtext2"},
-      {"AudSrtElist", "spcTxt1(11)"},
-      {"AudSrtEMethod", "spcTxt1(12)"},
-      {"AudDiscr1EList", "spcDiscTxt1(14)"},
-      {"AudDiscr1EMethod", "spcDiscTxt1(15)"},
-      {"AudDiscr2EList", "spcDiscTxt2(14)"},
-      {"AudDiscr2EMethod", "spcDiscTxt2(15)"},
-      {"AudSrtFFlist", "spcTxt2(8)"},
-      {"AudSrtFFMethod", "spcTxt2(9)"},
-      {"AudDiscr1FFList", "spcDiscTxt1(16)"},
-      {"AudDiscr1FFMethod", "spcDiscTxt1(17)"},
-      {"AudDiscr2FFList", "spcDiscTxt2(16)"},
-      {"AudDiscr2FFMethod", "spcDiscTxt2(17)"},
-  }};
-  return fields;
-}
-
 std::array<std::string*, 10> speechLineBoxes(AudiogramScreen& s, int line) {
   // Columns: SRT, SRT mask, UCL, MCL, I score, I level, I mask, II score, II level, II mask.
   switch (line) {

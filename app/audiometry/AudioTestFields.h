@@ -21,13 +21,11 @@ struct BoxField {
   const char* box;
 };
 
-// The 25 text columns of the AudioTest row in the loader's order: first the
-// 13 notes, reliability, average, discrimination, media and special-test
-// columns, then the 12 list and method columns.
+// The 25 text columns of the AudioTest row, read by the loader, written by
+// the save and compared by the change check: first the 13 notes,
+// reliability, average, discrimination, media and special-test columns,
+// then the 12 list and method columns.
 const std::array<BoxField, 25>& audioTestBoxFields();
-
-// The change check's order of the same 25 columns (Table order of the check).
-const std::array<BoxField, 25>& audioTestCheckedFields();
 
 // The ten value columns of a speech line, in the order the loader reads them.
 inline constexpr std::array<const char*, 10> kSpeechColumns = {

@@ -281,13 +281,4 @@ void loadStoredCurveInfo(CurveTables& tables, std::int16_t curveNumber, const Cu
     if (entry->field(field).text.value_or("").empty()) entry->field(field) = stored.field(field);
 }
 
-void loadHitCurveParams(std::int16_t curveNumber, const jet::Row& hitCurveRow) {
-  try {
-    auto db = db::currentDatabase();
-    CouplerTestState& state = couplerTestState();
-    loadHitCurveParams(state.tables.curveInfoTable, curveNumber, hitCurveRow, *db, state.testState);
-  } catch (const std::exception&) {
-  }
-}
-
 }  // namespace orvalis

@@ -18,9 +18,6 @@ namespace orvalis {
 void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const jet::Row& hitCurveRow,
                         jet::Connection& db, std::int32_t testState);
 
-// The same on the program-wide table and test kind, against the current database.
-void loadHitCurveParams(std::int16_t curveNumber, const jet::Row& hitCurveRow);
-
 // A stored curve's entry as its capture wrote it: a test that keeps the
 // curve's header words is decoded from them, as the capture decoded them, so
 // its label, number and texts read alike on the second visit; the digital-

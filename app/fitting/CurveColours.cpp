@@ -106,21 +106,6 @@ void getNALCurveColors() {
   }
 }
 
-void DSL_LoadCurveColors() {
-  try {
-    const std::vector<ColourValue> colours = GetCurveColors(20, kScreenFitting);
-    FittingWindowModel& w = fittingWindowModel();
-    w.CrvLbl3[0].ForeColor = colours.at(3);
-    w.CrvLbl3[1].ForeColor = colours.at(4);
-    w.CrvLbl3[2].ForeColor = colours.at(19);
-    for (std::size_t k = 0; k < 14; ++k) w.CrvLbl4[k].ForeColor = colours.at(k + 5);
-  } catch (const std::exception& e) {
-    const FittingError error = fittingError(e);
-    fittingBox("DSL_LoadCurveColors_Error: " + std::to_string(error.number) + ". " + error.description + ". " +
-               "Orvalis32");
-  }
-}
-
 namespace {
 
 // One array of check boxes of the model as curve boxes.

@@ -11,7 +11,6 @@ class CurveBoxOwner;
 void getDSLCurveColors();
 void getDSLVerificationCurveColors();
 void getNALCurveColors();
-void DSL_LoadCurveColors();
 
 // The fitting window model's boxes as the colour windows see them.
 CurveBoxOwner& fittingCurveBoxOwner();

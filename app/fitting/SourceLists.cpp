@@ -129,7 +129,6 @@ void trapped(const char* prefix, Body body) {
 
 }  // namespace
 
-std::string sourceTypeText(int code) { return code >= 0 && code <= 8 ? kTypes[code] : std::string(); }
 
 void initializeDSLSignalFilter() {
   trapped("initializeDSLSignalFilter_ERROR: ",

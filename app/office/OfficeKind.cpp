@@ -25,15 +25,6 @@ bool OfficeKind::hasChanged() {
   return boundChanged();
 }
 
-void OfficeKind::beginNew() {
-  if (auto key = source().currentKey()) codeBeforeNew = *key;
-  clearBound();
-  adding = true;
-}
-
-bool OfficeKind::save() { return false; }
-void OfficeKind::remove() {}
-
 bool OfficeKind::boundDiffers(const Binding& b, const jet::Value& stored) const {
   const std::string& box = m_.controls().text(b.control);
   return b.phone ? phoneDiffers(box, stored) : textDiffers(box, stored);

@@ -48,10 +48,10 @@ class OfficeKind {
   // True when the tab's controls differ from the current row.
   virtual bool hasChanged();
   // Starts a new record: a blank form until its Save inserts it.
-  virtual void beginNew();
+  virtual void beginNew() = 0;
   // Checks and writes the record; true when it wrote.
-  virtual bool save();
-  virtual void remove();
+  virtual bool save() = 0;
+  virtual void remove() = 0;
   // The boxes a move empties before it moves.
   virtual void emptyBeforeMove() {}
 

@@ -36,7 +36,6 @@ void fillCombo(ItemList& list, const std::vector<orvalis::ListItem>& items) {
 
 }  // namespace
 
-std::string todayIso() { return isoDateText(programClock().now()); }
 
 OfficeManager::OfficeManager(std::shared_ptr<jet::Connection> db) : db_(std::move(db)) {
   kinds_[kClient] = std::make_unique<ClientRecord>(*this);

@@ -197,7 +197,4 @@ class OfficeManager {
   std::map<std::int64_t, jet::Value> listedAidOwners_;
 };
 
-// The picker patterns of the general date formats, and today's ISO date.
-std::string todayIso();
-
 }  // namespace orvalis::office

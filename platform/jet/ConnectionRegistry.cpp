@@ -81,9 +81,4 @@ void ConnectionRegistry::refuseWrites(const std::string& path, bool refuse) {
   if (auto existing = registry()[key].lock()) existing->refuseWrites(refuse);
 }
 
-bool ConnectionRegistry::writesRefused(const std::string& path) {
-  std::lock_guard lock(registryMutex);
-  return refusedWrites().count(canonicalKey(path)) > 0;
-}
-
 }  // namespace orvalis::jet

@@ -30,7 +30,6 @@ class ConnectionRegistry {
   // program ends or they are allowed: for a file the operator chose to
   // look at without changing (a damaged office).
   static void refuseWrites(const std::string& path, bool refuse);
-  static bool writesRefused(const std::string& path);
 
   // How long a statement waits for another program's lock before it fails.
   static int busyTimeoutMs();

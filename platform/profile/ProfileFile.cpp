@@ -338,25 +338,4 @@ bool deleteKey(const std::filesystem::path& file, std::string_view section, std:
   });
 }
 
-std::vector<std::string> sectionNames(const std::filesystem::path& file) {
-  std::vector<std::string> names;
-  auto parsed = loadParsed(file);
-  if (!parsed) return names;
-  for (const Line& line : parsed->lines)
-    if (line.kind == Line::Kind::Section) names.push_back(line.name);
-  return names;
-}
-
-std::vector<std::string> keyNames(const std::filesystem::path& file, std::string_view section) {
-  std::vector<std::string> names;
-  auto parsed = loadParsed(file);
-  if (!parsed) return names;
-  long sectionLine = findSection(*parsed, section);
-  if (sectionLine < 0) return names;
-  std::size_t end = sectionEnd(*parsed, static_cast<std::size_t>(sectionLine));
-  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < end; ++i)
-    if (parsed->lines[i].kind == Line::Kind::Key) names.push_back(parsed->lines[i].name);
-  return names;
-}
-
 }  // namespace orvalis::profile

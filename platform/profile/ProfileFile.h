@@ -57,10 +57,6 @@ int removeLeftoverTemporaries(const std::filesystem::path& file);
 // was not there).
 bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
 
-// Section names, and the key names of one section, in file order.
-std::vector<std::string> sectionNames(const std::filesystem::path& file);
-std::vector<std::string> keyNames(const std::filesystem::path& file, std::string_view section);
-
 // Trims blanks (space, tab, CR, LF) from both ends.
 std::string trimBlanks(std::string_view text);
 

@@ -21,19 +21,4 @@ std::string resolvePortName(const std::string& name) {
   return "/dev/ttyS" + std::to_string(number - 1);
 }
 
-const char* describe(SerialError error) {
-  switch (error) {
-    case SerialError::None: return "no error";
-    case SerialError::NotFound: return "no such device";
-    case SerialError::Busy: return "device in use by another program";
-    case SerialError::AccessDenied: return "no permission to open the device";
-    case SerialError::NotATerminal: return "not a serial device";
-    case SerialError::NotOpen: return "port not open";
-    case SerialError::ConfigFailed: return "line settings refused";
-    case SerialError::IoError: return "input/output error";
-    case SerialError::TimedOut: return "write timed out";
-  }
-  return "unknown error";
-}
-
 }  // namespace orvalis::serial

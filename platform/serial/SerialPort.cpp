@@ -117,7 +117,6 @@ SerialError SerialPort::configure(std::uint32_t bitsPerSecond) {
   return SerialError::None;
 }
 
-std::uint32_t SerialPort::lineRate() const { return fd_ < 0 ? 0 : readLineRate(fd_); }
 
 IoResult SerialPort::readAvailable(std::uint8_t* buffer, std::size_t room) {
   if (fd_ < 0) return {SerialError::NotOpen, 0};

@@ -27,8 +27,6 @@ enum class SerialError {
   TimedOut,      // a bounded write did not finish in time
 };
 
-const char* describe(SerialError error);
-
 // Line conditions a device can report since the last query.
 struct LineErrors {
   bool overrun = false;
@@ -68,8 +66,6 @@ class SerialPort {
   // accepted; those without a classic speed constant are set through termios2.
   // A device that refuses modem-control requests (a pseudo-terminal) is fine.
   SerialError configure(std::uint32_t bitsPerSecond);
-  // The rate the line is set to now, 0 when it cannot be read.
-  std::uint32_t lineRate() const;
 
   // Takes whatever is queued, at most `room` bytes, without waiting.
   // count 0 with no error means nothing was there.

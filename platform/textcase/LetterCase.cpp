@@ -47,10 +47,6 @@ std::string utf8Of(char32_t c) {
 
 }  // namespace
 
-bool onlyAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool foldsAsNocase(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
     const char lower = names::lowerAscii(c);

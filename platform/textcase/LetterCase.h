@@ -27,9 +27,6 @@ namespace orvalis::letters {
 // The text with every letter folded; bytes that are no UTF-8 stay as they are.
 std::string foldCase(std::string_view text);
 
-// Whether every byte is below 0x80 (no letter beyond A to Z).
-bool onlyAscii(std::string_view text);
-
 // Whether a text compares with another, letter case aside, exactly as
 // SQLite's NOCASE compares them: A to Z alone, and none of the letters
 // another character folds into ("i" of ı and İ, "s" of ß).

@@ -48,12 +48,6 @@ std::int16_t curveSetup(InstrumentSimulator& simulator) {
   return setup;
 }
 
-std::int16_t audiogramMode(InstrumentSimulator& simulator) {
-  std::int16_t mode = 0;
-  simulator.withState([&](SimState& s) { mode = static_cast<std::int16_t>(value(s, kMode)); });
-  return mode;
-}
-
 std::vector<std::vector<std::uint16_t>> writtenCurveBlocks(InstrumentSimulator& simulator) {
   std::vector<std::vector<std::uint16_t>> blocks;
   simulator.withState([&](SimState& s) {

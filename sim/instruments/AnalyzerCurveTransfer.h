@@ -14,7 +14,6 @@ namespace orvalis::sim {
 void installAnalyzerCurveTransfer(InstrumentSimulator& simulator);
 
 std::int16_t curveSetup(InstrumentSimulator& simulator);
-std::int16_t audiogramMode(InstrumentSimulator& simulator);
 // The data of every cmdWriteCurveData, in order.
 std::vector<std::vector<std::uint16_t>> writtenCurveBlocks(InstrumentSimulator& simulator);
 

@@ -16,11 +16,17 @@
 #include <vector>
 
 #include "shell/colours/ColourChooser.h"
+#include "shell/colourwindows/QtColours.h"
 #include "shell/colourwindows/WidgetCurveBoxes.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
+
+// The colour a swatch is filled with, as it is drawn.
+inline ColourValue swatchFill(const QWidget* swatch) {
+  return ui::colourValueOf(swatch->palette().color(QPalette::Window));
+}
 
 // A curve-drawing window as the colour windows see it: check boxes named
 // "Array(i)", registered under its window name.

@@ -60,12 +60,12 @@ TEST_F(CrvColor, AudiogramEarListsVisibleCurvesPicksAColourAndSavesNineKeys) {
   // Selecting shows the box's colour; picking paints the swatch and the box.
   list->setCurrentRow(1);
   auto* swatch = findControl<QWidget>(window, "picColor");
-  EXPECT_EQ(ui::swatchColour(swatch), rgbColour(10, 20, 30));
+  EXPECT_EQ(swatchFill(swatch), rgbColour(10, 20, 30));
   chooser->thenChoose(rgbColour(1, 2, 3));
   findControl<QAction>(window, "mnuChangeColor")->trigger();
   ASSERT_EQ(chooser->asked().size(), 1u);
   EXPECT_EQ(chooser->asked()[0].title, "Select Hearing Aid Color");
-  EXPECT_EQ(ui::swatchColour(swatch), rgbColour(1, 2, 3));
+  EXPECT_EQ(swatchFill(swatch), rgbColour(1, 2, 3));
   EXPECT_EQ(audiogram.colour("CrvLblR", 1), rgbColour(1, 2, 3));
   EXPECT_EQ(audiogram.colour("CrvLblL", 1), rgbColour(40, 50, 60));
   EXPECT_TRUE(sectionNames(file).empty());  // nothing saved yet
@@ -98,7 +98,7 @@ TEST_F(CrvColor, BlackAndCancelChangeNothingAndLastChoicePresetsTheDialog) {
   emit swatch->clicked();
   emit swatch->clicked();
   EXPECT_EQ(response.colour("CrLbl1", 4), rgbColour(5, 5, 5));
-  EXPECT_EQ(ui::swatchColour(swatch), rgbColour(5, 5, 5));
+  EXPECT_EQ(swatchFill(swatch), rgbColour(5, 5, 5));
   emit swatch->clicked();
   EXPECT_EQ(response.colour("CrLbl1", 4), rgbColour(9, 9, 9));
   ASSERT_EQ(chooser->asked().size(), 3u);

@@ -41,7 +41,7 @@ struct FittingColours : ColourWindowTest {
 
   static ColourValue rowColour(QWidget* window, int row) {
     ColourValue label = ui::foreColour(findControl<QLabel>(window, "crvLabel", row));
-    EXPECT_EQ(ui::swatchColour(findControl<QWidget>(window, "Picture1", row)), label) << row;
+    EXPECT_EQ(swatchFill(findControl<QWidget>(window, "Picture1", row)), label) << row;
     return label;
   }
 };

@@ -604,7 +604,7 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
     EXPECT_LE(out.worst, 2.0);
     EXPECT_LE(in.worst, 2.0);
     // (from the axis' top, 120 dB here, down to its bottom at 70: the lowest
-    // output, which the Part's top of 130 would leave under the floor)
+    // output, which a fixed top of 130 would leave under the floor)
     const QRect ioArea(static_cast<int>(in.at(45)), static_cast<int>(out.at(121)), static_cast<int>(in.at(100) - in.at(45)),
                        static_cast<int>(out.at(69) - out.at(121)));
     // (the page places a point on a whole report unit: within half of one)

@@ -263,7 +263,7 @@ TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
   for (std::size_t b : {4u, 5u, 6u}) s.ioCurves[2].outputLevel[b] = std::array<float, 3>{79.0f, 80.7f, 82.4f}[b - 4];
   RecordingCanvas canvas;
   drawANSIMeasurementIOCurves(screen, canvas);
-  EXPECT_EQ(screen.ioTop, 110) << "(the Part's 120 would leave 52 and 56 under its floor of 70)";
+  EXPECT_EQ(screen.ioTop, 110) << "(a fixed top of 120 would leave 52 and 56 under its floor of 70)";
   const auto low = canvas.lines(screen.ioColours[0]);
   ASSERT_FALSE(low.empty());
   for (const GraphOp& l : low) {

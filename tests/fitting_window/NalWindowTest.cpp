@@ -290,10 +290,10 @@ TEST_F(NalWindowTest, DatePickersCanBeEmptyAndTakeTodayWhenTicked) {
   auto* picker = findControl<ui::DatePicker>(window, "tstLSDate");
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->displayText(), "");
-  picker->tickBox()->click();
+  picker->findChild<QCheckBox*>()->click();
   EXPECT_EQ(fittingWindowModel().tstLSDate.Text, "2026-03-03");
   EXPECT_EQ(picker->displayText(), "2026/03/03");
-  picker->tickBox()->click();
+  picker->findChild<QCheckBox*>()->click();
   EXPECT_EQ(fittingWindowModel().tstLSDate.Text, "");
   EXPECT_TRUE(fittingState().session.DSLTestChanged);
 }

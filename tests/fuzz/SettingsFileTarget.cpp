@@ -8,6 +8,7 @@
 #include <string>
 
 #include "profile/ProfileFile.h"
+#include "support/SettingsFileNames.h"
 #include "shell/IniSettings.h"
 #include "shell/NoahHandOverSettings.h"
 #include "shell/SettingsConversion.h"
@@ -27,10 +28,10 @@ enum Reader { kEveryKey, kStartDefaults, kPortsAndCurves, kSymbolsAndReport, kLi
 void read(int reader, const std::string& file) {
   switch (reader) {
     case kEveryKey:
-      for (const std::string& section : profile::sectionNames(file))
-        for (const std::string& key : profile::keyNames(file, section)) {
-          (void)profile::readRawValue(file, section, key);
-          (void)ReadIniValue(file, section, key, IniValue("default"));
+      for (const testing::SettingsSection& section : testing::settingsFileNames(file))
+        for (const std::string& key : section.keys) {
+          (void)profile::readRawValue(file, section.name, key);
+          (void)ReadIniValue(file, section.name, key, IniValue("default"));
         }
       break;
     // What the start reads and writes first; a value it cannot take is

@@ -13,7 +13,14 @@ namespace orvalis::testing {
 namespace {
 
 using import::ClientNumberMatch;
-using import::findClientByNameAndNumber;
+
+// The lowest-coded of the clients found, 0 when none: the one an import
+// takes when the name and number leave no question.
+std::int64_t lowestFound(jet::Connection& office, const std::string& first, const std::string& last,
+                         ClientNumberMatch match, const std::string& number, const std::string& born) {
+  const auto found = import::clientsByNameAndNumber(office, first, last, match, number, born);
+  return found.empty() ? 0 : found.front();
+}
 
 TEST(ExistingClientsTest, NameAndNumberLookup) {
   TempProgramFolder home;
@@ -72,7 +79,7 @@ TEST(ExistingClientsTest, NameAndNumberLookup) {
       {"John", "Smith", ClientNumberMatch::Ignored, "", 6},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(findClientByNameAndNumber(*office, c.first, c.last, c.match, c.number, c.born), c.found)
+    EXPECT_EQ(lowestFound(*office, c.first, c.last, c.match, c.number, c.born), c.found)
         << c.first << " / " << c.last << " / " << c.number << " / " << c.born;
 }
 

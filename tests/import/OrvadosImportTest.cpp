@@ -872,6 +872,27 @@ TEST_F(CurveTableFaultTest, AMissingAnsiCurveTableIsOneErrorAndADamagedIecOneRef
   EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), tests);
 }
 
+// A step refused inside one test is said once that test is done, and the
+// next test of the same code is imported whole, for either kind of coupler
+// test with parameters.
+TEST_F(CurveTableFaultTest, AStepRefusedInOneTestLeavesTheNextTestWhole) {
+  clientTable().write(old / "Client.dbf");
+  instrsTable().row({"Q1", "S9", "", "", "", "", "", "", "A9"}).write(old / "Instrs.dbf");
+  testTable().row({"A9", "I1", "07", "20020304"}).row({"A9", "N1", "06", ""}).write(old / "Test.dbf");
+  DbfWriter({{"CrvCode", 'C', 10}, {"refFreq", 'N', 6}}).row({"I1", "999"}).row({"I1", "1000"}).write(old / "IEC.dbf");
+  DbfWriter({{"CrvCode", 'C', 10}, {"avgfreq1", 'N', 6}}).row({"N1", "999"}).row({"N1", "1000"}).write(old / "Ansi.dbf");
+  // The office refuses the first parameter row of each test.
+  office->execute("CREATE TRIGGER refuseIec BEFORE INSERT ON HitPm2 WHEN NEW.HRefFr = 999 "
+                  "BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+  office->execute("CREATE TRIGGER refuseAnsi BEFORE INSERT ON HitPm1 WHEN NEW.HAvf1 = 999 "
+                  "BEGIN SELECT RAISE(ABORT, 'refused here'); END");
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HitTest"), 4) << log();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HitPm2 WHERE HRefFr = 1000"), 1) << log();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HitPm1 WHERE HAvf1 = 1000"), 1) << log();
+  EXPECT_EQ(entries("refused here"), 2u) << log();
+}
+
 TEST_F(CurveTableFaultTest, AMemoFileOfRandomBytesIsOneErrorAndNoText) {
   clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
   DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}, {"Comment1", 'M', 10}})

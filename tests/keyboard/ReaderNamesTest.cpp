@@ -55,7 +55,7 @@ TEST_F(ReaderNamesTest, PictureButtonsDateTicksAndTheGraphsScrollBarReadTheirCap
   const auto tick = [](const char* picker) {
     return [picker](QWidget* w) -> QWidget* {
       auto* box = findControl<DatePicker>(w, picker);
-      return box ? box->tickBox() : nullptr;
+      return box ? box->findChild<QCheckBox*>() : nullptr;
     };
   };
   const Case cases[] = {

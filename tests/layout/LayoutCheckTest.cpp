@@ -1,13 +1,15 @@
 // Every window the assembled program registers, opened at 1280x800 and the
 // default fonts: none larger than the screen without scrolling, no text
-// wider than its control, no tool bar button without a picture. Screenshots
-// of the windows that were hardest to read go to the build folder.
+// wider than its control, no tool bar button without a picture, no command
+// picture the program does not ship. Screenshots of the windows that were
+// hardest to read go to the build folder.
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QAbstractButton>
 #include <QAction>
 #include <algorithm>
 #include <functional>
@@ -38,10 +40,12 @@
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/FrequencyAxis.h"
+#include "shell/ProgramFolder.h"
 #include "shell/graph/CouplerGraphPanel.h"
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowFit.h"
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
@@ -99,6 +103,26 @@ class LayoutCheckTest : public orvalis::testing::ShellWindowsTest {
   }
 };
 
+// The command pictures a window's buttons and actions are known by that the
+// program's own set does not ship: on a desktop without an icon theme a
+// command would show a drawn badge in place of its picture.
+std::vector<std::string> unshippedCommandPictures(const std::string& window, const QWidget* root) {
+  const fs::path folder = resourceFolder() / "pictures" / "toolbar";
+  std::vector<std::string> missing;
+  auto need = [&](const QString& key) {
+    const QString name = commandIconName(key);
+    if (!name.isEmpty() && !fs::exists(folder / (name.toStdString() + ".png")))
+      missing.push_back(window + ": no shipped picture \"" + name.toStdString() + "\" for \"" + key.toStdString() + "\"");
+  };
+  for (const QAbstractButton* button : root->findChildren<QAbstractButton*>())
+    if (!button->icon().isNull())
+      for (const QString& key : {button->objectName(), button->text(), button->toolTip()}) need(key);
+  for (const QAction* action : root->findChildren<QAction*>())
+    if (!action->icon().isNull())
+      for (const QString& key : {action->objectName(), action->text(), action->toolTip()}) need(key);
+  return missing;
+}
+
 TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) {
   // Every window with a factory, then those loaded by their class.
   const std::vector<orvalis::testing::ProgramWindow> all = orvalis::testing::everyProgramWindow();
@@ -118,6 +142,7 @@ TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) 
     if (std::getenv("ORVALIS_LAYOUT_LIST")) std::printf("%s %dx%d\n", name.c_str(), window->width(), window->height());
     for (const std::string& offence : orvalis::testing::layoutOffences(QString::fromStdString(name), window, kScreen))
       offences.push_back(offence);
+    for (const std::string& offence : unshippedCommandPictures(name, window)) offences.push_back(offence);
     // Nor may another window stand over it as it is drawn.
     for (const std::string& offence : orvalis::testing::overlapOffences()) offences.push_back(name + ": " + offence);
     orvalis::testing::saveDesktopPicture(name + "-empty", kScreen);
@@ -131,6 +156,8 @@ TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) 
   for (const auto& [name, open] : all) check(name, open);
 
   EXPECT_EQ(opened, all.size());
+  // A key that names no command shows the common gear, shipped too.
+  EXPECT_TRUE(fs::exists(resourceFolder() / "pictures" / "toolbar" / (standardIconName({}).toStdString() + ".png")));
   std::string list;
   for (const std::string& offence : offences) list += "\n  " + offence;
   EXPECT_TRUE(offences.empty()) << offences.size() << " offences:" << list;

@@ -454,15 +454,6 @@ TEST_F(LayoutFoundationsTest, TheCheckNamesWhatAPersonWouldFindWrong) {
   }
 }
 
-TEST_F(LayoutFoundationsTest, TheProgramShipsAPictureForEveryStandardName) {
-  const std::filesystem::path folder = resourceFolder() / "pictures" / "toolbar";
-  for (const QString& name : toolBarIconNames()) {
-    const QString file = QString::fromStdString(folder.string()) + "/" + name + ".png";
-    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    EXPECT_FALSE(QIcon(file).pixmap(24, 24).isNull()) << file.toStdString();
-  }
-}
-
 TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
   const struct {
     const char* pattern;

@@ -96,7 +96,7 @@ TEST_F(OfficeWindowsTest, ABirthDateShowsInTheGeneralFormatAndLeavingAsksNothing
   control<QAction>(window, "moveprevious")->trigger();
   EXPECT_EQ(control<QLineEdit>(window, "CName")->text(), "Ann");
 
-  birth->tickBox()->setChecked(false);  // the operator empties the picker
+  birth->findChild<QCheckBox*>()->setChecked(false);  // the operator empties the picker
   control<QAction>(window, "mnuSave")->trigger();
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
   EXPECT_TRUE(db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {ann}).isNull());
@@ -225,11 +225,11 @@ TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
   EXPECT_EQ(picker.displayText(), "03/03/1950");
   QString edited = "unset";
   QObject::connect(&picker, &DatePicker::valueEdited, [&](const QString& value) { edited = value; });
-  picker.tickBox()->setChecked(false);
+  picker.findChild<QCheckBox*>()->setChecked(false);
   EXPECT_EQ(edited, "");
   EXPECT_EQ(picker.value(), "");
   EXPECT_EQ(picker.displayText(), "");
-  picker.tickBox()->setChecked(true);
+  picker.findChild<QCheckBox*>()->setChecked(true);
   EXPECT_FALSE(edited.isEmpty()) << "ticking the box puts today's date in";
   // A text that is no date shows as it stands, for the save to refuse.
   picker.setValue("no date");

@@ -142,7 +142,7 @@ TEST_F(ListsFixture, CriteriaFindAccentedNamesTypedInLowerCase) {
     ++clientsByName[letters::foldCase(row.at(0).asText())];
   int accented = 0;
   for (const auto& [name, clients] : clientsByName) {
-    if (letters::onlyAscii(name)) continue;
+    if (onlyAscii(name)) continue;
     ++accented;
     EXPECT_EQ(narrowed(0, name, kEq), clients) << name;
   }

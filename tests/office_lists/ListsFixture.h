@@ -5,7 +5,10 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
+#include <string_view>
+#include <utility>
 #include <string>
 
 #include "../office/OfficeFixture.h"
@@ -46,6 +49,29 @@ class StatementTrace {
   sqlite3* handle_;
   std::set<std::string> statements_;
 };
+
+// Whether a name holds no letter beyond A to Z (every byte below 0x80): the
+// names whose case the database could fold alone.
+inline bool onlyAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether a list reads its order from its rows sorted in memory: a page
+// read from there asks the tables for its rows by their keys, where a list
+// read in its tables' order asks them for the next rows of that order
+// ("... LIMIT ?"). Reads the list's last row, a page the fill has not read.
+inline bool readsOrderInMemory(office::lists::ListSource& source, jet::Connection& db) {
+  const int rows = std::as_const(source).count();
+  if (rows <= office::lists::ListSource::kPageSize) return false;
+  StatementTrace trace(db);
+  if (!source.row(rows - 1)) return false;
+  bool readByKeys = false;
+  for (const std::string& sql : trace.statements()) {
+    if (sql.find("LIMIT ?") != std::string::npos) return false;
+    readByKeys = readByKeys || sql.rfind("SELECT", 0) == 0;
+  }
+  return readByKeys;
+}
 
 class ListsFixture : public OfficeFixture {
  protected:

@@ -218,7 +218,7 @@ TEST_F(SearchTest, NamesTypedInLowerCaseFindEveryClientWhateverItsAccents) {
     int accented = 0;
     search.clearCriteria();
     for (const auto& [prefix, expected] : clientsByPrefix) {
-      if (letters::onlyAscii(prefix)) continue;
+      if (onlyAscii(prefix)) continue;
       ++accented;
       // Counted from every client whose name begins with the prefix, not
       // only those whose name is three letters long: the prefix is typed.

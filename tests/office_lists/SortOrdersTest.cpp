@@ -513,7 +513,7 @@ TEST_F(SortOrdersTest, AnOrderIndexIsMadeOnlyWhileNoOtherWorkstationWrites) {
   ASSERT_EQ(catalogue[8].column, "Client.CliZipCode");
   shellTables().sortOrderTexts.listClient = settingsText(catalogue, zip);
   ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
-  EXPECT_TRUE(list.source().readsSortedRows());
+  EXPECT_TRUE(readsOrderInMemory(list.source(), *db));
   EXPECT_FALSE(indexInFile(byZip));
   expectPages(list, "CliCode", plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, zip, "CliCode"));
 

@@ -67,7 +67,7 @@ TEST_F(TwoWorkstationsTest, AChangeToARowOnAHeldPageShowsAtTheNextRead) {
   // row's type, and its serial number, which moves it in the serial order.
   shellTables().sortOrderTexts.listAidModel = " ManName ";
   ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
-  ASSERT_TRUE(list.source().readsSortedRows());
+  ASSERT_TRUE(readsOrderInMemory(list.source(), *db));
   list.cellText(5, 2);
   const jet::Value aid = list.source().row(5)->operator[]("CliAidCode");
   ASSERT_FALSE(aid.isNull());
@@ -98,7 +98,7 @@ TEST_F(TwoWorkstationsTest, AnOrderInMemoryIsSortedAgainOnlyWhenAnotherTableItRe
   shellTables().sortOrderTexts.listAidModel = " ManName DESC, AidSerialNo ";
   const std::string order = "Manufacturer.ManName DESC, CliAid.AidSerialNo";
   ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
-  ASSERT_TRUE(list.source().readsSortedRows());
+  ASSERT_TRUE(readsOrderInMemory(list.source(), *db));
   ASSERT_EQ(listed(), plainAidOrder(order));
   for (int r = 0; r < 64; ++r) ASSERT_NE(list.source().row(r), nullptr);
 

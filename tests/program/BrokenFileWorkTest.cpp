@@ -17,6 +17,7 @@
 #include "jet/Connection.h"
 #include "profile/ProfileFile.h"
 #include "FaultProbe.h"
+#include "support/SettingsFileNames.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
@@ -40,9 +41,9 @@ bool wholeDatabase(const fs::path& file) {
 using Settings = std::map<std::string, std::map<std::string, std::string>>;
 Settings settingsIn(const fs::path& file) {
   Settings all;
-  for (const std::string& section : profile::sectionNames(file))
-    for (const std::string& key : profile::keyNames(file, section))
-      all[section][key] = profile::readRawValue(file, section, key).value_or("");
+  for (const SettingsSection& section : settingsFileNames(file))
+    for (const std::string& key : section.keys)
+      all[section.name][key] = profile::readRawValue(file, section.name, key).value_or("");
   return all;
 }
 

@@ -83,7 +83,7 @@ struct CaptureCase {
 void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 
 // What the program said about a broken line: its link box, or the texts the
-// capture's own Part gives for an analyzer that does not answer.
+// capture itself gives for an analyzer that does not answer.
 constexpr const char* kToldParts[] = {"Could not communicate", "Can not connect", "does not answer",
                                       "Could not read the analyzer", "Could not initialize"};
 

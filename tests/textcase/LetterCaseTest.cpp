@@ -56,8 +56,6 @@ TEST_F(TurkishWorkstation, TypedTextFoldsEveryLetter) {
     EXPECT_EQ(letters::foldCase(c.typed), c.folded) << c.typed;
     EXPECT_EQ(letters::foldCase(c.folded), c.folded) << "folded twice: " << c.folded;
   }
-  EXPECT_TRUE(letters::onlyAscii("Dubois-Lef"));
-  EXPECT_FALSE(letters::onlyAscii("Dubois-Lefè"));
   // NOCASE compares a text as the folding does only where no other letter
   // folds into its own.
   for (const char* same : {"Anna", "LEE", "O'Connor", "100%", ""}) EXPECT_TRUE(letters::foldsAsNocase(same)) << same;

@@ -241,13 +241,6 @@ void vsbGraphChange(ResponseTest& w, int value) {
   }
 }
 
-std::pair<bool, bool> scrollArrows(const ResponseTest& w) {
-  const GraphScrollBar& s = w.graph.vsbGraph;
-  if (s.value == s.min) return {false, true};
-  if (s.value == s.max) return {true, false};
-  return {true, true};
-}
-
 void centerOnGraph(ResponseTest& w) {
   if (w.graph.connectedLive) return;
   try {

@@ -136,8 +136,6 @@ void SetRespGraphYLabels(ResponseTest& w);
 void slotBoxClicked(ResponseTest& w, int slot, bool ticked);
 // The operator moved the scroll bar to `value` (the graph top).
 void vsbGraphChange(ResponseTest& w, int value);
-// Which scroll arrows are usable: (raise, lower).
-std::pair<bool, bool> scrollArrows(const ResponseTest& w);
 // Puts the peak of slot `selectedSlot` about 10 dB under the graph top.
 void centerOnGraph(ResponseTest& w);
 // Show Curve Numbers changed.

@@ -168,23 +168,6 @@ void RecordSource::movePrevious() {
   repositioned();
 }
 
-void RecordSource::moveTo(int position) {
-  current_.reset();
-  if (auto rows = sortedRows()) {
-    if (rows->size() > 0)
-      makeCurrentAt(*rows, static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(rows->size()) - 1)));
-  } else if (count_ > 0) {
-    position = std::clamp(position, 0, count_ - 1);
-    // Read from the nearer end; a far jump is the only use of OFFSET here.
-    const bool fromEnd = position > count_ - 1 - position;
-    const int offset = fromEnd ? count_ - 1 - position : position;
-    if (!makeCurrent({}, {}, seek_.orderBy(fromEnd), offset))
-      seek(nullptr, fromEnd);
-  }
-  fetchCurrent();
-  repositioned();
-}
-
 int RecordSource::position() {
   if (!current_) return -1;
   if (auto rows = sortedRows()) return static_cast<int>(rows->boundOf(current_->sortKey, true));

@@ -87,7 +87,6 @@ class RecordSource {
   void moveLast();
   void moveNext();      // stays on the last row
   void movePrevious();  // stays on the first row
-  void moveTo(int position);
   // Makes the row with that key current; false, and the position kept,
   // when the source does not hold it.
   bool findKey(std::int64_t key);

@@ -7,6 +7,7 @@
 #include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/MeasurementControl.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
@@ -280,12 +281,12 @@ void RECDtestPureTone(int runType) {
   auto& own = runType == 0 ? w.Text1[0] : w.Text1[1];
   const auto& otherText = runType == 0 ? w.Text1[1] : w.Text1[0];
   const auto& otherRow = runType == 0 ? w.lblval2 : w.lblval1;
-  int level = std::atoi(own.c_str());
+  int level = sourceLevelOf(own);
   int otherLevel = 0;
   for (const ValueLabel& label : otherRow) {
     const auto value = parseNumber(label.Caption);
     if (!label.Caption.empty() && value && roundToEvenWhole(*value) != 0) {
-      otherLevel = std::atoi(otherText.c_str());
+      otherLevel = sourceLevelOf(otherText);
       break;
     }
   }

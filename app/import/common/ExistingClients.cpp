@@ -31,13 +31,6 @@ ExistingClientDecision decideExistingClient(int policy, const std::string& repor
   return ExistingClientDecision::Stop;
 }
 
-std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
-                                       const std::string& lastName, ClientNumberMatch match, const std::string& number,
-                                       const std::string& birthDate, bool withDeleted) {
-  const auto found = clientsByNameAndNumber(office, firstName, lastName, match, number, birthDate, withDeleted);
-  return found.empty() ? 0 : found.front();
-}
-
 std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                                  const std::string& lastName, ClientNumberMatch match,
                                                  const std::string& number, const std::string& birthDate,

@@ -54,18 +54,13 @@ enum class ClientNumberMatch {
   ClientNoOrAsked,
 };
 
-// The lowest-coded office client with this first and last name (no last
-// name matches an empty one) and, as `match` says, this number; 0 when none.
-// Where a number must be the same, an empty first name also matches a
-// client the imports named "Auto:" and its own code for want of one. With a
-// `birthDate` ("YYYY-MM-DD"), a client born on another day is not the one.
-// A deleted client is found only `withDeleted`.
+// The office clients with this first and last name (no last name matches an
+// empty one) and, as `match` says, this number, lowest code first. Where a
+// number must be the same, an empty first name also matches a client the
+// imports named "Auto:" and its own code for want of one. With a
+// `birthDate` ("YYYY-MM-DD"), a client born on another day is not one of
+// them. A deleted client is found only `withDeleted`.
 // The texts are compared as given: ClientMatches cuts them as stored.
-std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
-                                       const std::string& lastName, ClientNumberMatch match,
-                                       const std::string& number = {}, const std::string& birthDate = {},
-                                       bool withDeleted = false);
-// Every such client, lowest code first.
 std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                                  const std::string& lastName, ClientNumberMatch match,
                                                  const std::string& number = {}, const std::string& birthDate = {},

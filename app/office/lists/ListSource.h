@@ -61,8 +61,6 @@ class ListSource {
   std::size_t pagesHeld() const { return pages_.size(); }
   // Whether a table the list reads has been written since it was counted.
   bool changedSinceRead() { return db_ && read_.changedSince(*db_); }
-  // Whether the list reads its order from the rows sorted in memory.
-  bool readsSortedRows() const { return sorted_ != nullptr; }
 
  private:
   // Up to `n` rows after the row with these sort values (before it when

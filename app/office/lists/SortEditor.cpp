@@ -204,13 +204,5 @@ void SortEditor::prepareStoredOrder(const std::string& text) {
   }
 }
 
-void SortEditor::exit() {
-  kinds_.clear();
-  chosen_.clear();
-  fields_ = &kNoFields;
-  selected_ = -1;
-  office_ = nullptr;
-  list_ = nullptr;
-}
 
 }  // namespace orvalis::office::lists

@@ -73,7 +73,6 @@ class SortEditor {
   // Save Settings: the order written to its section and key, and held; an
   // order new to the file gets its index now.
   bool saveSortOrders();
-  void exit();
 
  private:
   OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }

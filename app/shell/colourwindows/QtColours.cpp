@@ -10,7 +10,6 @@ namespace orvalis::ui {
 namespace {
 
 constexpr const char* kForeColorProperty = "ForeColor";
-constexpr const char* kBackColorProperty = "BackColor";
 
 // The palette role of a system colour index.
 QPalette::ColorRole roleOfSystemColour(int index) {
@@ -66,14 +65,6 @@ void setSwatchColour(QWidget* swatch, ColourValue value) {
   palette.setColor(QPalette::Window, qColourFor(value));
   palette.setColor(QPalette::Button, qColourFor(value));
   swatch->setPalette(palette);
-  swatch->setProperty(kBackColorProperty, QVariant::fromValue<qint32>(value));
-}
-
-ColourValue swatchColour(const QWidget* swatch) {
-  if (!swatch) return 0;
-  QVariant stored = swatch->property(kBackColorProperty);
-  if (stored.isValid()) return stored.value<qint32>();
-  return colourValueOf(swatch->palette().color(QPalette::Window));
 }
 
 }  // namespace orvalis::ui

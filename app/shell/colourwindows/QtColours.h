@@ -19,8 +19,7 @@ void setForeColour(QWidget* control, ColourValue value);
 // The number last set, or the control's text colour.
 ColourValue foreColour(const QWidget* control);
 
-// Fills a swatch with a colour and keeps the number.
+// Fills a swatch with a colour.
 void setSwatchColour(QWidget* swatch, ColourValue value);
-ColourValue swatchColour(const QWidget* swatch);
 
 }  // namespace orvalis::ui

@@ -43,7 +43,6 @@ class DatePicker : public QWidget {
   // The text the picker shows, "" when empty.
   QString displayText() const;
 
-  QCheckBox* tickBox() const { return tick_; }
   QLineEdit* field() const { return field_; }
 
  signals:

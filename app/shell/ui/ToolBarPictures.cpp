@@ -246,16 +246,6 @@ QString standardIconName(const QString& key) {
   return name.isEmpty() ? QString("system-run") : name;
 }
 
-QStringList toolBarIconNames() {
-  QStringList names;
-  for (const QString& name : wholeKeys()) names << name;
-  for (const auto& [part, name] : keyWords()) names << QString::fromLatin1(name);
-  names << "system-run";
-  names.removeDuplicates();
-  names.sort();
-  return names;
-}
-
 QIcon toolBarPicture(const QString& key) { return pictureOfName(standardIconName(key), key); }
 
 QIcon commandPicture(const QStringList& keys) {

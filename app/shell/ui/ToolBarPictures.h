@@ -27,10 +27,6 @@ QString commandIconName(const QString& key);
 // names no command.
 QString standardIconName(const QString& key);
 
-// Every standard name `standardIconName` gives: the program's own set holds
-// one picture for each.
-QStringList toolBarIconNames();
-
 // The picture for a key, from the theme, the shipped set or drawn.
 QIcon toolBarPicture(const QString& key);
 
