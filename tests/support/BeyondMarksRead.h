@@ -165,11 +165,11 @@ inline std::vector<std::string> alongTheEdgeFaults(const QImage& image, const Cu
 // level beyond with no arrow of its ink on that edge by its x (a curve of
 // close levels has one every 24th of the graph's width along its stretch
 // beyond, so a level within that of an arrow has its mark); an arrow of its
-// ink where its line crosses the edge away from any level beyond there (an
-// arrow there would read as a level where none lies). Empty when it reads
-// right. (Where other curves' arrows stand is theirs: a reader of a
-// picture tells inks apart only roughly, so only the crossings are looked
-// at for arrows that should not be there.)
+// ink where its line crosses the edge away from any level beyond there or
+// on it (an arrow there would read as a level where none lies). Empty when
+// it reads right. (Where other curves' arrows stand is theirs: a reader of
+// a picture tells inks apart only roughly, so only the crossings are
+// looked at for arrows that should not be there.)
 inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
                                              double bottom, double left, double right, const BeyondArrowSize& size) {
   std::vector<std::string> faults = alongTheEdgeFaults(image, curve, top, bottom, left, right, size);
@@ -197,6 +197,10 @@ inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcr
       if (beyond(a.y()) == beyond(b.y()) || a.y() == b.y()) continue;
       const double cx = a.x() + (edge - a.y()) / (b.y() - a.y()) * (b.x() - a.x());
       if (cx < left || cx > right) continue;
+      // A line leaving from a level on the edge crosses it at that level,
+      // whose symbol stands there centred on the frame line (a star's
+      // strokes there read much as an arrow's).
+      if (std::fabs(a.y() - edge) < 1 || std::fabs(b.y() - edge) < 1) continue;
       const bool byALevel =
           std::any_of(levels.begin(), levels.end(), [&](double x) { return std::fabs(cx - x) <= gap + size.reach; });
       if (byALevel) continue;

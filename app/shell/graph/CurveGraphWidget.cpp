@@ -2,6 +2,7 @@
 #include "shell/graph/QtGraphColour.h"
 #include "shell/graph/GraphAxisLabels.h"
 #include "shell/graph/CurveLabelLayout.h"
+#include "shell/graph/CurveNumberPictures.h"
 #include "shell/graph/BeyondArrow.h"
 
 #include <QPainter>
@@ -117,6 +118,7 @@ constexpr double kArrowLength = kBeyondArrowLength, kArrowHead = kBeyondArrowHea
 
 struct Arrow {
   double x = 0, tipY = 0, outward = 1;  // outward: +1 down the picture, -1 up
+  double own = 0;                       // its level's x
   QColor colour;
   QRectF box() const {
     const double foot = tipY - outward * kArrowLength;
@@ -151,9 +153,10 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   auto map = [&](double x, double y) { return mapToWidget(left, top, right, bottom, frame, x, y); };
   const std::vector<GraphOp> ops = canvas_.sinceLastClear();
 
-  // The markers first: where each goes, and which are left out because a
-  // marker painted later (over it) would cover it, so that every marker
-  // shown reads whole instead of piling into an unreadable block.
+  // The markers first, by the rule of every graph's marks: each symbol on
+  // its point; each curve number where it reads whole, or left out where it
+  // would cover a symbol or a number painted later (over it), so that the
+  // numbers never pile into an unreadable block.
   struct Placed {
     QPixmap pixmap;
     QPoint corner;
@@ -180,6 +183,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       a.outward = past.y() >= at.y() ? 1 : -1;
       a.tipY = a.outward > 0 ? std::min(at.y(), height() - 1.5) : std::max(at.y(), 1.5);
       a.x = std::clamp(at.x(), frame.left() + kArrowHead + 1, frame.right() - kArrowHead - 2);
+      a.own = at.x();
       a.colour = qColour(op.colour);
       arrows[i] = a;
       if (!op.curve.empty()) curveLines.push_back({op.curve, a.x, a.tipY - a.outward * kArrowLength, a.x, a.tipY});
@@ -203,7 +207,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     r.width = inked.width();
     r.height = inked.height();
     r.anchor = op.centred ? LabelAnchor::Centred : LabelAnchor::Hung;
-    r.held = op.held;
+    // (a picture hung from its point is always a number)
+    r.role = op.centred ? markRoleOfPicture(op.path, op.standIn) : MarkRole::Word;
     r.hangX = inked.left();
     r.hangY = inked.top();
     m.inked = inked;
@@ -230,7 +235,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
 
   // The beyond marks placed as every graph places them (placeBeyondMarks,
   // as on paper): each level beyond has a mark of its own, whatever its
-  // colour, at its x or just beside the markers and marks it would cover.
+  // colour, nearest its own frequency, at its x or just beside the markers
+  // and marks it would cover.
   {
     std::vector<MarkBox> taken;
     for (const auto& m : markers)
@@ -238,12 +244,12 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         const QRectF r = QRectF(m->inked).adjusted(-1, -1, 1, 1);
         taken.push_back({r.left(), r.top(), r.right(), r.bottom()});
       }
-    // The arrow of a level whose held marker stands for it on the edge
-    // stands by that marker, wherever the labels moved it.
+    // The arrow of a level whose symbol stands in for it on the edge stands
+    // by that symbol, wherever it stepped aside.
     for (std::size_t i = 0; i < ops.size(); ++i) {
       if (!arrows[i]) continue;
       for (std::size_t j = 0; j < ops.size(); ++j)
-        if (markers[j] && markers[j]->shown && ops[j].held && ops[j].x1 == ops[i].x1 && ops[j].y1 == ops[i].y1)
+        if (markers[j] && markers[j]->shown && ops[j].standIn && ops[j].x1 == ops[i].x1 && ops[j].y1 == ops[i].y1)
           arrows[i]->x = QRectF(markers[j]->inked).center().x();
     }
     std::vector<EdgeMark> marks;
@@ -251,7 +257,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     for (auto& arrow : arrows) {
       if (!arrow) continue;
       const QRectF box = arrow->box();
-      marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0});
+      marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0, arrow->own});
       placed.push_back(&*arrow);
     }
     const std::vector<double> xs =
