@@ -110,32 +110,37 @@ struct AudiogramPrinting : testing::AudiogramFixture {
     return printed;
   }
 
-  // Each typed level inside its frame (-20 to 120 dB) with its symbol
-  // picture centred on it in the recorded drawing: the frames' scales read
-  // from their recorded ticks and numbers, right ear then left.
+  // Each typed level inside its frame (-20 to 120 dB) with its curve's
+  // symbol centred on it in the recorded drawing, and no symbol where no
+  // level lies: the frames' axes read from their recorded ticks and
+  // numbers, right ear then left.
   std::vector<std::string> symbolsAwayFromTheirLevels(const print::RecordingPrinter& recorded) {
-    std::vector<std::string> faults;
-    const std::vector<RecordedGraph> graphs = recordedAudiogramGraphs(recorded);
+    // (ticks 10 units long, seven levels to an axis, -20 to 120 dB down,
+    // 125 Hz to 16 kHz across)
+    const std::vector<testing::GraphAxes> graphs = recordedGraphs(recorded.operations(), TickedScales{});
     if (graphs.size() != 2) return {"the page's drawing does not read as two ear graphs"};
-    std::vector<RecordedPicture> pictures = recordedPictures(recorded);
-    const auto expect = [&](const RecordedGraph& graph, const std::vector<Typed>& levels, const std::string& ear) {
-      for (const Typed& t : levels) {
-        const std::string text = t.level[0] == '*' ? t.level + 1 : t.level;
-        const double level = std::stod(text);
-        if (level < -20 || level > 120) continue;
-        const std::string at = ear + " " + std::to_string(t.frequency) + " Hz, " + t.level + " dB";
-        if (!takeSymbolAt(pictures, graph.x(t.frequency), graph.y(level), graph.unitsPerDecibel()))
-          faults.push_back(at + ": no symbol at its place");
-      }
-    };
-    expect(graphs[0], kRightEar, "right ear");
-    expect(graphs[1], kLeftEar, "left ear");
-    // Sound-field curves are the right ear's (aided, unaided, other) and the
-    // left ear's, each on its own ear's graph.
-    std::vector<Typed> rightField, leftField;
-    for (const Typed& t : kSoundField) (t.column % 3 == 0 ? rightField : leftField).push_back(t);
-    expect(graphs[0], rightField, "right sound field");
-    expect(graphs[1], leftField, "left sound field");
+    // (the grid column of each ear's curves 0 to 4 and 8, the sound
+    // field's columns of its curves 5 to 7, the right ear's first)
+    const std::map<int, int> earCurves = {{0, 0}, {1, 1}, {3, 2}, {4, 3}, {5, 4}, {7, 8}};
+    const std::map<int, int> fieldCurves = {{0, 5}, {1, 5}, {3, 6}, {4, 6}, {6, 7}, {7, 7}};
+    const int standard = reportHeaderGlobals().symbolStandard;
+    std::vector<std::string> faults;
+    for (int ear = 1; ear <= 2; ++ear) {
+      std::vector<testing::StoredSymbol> stored;
+      const auto add = [&](const Typed& t, int curve) {
+        const bool noResponse = t.level[0] == '*';
+        stored.push_back({"curve " + std::to_string(curve),
+                          noResponse ? reports::reportNoResponsePicture(ear, curve)
+                                     : reports::reportSymbolPicture(standard, ear, curve),
+                          double(t.frequency), std::stod(noResponse ? t.level + 1 : t.level)});
+      };
+      for (const Typed& t : ear == 1 ? kRightEar : kLeftEar) add(t, earCurves.at(t.column));
+      for (const Typed& t : kSoundField)
+        if ((t.column % 3 == 0) == (ear == 1)) add(t, fieldCurves.at(t.column));
+      for (const std::string& fault : testing::symbolsOffTheirPoints(recordedPictures(recorded.operations()),
+                                                                      graphs[static_cast<std::size_t>(ear - 1)], stored, 1.5))
+        faults.push_back((ear == 1 ? "right ear: " : "left ear: ") + fault);
+    }
     return faults;
   }
 

@@ -3,10 +3,15 @@
 // office's client and aid with their longest texts, a test comment as long
 // as a clinician writes, and hearing levels and targets beyond the graphs'
 // frames (air thresholds next to bone ones, thresholds of 6 and 8 kHz
-// under the floor).
+// under the floor). The graph page's drawing is kept as it prints, and
+// every measured level's symbol is looked for at its point in it.
 #include "pages/LongestOffice.h"
 #include "pages/PageWalk.h"
 #include "reports_fitting/FittingReportFixture.h"
+#include "support/DrawingKeptPdfPrinter.h"
+#include "support/FittingPageSymbols.h"
+
+#include <list>
 
 namespace orvalis::pages {
 
@@ -67,7 +72,14 @@ struct FittingPrinting : testing::FittingReportFixture {
     std::string serial = longest("CliAid", "AidSerialNo");
     serial.back() = '1';
     printed.texts.push_back(serial);
-    reports::reportPrinterFactory() = [&](const std::string& name) { return run.pdfPrinter(printed, name); };
+    // Each job into its PDF file, its drawing kept beside it.
+    std::list<std::vector<print::RecordedOperation>> drawings;
+    reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+      auto printer = std::make_unique<testing::DrawingKeptPdfPrinter>(run.nextDocument(printed).string(), name,
+                                                                       drawings.emplace_back());
+      printer->setPaperSize(run.paper);
+      return printer;
+    };
     if (dsl) {
       reports::PrintDSLTests(1, true, true);
     } else {
@@ -75,6 +87,12 @@ struct FittingPrinting : testing::FittingReportFixture {
       reports::nalReportLinks().targetOptionChosen = [](int) {};
       reports::PrintNALTests(1, true, true);
     }
+    // The graph page's symbols, each at its stored level.
+    if (drawings.empty()) printed.faults.push_back("no page printed");
+    else
+      for (const std::string& fault : testing::fittingPageSymbolFaults(
+               drawings.front(), dsl ? testing::FittingPage::Dsl : testing::FittingPage::Nal, 1))
+        printed.faults.push_back(fault);
     for (const std::string& box : boxes.texts())
       if (box.rfind("The report was saved as", 0) != 0) printed.faults.push_back("box: " + box);
     TearDown();
