@@ -29,13 +29,13 @@ struct Typed {
 // masked ones beside them, uncomfortable levels on the floor and beyond
 // it, bone thresholds under the air ones: no two at one place.
 const std::vector<Typed> kRightEar = {
-    {0, 250, "-30"}, {0, 500, "15"},  {0, 1000, "30"}, {0, 2000, "50"},  {0, 4000, "95"},  {0, 6000, "125"},
+    {0, 250, "-30"},  {0, 500, "15"},  {0, 1000, "30"}, {0, 2000, "50"},  {0, 4000, "95"},  {0, 6000, "125"},
     {0, 8000, "130"}, {1, 1000, "40"}, {1, 2000, "60"}, {3, 2000, "120"}, {3, 3000, "105"}, {3, 4000, "125"},
-    {4, 500, "20"},  {4, 1000, "35"}, {4, 2000, "55"},  {7, 1000, "25"},  {7, 2000, "45"}};
-const std::vector<Typed> kLeftEar = {
-    {0, 125, "-20"}, {0, 500, "25"},  {0, 1000, "45"},  {0, 2000, "65"},  {0, 4000, "110"}, {0, 6000, "*120"},
-    {0, 8000, "140"}, {1, 4000, "115"}, {3, 1000, "100"}, {4, 500, "30"},  {4, 1000, "50"},  {4, 2000, "70"}};
-const std::vector<Typed> kSoundField = {{0, 500, "35"}, {0, 1000, "40"}, {1, 500, "20"}, {3, 1000, "60"},
+    {4, 500, "20"},   {4, 1000, "35"}, {4, 2000, "55"}, {7, 1000, "25"},  {7, 2000, "45"}};
+const std::vector<Typed> kLeftEar = {{0, 125, "-20"},  {0, 500, "25"},    {0, 1000, "45"},  {0, 2000, "65"},
+                                     {0, 4000, "110"}, {0, 6000, "*120"}, {0, 8000, "140"}, {1, 4000, "115"},
+                                     {3, 1000, "100"}, {4, 500, "30"},    {4, 1000, "50"},  {4, 2000, "70"}};
+const std::vector<Typed> kSoundField = {{0, 500, "35"},  {0, 1000, "40"}, {1, 500, "20"}, {3, 1000, "60"},
                                         {4, 1000, "65"}, {6, 2000, "75"}, {7, 2000, "80"}};
 
 struct AudiogramPrinting : testing::AudiogramFixture {
@@ -50,8 +50,10 @@ struct AudiogramPrinting : testing::AudiogramFixture {
         std::filesystem::copy_file(entry.path(), shellTables().picturesFolder + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
     storeLongestOffice(*office.db);
-    office.db->update("Client", {{"CliName", longest("Client", "CliName")}, {"CliLastName", longest("Client", "CliLastName")},
-                                 {"CliNo", longest("Client", "CliNo")}},
+    office.db->update("Client",
+                      {{"CliName", longest("Client", "CliName")},
+                       {"CliLastName", longest("Client", "CliLastName")},
+                       {"CliNo", longest("Client", "CliNo")}},
                       "CliCode", ann);
     screen.Text1 = longest("Client", "CliName");
     screen.Text2 = longest("Client", "CliLastName");
@@ -83,10 +85,13 @@ struct AudiogramPrinting : testing::AudiogramFixture {
     for (const Typed& t : kSoundField) setCell(screen.Grid3, t.frequency, t.column, t.level);
 
     Printed printed;
-    printed.texts = {screen.Text1, screen.Text2, longest("Client", "CliNo"), screen.AudNoteTxt, screen.CRText,
-                     screen.Text8, operatorText, audiometerText};
-    for (std::size_t i = 14; i < 18; ++i) printed.texts.insert(printed.texts.end(), {screen.spcDiscTxt1[i], screen.spcDiscTxt2[i]});
-    printed.texts.insert(printed.texts.end(), {screen.spcTxt1[11], screen.spcTxt1[12], screen.spcTxt2[8], screen.spcTxt2[9]});
+    printed.texts = {screen.Text1,      screen.Text2,  longest("Client", "CliNo"),
+                     screen.AudNoteTxt, screen.CRText, screen.Text8,
+                     operatorText,      audiometerText};
+    for (std::size_t i = 14; i < 18; ++i)
+      printed.texts.insert(printed.texts.end(), {screen.spcDiscTxt1[i], screen.spcDiscTxt2[i]});
+    printed.texts.insert(printed.texts.end(),
+                         {screen.spcTxt1[11], screen.spcTxt1[12], screen.spcTxt2[8], screen.spcTxt2[9]});
 
     const reports::ReportPrinterFactory kept = reports::reportPrinterFactory();
     reports::installAudiogramPrintHook();
@@ -137,8 +142,8 @@ struct AudiogramPrinting : testing::AudiogramFixture {
       for (const Typed& t : ear == 1 ? kRightEar : kLeftEar) add(t, earCurves.at(t.column));
       for (const Typed& t : kSoundField)
         if ((t.column % 3 == 0) == (ear == 1)) add(t, fieldCurves.at(t.column));
-      for (const std::string& fault : testing::symbolsOffTheirPoints(recordedPictures(recorded.operations()),
-                                                                      graphs[static_cast<std::size_t>(ear - 1)], stored, 1.5))
+      for (const std::string& fault : testing::symbolsOffTheirPoints(
+               recordedPictures(recorded.operations()), graphs[static_cast<std::size_t>(ear - 1)], stored, 1.5))
         faults.push_back((ear == 1 ? "right ear: " : "left ear: ") + fault);
     }
     return faults;

@@ -33,19 +33,29 @@ struct CouplerPrinting : testing::ReportFixture {
     const std::string model = longest("HearingAid", "AidModel"), serial = longest("CliAid", "AidSerialNo");
     const std::string operatorName = longest("Test", "TstUser"), comment = longest("Test", "TstComment");
     const std::string analyzer = longest("Instrument", "InsModel") + ". SNo:  " + longest("Instrument", "InsSerialNo");
-    v.boxes = {{response ? "DTstType" : "HTType", v.testCaption}, {"HDate", "Wednesday, December 16, 2026"},
-               {"HTime", "10:59:04"}, {"HComment", comment}, {"HName", firstName}, {"HLName", lastName},
-               {"HModel", model}, {"Hserial", serial}, {"hOpr", operatorName}, {response ? "HIns" : "DBcombo1", analyzer}};
+    v.boxes = {{response ? "DTstType" : "HTType", v.testCaption},
+               {"HDate", "Wednesday, December 16, 2026"},
+               {"HTime", "10:59:04"},
+               {"HComment", comment},
+               {"HName", firstName},
+               {"HLName", lastName},
+               {"HModel", model},
+               {"Hserial", serial},
+               {"hOpr", operatorName},
+               {response ? "HIns" : "DBcombo1", analyzer}};
     printed.texts = {firstName, lastName, model, serial, operatorName, comment, analyzer, longest("Client", "CliNo")};
     // Three curves, one running above the window, one below it.
     const print::Colour colours[3] = {print::rgb(220, 0, 0), print::rgb(0, 0, 200), print::rgb(0, 140, 0)};
     curves.assign(3, CurvePoints{});
     for (std::size_t c = 0; c < 3; ++c) {
-      CurveCheckBox box{std::to_string(c + 1) + ". " + std::vector<std::string>{"OSPL90", "Full-on Gain", "Response"}[c] +
-                            ".Tone. SPL " + std::to_string(90 - 30 * int(c)) + " dB.",
+      CurveCheckBox box{std::to_string(c + 1) + ". " +
+                            std::vector<std::string>{"OSPL90", "Full-on Gain", "Response"}[c] + ".Tone. SPL " +
+                            std::to_string(90 - 30 * int(c)) + " dB.",
                         true, true, colours[c]};
-      if (response) responseBoxes[c] = box;
-      else test.chkCurve[c] = box;
+      if (response)
+        responseBoxes[c] = box;
+      else
+        test.chkCurve[c] = box;
       for (std::size_t j = 0; j < 79; ++j) {
         const double f = (static_cast<double>(j) + 2) * 100.0;
         // (an OSPL90 of 118 to 142 dB, a gain under 20 dB at the ends)
@@ -80,12 +90,15 @@ std::vector<PageKind> couplerPageKinds() {
                                                    {"Iec", 7},    {"Jis", 8},    {"Acic", 13}};
   for (const auto& [name, kind] : standards)
     kinds.push_back({std::string(name) + "Test",
-                     [kind](const WalkRun& run) { return CouplerPrinting().print(run, kind, false); }, {kind}, {}, {}});
+                     [kind](const WalkRun& run) { return CouplerPrinting().print(run, kind, false); },
+                     {kind},
+                     {},
+                     {}});
   // The response tests; the real-ear ones print as they do.
-  kinds.push_back({"ResponseTest", [](const WalkRun& run) { return CouplerPrinting().print(run, 3, true); },
-                   {2, 3}, {}, {}});
-  kinds.push_back({"RealEarTest", [](const WalkRun& run) { return CouplerPrinting().print(run, 10, true); },
-                   {10, 14}, {}, {}});
+  kinds.push_back(
+      {"ResponseTest", [](const WalkRun& run) { return CouplerPrinting().print(run, 3, true); }, {2, 3}, {}, {}});
+  kinds.push_back(
+      {"RealEarTest", [](const WalkRun& run) { return CouplerPrinting().print(run, 10, true); }, {10, 14}, {}, {}});
   return kinds;
 }
 

@@ -78,8 +78,8 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
     const int pages = testing::pdfPageCount(pdf);
     ASSERT_GE(pages, 1) << pdf;
     // (either way up)
-    EXPECT_THAT(testing::pdfInfo(pdf), ::testing::ContainsRegex(run.paper == 9 ? "(595 x 842|842 x 595) pts"
-                                                                               : "(612 x 792|792 x 612) pts"))
+    EXPECT_THAT(testing::pdfInfo(pdf),
+                ::testing::ContainsRegex(run.paper == 9 ? "(595 x 842|842 x 595) pts" : "(612 x 792|792 x 612) pts"))
         << pdf;
     for (int n = 1; n <= pages; ++n) {
       SCOPED_TRACE(pdf.filename().string() + " page " + std::to_string(n));
@@ -93,7 +93,8 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
         const auto line = testing::lineThrough(page.image, w);
         if (rule || line)
           ADD_FAILURE() << "'" << w.text << "' at (" << int(w.box.left()) << ", " << int(w.box.top())
-                        << ") stands on a " << (rule ? "rule at x " + std::to_string(*rule) : "line at y " + std::to_string(*line));
+                        << ") stands on a "
+                        << (rule ? "rule at x " + std::to_string(*rule) : "line at y " + std::to_string(*line));
       }
       for (const std::string& w : testing::wordsInReadingOrder(page)) words.push_back(w);
     }
@@ -127,7 +128,8 @@ TEST(EveryPageKind, TheWalkHoldsEveryKindTheProgramPrints) {
   for (const db::CodeTable& table : db::codeTables()) {
     if (table.table != "Test Type") continue;
     for (const db::CodeRow& row : table.rows)
-      if (!printsNone.count(row.code)) EXPECT_TRUE(tests.count(row.code)) << "test kind " << row.code << " (" << row.name << ")";
+      if (!printsNone.count(row.code))
+        EXPECT_TRUE(tests.count(row.code)) << "test kind " << row.code << " (" << row.name << ")";
   }
   for (int card = 0; card < 256; ++card)
     if (!office::cardTitle(static_cast<std::uint8_t>(card)).empty())

@@ -36,47 +36,35 @@ struct FittingPrinting : testing::FittingReportFixture {
     // The aid by its code alone: the pages read its names from the office.
     s.session.DSLEarAids[0] = DSLEarAid{};
     s.session.DSLEarAids[0].DSLAidCode = static_cast<std::int32_t>(stored.aids[0]);
+    // The session the fitting reports' tests print, then the walk's own
+    // texts and levels over it.
+    fillSession();
     w.TestComment.Text = longest("DSLTest", "DSLComment");
-    const std::vector<std::pair<int, int>> air{{250, -10}, {500, 10}, {1000, 40},  {2000, 60},
+    const std::vector<std::pair<int, int>> air{{250, -10},  {500, 10},   {1000, 40}, {2000, 60},
                                                {4000, 100}, {6000, 150}, {8000, 145}};
     const std::vector<std::pair<int, int>> bone{{500, 15}, {1000, 45}};
     const std::vector<std::pair<int, int>> limits{{1000, 100}, {2000, 140}, {3000, 140}, {6000, 150}};
+    for (int f : {250, 500, 1000, 2000, 4000}) setCell(w.Gr_DSLAssessment, f, 2, "");
     for (auto [f, v] : air) setCell(w.Gr_DSLAssessment, f, 1, std::to_string(v));
     for (auto [f, v] : bone) setCell(w.Gr_DSLAssessment, f, 2, std::to_string(v));
     for (auto [f, v] : limits) setCell(w.Gr_DSLAssessment, f, 5, std::to_string(v));
-    for (int f : {250, 500, 1000, 2000, 4000}) {
-      setCell(w.Gr_DSLMidVerification, f, 1, std::to_string(100 + f / 500));
-      setCell(w.Gr_LTass, f, 1, "60");
-    }
-    for (std::size_t k : {0u, 1u, 2u}) w.CrvLbl3[k] = {w.CrvLbl3[k].Caption, true, true, true, print::rgb(200, 0, 0)};
-    for (std::size_t k : {0u, 1u, 10u}) w.CrvLbl4[k] = {w.CrvLbl4[k].Caption, true, true, true, print::rgb(0, 120, 0)};
-    selectItem(w.DSLSrcType[0], {{"Speech", 5}}, 0);
-    selectItem(w.DSLSrcVal[0], {{"65", 65}}, 0);
-    auto& measured = s.DSLMeasuredCurves[1][0][static_cast<std::size_t>(getLevelIndex(65))][5];
-    for (std::size_t n = 0; n < 80; ++n) measured.crvValue[n] = 95 + static_cast<float>(n % 7);
-    w.NALTargetOpt[3].Value = true;
-    w.NALTargetOpt[1].Value = true;
-    for (std::size_t i = 0; i < 4; ++i) {
-      selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
-      selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
-    }
-    s.NALTargets.reagLevels[1] = {65, 65, 65};
-    for (std::size_t c = 0; c < 3; ++c)
-      for (std::size_t b = 0; b < 19; ++b) s.NALTargets.reagTargets[1][c][b] = 90 + 2.0 * c + 0.25 * b;
-    for (auto& box : w.NALCrvRA) box.Value = true;
+    w.CrvLbl3[1] = {w.CrvLbl3[1].Caption, true, true, true, print::rgb(0, 0, 200)};
 
     Printed printed;
-    printed.texts = {s.DSLClient.CliNo, s.DSLClient.CliName, s.DSLClient.CliLastName, s.session.DSLOperatorName,
-                     s.session.DSLAnalyzerName, w.TestComment.Text, longest("Manufacturer", "ManName"),
+    printed.texts = {s.DSLClient.CliNo,
+                     s.DSLClient.CliName,
+                     s.DSLClient.CliLastName,
+                     s.session.DSLOperatorName,
+                     s.session.DSLAnalyzerName,
+                     w.TestComment.Text,
+                     longest("Manufacturer", "ManName"),
                      longest("HearingAid", "AidModel")};
-    std::string serial = longest("CliAid", "AidSerialNo");
-    serial.back() = '1';
-    printed.texts.push_back(serial);
+    printed.texts.push_back(LongestOffice::aidSerial(0));
     // Each job into its PDF file, its drawing kept beside it.
     std::list<std::vector<print::RecordedOperation>> drawings;
     reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
       auto printer = std::make_unique<testing::DrawingKeptPdfPrinter>(run.nextDocument(printed).string(), name,
-                                                                       drawings.emplace_back());
+                                                                      drawings.emplace_back());
       printer->setPaperSize(run.paper);
       return printer;
     };
@@ -88,7 +76,8 @@ struct FittingPrinting : testing::FittingReportFixture {
       reports::PrintNALTests(1, true, true);
     }
     // The graph page's symbols, each at its stored level.
-    if (drawings.empty()) printed.faults.push_back("no page printed");
+    if (drawings.empty())
+      printed.faults.push_back("no page printed");
     else
       for (const std::string& fault : testing::fittingPageSymbolFaults(
                drawings.front(), dsl ? testing::FittingPage::Dsl : testing::FittingPage::Nal, 1))

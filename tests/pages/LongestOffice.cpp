@@ -74,6 +74,12 @@ const std::map<std::string, std::string, std::less<>>& wordsOfColumns() {
 
 }  // namespace
 
+std::string LongestOffice::aidSerial(std::size_t i) {
+  std::string serial = longest("CliAid", "AidSerialNo");
+  serial.back() = static_cast<char>('1' + i);
+  return serial;
+}
+
 std::string LongestOffice::notes(std::size_t length, std::size_t first) {
   // Sentences that do not repeat, so that a note cut short is found by the
   // words it lost.
@@ -140,33 +146,35 @@ std::vector<jet::Field> longestFields(std::string_view table, const std::vector<
 
 LongestOffice storeLongestOffice(jet::Connection& db) {
   LongestOffice o;
-  const std::vector<std::string_view> maker = {"ManName", "ManType", "ManAddress", "ManCity", "ManState",
-                                               "ManZipCode", "ManCountry", "ManPhone", "ManEmail", "ManComment"};
+  const std::vector<std::string_view> maker = {"ManName",    "ManType",    "ManAddress", "ManCity",  "ManState",
+                                               "ManZipCode", "ManCountry", "ManPhone",   "ManEmail", "ManComment"};
   o.maker = db.insert("Manufacturer", longestFields("Manufacturer", maker));
   std::vector<jet::Field> company = longestFields("Manufacturer", maker);
   company[0].value = "Fixit " + longest("Manufacturer", "ManName").substr(6);
   o.repairCompany = db.insert("Manufacturer", company);
-  std::vector<jet::Field> model = longestFields(
-      "HearingAid", {"AidModel", "AidType", "AidSubType", "AidBattType", "AidBattSize", "AidComment"});
+  std::vector<jet::Field> model =
+      longestFields("HearingAid", {"AidModel", "AidType", "AidSubType", "AidBattType", "AidBattSize", "AidComment"});
   model.push_back({"ManCode", o.maker});
   o.model = db.insert("HearingAid", model);
   std::vector<jet::Field> client = longestFields(
-      "Client", {"CliName", "CliLastName", "CliNo", "CliSocSec", "CliAddress", "CliCity", "CliState", "CliZipCode",
-                 "CliCountry", "CliPhone1", "CliPhone2", "CliOfficePhone", "CliCellPhone3", "CliEmail",
-                 "CliPhysician", "CliIllness", "CliInsAgency", "CliInsGroupNo", "CliInsPolicyNo", "CliInsPhone",
-                 "CliComment"});
-  client.insert(client.end(), {{"CliBirthDate", "1950-03-07"}, {"CliRegDate", "2019-11-28"},
-                               {"CliLastEntryDate", "2026-12-01"}, {"CliGender", "F"}});
+      "Client", {"CliName",        "CliLastName", "CliNo",        "CliSocSec",  "CliAddress",   "CliCity",
+                 "CliState",       "CliZipCode",  "CliCountry",   "CliPhone1",  "CliPhone2",    "CliOfficePhone",
+                 "CliCellPhone3",  "CliEmail",    "CliPhysician", "CliIllness", "CliInsAgency", "CliInsGroupNo",
+                 "CliInsPolicyNo", "CliInsPhone", "CliComment"});
+  client.insert(client.end(), {{"CliBirthDate", "1950-03-07"},
+                               {"CliRegDate", "2019-11-28"},
+                               {"CliLastEntryDate", "2026-12-01"},
+                               {"CliGender", "F"}});
   o.client = db.insert("Client", client);
   for (std::size_t i = 0; i < o.aids.size(); ++i) {
     std::vector<jet::Field> aid =
         longestFields("CliAid", {"AidSerialNo", "HAShape", "HAComment", "HAType", "HABattSize"});
-    // Each aid's serial number its own, as long as the others.
-    std::string serial = longest("CliAid", "AidSerialNo");
-    serial.back() = static_cast<char>('1' + i);
-    aid[0].value = serial;
-    aid.insert(aid.end(), {{"CliCode", o.client}, {"AidCode", o.model}, {"AidEar", i % 2 ? "L" : "R"},
-                           {"HAWarrantyDate", "2028-12-01"}, {"HAPurchaseDate", "2026-12-01"}});
+    aid[0].value = LongestOffice::aidSerial(i);
+    aid.insert(aid.end(), {{"CliCode", o.client},
+                           {"AidCode", o.model},
+                           {"AidEar", i % 2 ? "L" : "R"},
+                           {"HAWarrantyDate", "2028-12-01"},
+                           {"HAPurchaseDate", "2026-12-01"}});
     o.aids[i] = db.insert("CliAid", aid);
   }
   std::vector<jet::Field> instrument =
@@ -174,20 +182,26 @@ LongestOffice storeLongestOffice(jet::Connection& db) {
   instrument.insert(instrument.end(),
                     {{"ManCode", o.maker}, {"InsManDate", "2020-05-06"}, {"InsCalibDate", "2026-05-06"}});
   o.instrument = db.insert("Instrument", instrument);
-  std::vector<jet::Field> person = longestFields(
-      "Personel", {"PerName", "PerLastName", "PerSocSec", "PerDuty", "PerAddress", "PerCity", "PerState",
-                   "PerZipCode", "PerCountry", "PerPhone1", "PerPhone2", "PerComment"});
+  std::vector<jet::Field> person =
+      longestFields("Personel", {"PerName", "PerLastName", "PerSocSec", "PerDuty", "PerAddress", "PerCity", "PerState",
+                                 "PerZipCode", "PerCountry", "PerPhone1", "PerPhone2", "PerComment"});
   person.insert(person.end(), {{"PerGender", "F"}, {"PerBirthDate", "1975-08-09"}, {"PerStartDate", "2001-02-01"}});
   o.personnel = db.insert("Personel", person);
-  o.repair = db.insert("AidRepair", {{"CliAidCode", o.aids[0]}, {"ManCode", o.repairCompany},
-                                     {"RepSentDate", "2026-10-01"}, {"RepBackDate", "2026-10-21"},
+  o.repair = db.insert("AidRepair", {{"CliAidCode", o.aids[0]},
+                                     {"ManCode", o.repairCompany},
+                                     {"RepSentDate", "2026-10-01"},
+                                     {"RepBackDate", "2026-10-21"},
                                      {"RepComment", longest("AidRepair", "RepComment")}});
   for (int i = 0; i < 3; ++i) {
-    db.insert("Services", {{"CliCode", o.client}, {"SerType", longest("Services", "SerType")},
-                           {"SerDate", "2026-1" + std::to_string(i) + "-01"}, {"SerCharge", 12345670000LL + i},
+    db.insert("Services", {{"CliCode", o.client},
+                           {"SerType", longest("Services", "SerType")},
+                           {"SerDate", "2026-1" + std::to_string(i) + "-01"},
+                           {"SerCharge", 12345670000LL + i},
                            {"SerComments", longest("Services", "SerComments")}});
-    db.insert("Payments", {{"CliCode", o.client}, {"payType", "Cheque"},
-                           {"payDate", "2026-1" + std::to_string(i) + "-02"}, {"payAmount", 1234560000LL},
+    db.insert("Payments", {{"CliCode", o.client},
+                           {"payType", "Cheque"},
+                           {"payDate", "2026-1" + std::to_string(i) + "-02"},
+                           {"payAmount", 1234560000LL},
                            {"payComments", longest("Payments", "payComments")}});
   }
   return o;

@@ -24,6 +24,9 @@ std::string longest(std::string_view table, std::string_view column);
 struct LongestOffice {
   std::int64_t maker = 0, repairCompany = 0, model = 0, client = 0, instrument = 0, personnel = 0, repair = 0;
   std::array<std::int64_t, 3> aids{};
+  // The serial number of the client's aid `i` (from 0): as long as the
+  // column holds, each its own.
+  static std::string aidSerial(std::size_t i);
   // A few sentences, as a clinician writes a test's notes, from the
   // `first` of them on.
   static std::string notes(std::size_t length = 640, std::size_t first = 0);

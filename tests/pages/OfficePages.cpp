@@ -33,29 +33,23 @@ std::vector<std::string> plus(std::vector<std::string> texts, const std::vector<
   return texts;
 }
 
-// The serial number of the client's first aid, as storeLongestOffice
-// stores it.
-std::string firstAidSerial() {
-  std::string serial = longest("CliAid", "AidSerialNo");
-  serial.back() = '1';
-  return serial;
-}
-
 // The stored texts each card shows.
 std::vector<std::string> cardTexts(int kind) {
-  const std::vector<std::string> maker = longestTexts(
-      "Manufacturer", {"ManName", "ManType", "ManAddress", "ManCity", "ManState", "ManZipCode", "ManCountry",
-                       "ManPhone", "ManEmail", "ManComment"});
+  const std::vector<std::string> maker =
+      longestTexts("Manufacturer", {"ManName", "ManType", "ManAddress", "ManCity", "ManState", "ManZipCode",
+                                    "ManCountry", "ManPhone", "ManEmail", "ManComment"});
   switch (kind) {
     case 0:
-      return longestTexts("Client", {"CliName", "CliLastName", "CliNo", "CliSocSec", "CliPhysician", "CliAddress",
-                                     "CliCity", "CliState", "CliZipCode", "CliCountry", "CliPhone1", "CliPhone2",
-                                     "CliCellPhone3", "CliOfficePhone", "CliInsAgency", "CliInsPhone",
-                                     "CliInsPolicyNo", "CliInsGroupNo", "CliIllness", "CliComment", "CliEmail"});
+      return longestTexts("Client", {"CliName",     "CliLastName",    "CliNo",         "CliSocSec",      "CliPhysician",
+                                     "CliAddress",  "CliCity",        "CliState",      "CliZipCode",     "CliCountry",
+                                     "CliPhone1",   "CliPhone2",      "CliCellPhone3", "CliOfficePhone", "CliInsAgency",
+                                     "CliInsPhone", "CliInsPolicyNo", "CliInsGroupNo", "CliIllness",     "CliComment",
+                                     "CliEmail"});
     case 1:
       return plus(longestTexts("HearingAid", {"AidModel", "AidType", "AidBattType", "AidComment"}),
                   {longest("Manufacturer", "ManName")});
-    case 2: return maker;
+    case 2:
+      return maker;
     case 3:
       return plus(longestTexts("Instrument", {"InsModel", "InsType", "InsSerialNo", "InsCalibOpr", "InsComment"}),
                   {longest("Manufacturer", "ManName")});
@@ -63,12 +57,12 @@ std::vector<std::string> cardTexts(int kind) {
       return longestTexts("Personel", {"PerName", "PerLastName", "PerSocSec", "PerDuty", "PerAddress", "PerCity",
                                        "PerState", "PerZipCode", "PerCountry", "PerPhone1", "PerPhone2", "PerComment"});
     case 5:
-      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), firstAidSerial(),
+      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), LongestOffice::aidSerial(0),
               "Fixit " + longest("Manufacturer", "ManName").substr(6), longest("AidRepair", "RepComment")};
     default:
-      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), firstAidSerial(), longest("Client", "CliName"),
-              longest("Client", "CliLastName"), longest("CliAid", "HAType"), longest("CliAid", "HABattSize"),
-              longest("CliAid", "HAShape"), longest("CliAid", "HAComment")};
+      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), LongestOffice::aidSerial(0),
+              longest("Client", "CliName"),       longest("Client", "CliLastName"),  longest("CliAid", "HAType"),
+              longest("CliAid", "HABattSize"),    longest("CliAid", "HAShape"),      longest("CliAid", "HAComment")};
   }
 }
 
@@ -77,7 +71,7 @@ std::vector<std::string> cardTexts(int kind) {
 office::FormControls windowControls(int kind) {
   office::FormControls w;
   const std::string maker = longest("Manufacturer", "ManName"), model = longest("HearingAid", "AidModel");
-  const std::string serial = firstAidSerial();
+  const std::string serial = LongestOffice::aidSerial(0);
   if (kind == 5) {
     w.setText("AMan", maker);
     w.setText("AModel", model);
@@ -149,11 +143,13 @@ Printed printList(const WalkRun& run, int kind) {
 Printed printStatement(const WalkRun& run) {
   OfficePrinting o;
   Printed printed;
-  office::ClientServices services(
-      o.office.db, {o.stored.client, longest("Client", "CliNo"), longest("Client", "CliName"),
-                    longest("Client", "CliLastName"), "1950-03-07"});
+  office::ClientServices services(o.office.db,
+                                  {o.stored.client, longest("Client", "CliNo"), longest("Client", "CliName"),
+                                   longest("Client", "CliLastName"), "1950-03-07"});
   services.OpenClientServices();
-  services.openPrinter = [&]() -> std::unique_ptr<print::Printer> { return run.pdfPrinter(printed, office::kStatementTitle); };
+  services.openPrinter = [&]() -> std::unique_ptr<print::Printer> {
+    return run.pdfPrinter(printed, office::kStatementTitle);
+  };
   o.boxes.alwaysAnswer("Would you like to print this list?", BoxAnswer::Yes);
   services.printTransactions();
   printed.texts = {longest("Services", "SerType"), longest("Payments", "payComments"), longest("Client", "CliNo"),
@@ -170,10 +166,12 @@ std::vector<PageKind> officePageKinds() {
   std::vector<PageKind> kinds;
   const char* cards[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair", "Aid"};
   for (int k = 0; k < 7; ++k)
-    kinds.push_back({std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k}, {}});
+    kinds.push_back(
+        {std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k}, {}});
   const char* lists[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair"};
   for (int k = 0; k < office::lists::kListKindCount; ++k)
-    kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {}, {k}});
+    kinds.push_back(
+        {std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {}, {k}});
   kinds.push_back({"Statement", printStatement, {}, {}, {}});
   return kinds;
 }

@@ -96,8 +96,9 @@ inline std::vector<testing::GraphAxes> recordedGraphs(const std::vector<print::R
     const testing::CaptionScale levels = testing::scaleFromCaptions(byTick);
     const testing::CaptionScale octaves = testing::scaleFromCaptions(byColumn);
     testing::GraphAxes graph;
-    graph.frame = QRectF(QPointF(octaves.at(0), levels.at(scales.levelAtTop)),
-                         QPointF(octaves.at(std::log2(scales.hzAtRight / scales.hzAtLeft)), levels.at(scales.levelAtBottom)));
+    graph.frame =
+        QRectF(QPointF(octaves.at(0), levels.at(scales.levelAtTop)),
+               QPointF(octaves.at(std::log2(scales.hzAtRight / scales.hzAtLeft)), levels.at(scales.levelAtBottom)));
     graph.levelAtTop = scales.levelAtTop;
     graph.levelAtBottom = scales.levelAtBottom;
     graph.hzAtLeft = scales.hzAtLeft;

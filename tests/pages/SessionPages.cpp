@@ -74,14 +74,14 @@ Printed printAnsiSession(const WalkRun& run) {
     printer.setPaperSize(run.paper);
     ansi::PrintZRBTests(printer, screen, false, true);
   }
-  printed.texts = {s.operatorName, s.clientFirstName, s.clientLastName, s.clientNumber, s.aidManufacturer,
-                   s.aidModel, s.aidSerialNo, s.notes};
+  printed.texts = {s.operatorName,    s.clientFirstName, s.clientLastName, s.clientNumber,
+                   s.aidManufacturer, s.aidModel,        s.aidSerialNo,    s.notes};
   // The response graph's symbols at their levels: the graph read from its
   // printed ticks (6 units long, nine levels 10 dB apart down from 160 dB
   // less the window's scroll, 125 Hz to 8 kHz across); a curve shows its
   // symbol at its points of 200 Hz, 500 Hz, 1, 1.5, 2, 3, 4, 6 and 7.8 kHz.
-  const std::vector<testing::GraphAxes> graphs = recordedGraphs(
-      drawing, TickedScales{6, 9, 160.0 - screen.graphScroll, 80.0 - screen.graphScroll, 125, 8000});
+  const std::vector<testing::GraphAxes> graphs =
+      recordedGraphs(drawing, TickedScales{6, 9, 160.0 - screen.graphScroll, 80.0 - screen.graphScroll, 125, 8000});
   if (graphs.empty()) printed.faults.push_back("the page's drawing does not read as a response graph");
   std::vector<testing::StoredSymbol> symbols;
   for (std::size_t c = 0; c < 3; ++c) {
@@ -89,7 +89,7 @@ Printed printAnsiSession(const WalkRun& run) {
     for (std::size_t i : {1u, 4u, 9u, 14u, 19u, 29u, 39u, 59u, 77u})
       if (s.curves[c].level[i] != ansi::noValue)
         symbols.push_back({"curve " + std::to_string(c + 1), s.curveSymbolPicture[c], (i + 1) * 100.0,
-                          std::round(s.curves[c].level[i] * 10) / 10});
+                           std::round(s.curves[c].level[i] * 10) / 10});
   }
   for (const testing::GraphAxes& graph : graphs)
     for (const std::string& fault : testing::symbolsOffTheirPoints(recordedPictures(drawing), graph, symbols, 1.0))
@@ -126,8 +126,8 @@ Printed printDirectional(const WalkRun& run) {
   session.isEmpty = false;
   const directional::PolarTestOwner owner = directional::readPolarTestOwner(stored.client, stored.aids[0]);
   auto printer = run.pdfPrinter(printed, "Coupler Directional Test");
-  directional::PrintPolarTest(*printer, directional::PolarReportInput{session, owner, directional::kDefaultCurveColours},
-                              false, true);
+  directional::PrintPolarTest(
+      *printer, directional::PolarReportInput{session, owner, directional::kDefaultCurveColours}, false, true);
   printed.texts.insert(printed.texts.end(), {owner.clientFirstName, owner.clientLastName, owner.clientNumber,
                                              owner.manufacturer, owner.model, owner.serialNo});
   for (const std::string& box : boxes.texts()) printed.faults.push_back("box: " + box);

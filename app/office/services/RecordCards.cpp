@@ -103,37 +103,36 @@ void CardFrame::field(double x, const std::string& label, const std::string& val
   printFittedField(p_, x, p_.currentY(), label, value, p_.scaleWidth() - kRightMargin, points, kSmallest);
 }
 
-void CardFrame::row(const std::string& leftLabel, const std::string& value, const std::string& rightLabel,
-                    const std::string& rightValue) {
+double CardFrame::fieldPair(const std::string& leftLabel, const std::string& leftValue, double leftEnd,
+                            const std::string& rightLabel, const std::string& rightValue, bool right) {
   p_.setFontSize(kPoints);
   p_.setFontItalic(false);
-  const bool oneColumn = isBlank(rightLabel) && isBlank(rightValue);
   const double middle = p_.scaleWidth() / 2;
-  const double leftEnd = oneColumn ? p_.scaleWidth() - kRightMargin : middle - kColumnGap;
   const double rightEnd = p_.scaleWidth() - kRightMargin;
-  double depth = fitField(p_, leftLabel, value, leftEnd - layout_.left, kPoints, kSmallest).depth;
-  if (!oneColumn) depth = std::max(depth, fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest).depth);
+  // Both fields on the page their deeper one fits on.
+  double depth = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, kPoints, kSmallest).depth;
+  if (right)
+    depth = std::max(depth, fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest).depth);
   keepOnPage(depth);
   const double y = p_.currentY();
-  double under = printFittedField(p_, layout_.left, y, leftLabel, value, leftEnd, kPoints, kSmallest);
-  if (!oneColumn) under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, kPoints, kSmallest));
-  p_.moveTo(layout_.left, under);
+  double under = printFittedField(p_, layout_.left, y, leftLabel, leftValue, leftEnd, kPoints, kSmallest);
+  if (right)
+    under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, kPoints, kSmallest));
+  return under;
+}
+
+void CardFrame::row(const std::string& leftLabel, const std::string& value, const std::string& rightLabel,
+                    const std::string& rightValue) {
+  const bool oneColumn = isBlank(rightLabel) && isBlank(rightValue);
+  const double leftEnd = oneColumn ? p_.scaleWidth() - kRightMargin : p_.scaleWidth() / 2 - kColumnGap;
+  p_.moveTo(layout_.left, fieldPair(leftLabel, value, leftEnd, rightLabel, rightValue, !oneColumn));
   nextRow();
 }
 
 void CardFrame::pairRow(const std::string& leftLabel, const std::string& leftValue, const std::string& rightLabel,
                         const std::string& rightValue, double gap) {
-  p_.setFontSize(kPoints);
-  p_.setFontItalic(false);
-  const double middle = p_.scaleWidth() / 2;
-  const double rightEnd = p_.scaleWidth() - kRightMargin;
-  const bool right = !rightLabel.empty();
-  double depth = fitField(p_, leftLabel, leftValue, middle - kColumnGap - layout_.left, kPoints, kSmallest).depth;
-  if (right) depth = std::max(depth, fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest).depth);
-  keepOnPage(depth);
-  const double y = p_.currentY();
-  double under = printFittedField(p_, layout_.left, y, leftLabel, leftValue, middle - kColumnGap, kPoints, kSmallest);
-  if (right) under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, kPoints, kSmallest));
+  const double under = fieldPair(leftLabel, leftValue, p_.scaleWidth() / 2 - kColumnGap, rightLabel, rightValue,
+                                 !rightLabel.empty());
   p_.moveTo(layout_.left, under + gap);
 }
 

@@ -80,6 +80,11 @@ class CardFrame {
   // The label in bold at the row's start, type 9 points, on a page that
   // has room for its line.
   void label(const std::string& text);
+  // A bold label and its value up to `leftEnd` and, with `right`, a second
+  // pair from the page middle, on the page the deeper of them fits on;
+  // returns the y under the deeper.
+  double fieldPair(const std::string& leftLabel, const std::string& leftValue, double leftEnd,
+                   const std::string& rightLabel, const std::string& rightValue, bool right);
   // The value below its label, wrapped across the page.
   void longValue(const std::string& value);
   // The width a line of the card has from its left margin.
