@@ -185,7 +185,11 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
         printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
                                     toInt16(bottom), toInt16(midX + 25)},
                         f.notes, kSmallestNotePoints, p.pageCount() + 1);
-    if (!notesLeft.empty()) audiogramReportFields().continued.push_back({"Test Notes", std::move(notesLeft)});
+    // (the notes first on the pages after: the word lists were sent on first)
+    if (!notesLeft.empty()) {
+      auto& continued = audiogramReportFields().continued;
+      continued.insert(continued.begin(), {"Test Notes", std::move(notesLeft)});
+    }
     p.setFontBold(false);
     p.setDrawWidth(rememberedWidth);
   } catch (const std::exception& e) {
