@@ -80,7 +80,9 @@ TEST_F(RecordCardsTest, HealthCommentsWrapAtTheirBlanksAcrossThePage) {
       const std::string& line = after[i].text;
       p.setFont(after[i].font);
       EXPECT_LE(after[i].x1 + p.textWidth(line), 1000 - 5) << "line " << i << " runs off the page";
-      if (i > 1) EXPECT_GT(after[i].y1, after[i - 1].y1);
+      if (i > 1) {
+        EXPECT_GT(after[i].y1, after[i - 1].y1);
+      }
       const bool atBlank = joined.size() < c.comment.size() && c.comment[joined.size()] == ' ';
       if (atBlank) joined += ' ';
       // Not shorter than it had to be: the next word would not fit.

@@ -262,7 +262,9 @@ TEST_F(TextBox, ContinuedTextsTakeAsManyPagesAsTheyNeed) {
   for (int i = 0; i < tops; ++i) {
     EXPECT_EQ(headings[static_cast<std::size_t>(i)], "Test Notes (continued from page " + std::to_string(i + 1) +
                                                          ") on page " + std::to_string(i + 2));
-    if (i + 1 < tops) EXPECT_EQ(marks.at(static_cast<std::size_t>(i)), "(continued on page " + std::to_string(i + 3) + ")");
+    if (i + 1 < tops) {
+      EXPECT_EQ(marks.at(static_cast<std::size_t>(i)), "(continued on page " + std::to_string(i + 3) + ")");
+    }
   }
   EXPECT_EQ(headings.back(),
             "Speech Audiometry - Earphone List (continued from page 1) on page " + std::to_string(tops + 1));

@@ -91,7 +91,7 @@ bool printInRoom(print::Printer& printer, double x, double y, double width, doub
   // text as far as it goes before them, where they leave it room.
   const std::string page = std::to_string(continuedOnPage);
   std::string mark = "(p. " + page + ")";
-  for (const std::string longer : {"... (more on page " + page + ")", "... (p. " + page + ")"})
+  for (const std::string& longer : {"... (more on page " + page + ")", "... (p. " + page + ")"})
     if (printer.textWidth(longer) + printer.textWidth(rest.substr(0, 1)) <= width) {
       mark = longer;
       break;
