@@ -18,14 +18,13 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "FittingWindowFixture.h"
 #include "fitting/FittingGraphs.h"
-#include "fitting/ui/DSLTestFrm.h"
-#include "fitting/ui/FittingWindows.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "shell/ReportHeaderGlobals.h"
@@ -38,8 +37,6 @@
 #include "support/PdfPage.h"
 #include "support/PictureReading.h"
 #include "support/SymbolsAtTheirPoints.h"
-#include "testmenu/TestMenuCommands.h"
-#include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
 namespace {
@@ -84,10 +81,7 @@ class SymbolsAtTheirPoints : public FittingWindowFixture, public ::testing::With
       return std::make_unique<DrawingKeptPdfPrinter>(pdf.string(), title, kept);
     };
     ui::installFittingPrintHook();
-    ui::registerFittingWindows();
-    navigator::testMenuState().currentClientCode = client;
-    navigator::testWindowOpeners().openNewFittingTest();
-    window = dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+    window = openNew();
     ASSERT_NE(window, nullptr);
     window->show();
     settle();
@@ -219,6 +213,114 @@ TEST_P(SymbolsAtTheirPoints, EveryThresholdSymbolStandsAtItsPointOnScreenAndOnTh
     printFromTheWindow("symbols-nal-" + std::string(e.name) + "-" + paper());
     for (const std::string& fault : fittingPageSymbolFaults(kept, FittingPage::Nal, e.ear)) ADD_FAILURE() << fault;
   }
+}
+
+// The arrows on the floor of a drawing: the stems standing on `floor`, from
+// their tips there up into the graph, `shortest` to `longest` long, by
+// where they stand and their colour.
+template <typename Line>
+std::vector<DrawnArrow> arrowsOn(const std::vector<Line>& lines, double floor, double shortest, double longest,
+                                 const std::function<QLineF(const Line&)>& lineOf,
+                                 const std::function<int(const Line&)>& colourOf) {
+  std::vector<DrawnArrow> arrows;
+  for (const Line& l : lines) {
+    const QLineF line = lineOf(l);
+    if (std::fabs(line.dx()) > 1e-6) continue;
+    const double tip = std::max(line.y1(), line.y2()), length = tip - std::min(line.y1(), line.y2());
+    if (std::fabs(tip - floor) > 0.1 * shortest || length < shortest || length > longest) continue;
+    arrows.push_back({line.x1(), colourOf(l)});
+  }
+  return arrows;
+}
+
+// A left ear whose four targets, three speech-spectrum curves, threshold
+// and upper limit (the last two drawn by their symbols alone) all lie below
+// the DSL graph's 50 to 130 dB SPL at 500 and 750 Hz: eighteen arrows on the
+// floor, and the threshold's and limit's symbols standing in beside theirs.
+// On the window's DSL graph and on the DSL page each arrow stands nearer its
+// own frequency than the other.
+TEST_P(SymbolsAtTheirPoints, ArrowsCrowdingAnEdgeStayNearestTheirOwnFrequencies) {
+  show(2, 2);
+  FittingWindowModel& w = fittingWindowModel();
+  const DSLEarData& record = fittingState().currentEarRecord();
+  ASSERT_EQ(record.DSLMidLData, 1) << "SPL";
+  const bool realEar = record.DSLMidLInput == 1, measuredLimit = record.DSLupperLimit != 0;
+  struct Curve {
+    const char* name;
+    GridModel* grid;
+    int column;
+    int box;  // its check box, whose colour it takes; the threshold and limit print their arrows in black
+    double at500, at750, elsewhere;
+  };
+  const Curve curves[] = {
+      {"target 1", &w.Gr_DSLMidVerification, realEar ? 1 : 2, 0, 30, 33, 70},
+      {"target 2", &w.Gr_DSLMidVerification, realEar ? 5 : 6, 2, 36, 39, 80},
+      {"target 3", &w.Gr_DSLMidVerification, realEar ? 9 : 10, 4, 42, 45, 90},
+      {"target 4", &w.Gr_DSLH_LVerification, realEar ? 5 : 6, 6, 44, 47, 100},
+      {"speech spectrum", &w.Gr_LTass, 1, 10, 35, 34, 60},
+      {"speech spectrum's upper limit", &w.Gr_LTass, 2, 11, 47, 46, 72},
+      {"speech spectrum's lower limit", &w.Gr_LTass, 3, 12, 23, 22, 55},
+      {"threshold", &w.Gr_DSLAssessment, realEar ? 3 : 4, 8, 25, 28, 65},
+      {"upper limit", &w.Gr_DSLAssessment, realEar ? (measuredLimit ? 8 : 7) : (measuredLimit ? 10 : 9), 9, 45, 48, 110},
+  };
+  const int colours[] = {print::rgb(0, 0, 220),   print::rgb(0, 150, 0),  print::rgb(200, 0, 200),
+                         print::rgb(230, 120, 0), print::rgb(0, 170, 170), print::rgb(120, 60, 0),
+                         print::rgb(90, 90, 255)};
+  std::vector<LevelBeyond> beyond;
+  for (std::size_t k = 0; k < std::size(curves); ++k) {
+    const Curve& c = curves[k];
+    GridModel& grid = *c.grid;
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+      const int hz = QString::fromStdString(grid.textMatrix(row, grid.fixedCols() - 1)).toInt();
+      const double level = hz == 500 ? c.at500 : hz == 750 ? c.at750 : c.elsewhere;
+      if (hz == 0 || hz > 6000) continue;
+      grid.setTextMatrix(row, c.column, std::to_string(static_cast<int>(level)));
+    }
+    CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(c.box)];
+    box.Value = true;
+    if (k < std::size(colours)) box.ForeColor = colours[k];
+    const int arrowColour = k < std::size(colours) ? colours[k] : print::kBlack;
+    for (double hz : {500.0, 750.0}) beyond.push_back({c.name, hz, arrowColour});
+  }
+  DSL_Draw_VerificationCurves();
+  window->showModel();
+  settle();
+  // 50 to 130 dB SPL, as the operator scrolls it.
+  findControl<QScrollBar>(window, "vsbGraph2")->setValue(30);
+  settle();
+  ASSERT_EQ(w.vsbGraph2.Value, 30);
+  saveScreen("symbols-arrows-screen");
+
+  auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_MLevel");
+  ASSERT_NE(graph, nullptr);
+  const GraphAxes screen = axesOf(*graph, "LblY_MLevel", 9, "LblX_MLevel");
+  ASSERT_NEAR(screen.levelAtBottom, 50, 0.5);
+  const Painted painted = paintedBy(*graph);
+  const std::vector<DrawnArrow> onScreen = arrowsOn<PaintedLine>(
+      painted.lines, screen.frame.bottom(), ui::kBeyondArrowLength - 1, ui::kBeyondArrowLength + 1,
+      [](const PaintedLine& l) { return l.line; },
+      [](const PaintedLine& l) { return print::rgb(l.colour.red(), l.colour.green(), l.colour.blue()); });
+  EXPECT_EQ(onScreen.size(), beyond.size()) << "arrows on the window's floor";
+  for (const std::string& fault : arrowsOffTheirFrequencies(onScreen, screen, beyond))
+    ADD_FAILURE() << "DSL graph: " << fault;
+
+  printFromTheWindow("symbols-arrows-dsl-" + paper());
+  const reports::DslReportPage& page = reports::dslReportPage();
+  const reports::ReportGraphBox& b = page.dslGraphBox;
+  const GraphAxes paper = fittingpage::axesOf(b.left, b.top, b.right, b.bottom, 160 - 30 - page.dslLevelBase,
+                                              160 - 30 - page.dslLevelSpan);
+  std::vector<print::RecordedOperation> lines;
+  for (const print::RecordedOperation& op : kept)
+    if (op.page == 1 && op.kind == print::RecordedOperation::Kind::Line) lines.push_back(op);
+  // (an arrow's stem on paper: a few points, far shorter than the graph)
+  const std::vector<DrawnArrow> onPaper = arrowsOn<print::RecordedOperation>(
+      lines, paper.frame.bottom(), 0.01 * paper.frame.height(), 0.1 * paper.frame.height(),
+      [](const print::RecordedOperation& op) { return QLineF(op.x1, op.y1, op.x2, op.y2); },
+      [](const print::RecordedOperation& op) { return op.colour; });
+  EXPECT_EQ(onPaper.size(), beyond.size()) << "arrows on the page's floor";
+  for (const std::string& fault : arrowsOffTheirFrequencies(onPaper, paper, beyond))
+    ADD_FAILURE() << "DSL page: " << fault;
+  for (const std::string& fault : fittingPageSymbolFaults(kept, FittingPage::Dsl, 2)) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, SymbolsAtTheirPoints, ::testing::Values(1, 9));

@@ -128,8 +128,8 @@ TEST(LevelWindowClip, WhatLiesBeyondTheAxisSidesIsCutAndUnmarked) {
 // at its own x where it has room; a crowd spreads evenly about what it
 // asked for; a mark that would cover a symbol moves to the nearest place
 // beside it that keeps its spacing; and none is ever carried nearer another
-// frequency's x than its own: a crowd with no room for its spacing there
-// stands closer instead.
+// frequency's x, or half way to it: a crowd with no room for its spacing
+// there stands closer, and covers a symbol before it leaves.
 TEST(LevelWindowClip, BeyondMarksStandNearestTheirOwnFrequencies) {
   const auto at = [](std::vector<double> xs, int edge = 0) {
     std::vector<EdgeMark> marks;
@@ -142,47 +142,68 @@ TEST(LevelWindowClip, BeyondMarksStandNearestTheirOwnFrequencies) {
     std::vector<MarkBox> taken;
     std::vector<double> placed;
   };
-  std::vector<Placing> placings = {
+  const std::vector<Placing> placings = {
       {"apart", at({10, 40, 70}), {}, {10, 40, 70}},
       {"two at one place", at({50, 50}), {}, {45.5, 54.5}},
       {"three at one place", at({50, 50, 50}), {}, {41, 50, 59}},
-      // (each crowd stays on its side of the middle between them)
-      {"two places, three each, 25 apart", at({50, 50, 50, 75, 75, 75}), {}, {40, 49, 58, 67, 76, 85}},
-      // (three at the right end have 7.5 nearer them than 85: they stand
-      // closer there, not among 85's)
-      {"crowded at the right end", at({100, 100, 100, 85}), {}, {95, 97.5, 100, 85}},
-      {"asked in any order", at({60, 20, 55}), {}, {62, 20, 53}},
       {"a symbol lower down: free", at({50}), {{48, 20, 52, 30}}, {50}},
       {"a symbol on it: to the right", at({50}), {{48, 0, 52, 10}}, {57}},
       {"a symbol to its right: to the left", at({50}), {{49, 0, 60, 10}}, {44}},
       {"the other edge's marks apart", {at({50})[0], at({50}, 1)[0], at({50}, 1)[0]}, {}, {50, 45.5, 54.5}},
       {"beside a symbol and another mark", at({50, 57}), {{48, 0, 52, 10}}, {43, 57}},
   };
-  // A mark asked for beside the symbol standing in for its level keeps to
-  // its level's frequency: asked for at 52 for a level at 60, it stands
-  // nearer 60 than 45, where another stands.
-  EdgeMark besideItsSymbol = at({52})[0];
-  besideItsSymbol.own = 60;
-  placings.push_back({"beside its symbol", {besideItsSymbol, at({45})[0]}, {}, {52.5, 43.5}});
   for (const Placing& c : placings) {
     const std::vector<double> placed = placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100);
     ASSERT_EQ(placed.size(), c.placed.size()) << c.name;
     for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_NEAR(placed[i], c.placed[i], 1e-6) << c.name << " " << i;
   }
 
-  // A crowd at two neighbouring frequencies, a symbol standing in at each
-  // (six levels and a stand-in beyond at 40, six and one at 60): each mark
-  // stays nearer its own frequency than the other, and none stands on a
-  // symbol or on another mark where there is room.
-  std::vector<EdgeMark> crowd = at({40, 40, 40, 40, 40, 40, 60, 60, 60, 60, 60, 60});
-  const std::vector<MarkBox> symbols{{34, 0, 46, 10}, {54, 0, 66, 10}};
-  const std::vector<double> placed = placeBeyondMarks(crowd, 2, 3, 0.5, symbols, 0, 100);
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    const double own = crowd[i].x, other = own == 40 ? 60 : 40;
-    EXPECT_LT(std::fabs(placed[i] - own), std::fabs(placed[i] - other)) << "mark " << i << " at " << placed[i];
-    for (const MarkBox& b : symbols) EXPECT_FALSE(placed[i] + 2.5 > b.left && placed[i] - 2.5 < b.right) << "mark " << i;
-    for (std::size_t j = i + 1; j < placed.size(); ++j)
-      EXPECT_GE(std::fabs(placed[i] - placed[j]), 3 - 1e-9) << "marks " << i << " and " << j;
+  // Crowds: two frequencies three marks each, 25 apart; three at the right
+  // end beside one 15 from it; marks asked for in any order; a mark asked
+  // for beside the symbol standing in for its level (at 52 for a level at
+  // 60); another frequency of the graph's levels (at 70) a mark has none
+  // of its own at; six marks and a stand-in's symbol at each of two
+  // frequencies 20 apart. Each mark stays short of half way from its own x
+  // to any other mark's or level's, or to the axis' ends (by a tenth of
+  // the way); the marks of an edge stand a spacing apart where their
+  // stretches leave room.
+  struct Crowd {
+    const char* name;
+    std::vector<EdgeMark> marks;
+    std::vector<MarkBox> taken;
+    std::vector<double> frequencies;
+    double spacing;  // the least the placing keeps between two marks
+  };
+  std::vector<Crowd> crowds = {
+      {"two places, three each, 25 apart", at({50, 50, 50, 75, 75, 75}), {}, {}, 9},
+      {"crowded at the right end", at({100, 100, 100, 85}), {}, {}, 1.5},
+      {"asked in any order", at({60, 20, 55}), {}, {}, 9},
+      {"another level's frequency", at({60, 60, 60}), {}, {70}, 9},
+      {"two crowds with their symbols", at({40, 40, 40, 40, 40, 40, 60, 60, 60, 60, 60, 60}),
+       {{36, 0, 44, 10}, {56, 0, 64, 10}}, {}, 2},
+  };
+  EdgeMark besideItsSymbol = at({52})[0];
+  besideItsSymbol.own = 60;
+  crowds.push_back({"beside its symbol", {besideItsSymbol, at({45})[0]}, {}, {}, 9});
+  for (const Crowd& c : crowds) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> placed = placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100, c.frequencies);
+    ASSERT_EQ(placed.size(), c.marks.size());
+    std::vector<double> xs = c.frequencies;
+    for (const EdgeMark& m : c.marks) xs.push_back(std::isnan(m.own) ? m.x : m.own);
+    xs.push_back(0);
+    xs.push_back(100);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const double own = std::isnan(c.marks[i].own) ? c.marks[i].x : c.marks[i].own;
+      for (double other : xs) {
+        if (other == own || ((other == 0 || other == 100) && std::fabs(other - own) < 9)) continue;
+        const double towards = (placed[i] - own) * (other > own ? 1 : -1);
+        EXPECT_LE(towards, 0.45 * std::fabs(other - own) + 1e-6)
+            << "mark " << i << " (" << own << ") at " << placed[i] << ", towards " << other;
+      }
+      for (std::size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_GE(std::fabs(placed[i] - placed[j]), c.spacing - 1e-6) << "marks " << i << " and " << j;
+    }
   }
 }
 

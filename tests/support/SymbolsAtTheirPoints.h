@@ -9,7 +9,8 @@
 // standing in for it on that edge (a curve drawn by its symbols alone),
 // which stays nearer its own frequency than any other level's. Only words
 // (curve numbers, captions) may move or be left out, and this reads no
-// words.
+// words. And whether each arrow on an edge stands nearer its own level's
+// frequency than any other's.
 #pragma once
 
 #include <QPointF>

@@ -260,9 +260,12 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0, arrow->own});
       placed.push_back(&*arrow);
     }
+    // (the graph's levels, by the points its markers mark)
+    std::vector<double> frequencies;
+    for (const CurveLabelRequest& r : requests) frequencies.push_back(r.x);
     const std::vector<double> xs =
         placeBeyondMarks(marks, kArrowHead, kBeyondArrowSpacing, 1, taken, frame.left() + kArrowHead + 1,
-                         frame.right() - kArrowHead - 2);
+                         frame.right() - kArrowHead - 2, frequencies);
     for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->x = xs[i];
   }
 

@@ -160,7 +160,8 @@ bool placeInOrder(std::vector<EdgePlace>& edge, const std::function<double(std::
 }  // namespace
 
 std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
-                                     double apart, const std::vector<MarkBox>& taken, double left, double right) {
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right,
+                                     const std::vector<double>& frequencies) {
   std::vector<double> at(marks.size());
   const auto ownOf = [&](std::size_t i) { return std::isnan(marks[i].own) ? marks[i].x : marks[i].own; };
   const double hair = 1e-9 * std::max(1.0, std::fabs(right - left));
@@ -191,7 +192,11 @@ std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double 
         if (x - halfWidth < t.right + apart - hair && t.left - apart + hair < x + halfWidth) return true;
       return false;
     };
-    // Each frequency's stretch: nearer it than any other of the edge's.
+    // Each frequency's stretch: nearer it than any other of the edge's
+    // marks, of the graph's levels or of the axis' ends (a mark by 8 kHz's
+    // end reads as 8 kHz), by a margin: a mark half way reads as either's.
+    std::vector<double> others(owns);
+    others.insert(others.end(), frequencies.begin(), frequencies.end());
     struct Stretch {
       double lo, hi;
       std::vector<std::size_t> marks;
@@ -199,8 +204,17 @@ std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double 
     };
     std::vector<Stretch> stretches;
     for (std::size_t f = 0; f < owns.size(); ++f) {
-      Stretch st{f == 0 ? left : std::max(left, (owns[f - 1] + owns[f]) / 2 + 2 * hair),
-                 f + 1 == owns.size() ? right : std::min(right, (owns[f] + owns[f + 1]) / 2 - 2 * hair),
+      double before = -std::numeric_limits<double>::infinity(), after = -before;
+      for (double x : others) {
+        if (x < owns[f] - hair) before = std::max(before, x);
+        if (x > owns[f] + hair) after = std::min(after, x);
+      }
+      // (an end a spacing or more away; a mark nearer it stands for it)
+      if (owns[f] - left >= spacing) before = std::max(before, left);
+      if (right - owns[f] >= spacing) after = std::min(after, right);
+      constexpr double kReach = 0.45;
+      Stretch st{std::isinf(before) ? left : std::max(left, owns[f] - kReach * (owns[f] - before)),
+                 std::isinf(after) ? right : std::min(right, owns[f] + kReach * (after - owns[f])),
                  {},
                  spacing};
       if (st.lo > st.hi) st.lo = st.hi = std::clamp(owns[f], left, right);

@@ -92,8 +92,11 @@ struct MarkBox {
 // asked for at `x` and standing for a level at `own` (its frequency's x;
 // `x` itself when not given: a mark asked for beside a symbol standing in
 // for its level gives its level's). Each stays nearer its own x than any
-// other mark's of its edge, whatever crowds there: a mark nearer another
-// frequency reads as that frequency's level. Within that, the marks of an
+// other mark's of its edge, any of `frequencies` (the x's of the graph's
+// other levels) and the axis' ends (`left` and `right`), whatever crowds
+// there, by a margin (less than half way to a neighbour): a mark nearer
+// another frequency, or half way, reads as that frequency's level. Within
+// that, the marks of an
 // edge stand `spacing` apart at the least (a little under their width:
 // side by side their heads may meet, their stems stand apart and each is
 // seen), as near what they asked for as they can, clear of the boxes of
@@ -108,6 +111,7 @@ struct EdgeMark {
   double own = std::numeric_limits<double>::quiet_NaN();
 };
 std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
-                                     double apart, const std::vector<MarkBox>& taken, double left, double right);
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right,
+                                     const std::vector<double>& frequencies = {});
 
 }  // namespace orvalis

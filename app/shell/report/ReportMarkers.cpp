@@ -25,6 +25,7 @@ struct ReportGraphLabels::Arrows {
   ReportGraphArea area;
   std::vector<ReportBeyondMarks::Pending> marks;
   std::vector<MarkBox> taken;
+  std::vector<double> frequencies;
 };
 
 struct ReportGraphLabels::Line {
@@ -194,6 +195,7 @@ void ReportGraphLabels::print() {
       }
       same->marks.insert(same->marks.end(), a.marks.begin(), a.marks.end());
       same->taken.insert(same->taken.end(), a.taken.begin(), a.taken.end());
+      same->frequencies.insert(same->frequencies.end(), a.frequencies.begin(), a.frequencies.end());
     }
   }
   // Each graph's box as one: its labels placed, then its arrows beside them.
@@ -212,6 +214,8 @@ void ReportGraphLabels::print() {
       arrowsDone[k] = true;
       std::vector<MarkBox> taken = arrows[k].taken;
       taken.insert(taken.end(), placed.boxes.begin(), placed.boxes.end());
+      std::vector<double> frequencies = arrows[k].frequencies;
+      for (const Label& l : graph) frequencies.push_back(l.x);
       // The arrow of a level whose symbol stands in for it on the edge
       // stands by that symbol, wherever it stepped aside.
       std::vector<ReportBeyondMarks::Pending> marks = arrows[k].marks;
@@ -219,11 +223,12 @@ void ReportGraphLabels::print() {
         for (const auto& [point, box] : placed.standIns)
           if (std::fabs(point.first - m.mark.x) < 1e-6 && std::fabs(point.second - m.mark.y) < 1e-6)
             m.mark.x = (box.left + box.right) / 2;
-      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken);
+      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken, frequencies);
     }
   }
   for (std::size_t k = 0; k < arrows.size(); ++k)
-    if (!arrowsDone[k]) ReportBeyondMarks::printPlaced(printer_, arrows[k].area, arrows[k].marks, arrows[k].taken);
+    if (!arrowsDone[k])
+      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, arrows[k].marks, arrows[k].taken, arrows[k].frequencies);
 }
 
 namespace {
@@ -332,6 +337,7 @@ void ReportBeyondMarks::keepClearOf(double left, double top, double right, doubl
 
 void ReportBeyondMarks::keepClearOfMarker(const std::string& path, double x, double y, double size, bool standIn) {
   const double width = markerWidth(printer_, path, size).value_or(size);
+  frequencies_.push_back(x);
   if (markRoleOfPicture(path, standIn) == MarkRole::Symbol) {
     keepClearOf(x - width / 2, y - size / 2, x + width / 2, y + size / 2);
     return;
@@ -354,14 +360,15 @@ void ReportBeyondMarks::print() {
   // placed beside the labels where those are placed.
   auto waitingLabels = waiting().find(&printer_);
   if (waitingLabels != waiting().end()) {
-    waitingLabels->second->arrows_.push_back({area_, std::move(pending), taken_});
+    waitingLabels->second->arrows_.push_back({area_, std::move(pending), taken_, frequencies_});
     return;
   }
-  printPlaced(printer_, area_, pending, taken_);
+  printPlaced(printer_, area_, pending, taken_, frequencies_);
 }
 
 void ReportBeyondMarks::printPlaced(print::Printer& printer, const ReportGraphArea& area,
-                                    const std::vector<Pending>& pending, const std::vector<MarkBox>& taken) {
+                                    const std::vector<Pending>& pending, const std::vector<MarkBox>& taken,
+                                    const std::vector<double>& frequencies) {
   const double unit = unitsPerPoint(printer);
   const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
   const double left = std::min(area.left, area.right) + head, right = std::max(area.left, area.right) - head;
@@ -376,7 +383,7 @@ void ReportBeyondMarks::printPlaced(print::Printer& printer, const ReportGraphAr
                      std::max(m.mark.y, m.mark.y + inward * length), m.mark.pastLowY ? 0 : 1, m.own});
   }
   // (side by side, their heads may meet; their stems stand clear)
-  const std::vector<double> xs = placeBeyondMarks(marks, head, 2 * head - apart, apart, taken, left, right);
+  const std::vector<double> xs = placeBeyondMarks(marks, head, 2 * head - apart, apart, taken, left, right, frequencies);
   // Each as heavy as its curve's line.
   const int width = printer.drawWidth();
   for (std::size_t i = 0; i < pending.size(); ++i) {

@@ -123,7 +123,8 @@ class ReportBeyondMarks {
   void keepClearOf(double left, double top, double right, double bottom);
   // The same for a curve's mark given to paintReportMarker (picture `path`,
   // `size` units high, centred on (x, y), `standIn` as given there), in the
-  // box it takes.
+  // box it takes; its x is a level's frequency, which no arrow of another
+  // stands nearer than its own.
   void keepClearOfMarker(const std::string& path, double x, double y, double size, bool standIn = false);
   void print();
 
@@ -134,14 +135,17 @@ class ReportBeyondMarks {
     int width = 1;   // the line width its curve was drawn with
     double own = 0;  // its level's x (the mark may be asked for beside its symbol)
   };
-  // Places and prints `marks` on `area`, beside the boxes `taken`.
+  // Places and prints `marks` on `area`, beside the boxes `taken`, each
+  // nearer its own frequency than any of `frequencies` (the x's of the
+  // graph's levels).
   static void printPlaced(print::Printer& printer, const ReportGraphArea& area, const std::vector<Pending>& marks,
-                          const std::vector<MarkBox>& taken);
+                          const std::vector<MarkBox>& taken, const std::vector<double>& frequencies);
 
   print::Printer& printer_;
   ReportGraphArea area_;
   std::vector<Pending> marks_;
   std::vector<MarkBox> taken_;
+  std::vector<double> frequencies_;  // the x's of the curves' marks (their levels)
   friend class ReportGraphLabels;
 };
 
