@@ -2,8 +2,9 @@
 // each printed from an office whose stored texts are as long as their
 // columns hold, with levels beyond every frame, and read back from its PDF
 // files as a person reads them. No two words overlap, none leaves the
-// paper or stands on a line, every stored text is printed whole, and every measured point's
-// symbol stands at its place. A second test holds the table to the kinds
+// paper or stands on a line, every stored text is printed whole and in
+// type a person reads, and every measured point's symbol stands at its
+// place. A second test holds the table to the kinds
 // the program knows: every test kind of the office's code table, every
 // record card and every record list. The pages are left in
 // build/test-artefacts/pages/<kind>-<paper>-<n>.pdf.
@@ -22,6 +23,7 @@
 #include "pages/PageWalk.h"
 #include "print/PdfFilePrinter.h"
 #include "print/PdfTools.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
@@ -96,6 +98,9 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
                         << ") stands on a "
                         << (rule ? "rule at x " + std::to_string(*rule) : "line at y " + std::to_string(*line));
       }
+      // And every stored text is set in type a person reads.
+      for (const std::string& small : testing::textWordsSetBelow(page, printed.texts, kSmallestReadablePoints))
+        ADD_FAILURE() << small;
       for (const std::string& w : testing::wordsInReadingOrder(page)) words.push_back(w);
     }
   }

@@ -308,6 +308,40 @@ inline std::vector<std::string> wordsNotPrintedWhole(const std::vector<std::stri
   return missing;
 }
 
+// The words of `texts` printed in type smaller than `points`, each said
+// once with where it stands: a word of them, or a piece of one broken after
+// a hyphen or slash, or either with a comma or stop after it. A family's
+// word box stands at least 1.1 times its size high (Liberation's the least,
+// DejaVu's and Nimbus's taller), so a box lower than that is smaller type.
+inline std::vector<std::string> textWordsSetBelow(const PdfPage& page, const std::vector<std::string>& texts,
+                                                  double points) {
+  std::set<std::string> ofTexts;
+  for (const std::string& text : texts) {
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+      for (std::size_t from = 0; from < word.size();) {
+        ofTexts.insert(word.substr(from));
+        const std::size_t cut = word.find_first_of("-/", from);
+        if (cut == std::string::npos) break;
+        ofTexts.insert(word.substr(from, cut + 1 - from));
+        from = cut + 1;
+      }
+  }
+  const double least = 1.1 * points * page.dpi / 72;
+  std::vector<std::string> small;
+  std::set<std::string> said;
+  for (const PdfWord& w : page.words) {
+    std::string word = w.text;
+    if (!ofTexts.count(word) && word.size() > 1 && std::string(",.;:").find(word.back()) != std::string::npos)
+      word.pop_back();
+    if (!ofTexts.count(word) || w.box.height() >= least || !said.insert(w.text).second) continue;
+    small.push_back("'" + w.text + "' at (" + std::to_string(int(w.box.left())) + ", " +
+                    std::to_string(int(w.box.top())) + ") is set in " +
+                    std::to_string(w.box.height() / 1.1 / page.dpi * 72).substr(0, 3) + " points");
+  }
+  return small;
+}
+
 // The words printed on the line of `first` to its right, up to `toX`: those
 // whose middle lies within the first word's height.
 inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& first, double toX) {

@@ -155,7 +155,7 @@ std::string drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::i
     const std::int16_t margin = static_cast<std::int16_t>(x1 + 4);
     p.moveTo(margin, y1 + 2);
     rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), margin}, text,
-                           kSmallestNotePoints, p.pageCount() + 1);
+                           kSmallestReadablePoints, p.pageCount() + 1);
     font(p, 7);
   } catch (const std::exception& e) {
     showErrorMessage("drawOnePageAudioNotesANSI: ", reportErrorInfo(e), false);

@@ -95,7 +95,7 @@ void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std
     const double x = b.xL + 2 * static_cast<double>(k) * colW + 6;
     p.setForeColor(colourOf(colours[k]));
     font(p, 7);
-    if (!printInRoom(p, x, b.yT + 2.5, 2 * colW - 12, 10, names[k], 7, 4.5, continuedOnPage)) {
+    if (!printInRoom(p, x, b.yT + 2.5, 2 * colW - 12, 10, names[k], 7, kSmallestReadablePoints, continuedOnPage)) {
       const std::string title = "CRV " + std::to_string(k + 1);
       if (std::none_of(continued.begin(), continued.end(), [&](const ContinuedText& c) { return c.title == title; }))
         continued.push_back({title, names[k]});
@@ -170,13 +170,13 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     const std::string aid = !o.manufacturer.empty() ? o.manufacturer + ", " + o.model + ", S/N: " + o.serialNo
                             : !o.model.empty()      ? o.model + ", S/N: " + o.serialNo
                                                     : " S/N: " + o.serialNo;
-    printFitted(p, aid, kBoxRight - 4 - p.currentX(), 7, 4.5);
+    printFitted(p, aid, kBoxRight - 4 - p.currentX(), 7, kSmallestReadablePoints);
     const double b = round0(p.currentY() + 3);
     pen(p, 1, print::LineStyle::Solid);
     p.box(10, y0 - 2, kBoxRight, b);
-    // Each curve's settings on a row of its own, set smaller, down to 4.5
-    // points, then on more lines: the longest settings would run past the
-    // box; a row grows to hold its lines.
+    // Each curve's settings on a row of its own, on more lines where they
+    // are longer than the box is wide (they are set in the readable size
+    // already); a row grows to hold its lines.
     const double g = b + 3;
     const double rowHeight = 1.5 * (b - y0 + 2) / 5;
     std::array<std::vector<std::string>, kPolarCurves> settings;
@@ -191,7 +191,7 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
       // A curve the analyzer gave nothing for has no settings to describe.
       const bool empty = s.isEmpty || s.polarCurves[k].isEmpty;
       settings[k] = empty ? std::vector<std::string>{std::string()}
-                          : fitToLines(p, printPolarCurveSettings(s, i), kBoxRight - 4 - start, 6, 4.5);
+                          : fitToLines(p, printPolarCurveSettings(s, i), kBoxRight - 4 - start, 6, kSmallestReadablePoints);
       sizes[k] = p.font().size;
       rowTop[k + 1] = rowTop[k] + std::max(rowHeight, 4 + p.textHeight() * static_cast<double>(settings[k].size()));
     }

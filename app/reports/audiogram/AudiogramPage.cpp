@@ -159,8 +159,8 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
                                                                 {"Operator: ", &f.operatorText}};
     // The block starts where the layout puts it, or further left where its
     // widest line would otherwise run into the area's right edge (a date in
-    // a long format did); a value still too wide is set smaller, down to 5
-    // points, and then on more lines (a date cut at that edge read as
+    // a long format did); a value still too wide is set smaller, down to the
+    // readable size, and then on more lines (a date cut at that edge read as
     // another year). The notes beside it end where the block begins.
     const double lineEnd = right - 10;
     double widest = 0;
@@ -172,7 +172,7 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     }
     const double blockLeft = std::max(midX + (right - midX) / 4, std::min(blockX + 25.0, lineEnd - widest));
     double y = blockY + 20;
-    for (const auto& [label, value] : lines) y = printFittedField(p, blockLeft, y, label, *value, lineEnd, 7, 5);
+    for (const auto& [label, value] : lines) y = printFittedField(p, blockLeft, y, label, *value, lineEnd, 7, kSmallestReadablePoints);
     p.setFontSize(7);
     p.moveTo(midX + 25, midY + 20);
     setSize(p, 7, true);
@@ -184,7 +184,7 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     std::string notesLeft =
         printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
                                     toInt16(bottom), toInt16(midX + 25)},
-                        f.notes, kSmallestNotePoints, p.pageCount() + 1);
+                        f.notes, kSmallestReadablePoints, p.pageCount() + 1);
     // (the notes first on the pages after: the word lists were sent on first)
     if (!notesLeft.empty()) {
       auto& continued = audiogramReportFields().continued;

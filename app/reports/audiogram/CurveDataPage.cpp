@@ -124,7 +124,7 @@ void PrnAudEvalFooter(print::Printer& p, std::int16_t left, std::int16_t right, 
   // Each field in the box's width, as the audiogram page's block sets it:
   // a long operator's name or audiometer smaller, then on more lines.
   double y = top + 10;
-  for (const auto& [label, value] : lines) y = printFittedField(p, left + 15, y, label, *value, right - 15, 7, 5);
+  for (const auto& [label, value] : lines) y = printFittedField(p, left + 15, y, label, *value, right - 15, 7, kSmallestReadablePoints);
 }
 
 void PrnAudSF_New(print::Printer& p, const AudiogramReportSource& source) {

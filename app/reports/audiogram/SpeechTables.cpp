@@ -84,7 +84,7 @@ void drawTable(print::Printer& p, const TableLayout& t, double left, double righ
   const int page = p.pageCount() + 1;
   const auto inRoom = [&](double x, double y, double width, double height, const std::string& text,
                           const std::string& title) {
-    if (!printInRoom(p, x, y, width, height, text, 7, 5.5, page))
+    if (!printInRoom(p, x, y, width, height, text, 7, kSmallestReadablePoints, page))
       audiogramReportFields().continued.push_back({table + " - " + title, text});
   };
   const double under[2] = {valueX(3) - 6 - valueX(0), right - 6 - valueX(3)};

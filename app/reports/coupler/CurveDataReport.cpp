@@ -103,7 +103,7 @@ struct CurveDataRun {
     double subY = 100;
     for (const Column& column : columns) subY = std::max(subY, printed(column.x, 90, column.caption, 8, 6, true));
     double unitsY = subY + 10;
-    for (const Column& column : columns) unitsY = std::max(unitsY, printed(column.x, subY, column.sub, 7, 5, false));
+    for (const Column& column : columns) unitsY = std::max(unitsY, printed(column.x, subY, column.sub, 7, kSmallestReadablePoints, false));
     for (const Column& column : columns)
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 8, true, true, false});

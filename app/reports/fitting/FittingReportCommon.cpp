@@ -245,7 +245,7 @@ std::string drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t 
     const std::int16_t margin = static_cast<std::int16_t>(left + 4);
     p.moveTo(margin, top + 2);
     rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, right, static_cast<std::int16_t>(bottom - 2), margin}, text,
-                           kSmallestNotePoints, p.pageCount() + 1);
+                           kSmallestReadablePoints, p.pageCount() + 1);
     p.setFontSize(7);
     p.setFontBold(false);
   } catch (const std::exception& e) {

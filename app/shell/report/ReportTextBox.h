@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print/Printer.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis {
 
@@ -30,10 +31,6 @@ std::string GeneralTextPrint(print::Printer& printer, std::string_view text, std
 // Returns what did not fit, as GeneralTextPrint does.
 std::string GeneralTextPrintANSI(print::Printer& printer, std::string_view text, std::int16_t right,
                                  std::int16_t bottom, std::int16_t leftMargin);
-
-// The smallest type a report's notes are set in before they go on to a
-// page of their own: smaller still would not be read.
-inline constexpr double kSmallestNotePoints = 6;
 
 // Which of the two routines sets a report's notes.
 enum class NotesStyle { General, ANSI };

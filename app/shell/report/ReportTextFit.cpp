@@ -165,6 +165,77 @@ double printFittedField(print::Printer& printer, double x, double y, const std::
   return under;
 }
 
+namespace {
+
+// How printFittedRows sets its rows, before anything is printed.
+struct LaidRows {
+  struct Row {
+    double labelWidth = 0, labelHeight = 0, height = 0, valueSize = 0;
+    std::vector<std::string> lines;
+  };
+  std::vector<Row> rows;
+  double labelSize = 0;
+  bool hanging = false;  // a value's further lines under its label
+  double height = 0;
+};
+
+LaidRows layOutRows(print::Printer& printer, double x, double y,
+                    const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                    double points, double smallestLabel, double smallestValue) {
+  const print::Font kept = printer.font();
+  const auto setSize = [&](double size, bool bold) {
+    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
+  };
+  LaidRows laid;
+  const auto layOut = [&](double labelSize, double valueSmallest) {
+    laid.rows.clear();
+    laid.labelSize = labelSize;
+    laid.height = 0;
+    for (const auto& [label, value] : rows) {
+      LaidRows::Row r;
+      setSize(labelSize, true);
+      r.labelWidth = printer.textWidth(label);
+      const double labelHeight = printer.textHeight();
+      setSize(labelSize, false);
+      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest),
+                           laid.hanging ? right - x : right - x - r.labelWidth);
+      r.valueSize = printer.font().size;
+      r.labelHeight = labelHeight;
+      const double lines = static_cast<double>(r.lines.size());
+      // (lines under a label start below it, the label being the taller)
+      r.height = laid.hanging ? std::max(labelHeight, printer.textHeight()) + printer.textHeight() * (lines - 1)
+                              : std::max(labelHeight, printer.textHeight() * lines);
+      laid.height += r.height;
+      laid.rows.push_back(std::move(r));
+    }
+  };
+  // The values give way first (a long name on more lines), then the labels
+  // beside them, so that what the box holds stays inside it.
+  const double valueSmallest = std::max(smallestValue, std::min(points, 6.0));
+  layOut(points, valueSmallest);
+  // (then, where no size keeps them inside, the same with the values'
+  // further lines under their labels)
+  for (int pass = 0; pass < 2 && y + laid.height > bottom; ++pass) {
+    laid.hanging = pass == 1;
+    for (double v = valueSmallest; y + laid.height > bottom && v >= smallestValue - 1e-9; v -= 0.5)
+      for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
+        layOut(l, v);
+        if (y + laid.height <= bottom) break;
+      }
+  }
+  printer.setFont(kept);
+  return laid;
+}
+
+}  // namespace
+
+bool fittedRowsFit(print::Printer& printer, double x, double y,
+                   const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                   double points, double smallestLabel, double smallestValue) {
+  return y + layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue).height <=
+         bottom + 1e-9;
+}
+
 double printFittedRows(print::Printer& printer, double x, double y,
                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                        double points, double smallestLabel, double smallestValue) {
@@ -172,62 +243,18 @@ double printFittedRows(print::Printer& printer, double x, double y,
   const auto setSize = [&](double size, bool bold) {
     printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
   };
-  struct Row {
-    double labelWidth = 0, labelHeight = 0, height = 0, valueSize = 0;
-    std::vector<std::string> lines;
-  };
-  bool hanging = false;  // a value's further lines under its label
-  const auto layOut = [&](double labelSize, double valueSmallest) {
-    std::vector<Row> laid;
-    for (const auto& [label, value] : rows) {
-      Row r;
-      setSize(labelSize, true);
-      r.labelWidth = printer.textWidth(label);
-      const double labelHeight = printer.textHeight();
-      setSize(labelSize, false);
-      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest),
-                           hanging ? right - x : right - x - r.labelWidth);
-      r.valueSize = printer.font().size;
-      r.labelHeight = labelHeight;
-      const double lines = static_cast<double>(r.lines.size());
-      // (lines under a label start below it, the label being the taller)
-      r.height = hanging ? std::max(labelHeight, printer.textHeight()) + printer.textHeight() * (lines - 1)
-                         : std::max(labelHeight, printer.textHeight() * lines);
-      laid.push_back(std::move(r));
-    }
-    return laid;
-  };
-  const auto heightOf = [](const std::vector<Row>& laid) {
-    double total = 0;
-    for (const Row& r : laid) total += r.height;
-    return total;
-  };
-  // The values give way first (a long name on more lines), then the labels
-  // beside them, so that what the box holds stays inside it.
-  double labelSize = points, valueSmallest = std::max(smallestValue, std::min(points, 6.0));
-  std::vector<Row> laid = layOut(labelSize, valueSmallest);
-  // (then, where no size keeps them inside, the same with the values'
-  // further lines under their labels)
-  for (int pass = 0; pass < 2 && y + heightOf(laid) > bottom; ++pass) {
-    hanging = pass == 1;
-    for (double v = valueSmallest; y + heightOf(laid) > bottom && v >= smallestValue - 1e-9; v -= 0.5)
-      for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
-        laid = layOut(l, v);
-        labelSize = l;
-        if (y + heightOf(laid) <= bottom) break;
-      }
-  }
+  const LaidRows laid = layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue);
   double at = y;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = laid[i];
-    setSize(labelSize, true);
+    const LaidRows::Row& r = laid.rows[i];
+    setSize(laid.labelSize, true);
     printer.moveTo(x, at);
     printer.printOnLine(rows[i].first);
     setSize(r.valueSize, false);
     const double valueX = printer.currentX();
     for (std::size_t k = 0; k < r.lines.size(); ++k) {
-      if (hanging && k == 1) printer.moveTo(x, std::max(printer.currentY(), at + r.labelHeight));
-      printer.setCurrentX(hanging && k > 0 ? x : valueX);
+      if (laid.hanging && k == 1) printer.moveTo(x, std::max(printer.currentY(), at + r.labelHeight));
+      printer.setCurrentX(laid.hanging && k > 0 ? x : valueX);
       printer.print(r.lines[k]);
     }
     at += r.height;

@@ -12,6 +12,13 @@
 
 namespace orvalis {
 
+// The smallest type a stored text (a name, a comment, a note, a word list)
+// is set in to fit its room: 6 points, whose small letters stand about a
+// millimetre high. Smaller still, the page would hold the text but no one
+// could read it; a text that does not fit at this size takes more lines,
+// a wider room, or goes on after the page.
+inline constexpr double kSmallestReadablePoints = 6;
+
 // The longest start of `text` (never cut inside a UTF-8 character) whose
 // printed width, in the printer's current font, is at most `width` units.
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width);
@@ -80,6 +87,10 @@ FittedField fitField(print::Printer& printer, const std::string& label, const st
 // smallest they are set as they come. A row is as tall as its label or its
 // value's lines. The font's size and weight are put back; returns the y
 // under the last row.
+// Whether printFittedRows keeps its last row inside the box.
+bool fittedRowsFit(print::Printer& printer, double x, double y,
+                   const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                   double points, double smallestLabel, double smallestValue);
 double printFittedRows(print::Printer& printer, double x, double y,
                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                        double points, double smallestLabel, double smallestValue);
