@@ -77,6 +77,7 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   ASSERT_FALSE(printed.documents.empty()) << "nothing printed";
   std::vector<std::string> words;
   for (const std::filesystem::path& pdf : printed.documents) {
+    std::vector<std::vector<std::string>> pagesRead;
     const int pages = testing::pdfPageCount(pdf);
     ASSERT_GE(pages, 1) << pdf;
     // (either way up)
@@ -101,8 +102,12 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
       // And every stored text is set in type a person reads.
       for (const std::string& small : testing::textWordsSetBelow(page, printed.texts, kSmallestReadablePoints))
         ADD_FAILURE() << small;
-      for (const std::string& w : testing::wordsInReadingOrder(page)) words.push_back(w);
+      pagesRead.push_back(testing::wordsInReadingOrder(page));
+      words.insert(words.end(), pagesRead.back().begin(), pagesRead.back().end());
     }
+    // A text sent on from its page is found whole where the page says.
+    for (const std::string& fault : testing::continuationFaults(pagesRead, printed.texts))
+      ADD_FAILURE() << pdf.filename().string() << ": " << fault;
   }
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
@@ -133,12 +138,14 @@ TEST(EveryPageKind, TheWalkHoldsEveryKindTheProgramPrints) {
   for (const db::CodeTable& table : db::codeTables()) {
     if (table.table != "Test Type") continue;
     for (const db::CodeRow& row : table.rows)
-      if (!printsNone.count(row.code))
+      if (!printsNone.count(row.code)) {
         EXPECT_TRUE(tests.count(row.code)) << "test kind " << row.code << " (" << row.name << ")";
+      }
   }
   for (int card = 0; card < 256; ++card)
-    if (!office::cardTitle(static_cast<std::uint8_t>(card)).empty())
+    if (!office::cardTitle(static_cast<std::uint8_t>(card)).empty()) {
       EXPECT_TRUE(cards.count(card)) << "card " << office::cardTitle(static_cast<std::uint8_t>(card));
+    }
   for (int list = 0; list < office::lists::kListKindCount; ++list)
     EXPECT_TRUE(lists.count(list)) << "list " << office::lists::listKind(list).caption;
 }

@@ -82,7 +82,8 @@ std::string LongestOffice::aidSerial(std::size_t i) {
 
 std::string LongestOffice::notes(std::size_t length, std::size_t first) {
   // Sentences that do not repeat, so that a note cut short is found by the
-  // words it lost.
+  // words it lost; a reference number of its own first, so that no two
+  // columns hold one text and a text sent on is found as itself.
   static const char* const kSentences[] = {
       "Hears well in quiet rooms; asks for the phone setting at work.",
       "Feedback when her hat is on, less with the closed dome.",
@@ -100,7 +101,7 @@ std::string LongestOffice::notes(std::size_t length, std::size_t first) {
       "Uses the television streamer daily and is pleased with it.",
       "Next review after the winter, sooner if the feedback returns.",
   };
-  std::string text;
+  std::string text = "Ref. " + std::to_string(100000 + first % 900000) + ": ";
   const std::size_t count = std::size(kSentences);
   for (std::size_t i = 0; text.size() < length; ++i)
     text += std::string(kSentences[(first + i) % count]) + (i + 1 < count ? " " : " Again: ");

@@ -27,8 +27,8 @@ struct LongestOffice {
   // The serial number of the client's aid `i` (from 0): as long as the
   // column holds, each its own.
   static std::string aidSerial(std::size_t i);
-  // A few sentences, as a clinician writes a test's notes, from the
-  // `first` of them on.
+  // A reference number and a few sentences, as a clinician writes a
+  // test's notes, from the `first` of them on (the number from `first` too).
   static std::string notes(std::size_t length = 640, std::size_t first = 0);
 };
 

@@ -225,20 +225,34 @@ TEST_F(TextBox, NotesAreSetSmallerThenGoOnWhereTheBoxSays) {
 // What a page could not hold goes on, page by page, under each page's own
 // top: each text under a heading that says where it comes from, each full
 // page saying where it goes on, the next text after the last on the same
-// page; every word once and in order.
+// page; every word once and in order. Sending a text on says the page its
+// heading will stand on, the second's past the pages the first takes, and
+// leaves the sending page's font and position as they were.
 TEST_F(TextBox, ContinuedTextsTakeAsManyPagesAsTheyNeed) {
   printer.setFontSize(10);
   printer.print("The page whose box was full");
-  const std::vector<ContinuedText> continued = {{"Test Notes", sentences(9000)},
-                                                {"Speech Audiometry - Earphone List", sentences(200)}};
+  const std::vector<std::pair<std::string, std::string>> continued = {
+      {"Test Notes", sentences(9000)}, {"Speech Audiometry - Earphone List", sentences(200)}};
   int tops = 0;
-  printContinuedTexts(printer, continued, NotesStyle::General,
-                      NotesPages{[&](print::Printer& page) {
-                                   ++tops;
-                                   page.setFontSize(14);  // a header of its own type
-                                   return 100.0;
-                                 },
-                                 50, 950, 900});
+  print::Font type = printer.font();
+  type.size = 10;
+  ContinuedTexts texts(NotesStyle::General,
+                       NotesPages{[&](print::Printer& page) {
+                                    ++tops;
+                                    page.setFontSize(14);  // a header of its own type
+                                  },
+                                  100, 50, 950, 900},
+                       type, printer.pageCount() + 1);
+  printer.setFontSize(7);
+  printer.moveTo(300, 400);
+  std::vector<int> sentTo;
+  for (const auto& [title, text] : continued) sentTo.push_back(texts.sendOn(printer, title, text));
+  EXPECT_EQ(texts.sendOn(printer, continued[0].first, "sent again"), sentTo[0]);
+  EXPECT_DOUBLE_EQ(printer.font().size, 7);
+  EXPECT_DOUBLE_EQ(printer.currentX(), 300);
+  EXPECT_DOUBLE_EQ(printer.currentY(), 400);
+  EXPECT_EQ(printer.pageCount(), 1);
+  texts.print(printer);
   ASSERT_GE(printer.pageCount(), 4);
   EXPECT_EQ(tops, printer.pageCount() - 1);
   std::vector<std::string> printed(2), headings, marks;
@@ -246,7 +260,7 @@ TEST_F(TextBox, ContinuedTextsTakeAsManyPagesAsTheyNeed) {
   for (const RecordedOperation& op : printer.operations()) {
     if (op.kind != RecordedOperation::Kind::Text || op.text.empty() || op.text.rfind("The page", 0) == 0) continue;
     if (op.text.find("(continued from") != std::string::npos) {
-      if (op.text.rfind(continued[1].title, 0) == 0) text = 1;
+      if (op.text.rfind(continued[1].first, 0) == 0) text = 1;
       headings.push_back(op.text + " on page " + std::to_string(op.page));
       EXPECT_TRUE(op.font.bold);
     } else if (op.text.rfind("(continued on", 0) == 0) {
@@ -268,13 +282,14 @@ TEST_F(TextBox, ContinuedTextsTakeAsManyPagesAsTheyNeed) {
   }
   EXPECT_EQ(headings.back(),
             "Speech Audiometry - Earphone List (continued from page 1) on page " + std::to_string(tops + 1));
+  EXPECT_EQ(sentTo, (std::vector<int>{2, tops + 1}));
   EXPECT_EQ(marks.size(), static_cast<std::size_t>(tops) - 1);
   // (characters print one by one; a blank at a wrap is dropped)
   for (std::size_t i = 0; i < continued.size(); ++i) {
     std::string words;
-    for (const std::string& w : wordsOf(continued[i].text)) words += w;
+    for (const std::string& w : wordsOf(continued[i].second)) words += w;
     printed[i].erase(std::remove(printed[i].begin(), printed[i].end(), ' '), printed[i].end());
-    EXPECT_EQ(printed[i], words) << continued[i].title;
+    EXPECT_EQ(printed[i], words) << continued[i].first;
   }
 }
 

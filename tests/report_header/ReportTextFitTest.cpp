@@ -70,7 +70,7 @@ TEST(ReportTextFit, ATextInARoomSaysWhereItGoesOnWhenTheRoomCannotHoldIt) {
     print::RecordingPrinter printer;
     printer.setScale(0, 0, 576, 756);  // points on Letter's printable area
     printer.setFontSize(9);
-    EXPECT_EQ(printInRoom(printer, 10, 20, c.width, c.height, c.text, 8, 7, 2), c.whole);
+    EXPECT_EQ(printInRoom(printer, 10, 20, c.width, c.height, c.text, 8, 7, [] { return 2; }), c.whole);
     EXPECT_DOUBLE_EQ(printer.font().size, 9);
     std::vector<std::string> lines;
     for (const auto& op : printer.operationsOf(print::RecordedOperation::Kind::Text)) {

@@ -308,6 +308,115 @@ inline std::vector<std::string> wordsNotPrintedWhole(const std::vector<std::stri
   return missing;
 }
 
+// Whether `printed` from `at` on spells `text` word after word, a word
+// broken after a hyphen or slash read in its pieces, a comma or stop after
+// it allowed.
+inline bool spellsFrom(const std::vector<std::string>& printed, std::size_t at, const std::string& text) {
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    std::string read;
+    while (at < printed.size() && read.size() < word.size() && word.compare(0, read.size(), read) == 0 &&
+           (read.empty() || read.back() == '-' || read.back() == '/'))
+      read += printed[at++];
+    if (read != word && !(read.size() == word.size() + 1 && read.compare(0, word.size(), word) == 0 &&
+                          std::string(",.;:").find(read.back()) != std::string::npos))
+      return false;
+  }
+  return true;
+}
+
+// What is wrong with the pages' words that send a text on: each "(more on
+// page N)", "(p. N)" or "(continued on page N)" on page M of a document
+// (`pages`, each page's words in reading order) must name a later page N of
+// it that says "(continued from page M)"; and where the words before the
+// "..." are the start of one of `texts` (the cut word's start, and the
+// words before it), that text must start on page N and stand whole there,
+// word after word (running on over the pages after it where it must).
+inline std::vector<std::string> continuationFaults(const std::vector<std::vector<std::string>>& pages,
+                                                   const std::vector<std::string>& texts) {
+  std::vector<std::string> faults;
+  const auto number = [](const std::string& word) {
+    const bool digits = word.size() > 1 && word.back() == ')' &&
+                        std::all_of(word.begin(), word.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? std::stoi(word.substr(0, word.size() - 1)) : 0;
+  };
+  for (std::size_t m = 0; m < pages.size(); ++m) {
+    const std::vector<std::string>& words = pages[m];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      // (the pointer's words, and where its page number stands)
+      std::size_t end = 0;
+      if (words[i] == "(p." && i + 1 < words.size()) end = i + 1;
+      else if ((words[i] == "(more" || words[i] == "(continued") && i + 3 < words.size() && words[i + 1] == "on" &&
+               words[i + 2] == "page")
+        end = i + 3;
+      const int n = end ? number(words[end]) : 0;
+      if (!end || !n) continue;
+      const std::string at = "'" + words[i] + " ... " + words[end] + "' on page " + std::to_string(m + 1);
+      if (n <= static_cast<int>(m) + 1 || n > static_cast<int>(pages.size())) {
+        faults.push_back(at + " names no later page of the document");
+        continue;
+      }
+      const std::vector<std::string>& there = pages[static_cast<std::size_t>(n) - 1];
+      const std::string from = "page " + std::to_string(m + 1) + ")";
+      bool heading = false;
+      for (std::size_t j = 0; j + 2 < there.size() && !heading; ++j)
+        heading = there[j] == "(continued" && there[j + 1] == "from" && there[j + 2] == "page" && j + 3 < there.size() &&
+                  there[j + 3] == std::to_string(m + 1) + ")";
+      if (!heading) faults.push_back(at + ": page " + std::to_string(n) + " says nothing is continued from " + from);
+      // The texts the words before the "..." start, and whether one of
+      // them stands whole on page N.
+      if (i == 0 || words[i - 1].size() < 3 || words[i - 1].compare(words[i - 1].size() - 3, 3, "...") != 0) continue;
+      const std::string stem = words[i - 1].substr(0, words[i - 1].size() - 3);
+      std::vector<std::string> started;
+      for (const std::string& text : texts) {
+        std::istringstream in(text);
+        std::vector<std::string> tw;
+        for (std::string w; in >> w;) tw.push_back(w);
+        for (std::size_t k = 0; k < tw.size(); ++k) {
+          if (tw[k].compare(0, stem.size(), stem) != 0) continue;
+          // (the words before the cut one, three at most, are the text's
+          // words before it; a cut first word names the text by its start)
+          bool before = k > 0 || !stem.empty();
+          for (std::size_t j = 1; j <= std::min<std::size_t>(k, 3) && before; ++j)
+            before = i >= j + 1 && words[i - 1 - j] == tw[k - j];
+          if (!before) continue;
+          started.push_back(text);
+          break;
+        }
+      }
+      if (started.empty()) continue;
+      // (a text may run on over the pages after N: read on after each next
+      // page's "(continued from page ...)", the "(continued on page ...)"
+      // at the foot of the one before left out)
+      std::vector<std::string> onward;
+      for (std::size_t k = static_cast<std::size_t>(n) - 1; k < pages.size(); ++k) {
+        const std::vector<std::string>& page = pages[k];
+        std::size_t from = 0;
+        if (k + 1 > static_cast<std::size_t>(n))
+          for (std::size_t j = 0; j + 2 < page.size() && !from; ++j)
+            if (page[j] == "(continued" && page[j + 1] == "from") from = j + 4;
+        for (std::size_t j = from; j < page.size(); ++j) {
+          if (page[j] == "(continued" && j + 3 < page.size() && page[j + 1] == "on") {
+            j += 3;
+            continue;
+          }
+          onward.push_back(page[j]);
+        }
+        if (k + 1 == static_cast<std::size_t>(n)) onward.push_back("");  // where page N ends
+      }
+      const std::size_t pageEnd =
+          static_cast<std::size_t>(std::find(onward.begin(), onward.end(), std::string()) - onward.begin());
+      onward.erase(onward.begin() + static_cast<std::ptrdiff_t>(pageEnd));
+      bool whole = false;
+      for (const std::string& text : started)
+        for (std::size_t j = 0; j < pageEnd && !whole; ++j) whole = spellsFrom(onward, j, text);
+      if (!whole) faults.push_back(at + ": page " + std::to_string(n) + " does not hold \"" + started.front().substr(0, 40) +
+                                   "...\" whole");
+    }
+  }
+  return faults;
+}
+
 // The words of `texts` printed in type smaller than `points`, each said
 // once with where it stands: a word of them, or a piece of one broken after
 // a hyphen or slash, or either with a comma or stop after it. A family's

@@ -135,9 +135,8 @@ double PrnZRBAnsiPrfTestInfo(print::Printer& p) {
   return under;
 }
 
-std::string drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1,
-                                      std::int16_t y2, const std::string& text, const std::string& title) {
-  std::string rest;
+void drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2,
+                               const std::string& text, const std::string& title, ContinuedTexts& continued) {
   try {
     const print::LineStyle style = p.drawStyle();
     p.setDrawStyle(print::LineStyle::Solid);
@@ -154,13 +153,12 @@ std::string drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::i
     // stood on its line.
     const std::int16_t margin = static_cast<std::int16_t>(x1 + 4);
     p.moveTo(margin, y1 + 2);
-    rest = printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), margin}, text,
-                           kSmallestReadablePoints, p.pageCount() + 1);
+    printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), margin}, text,
+                    kSmallestReadablePoints, [&](const std::string& rest) { return continued.sendOn(p, title, rest); });
     font(p, 7);
   } catch (const std::exception& e) {
     showErrorMessage("drawOnePageAudioNotesANSI: ", reportErrorInfo(e), false);
   }
-  return rest;
 }
 
 void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newPageFirst, bool doPrint) {
@@ -195,22 +193,25 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
       printANSIParameterTables(p, screen, layout);
       stopIfJobLost(p);
       const ReportBox& n = layout.notesBox;
-      const std::string notesLeft = drawOnePageAudioNotesANSI(
-          p, static_cast<std::int16_t>(round0(n.X1)), static_cast<std::int16_t>(round0(n.X2)),
-          static_cast<std::int16_t>(round0(n.Y1)), static_cast<std::int16_t>(round0(n.Y2)), ansiSession().notes,
-          "ANSI Test Notes");
-      if (!notesLeft.empty()) {
-        font(p, 8);  // a page of them is read at some length
-        printContinuedTexts(p, {{"ANSI Test Notes", notesLeft}}, NotesStyle::ANSI,
-                            NotesPages{[&client](print::Printer& page) {
-                                         printGenericTestHeaderScaled(
-                                             page, kAnsiReportTitle, "",
-                                             ReportClientBlock{client.number, client.firstName + " " + client.lastName,
-                                                               reportDateText(client.birthDate)});
-                                         return page.currentY() + 20;
-                                       },
-                                       n.X1, width - n.X1, 1000 - 40});
-      }
+      // Notes the box cannot hold go on after the page, under its header,
+      // in a type read at some length (the header leaves 80 units above).
+      print::Font type = p.font();
+      type.size = 8;
+      type.bold = type.italic = type.underline = false;
+      ContinuedTexts continued(NotesStyle::ANSI,
+                               NotesPages{[&client](print::Printer& page) {
+                                            printGenericTestHeaderScaled(
+                                                page, kAnsiReportTitle, "",
+                                                ReportClientBlock{client.number,
+                                                                  client.firstName + " " + client.lastName,
+                                                                  reportDateText(client.birthDate)});
+                                          },
+                                          100, n.X1, width - n.X1, 1000 - 40},
+                               type, p.pageCount() + 1);
+      drawOnePageAudioNotesANSI(p, static_cast<std::int16_t>(round0(n.X1)), static_cast<std::int16_t>(round0(n.X2)),
+                                static_cast<std::int16_t>(round0(n.Y1)), static_cast<std::int16_t>(round0(n.Y2)),
+                                ansiSession().notes, "ANSI Test Notes", continued);
+      continued.print(p);
     }
     p.endDoc();
     popMousePointer();

@@ -12,6 +12,7 @@
 #include "ansisession/AnsiSessionScreen.h"
 #include "print/Printer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportTextBox.h"
 
 namespace orvalis {
 class ReportBeyondMarks;
@@ -64,10 +65,11 @@ void PrintZRBTests(print::Printer& printer, const AnsiSessionScreen& screen, boo
 // ---- the pieces, for the driver and the tests ----
 // Returns the y under its block (the measurements box's foot).
 double PrnZRBAnsiPrfTestInfo(print::Printer& printer);
-// Returns the notes the box could not hold (its last line says they go on,
-// on the page after this one).
-std::string drawOnePageAudioNotesANSI(print::Printer& printer, std::int16_t x1, std::int16_t x2, std::int16_t y1,
-                                      std::int16_t y2, const std::string& text, const std::string& title);
+// What the box cannot hold of the notes is sent on to `continued` (its
+// last line says on which page they go on).
+void drawOnePageAudioNotesANSI(print::Printer& printer, std::int16_t x1, std::int16_t x2, std::int16_t y1,
+                               std::int16_t y2, const std::string& text, const std::string& title,
+                               ContinuedTexts& continued);
 
 // Axes, ticks and labels of both graphs and the grid of the response graph.
 void PrintZRBAnsiPrfGraphlines(print::Printer& printer, const AnsiSessionScreen& screen, const AnsiReportLayout& layout);

@@ -57,12 +57,11 @@ struct TableBlock {
 };
 
 // A curve's name too long for its column's head ends there in "... (more
-// on page N)" and goes into `continued`, once, to be printed whole on page
-// N after the tables.
+// on page N)" and is sent on to `continued` (once, as "CRV n"), to be
+// printed whole on page N after the tables.
 void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std::string, kPolarCurves>& names,
                     const std::array<std::array<std::string, 2>, kPolarCurves>& titles,
-                    const std::array<WindowsColour, kPolarCurves>& colours, int continuedOnPage,
-                    std::vector<ContinuedText>& continued) {
+                    const std::array<WindowsColour, kPolarCurves>& colours, ContinuedTexts& continued) {
   const double colW = b.colW();
   const double yB = b.yB();
   const double bottom = yB + b.bodyHeight;
@@ -95,11 +94,8 @@ void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std
     const double x = b.xL + 2 * static_cast<double>(k) * colW + 6;
     p.setForeColor(colourOf(colours[k]));
     font(p, 7);
-    if (!printInRoom(p, x, b.yT + 2.5, 2 * colW - 12, 10, names[k], 7, kSmallestReadablePoints, continuedOnPage)) {
-      const std::string title = "CRV " + std::to_string(k + 1);
-      if (std::none_of(continued.begin(), continued.end(), [&](const ContinuedText& c) { return c.title == title; }))
-        continued.push_back({title, names[k]});
-    }
+    printInRoom(p, x, b.yT + 2.5, 2 * colW - 12, 10, names[k], 7, kSmallestReadablePoints,
+                [&] { return continued.sendOn(p, "CRV " + std::to_string(k + 1), names[k]); });
     p.setForeColor(print::kBlack);
     fitted(x, b.yT + 15, titles[k][0], colW - 8, 6, print::kBlack);
     fitted(x + colW, b.yT + 15, titles[k][1], colW - 8, 6, print::kBlack);
@@ -240,16 +236,24 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       titles[k] = {"Freq (Hz)", "dBGain"};
     }
     // Curve names longer than their column's head are printed whole after
-    // the tables, on the page after their last.
-    const int namesPage = p.pageCount() + pages;
-    std::vector<ContinuedText> continued;
+    // the tables, on the page after their last, under the page header.
+    print::Font type = p.font();
+    type.size = 8;
+    type.bold = type.italic = type.underline = false;
+    ContinuedTexts continued(NotesStyle::General,
+                             NotesPages{[&in](print::Printer& page) {
+                                          printGenericTestHeaderScaled(page, kPolarReportTitle, "",
+                                                                       clientBlock(in.owner));
+                                        },
+                                        95, 20, kTableRight - 10, 980},
+                             type, p.pageCount() + pages);
     // The tables start under the information block: at 200 as laid out, or
     // lower where a long aid's name took more lines; the first page's rows
     // then give up what the block took.
     double t = std::max(200.0, round0(p.currentY()));
     const double firstBody = 730 - (t - 200);
     const TableBlock difference{kMiddle, kTableRight, round0(t + 5) + 25, 80, firstBody};
-    drawTableBlock(p, difference, names, titles, in.colours, namesPage, continued);
+    drawTableBlock(p, difference, names, titles, in.colours, continued);
     for (std::size_t k = 0; k < kPolarCurves; ++k) {
       const PolarDifference& d = s.polarDifferences[k];
       if (d.isEmptyDifference) continue;
@@ -279,11 +283,11 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       textAt(p, 20, T + 5, "Polar Curves");
       textAt(p, kMiddle + 10, T + 5, page == 1 ? "Difference Curves" : "Polar Curves");
       const TableBlock left{10, kMiddle, round0(t + 5 + 25), rows, body};
-      drawTableBlock(p, left, names, titles, in.colours, namesPage, continued);
+      drawTableBlock(p, left, names, titles, in.colours, continued);
       fillPolarBlock(p, left, s, next);
       if (page == 2 && points > 180) {
         const TableBlock right{kMiddle, kTableRight, round0(t + 5 + 25), rows, body};
-        drawTableBlock(p, right, names, titles, in.colours, namesPage, continued);
+        drawTableBlock(p, right, names, titles, in.colours, continued);
         fillPolarBlock(p, right, s, next);
       }
       if (page < pages) {
@@ -292,16 +296,8 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
         t = p.currentY();
       }
     }
-    if (!continued.empty()) {
-      font(p, 8);
-      p.setForeColor(print::kBlack);
-      printContinuedTexts(p, continued, NotesStyle::General,
-                          NotesPages{[&](print::Printer& page) {
-                                       printGenericTestHeaderScaled(page, kPolarReportTitle, "", clientBlock(in.owner));
-                                       return page.currentY() + 15;
-                                     },
-                                     20, kTableRight - 10, 980});
-    }
+    p.setForeColor(print::kBlack);
+    continued.print(p);
   } catch (const std::exception& e) {
     showErrorMessage("PrintPolarTestData_ERR: ", ErrorInfo::from(e), true);
   }

@@ -143,12 +143,6 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     p.line(midX, top, midX, bottom);
     p.line(left, midY, right, midY);
     p.setDrawStyle(style);
-    const std::int16_t l = toInt16(left), r = toInt16(right), t = toInt16(top), b = toInt16(bottom);
-    const std::int16_t xm = toInt16(midX), ym = toInt16(midY);
-    drawSpeechAudGRID(p, source, l, xm, ym, b);
-    drawSpeechDiscrGRID(p, source, l, xm, t, ym, 1);
-    drawSpeechDiscrGRID(p, source, xm, r, t, ym, 2);
-
     // The evaluation block and the notes in the lower-right quarter.
     const std::int16_t blockX = toInt16(left + 5.0 * (right - left) / 6.0);
     const std::int16_t blockY = toInt16(top + 2.0 * (bottom - top) / 3.0);
@@ -180,17 +174,20 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     p.setDrawWidth(1);
     p.setFontBold(false);
     // Notes the quarter does not hold go on after the page, and the box says
-    // so: a clinician's note left out in silence reads as none.
-    std::string notesLeft =
-        printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
-                                    toInt16(bottom), toInt16(midX + 25)},
-                        f.notes, kSmallestReadablePoints, p.pageCount() + 1);
-    // (the notes first on the pages after: the word lists were sent on first)
-    if (!notesLeft.empty()) {
-      auto& continued = audiogramReportFields().continued;
-      continued.insert(continued.begin(), {"Test Notes", std::move(notesLeft)});
-    }
+    // so: a clinician's note left out in silence reads as none. (They are
+    // sent on before the word lists, to stand first on the pages after.)
+    printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
+                                toInt16(bottom), toInt16(midX + 25)},
+                    f.notes, kSmallestReadablePoints, [&](const std::string& rest) {
+                      return audiogramReportFields().continued.sendOn(p, "Test Notes", rest);
+                    });
     p.setFontBold(false);
+
+    const std::int16_t l = toInt16(left), r = toInt16(right), t = toInt16(top), b = toInt16(bottom);
+    const std::int16_t xm = toInt16(midX), ym = toInt16(midY);
+    drawSpeechAudGRID(p, source, l, xm, ym, b);
+    drawSpeechDiscrGRID(p, source, l, xm, t, ym, 1);
+    drawSpeechDiscrGRID(p, source, xm, r, t, ym, 2);
     p.setDrawWidth(rememberedWidth);
   } catch (const std::exception& e) {
     messageBox("PrnAudGraphlines_1_New_ERR: " + describedWithNumber(e, " "));
@@ -213,21 +210,22 @@ bool printAudiogramReportOn(print::Printer& p, const AudiogramReportSource& sour
     p.setScale(0, 0, 2100, f.pageScaleHeight);
     const ReportClientBlock client{f.clientNumber, f.clientName, f.birthDate};
     SetAudGraphHeader1(p, client);
+    // What the page cannot hold goes on after it: under the page header,
+    // across the speech area's width, in the page's own type (a whole page
+    // of them is read at some length).
+    const float sh = f.pageScaleHeight;
+    print::Font type = p.font();
+    type.size = 9;
+    type.bold = type.italic = type.underline = false;
+    f.continued = ContinuedTexts(
+        NotesStyle::General,
+        NotesPages{[client](print::Printer& page) { SetAudGraphHeader1(page, client); }, 200.0, sh / 15.0,
+                   2100.0 - 2100.0 / 42.0, sh - sh / 40.0},
+        type, p.pageCount() + 1);
     PrnAudGraphlines_1_New(p, source);
     PrnAudCurve1(p, source);
-    if (!f.continued.empty()) {
-      // Under the page header, across the speech area's width, in the
-      // page's own type: a whole page of them is read at some length.
-      const float sh = f.pageScaleHeight;
-      p.setForeColor(print::kBlack);
-      setSize(p, 9, false);
-      printContinuedTexts(p, f.continued, NotesStyle::General,
-                          NotesPages{[&client](print::Printer& page) {
-                                       SetAudGraphHeader1(page, client);
-                                       return 200.0;
-                                     },
-                                     sh / 15.0, 2100.0 - 2100.0 / 42.0, sh - sh / 40.0});
-    }
+    p.setForeColor(print::kBlack);
+    f.continued.print(p);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

@@ -38,7 +38,7 @@ struct AudiogramReportFields {
   // The texts the page could not hold whole (the notes its box could not,
   // a word list too long for its line), printed on pages of their own
   // after it.
-  std::vector<ContinuedText> continued;
+  ContinuedTexts continued;
 };
 AudiogramReportFields& audiogramReportFields();
 AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& source);

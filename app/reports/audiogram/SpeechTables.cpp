@@ -81,11 +81,10 @@ void drawTable(print::Printer& p, const TableLayout& t, double left, double righ
   // edge, and down to the line under it. Set smaller, then on more lines;
   // a word list longer than its room says so and is printed whole after
   // the page.
-  const int page = p.pageCount() + 1;
   const auto inRoom = [&](double x, double y, double width, double height, const std::string& text,
                           const std::string& title) {
-    if (!printInRoom(p, x, y, width, height, text, 7, kSmallestReadablePoints, page))
-      audiogramReportFields().continued.push_back({table + " - " + title, text});
+    printInRoom(p, x, y, width, height, text, 7, kSmallestReadablePoints,
+                [&] { return audiogramReportFields().continued.sendOn(p, table + " - " + title, text); });
   };
   const double under[2] = {valueX(3) - 6 - valueX(0), right - 6 - valueX(3)};
   const char* const kinds[2] = {"Earphone ", "Sound Field "};

@@ -37,14 +37,15 @@ bool printDSLTestsOn(print::Printer& p, std::int32_t ear, bool printGraphPage, b
       PrnDSLTitle(p);
       PrnDSLInfo(p, ear);
       PrintDSLGraphFrames(p, ear);
-      const std::string notesLeft = PrnDSLParameters(p, ear);
+      ContinuedTexts notes = fittingNotesPages(p, " DSL TEST ", " Evaluation Report ");
+      PrnDSLParameters(p, ear, notes);
       {
         // Each graph's curve labels print over all its curves, kept apart.
         ReportGraphLabels labels(p);
         Print_TargetCurves(p, ear);
         Print_HLCurves(p, ear);
       }
-      printFittingNotesContinued(p, notesLeft, " DSL TEST ", " Evaluation Report ");
+      printFittingNotesContinued(p, notes);
     }
     if (printDataPage) {
       if (printGraphPage) p.newPage();
@@ -115,7 +116,7 @@ std::string dslParameterText(const DSLParameterTexts& table, int row, std::int32
   return table[static_cast<std::size_t>(row)][static_cast<std::size_t>(code)];
 }
 
-std::string PrnDSLParameters(print::Printer& p, std::int32_t ear) {
+void PrnDSLParameters(print::Printer& p, std::int32_t ear, ContinuedTexts& notes) {
   try {
     DSLParameterTexts table;
     FillDSLParameterTexts(table);
@@ -173,12 +174,11 @@ std::string PrnDSLParameters(print::Printer& p, std::int32_t ear) {
     p.line(right, y1 - 2, right, bottom);
     p.line(15, bottom, right, bottom);
 
-    return drawDSLTestNotes(p, 15, toInt16Checked(w - 15), toInt16Checked(bottom + 30),
-                            toInt16Checked(p.scaleHeight() - 10), fittingWindowModel().TestComment.Text, " TEST NOTES");
+    drawDSLTestNotes(p, 15, toInt16Checked(w - 15), toInt16Checked(bottom + 30), toInt16Checked(p.scaleHeight() - 10),
+                     fittingWindowModel().TestComment.Text, " TEST NOTES", notes);
   } catch (const std::exception& e) {
     fittingReportBox("PrnDSLParameters_Error: " + descriptionDotNumber(e));
   }
-  return {};
 }
 
 }  // namespace orvalis::reports

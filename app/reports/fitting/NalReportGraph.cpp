@@ -21,7 +21,7 @@ void selectNALGainOption() {
   if (nalReportLinks().targetOptionChosen) nalReportLinks().targetOptionChosen(1);
 }
 
-std::string PrintNALGraphFrames(print::Printer& p) {
+void PrintNALGraphFrames(print::Printer& p, ContinuedTexts& notes) {
   FittingWindowModel& w = fittingWindowModel();
   const bool realEar = w.NALTargetOpt[3].Value;
   int option = -1;
@@ -67,10 +67,9 @@ std::string PrintNALGraphFrames(print::Printer& p) {
   l.NALAudLeft = columns.audioLeft;
   l.NALAudRight = columns.audioRight;
 
-  const std::string notesLeft =
-      drawDSLTestNotes(p, toInt16Checked(l.NALGraphLeft), toInt16Checked(l.NALAudRight),
-                       toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80), w.TestComment.Text,
-                       " TEST NOTES");
+  drawDSLTestNotes(p, toInt16Checked(l.NALGraphLeft), toInt16Checked(l.NALAudRight),
+                   toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80), w.TestComment.Text,
+                   " TEST NOTES", notes);
   PrintNALCurveLines(p, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop, l.NALGraphBottom);
   PrintAudioCurveLines(p, l.NALAudLeft, l.NALAudRight, l.NALAudTop, l.NALAudBottom);
 
@@ -102,7 +101,6 @@ std::string PrintNALGraphFrames(print::Printer& p) {
     printOctaveTicks(p, left, right, bottom);
   }
   p.setCurrentY(l.NALGraphBottom + 50);
-  return notesLeft;
 }
 
 void PrintNALCurveLines(print::Printer& p, float left, float right, float top, float bottom) {

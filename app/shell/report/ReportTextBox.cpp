@@ -248,29 +248,70 @@ std::string GeneralTextPrintANSI(Printer& printer, std::string_view text, std::i
   return printStyled(NotesStyle::ANSI, printer, text, right, bottom, leftMargin);
 }
 
+namespace {
+
+// How a report's notes are set in their box: at `size` (or smaller: see
+// printNotesInBox), what the box holds of them, and what it does not.
+struct NotesFit {
+  double size = 0;
+  BoxLayout laid;
+  std::string rest;
+};
+
+NotesFit fitNotes(Printer& printer, const NotesBox& box, std::string_view text, double smallest) {
+  const double size = printer.font().size;
+  NotesFit fit;
+  // The largest size, half a point a step, at which the box holds them all.
+  for (double points = size; points >= smallest - 1e-9; points -= 0.5) {
+    printer.setFontSize(points);
+    fit.laid = layOut(box.style, printer, text, box.right, box.bottom, box.leftMargin);
+    if (restOf(text, fit.laid).empty()) {
+      fit.size = points;
+      printer.setFontSize(size);
+      return fit;
+    }
+  }
+  // At the smallest, the box less a line for the words that say where
+  // the notes go on.
+  fit.size = std::min(size, smallest);
+  printer.setFontSize(fit.size);
+  const std::int16_t markBottom = subtractInt16(box.bottom, toInt16(printer.textHeight(std::string_view())));
+  fit.laid = layOut(box.style, printer, text, box.right, markBottom, box.leftMargin);
+  fit.rest = restOf(text, fit.laid);
+  printer.setFontSize(size);
+  return fit;
+}
+
+// Where printing the fitted notes leaves the printer's position, without
+// printing them.
+void moveAsPrinted(Printer& printer, const NotesFit& fit) {
+  if (fit.rest.empty()) {
+    printer.moveTo(fit.laid.endX, fit.laid.endY);
+    return;
+  }
+  const double size = printer.font().size;
+  printer.setFontSize(fit.size);
+  printer.moveTo(printer.scaleLeft(), fit.laid.endY + printer.textHeight(std::string_view()));
+  printer.setFontSize(size);
+}
+
+}  // namespace
+
 std::string printNotesInBox(Printer& printer, const NotesBox& box, std::string_view text, double smallest,
-                            int continuedOnPage) {
+                            const std::function<int(const std::string& rest)>& continuedOnPage) {
   const double size = printer.font().size;
   std::string rest;
   try {
-    // The largest size, half a point a step, at which the box holds them all.
-    for (double points = size; points >= smallest - 1e-9; points -= 0.5) {
-      printer.setFontSize(points);
-      const BoxLayout laid = layOut(box.style, printer, text, box.right, box.bottom, box.leftMargin);
-      if (!restOf(text, laid).empty()) continue;
-      place(printer, laid);
-      printer.setFontSize(size);
-      return {};
+    const NotesFit fit = fitNotes(printer, box, text, smallest);
+    printer.setFontSize(fit.size);
+    place(printer, fit.laid);
+    if (!fit.rest.empty()) {
+      rest = fit.rest;
+      const int page = continuedOnPage(rest);
+      printer.setFontSize(fit.size);
+      printer.moveTo(box.leftMargin, fit.laid.endY);
+      printer.print("(continued on page " + std::to_string(page) + ")");
     }
-    // At the smallest, the box less a line for the words that say where
-    // the notes go on.
-    printer.setFontSize(std::min(size, smallest));
-    const std::int16_t markBottom = subtractInt16(box.bottom, toInt16(printer.textHeight(std::string_view())));
-    const BoxLayout laid = layOut(box.style, printer, text, box.right, markBottom, box.leftMargin);
-    rest = restOf(text, laid);
-    place(printer, laid);
-    printer.moveTo(box.leftMargin, laid.endY);
-    printer.print("(continued on page " + std::to_string(continuedOnPage) + ")");
   } catch (const std::exception& error) {
     showBoxFailure(box.style, error);
   }
@@ -278,42 +319,84 @@ std::string printNotesInBox(Printer& printer, const NotesBox& box, std::string_v
   return rest;
 }
 
-void printContinuedTexts(Printer& printer, const std::vector<ContinuedText>& texts, NotesStyle style,
-                         const NotesPages& pages) {
-  if (texts.empty()) return;
-  const print::Font font = printer.font();
-  const auto beginPage = [&] {
-    printer.newPage();
-    const double top = pages.pageTop(printer);
-    printer.setFont(font);
-    return top;
+std::string printNotesInBox(Printer& printer, const NotesBox& box, std::string_view text, double smallest,
+                            int continuedOnPage) {
+  return printNotesInBox(printer, box, text, smallest, [continuedOnPage](const std::string&) { return continuedOnPage; });
+}
+
+ContinuedTexts::ContinuedTexts(NotesStyle style, NotesPages pages, print::Font font, int firstPage)
+    : style_(style), pages_(std::move(pages)), font_(std::move(font)), firstPage_(firstPage) {}
+
+int ContinuedTexts::sendOn(Printer& printer, const std::string& title, const std::string& text) {
+  for (std::size_t i = 0; i < texts_.size(); ++i)
+    if (texts_[i].title == title) return layOut(printer, false).at(i);
+  texts_.push_back({title, text, printer.pageCount()});
+  return layOut(printer, false).back();
+}
+
+void ContinuedTexts::print(Printer& printer) const {
+  if (!texts_.empty()) layOut(printer, true);
+}
+
+// The texts page by page, printed or only measured: a dry run puts every
+// heading and box where printing would, and leaves the printer's font and
+// position as it found them. Returns the page each text starts on.
+std::vector<int> ContinuedTexts::layOut(Printer& printer, bool printing) const {
+  const print::Font keptFont = printer.font();
+  const double keptX = printer.currentX(), keptY = printer.currentY();
+  std::vector<int> starts;
+  int page = firstPage_;
+  const auto beginPage = [&](bool first) {
+    if (!first) ++page;
+    if (printing) {
+      printer.newPage();
+      pages_.header(printer);
+    }
+    printer.setFont(font_);
+    return pages_.top;
   };
+  double y = beginPage(true);
   const double line = printer.textHeight(std::string_view());
-  // The page they come from, and for a text that runs on, the page before.
-  const int origin = printer.pageCount();
-  double y = beginPage();
-  for (const ContinuedText& entry : texts) {
+  const NotesBox box{style_, toInt16(pages_.right), toInt16(pages_.bottom), toInt16(pages_.left)};
+  for (const Entry& entry : texts_) {
     std::string rest = entry.text;
-    int from = origin;
+    int from = entry.from;
+    bool first = true;
     while (!rest.empty()) {
       // A heading with a line of its own under it, or a page of its own.
-      if (y + 3 * line > pages.bottom) y = beginPage();
+      if (y + 3 * line > pages_.bottom) y = beginPage(false);
+      if (first) starts.push_back(page);
+      first = false;
       printer.setFontBold(true);
-      printer.moveTo(pages.left, y);
-      printer.print(entry.title + " (continued from page " + std::to_string(from) + ")");
-      printer.setFont(font);
-      printer.moveTo(pages.left, printer.currentY() + line / 2);
-      const NotesBox box{style, toInt16(pages.right), toInt16(pages.bottom), toInt16(pages.left)};
-      std::string left = printNotesInBox(printer, box, rest, font.size, printer.pageCount() + 1);
+      printer.moveTo(pages_.left, y);
+      const std::string heading = entry.title + " (continued from page " + std::to_string(from) + ")";
+      if (printing) printer.print(heading);
+      else printer.moveTo(printer.scaleLeft(), y + printer.textHeight(std::string_view()));
+      printer.setFont(font_);
+      printer.moveTo(pages_.left, printer.currentY() + line / 2);
+      std::string left;
+      if (printing) {
+        left = printNotesInBox(printer, box, rest, font_.size, page + 1);
+      } else {
+        const NotesFit fit = fitNotes(printer, box, rest, font_.size);
+        moveAsPrinted(printer, fit);
+        left = fit.rest;
+      }
       // A page that takes none of them (a header reaching its foot) would
       // begin pages for ever.
-      if (left.size() >= rest.size()) return;
+      if (left.size() >= rest.size()) break;
       rest = std::move(left);
       y = printer.currentY() + 2 * line;
-      from = printer.pageCount();
-      if (!rest.empty()) y = beginPage();
+      from = page;
+      if (!rest.empty()) y = beginPage(false);
     }
+    if (first) starts.push_back(page);
   }
+  if (!printing) {
+    printer.setFont(keptFont);
+    printer.moveTo(keptX, keptY);
+  }
+  return starts;
 }
 
 }  // namespace orvalis

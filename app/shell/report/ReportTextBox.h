@@ -45,32 +45,55 @@ struct NotesBox {
 // Notes set in their box, never cut in silence: at the printer's size where
 // they fit, else smaller, half a point a step down to `smallest`, where they
 // fit; else at `smallest` as far as the box holds them, its last line saying
-// "(continued on page N)" with N `continuedOnPage`, and the rest returned for
-// the report to print there (printContinuedTexts) once the box's page is
-// done. The font's size is put back.
+// "(continued on page N)", N being what `continuedOnPage` answers for the
+// rest (ContinuedTexts::sendOn), and the rest returned. The font's size is
+// put back.
+std::string printNotesInBox(print::Printer& printer, const NotesBox& box, std::string_view text, double smallest,
+                            const std::function<int(const std::string& rest)>& continuedOnPage);
+// The same, the rest going on on page `continuedOnPage`.
 std::string printNotesInBox(print::Printer& printer, const NotesBox& box, std::string_view text, double smallest,
                             int continuedOnPage);
 
-// Where a report's continued notes go: each page begun afresh by `pageTop`,
-// which prints the report's page header and returns the y under it; the
-// notes across the page from `left` to `right`, down to `bottom`.
+// Where a report's continued texts go: each page begun afresh by `header`,
+// which prints the report's page header; the texts from `top` down to
+// `bottom`, across the page from `left` to `right`.
 struct NotesPages {
-  std::function<double(print::Printer&)> pageTop;
-  double left = 0, right = 0, bottom = 0;
+  std::function<void(print::Printer&)> header;
+  double top = 0, left = 0, right = 0, bottom = 0;
 };
 
-// A text a page could not hold whole, to be printed on the pages after it
-// under `title`.
-struct ContinuedText {
-  std::string title;
-  std::string text;
-};
+// The texts a report's page could not hold whole (notes its box could not,
+// a word list or name too long for its room), printed on pages of their own
+// after it, one after another, each headed by its title and "(continued
+// from page N)"; as many pages as they take, each full one saying where
+// they go on. Each text is laid out as it is sent on, so that the page
+// sending it can say on which page it is found.
+class ContinuedTexts {
+ public:
+  ContinuedTexts() = default;
+  // Set in `font`, their headings in bold, from page `firstPage` on (the
+  // page after the last one of the report's own).
+  ContinuedTexts(NotesStyle style, NotesPages pages, print::Font font, int firstPage);
+  // Sends `text` on from the printer's current page under `title`; returns
+  // the page on which its heading will stand. A title sent on before keeps
+  // its text and page. The printer's font and position are left as they were.
+  int sendOn(print::Printer& printer, const std::string& title, const std::string& text);
+  bool empty() const { return texts_.empty(); }
+  // Prints them on the pages sendOn named, once the report's pages are done.
+  void print(print::Printer& printer) const;
 
-// The texts a page could not hold, on pages of their own after it, one
-// after another, each headed by its title and "(continued from page N)";
-// as many pages as they take, each full one saying where they go on. Set
-// in the printer's current font, the headings in bold.
-void printContinuedTexts(print::Printer& printer, const std::vector<ContinuedText>& texts, NotesStyle style,
-                         const NotesPages& pages);
+ private:
+  struct Entry {
+    std::string title, text;
+    int from = 0;  // the page that sent it on
+  };
+  std::vector<int> layOut(print::Printer& printer, bool printing) const;
+
+  NotesStyle style_ = NotesStyle::General;
+  NotesPages pages_;
+  print::Font font_;
+  int firstPage_ = 2;
+  std::vector<Entry> texts_;
+};
 
 }  // namespace orvalis

@@ -57,7 +57,7 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
 }
 
 bool printInRoom(print::Printer& printer, double x, double y, double width, double height, const std::string& text,
-                 double points, double smallest, int continuedOnPage) {
+                 double points, double smallest, const std::function<int()>& continuedOnPage) {
   const double kept = printer.font().size;
   const auto roomLines = [&] {
     return std::max<std::size_t>(1, static_cast<std::size_t>((height + 1e-6) / printer.textHeight(std::string_view())));
@@ -89,7 +89,7 @@ bool printInRoom(print::Printer& printer, double x, double y, double width, doub
   rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
   // The words that say where the text is, shorter in a narrow room; the
   // text as far as it goes before them, where they leave it room.
-  const std::string page = std::to_string(continuedOnPage);
+  const std::string page = std::to_string(continuedOnPage());
   std::string mark = "(p. " + page + ")";
   for (const std::string& longer : {"... (more on page " + page + ")", "... (p. " + page + ")"})
     if (printer.textWidth(longer) + printer.textWidth(rest.substr(0, 1)) <= width) {

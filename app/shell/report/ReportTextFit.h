@@ -4,6 +4,7 @@
 // wide letters still runs into its neighbour or off the page.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,11 +42,12 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
 // (x, y) (a cell of a table, a line under it): as fitToLines sets it,
 // smaller and then on more lines, while its lines stay in the room (one
 // line at least); else at `smallest`, the lines the room holds, the last
-// ending in "... (more on page N)" with N `continuedOnPage` (in a narrow
-// room "... (p. N)", or only "(p. N)"), where the report prints the text
-// whole. True when the room held it whole. The font's size is put back.
+// ending in "... (more on page N)" (in a narrow room "... (p. N)", or only
+// "(p. N)"), N being what `continuedOnPage` answers: the page where the
+// report prints the text whole (ContinuedTexts::sendOn). True when the room
+// held it whole. The font's size is put back.
 bool printInRoom(print::Printer& printer, double x, double y, double width, double height, const std::string& text,
-                 double points, double smallest, int continuedOnPage);
+                 double points, double smallest, const std::function<int()>& continuedOnPage);
 
 // `text` printed from the printer's current position in a room `width`
 // wide, fitted as fitToLines fits it: each line starts at that x and ends
