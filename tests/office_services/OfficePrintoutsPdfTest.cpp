@@ -235,7 +235,8 @@ TEST_P(ClientCardOnPaper, LongAidLinesStandWholeSideBySide) {
   texts.insert(texts.end(), {"Aid 1:", "Aid 2:", "Aid 3:", "Maximiliana Alexandrina Vandenberghe-Oppenheimer"});
   for (const std::string& word : testing::wordsNotPrintedWhole(testing::wordsInReadingOrder(page), texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
-  // Aid 2 in the right half, beside aid 1; aid 3 under them.
+  // Aid 2 in the right half, beside aid 1 on its line, in its type (set
+  // smaller alone, it stood raised above the line); aid 3 under them.
   const auto aid = [&](const char* number) {
     for (const testing::PdfWord& w : page.words)
       if (w.text == number) return w.box;
@@ -245,6 +246,7 @@ TEST_P(ClientCardOnPaper, LongAidLinesStandWholeSideBySide) {
   const QRectF one = aid("1:"), two = aid("2:"), three = aid("3:");
   EXPECT_GT(two.left(), page.image.width() / 2.0 - page.dpi / 4);
   EXPECT_NEAR(two.top(), one.top(), 1);
+  EXPECT_NEAR(two.bottom(), one.bottom(), 1);
   EXPECT_GT(three.top(), one.bottom());
   EXPECT_TRUE(boxes.asked().empty());
 }

@@ -109,15 +109,21 @@ double CardFrame::fieldPair(const std::string& leftLabel, const std::string& lef
   p_.setFontItalic(false);
   const double middle = p_.scaleWidth() / 2;
   const double rightEnd = p_.scaleWidth() - kRightMargin;
-  // Both fields on the page their deeper one fits on.
-  double depth = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, kPoints, kSmallest).depth;
-  if (right)
-    depth = std::max(depth, fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest).depth);
+  // Both fields in one size, the one the longer needs, so that they read
+  // as one line (a smaller one beside a larger stood raised above its
+  // line), and on the page their deeper one fits on.
+  const FittedField leftField = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, kPoints, kSmallest);
+  double size = leftField.size, depth = leftField.depth;
+  if (right) {
+    const FittedField rightField = fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest);
+    size = std::min(size, rightField.size);
+    depth = std::max(fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, size, kSmallest).depth,
+                     fitField(p_, rightLabel, rightValue, rightEnd - middle, size, kSmallest).depth);
+  }
   keepOnPage(depth);
   const double y = p_.currentY();
-  double under = printFittedField(p_, layout_.left, y, leftLabel, leftValue, leftEnd, kPoints, kSmallest);
-  if (right)
-    under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, kPoints, kSmallest));
+  double under = printFittedField(p_, layout_.left, y, leftLabel, leftValue, leftEnd, size, kSmallest);
+  if (right) under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, size, kSmallest));
   return under;
 }
 
