@@ -624,7 +624,9 @@ TEST_P(AudiogramPageReading, TheNotesArePrintedWholeOrTheBoxSaysWhereTheyGoOn) {
       screen.Text8 += (i ? " " : "") + left;
     }
     const std::string notes = screen.AudNoteTxt + " (Right): " + screen.CRText + " (Left): " + screen.Text8;
-    if (times == 1) ASSERT_GE(notes.size(), 630u);
+    if (times == 1) {
+      ASSERT_GE(notes.size(), 630u);
+    }
     const std::filesystem::path pdf = artefactFolder("reports_audiogram") /
                                       ("audiogram-notes-" + std::to_string(notes.size()) + "-" + std::to_string(paper) + ".pdf");
     printThroughTheOptions(false, [&] { return pdf; });
@@ -650,7 +652,9 @@ TEST_P(AudiogramPageReading, TheNotesArePrintedWholeOrTheBoxSaysWhereTheyGoOn) {
       EXPECT_THAT(secondPage, HasSubstr("Test Notes (continued from page 1)"));
       EXPECT_THAT(secondPage, HasSubstr("Hearing Evaluation Report"));  // the page says whose notes they are
     }
-    if (times == 4) EXPECT_GE(pages, 2) << "four times the notes fit the box";
+    if (times == 4) {
+      EXPECT_GE(pages, 2) << "four times the notes fit the box";
+    }
   }
 }
 
