@@ -109,6 +109,11 @@ struct MenuControl {
 struct GridLook {
   std::vector<bool> shaded;
   std::vector<int> widths;
+  // Whether the column shows: a column laid out with no width does not (a
+  // grid not laid out yet shows every column).
+  bool shows(int column) const {
+    return column < 0 || static_cast<std::size_t>(column) >= widths.size() || widths[static_cast<std::size_t>(column)] != 0;
+  }
 };
 
 struct FittingWindowModel {

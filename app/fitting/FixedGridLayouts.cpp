@@ -7,6 +7,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/GridTitles.h"
 #include "fitting/InputLevels.h"
 #include "shell/TextConversion.h"
 
@@ -86,7 +87,7 @@ void DSLPrepare_VerificationHighLowL() {
            {{1, 8, "Real Ear Aided Response"}, {9, 10, "Aided SF Threshold"}}, {1, 2, 5, 6, 9},
            {"Max. Output RE ", "Max. Output Coupler ", "Max. Output RE (Meas.)", "Max. Output Coupler(Meas.)",
             "90 dB RE (Tar.)", "90 dB Coupler (Tar.)", "90 dB RE (Meas.)", "90 dB Coupler (Meas.)",
-            "Aided  SF Threshold 0 d (Tar.)", "Aided  SF Threshold 0 d (Meas.)"});
+            aidedThresholdTitle(0) + " (Tar.)", aidedThresholdTitle(0) + " (Meas.)"});
     for (int c : {3, 4, 1, 2}) w.Gr_DSLH_LVerificationLook.widths[static_cast<std::size_t>(c)] = 0;
   });
 }

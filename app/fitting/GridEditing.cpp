@@ -106,6 +106,9 @@ void gridValueEnds(LastKeyCell& cell) {
 }
 
 bool assessmentColumnEditable(int column) {
+  // A column the view does not show takes no keys: the value would be lost
+  // to the eye, and stored as a curve the person never chose.
+  if (!fittingWindowModel().Gr_DSLAssessmentLook.shows(column)) return false;
   const NALSettings& nal = fittingState().nal;
   const auto ear = static_cast<std::size_t>(currentEarCode());
   switch (column) {
@@ -214,16 +217,30 @@ NumberField verificationField() {
 
 bool verificationColumnEditable(const GridModel& grid, int column) {
   const FittingWindowModel& w = fittingWindowModel();
+  // The measured columns, those the view shows: in a real-ear view the
+  // coupler columns are hidden, in a coupler view the real-ear ones, and
+  // the maximum output never shows.
   if (&grid == &w.Gr_DSLMidVerification)
-    return column == 3 || column == 4 || column == 7 || column == 8 || column == 11 || column == 12;
+    return (column == 3 || column == 4 || column == 7 || column == 8 || column == 11 || column == 12) &&
+           w.Gr_DSLMidVerificationLook.shows(column);
   if (&grid == &w.Gr_DSLH_LVerification)
-    return column == 3 || column == 4 || column == 7 || column == 8 || column == 10;
+    return (column == 3 || column == 4 || column == 7 || column == 8 || column == 10) &&
+           w.Gr_DSLH_LVerificationLook.shows(column);
   return false;
 }
 
 GridMove verificationKeyPress(GridModel& grid, char character) {
-  if (grid.row() < grid.fixedRows() || !verificationColumnEditable(grid, grid.col())) return GridMove::None;
+  if (grid.row() < grid.fixedRows()) return GridMove::None;
   LastKeyCell& last = &grid == &fittingWindowModel().Gr_DSLMidVerification ? lastKeyCellMid() : lastKeyCellHL();
+  if (character == 9 || character == 13) {
+    // Tab and Enter move on from every cell, a target's too, and end the
+    // value typed; also where the grid has no cell further on, the next
+    // digit starts anew.
+    typedInto(last, grid, false);
+    gridValueEnds(last);
+    return character == 9 ? GridMove::Right : GridMove::Down;
+  }
+  if (!verificationColumnEditable(grid, grid.col())) return GridMove::None;
   const bool afresh = startsAfresh(last, grid);
   std::string text = grid.text();
   GridMove move = GridMove::None;
@@ -233,13 +250,6 @@ GridMove verificationKeyPress(GridModel& grid, char character) {
     case 8:
       if (!text.empty()) text.pop_back();
       typedInto(last, grid, false);
-      break;
-    case 9:
-    case 13:
-      move = character == 9 ? GridMove::Right : GridMove::Down;
-      // Also where the grid has no cell further on: the next digit starts anew.
-      typedInto(last, grid, false);
-      gridValueEnds(last);
       break;
     default: {
       // Digits and the decimal mark; the first digit in a cell just reached

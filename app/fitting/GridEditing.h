@@ -59,7 +59,7 @@ void assessmentKeyDown(int keyCode);
 // minus, a separator (the point or the workstation's decimal mark, or
 // another); 0 for any other character.
 int gridCharacterCode(char character);
-// True when the column takes keys for the current ear.
+// True when the column takes keys for the current ear (and shows).
 bool assessmentColumnEditable(int column);
 // True for the columns measured in tenths of a dB (RECD, REUG, REDD).
 bool assessmentColumnTakesTenths(int column);
@@ -74,6 +74,7 @@ NumberField verificationField();
 // mark is taken as the decimal point (the cell shows a point, as every grid
 // of the program does).
 GridMove verificationKeyPress(GridModel& grid, char character);
+// True for a measured column of the grid that the view shows.
 bool verificationColumnEditable(const GridModel& grid, int column);
 
 // Where the last key went in a grid (column, row), and how the value typed

@@ -31,6 +31,11 @@ void setRow(GridModel& grid, int row, int from, int to, const std::string& text)
 
 }  // namespace
 
+std::string aidedThresholdTitle(int lowLevelInput) {
+  const char* azimuth = lowLevelInput == 0 ? "0" : lowLevelInput == 1 ? "45" : "90";
+  return std::string("Aided  SF Threshold ") + azimuth + "\u00B0";
+}
+
 std::string verificationCurveLabel(int n) {
   const FittingWindowModel& w = fittingWindowModel();
   const ListControl& type = w.DSLSrcType.at(static_cast<std::size_t>(n - 1));
@@ -64,8 +69,7 @@ void DSL_ChangeTitles() {
     else hide(w.Gr_DSLH_LVerificationLook, {2, 4, 6, 8});
     setRow(hl, 0, 1, 8, mode);
     setRow(hl, 0, 9, 10, "Aided Sound Field");
-    const char* azimuth = r.DSLLowLInput == 0 ? "0" : r.DSLLowLInput == 1 ? "45" : "90";
-    const std::string threshold = std::string("Aided  SF Threshold ") + azimuth + "\xC3\xB8";
+    const std::string threshold = aidedThresholdTitle(r.DSLLowLInput);
     hl.setTextMatrix(1, 9, threshold + " (Tar.)");
     hl.setTextMatrix(1, 10, threshold + " (Meas.)");
 

@@ -33,6 +33,8 @@
 //     (after a key changed the control's value: the reader must have been
 //      told the value it shows now, or, for a list's row or a tab strip's
 //      page, that the focus is on it now)
+//   NAMED <tab> control name <tab> the name a reader must hear for it
+//     (the speech boxes of the audiogram window, by their row and column)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
@@ -90,6 +92,7 @@
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
+#include "support/SpeechBoxesHeard.h"
 
 namespace {
 
@@ -201,6 +204,13 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
       std::cout << "CONTROL\t" << controlName(w) << '\t' << at.x() << '\t' << at.y() << '\t' << at.width() << '\t'
                 << at.height() << '\t' << ownCaption(w) << '\t' << valueOf(w) << '\n';
     }
+  // The names the speech boxes must be heard by, written from their
+  // captions, for each one shown.
+  static const std::vector<testing::SpeechBoxHeard> speechBoxes = testing::speechBoxesHeard();
+  for (const testing::SpeechBoxHeard& box : speechBoxes)
+    for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
+      if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(box.control)); w && w->isVisible())
+        std::cout << "NAMED\t" << box.control << '\t' << box.heard << '\n';
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
@@ -238,6 +248,12 @@ bool readWindow(const std::string& name, QWidget* window) {
       tabs->setCurrentIndex(i);
       settle();
       if (!announce(name, "page " + tabs->tabText(i).toStdString())) return false;
+      if (name == ui::kAudiogramWindow && tabs->tabText(i) == "Speech Audiometry")
+        for (const testing::SpeechBoxHeard& box : testing::speechBoxesHeard())
+          if (auto* w = ui::findControl<QWidget>(window, QString::fromStdString(box.control)); !w || !w->isVisible()) {
+            std::cerr << name << "'s speech page does not show " << box.control << '\n';
+            return false;
+          }
     }
     tabs->setCurrentIndex(first);
     settle();
@@ -427,12 +443,16 @@ struct QuietStep {
 
 std::vector<QuietStep> quietSteps() { return {{ui::kAudiogramWindow, "CrvGrid2", "CrvGrid1"}}; }
 
-// Shows the page of a tab control that holds `w`.
+// Shows the page of a tab control, or of a stack of pages a list beside it
+// chooses, that holds `w`.
 void showPageOf(QWidget* w) {
   for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
-    QWidget* stack = page->parentWidget();
-    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-    if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+    auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+    if (!stack || stack->indexOf(page) < 0) continue;
+    if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+      tabs->setCurrentWidget(page);
+    else
+      stack->setCurrentWidget(page);
   }
 }
 
@@ -463,7 +483,10 @@ struct ArriveStep {
 };
 
 std::vector<ArriveStep> arriveSteps() {
+  // (The verification grid keeps its maximum-output columns hidden: the
+  // cell arrived on is one the screen shows.)
   return {{ui::kFittingWindow, "Gr_DSLAssessment", Qt::NoModifier},
+          {ui::kFittingWindow, "Gr_DSLH_LVerification", Qt::NoModifier},
           {ui::kAudiogramWindow, "CrvGrid2", Qt::NoModifier},
           {ui::kAudiogramWindow, "CrvGrid1", Qt::ControlModifier}};
 }

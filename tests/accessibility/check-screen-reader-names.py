@@ -262,17 +262,18 @@ def read_view(harness):
     change the reader must have been told or None, the title of the window
     that must have the focus back after a box or None, the grid the reader
     must not have been told the focus went into or None, the grid a key took
-    the keyboard into or None, the mark told after the view's work or None)
-    or None at the end."""
+    the keyboard into or None, the mark told after the view's work or None,
+    {control name: the name it must be heard by}) or None at the end."""
     window = view = title = told = focus_back = quiet = arrived = mark = None
     controls = {}
+    named = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
         if parts[0] == "DONE":
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls = parts[1], parts[2], parts[3], {}
+            window, view, title, controls, named = parts[1], parts[2], parts[3], {}, {}
             told = focus_back = quiet = arrived = mark = None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
@@ -287,8 +288,10 @@ def read_view(harness):
             arrived = parts[1]
         elif parts[0] == "MARK":
             mark = parts[1]
+        elif parts[0] == "NAMED":
+            named[parts[1]] = parts[2]
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back, quiet, arrived, mark
+            return window, view, title, controls, told, focus_back, quiet, arrived, mark, named
     return None
 
 
@@ -426,8 +429,8 @@ class Heard:
     def __init__(self):
         self.told = []
         self.focus_moves = []
-        # (place, name, role, row headings, column headings) of each part the
-        # focus moved to, in order.
+        # (place, name, role, row headings, column headings, whether it
+        # shows) of each part the focus moved to, in order.
         self.focus_parts = []
         # The program's marks heard (see MARK).
         self.marks = set()
@@ -451,7 +454,8 @@ class Heard:
             if event.type.startswith("object:state-changed"):
                 self.focus_moves.append(((r.x, r.y, r.width, r.height), text))
                 self.focus_parts.append(((r.x, r.y, r.width, r.height), text, event.source.get_role_name(),
-                                         header_names(event.source, True), header_names(event.source, False)))
+                                         header_names(event.source, True), header_names(event.source, False),
+                                         showing(event.source)))
         except GLib.Error:
             pass
 
@@ -517,7 +521,10 @@ def arrived_failures(window, view, grid, controls, heard):
         return [f"{window} ({view}): the keyboard went into {grid} and the reader was told nothing of it "
                 f"(told of {', '.join(repr(part[1]) + ' (' + part[2] + ')' for part in heard.focus_parts) or 'nothing'})"]
     failures = []
-    for place, name, role, rows, columns in told:
+    for place, name, role, rows, columns, on_screen in told:
+        if not on_screen:
+            failures.append(f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
+                            f"'{name}', a cell the screen does not show")
         if role != "table cell":
             failures.append(f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
                             f"'{name}' ({role}), not of a cell")
@@ -596,6 +603,28 @@ def grid_failures(window, view, frames, reading):
     return failures
 
 
+def named_failures(window, view, title, controls, named, reading):
+    """The controls the program says must be heard by a name of their own
+    (a box by its row and column) that the bus names otherwise, or not at
+    all."""
+    if not named:
+        return []
+    names = {place: control for place, (control, _, _) in controls.items()}
+    frames = frames_of(title, names, reading)
+    heard = {}
+    for frame, name, _, place, _, _ in reading.controls:
+        control = control_at(names, place)
+        if frame in frames and control in named:
+            heard[control] = name
+    failures = []
+    for control, expected in named.items():
+        if control not in heard:
+            failures.append(f"{window} ({view}): {control} is not on the bus to be heard as '{expected}'")
+        elif heard[control] != expected:
+            failures.append(f"{window} ({view}): {control} is heard as '{heard[control]}', not as '{expected}'")
+    return failures
+
+
 def focused_in(reading, title):
     """Whether a named control of the window of that title has the focus."""
     frames = {frame for frame, t in reading.titles.items() if t == title.strip()}
@@ -620,7 +649,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back, quiet, arrived, mark = announced
+            window, view, title, controls, told, focus_back, quiet, arrived, mark, named = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -648,7 +677,7 @@ def main():
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back, quiet, arrived, mark = again
+                    window, view, title, controls, told, focus_back, quiet, arrived, mark, named = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
@@ -662,6 +691,7 @@ def main():
                 failures.append(f"{window} ({view}): the box closed and the focus is nowhere: no control of "
                                 f"'{focus_back}' has it")
             failures += check_view(window, view, title, controls, reading)
+            failures += named_failures(window, view, title, controls, named, reading)
             if view == "as it opens" or view.startswith("page "):
                 names = {place: control for place, (control, _, _) in controls.items()}
                 failures += grid_failures(window, view, frames_of(title, names, reading), reading)

@@ -7,6 +7,7 @@
 #include "support/BeyondMarksRead.h"
 #include "support/PictureReading.h"
 #include "support/HeardCells.h"
+#include "support/SpeechBoxesHeard.h"
 #include "support/ProgramFolderSetUp.h"
 
 #include <QAction>
@@ -39,6 +40,8 @@
 #include "shell/startup/WindowHandOver.h"
 #include <QListWidget>
 #include <QLabel>
+#include <QAccessible>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QStyle>
@@ -1032,6 +1035,86 @@ TEST_F(AudiogramWindow, EachEarsThresholdIsDrawnInItsOwnColourAlsoRightAfterCopy
   expectLineIn(1, red, "copied left to right");
   expectLineIn(2, blue, "copied left to right");
   saveArtefact(window(), "frmujoaud-ear-colours-copied.png");
+}
+
+// The speech boxes as a person meets them: each stands under the caption of
+// what it measures and beside the caption of its ear (or its group, for a
+// list or method box), is heard by both, and stores what it is called. Each
+// box is found by the name a reader hears, a value typed into it with real
+// keys, the test saved, and the value read back from the office file where
+// that name says it goes.
+TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureItIsCalled) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  findControl<QAction>(window(), "mnuSpeech")->trigger();
+  window()->resize(1200, 800);
+  window()->show();
+  QApplication::processEvents();
+
+  const std::vector<testing::SpeechBoxHeard> expected = testing::speechBoxesHeard();
+  ASSERT_EQ(expected.size(), 23u + 2 * 18u);
+
+  // The label of a frame that shows `text` (a unit after it allowed), and
+  // the frame of that title around a box.
+  const auto label = [&](QWidget* frameBox, const std::string& text) -> QLabel* {
+    for (QLabel* l : frameBox->findChildren<QLabel*>()) {
+      const std::string shown = l->text().simplified().toStdString();
+      if (shown == text || shown.rfind(text + " (", 0) == 0) return l;
+    }
+    return nullptr;
+  };
+  const auto frameOf = [&](QWidget* w, const std::string& title) -> QGroupBox* {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+      if (auto* g = qobject_cast<QGroupBox*>(p); g && g->title().trimmed().toStdString() == title) return g;
+    return nullptr;
+  };
+  std::map<std::string, QLineEdit*> byName;
+  for (QLineEdit* edit : window()->findChildren<QLineEdit*>()) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
+    if (iface && edit->isVisible()) byName[iface->text(QAccessible::Name).toStdString()] = edit;
+  }
+  int value = 10;
+  std::map<std::string, std::string> typed;
+  for (const testing::SpeechBoxHeard& b : expected) {
+    SCOPED_TRACE(b.heard);
+    ASSERT_EQ(byName.count(b.heard), 1u) << "no box is heard as '" << b.heard << "'";
+    QLineEdit* edit = byName[b.heard];
+    EXPECT_EQ(edit->objectName().toStdString(), b.control);
+    QGroupBox* frame = frameOf(edit, b.frame);
+    ASSERT_NE(frame, nullptr) << "not in the frame " << b.frame;
+    QLabel* row = label(frame, b.row);
+    QLabel* column = label(frame, b.column);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(column, nullptr);
+    const QRect at(edit->mapTo(frame, QPoint(0, 0)), edit->size());
+    const QRect r(row->mapTo(frame, QPoint(0, 0)), row->size());
+    const QRect c(column->mapTo(frame, QPoint(0, 0)), column->size());
+    EXPECT_LE(r.right(), at.left()) << "its row's caption is not on its left";
+    EXPECT_TRUE(r.top() < at.bottom() && at.top() < r.bottom()) << "its row's caption is not beside it";
+    EXPECT_LE(c.bottom(), at.top()) << "its column's caption is not above it";
+    EXPECT_TRUE(c.left() < at.right() && at.left() < c.right()) << "its column's caption is not over it";
+    // A value of its own, typed as a person types it.
+    const std::string text = b.line == 0 ? "W" + std::to_string(value) : std::to_string(value);
+    ++value;
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    typed[b.heard] = text;
+  }
+  window()->grab().save(
+      QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-speech-typed.png").string()));
+
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  const std::int32_t testCode = audiometryState().currentTestCode;
+  const auto audio = db->query("SELECT * FROM AudioTest WHERE TstCode = ?", {testCode});
+  ASSERT_EQ(audio.size(), 1u);
+  const auto lines =
+      db->query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo", {audio[0]["AudCode"].asInteger()});
+  ASSERT_EQ(lines.size(), 5u);
+  for (const testing::SpeechBoxHeard& b : expected) {
+    const jet::Value& stored = b.line == 0 ? audio[0][b.stored] : lines[static_cast<std::size_t>(b.line - 1)][b.stored];
+    EXPECT_EQ(stored.asText(), typed[b.heard]) << "'" << b.heard << "' is not stored in " << b.stored << " of line "
+                                               << b.line;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The fitting window's three colour windows against a stand-in fitting window.
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <set>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -157,4 +160,52 @@ TEST_F(FittingColours, ApplyWithoutTheFittingWindowIsReportedAndSaveStillWrites)
   ASSERT_EQ(boxes->count(), 1u);
   EXPECT_EQ(boxes->last().text, "applyDSLCurveColors_ERR: The window DSLTestFrm is not loaded");
   EXPECT_EQ(sectionNames(file).size(), 3u);
+}
+
+// Every row's colour is chosen from the keyboard: Tab reaches each swatch in
+// turn, a reader hears it by its curve and group, and Space opens the
+// colour chooser for that row, as a click on it does.
+TEST_F(FittingColours, EachRowsSwatchIsReachedByTabHeardByItsCurveAndChosenWithSpace) {
+  makeFittingWindow();
+  struct Window {
+    const char* name;
+    std::vector<std::string> heard;  // the audiometric window's, in full; the others' count
+    int rows;
+  };
+  const Window windowsOpened[] = {
+      {"DSLAudioColorsFrm",
+       {"AC Threshold (RIGHT EAR)", "Upper Limit (RIGHT EAR)", "BC Threshold (RIGHT EAR)", "AC Threshold (LEFT EAR)",
+        "Upper Limit (LEFT EAR)", "BC Threshold (LEFT EAR)"},
+       6},
+      {"DSLColorsFrm", {}, 13},
+      {"NALColorsFrm", {}, 10},
+  };
+  for (const Window& w : windowsOpened) {
+    SCOPED_TRACE(w.name);
+    QWidget* window = open(w.name);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::set<std::string> names;
+    for (int row = 0; row < w.rows; ++row) {
+      auto* swatch = findControl<QWidget>(window, "Picture1", row);
+      ASSERT_NE(swatch, nullptr);
+      for (int i = 0; i < 40 && QApplication::focusWidget() != swatch; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), swatch) << "row " << row << " is never reached by Tab";
+      const std::string heard = QAccessible::queryAccessibleInterface(swatch)->text(QAccessible::Name).toStdString();
+      if (!w.heard.empty()) {
+        EXPECT_EQ(heard, w.heard[static_cast<std::size_t>(row)]);
+      }
+      const std::string caption = findControl<QLabel>(window, "crvLabel", row)->text().toStdString();
+      EXPECT_EQ(heard.rfind(caption + " (", 0), 0u) << heard << " does not say its curve " << caption;
+      names.insert(heard);
+      const ColourValue chosen = rgbColour(row + 1, 2 * row, 200);
+      chooser->thenChoose(chosen);
+      QTest::keyClick(swatch, Qt::Key_Space);
+      EXPECT_EQ(ui::foreColour(findControl<QLabel>(window, "crvLabel", row)), chosen) << "row " << row;
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(w.rows)) << "two swatches read alike";
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }

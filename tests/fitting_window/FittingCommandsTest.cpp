@@ -239,6 +239,14 @@ TEST_F(FittingCommandsTest, TitlesHideColumnsBySettings) {
     EXPECT_EQ(w.SSOption2[0].Value, m.input == 1);
     EXPECT_EQ(w.FrameAssess.Visible, m.data == 1);
   }
+  // The loudspeaker's azimuth reads in degrees over the aided thresholds.
+  const std::pair<int, const char*> azimuths[] = {{0, "0\u00B0"}, {1, "45\u00B0"}, {2, "90\u00B0"}};
+  for (const auto& [input, azimuth] : azimuths) {
+    r.DSLLowLInput = input;
+    DSL_ChangeTitles();
+    EXPECT_EQ(w.Gr_DSLH_LVerification.textMatrix(1, 9), std::string("Aided  SF Threshold ") + azimuth + " (Tar.)");
+    EXPECT_EQ(w.Gr_DSLH_LVerification.textMatrix(1, 10), std::string("Aided  SF Threshold ") + azimuth + " (Meas.)");
+  }
   struct Limit {
     int upper, audio;
     std::vector<int> hidden;

@@ -2,10 +2,13 @@
 // shows only what was typed, in the workstation's decimal mark as in C.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FittingWindowFixture.h"
 #include "decimal/DecimalText.h"
 #include "fitting/FixedGridLayouts.h"
 #include "fitting/GridEditing.h"
+#include "fitting/GridTitles.h"
 #include "fitting/GridTransfer.h"
 #include "support/CommaLocale.h"
 
@@ -170,6 +173,45 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
   verificationKeyPress(mid, '3');
   EXPECT_EQ(mid.text(), "50");
   EXPECT_TRUE(fittingState().session.DSLTestChanged);
+}
+
+// Only a measured column the view shows takes keys: in the real-ear view the
+// coupler columns are hidden, in the coupler view the real-ear ones, the
+// maximum output never shows; in the assessment grid the measured upper
+// limit only while it is the one shown. Tab and Enter move on from any
+// cell, a target's too.
+TEST_F(GridEditingTest, OnlyTheColumnsTheViewShowsTakeKeys) {
+  DSLPrepare_VerificationHighLowL();
+  DSLPrepare_VerificationMidL();
+  DSLPrepare_Assessment();
+  struct Case {
+    int midInput;    // 1 real ear, 2 coupler
+    int upperLimit;  // 0 predicted, 1 measured
+    std::set<int> mid, highLow, assessment;
+  } cases[] = {
+      {1, 0, {3, 7, 11}, {7, 10}, {1, 2, 11}},
+      {2, 1, {4, 8, 12}, {8, 10}, {1, 2, 6, 11}},
+  };
+  GridModel& mid = fittingWindowModel().Gr_DSLMidVerification;
+  GridModel& highLow = fittingWindowModel().Gr_DSLH_LVerification;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("DSLMidLInput " + std::to_string(c.midInput));
+    fittingState().earRecord(1).DSLMidLInput = c.midInput;
+    fittingState().earRecord(1).DSLupperLimit = c.upperLimit;
+    DSL_ChangeTitles();
+    for (int col = 1; col < mid.cols(); ++col) EXPECT_EQ(verificationColumnEditable(mid, col), c.mid.count(col) == 1) << col;
+    for (int col = 1; col < highLow.cols(); ++col)
+      EXPECT_EQ(verificationColumnEditable(highLow, col), c.highLow.count(col) == 1) << col;
+    for (int col = 1; col <= 11; ++col) EXPECT_EQ(assessmentColumnEditable(col), c.assessment.count(col) == 1) << col;
+    // A key in a hidden measured column changes nothing.
+    const int hidden = c.midInput == 1 ? 4 : 3;
+    mid.setCurrentCell(2, hidden);
+    verificationKeyPress(mid, '5');
+    EXPECT_EQ(mid.text(), "");
+  }
+  mid.setCurrentCell(2, 1);
+  EXPECT_EQ(verificationKeyPress(mid, 9), GridMove::Right) << "Tab in a target column";
+  EXPECT_EQ(verificationKeyPress(mid, 13), GridMove::Down) << "Enter in a target column";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -172,6 +173,37 @@ TEST_F(ReaderNamesTest, OnlyWhatHasTheKeyboardReadsFocused) {
   EXPECT_TRUE(kindsReached.count("QTreeWidget") && kindsReached.count("QListWidget") && kindsReached.count("QTabBar") &&
               kindsReached.count("QTableWidget"))
       << kindsReached.size() << " kinds reached";
+}
+
+// The audiogram's page list says the page shown, however it was chosen:
+// Ctrl+Tab from page to page, then Tab into the list, and the list is read
+// on that page's item, chosen.
+TEST_F(ReaderNamesTest, TheAudiogramsPageListReadsThePageShown) {
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* tabs = findControl<QTabWidget>(audiogram, "SSTab1");
+  auto* pages = findControl<QListWidget>(audiogram, "ListView1");
+  ASSERT_TRUE(tabs && pages);
+  ASSERT_TRUE(tabTo("SSCommand5")) << "no control of the audiograms' page is reached by Tab";
+  // The list's item of each page, in the pages' order.
+  const char* itemOfPage[] = {"Audiometric Curves",     "Curve Data Values",  "Speech Audiometry",
+                              "Sound Field Audiometry", "Client & Test Info", "Impedance"};
+  ASSERT_EQ(tabs->count(), 6);
+  for (int page = 1; page < tabs->count(); ++page) {
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(tabs->currentIndex(), page);
+    ASSERT_NE(pages->currentItem(), nullptr);
+    EXPECT_EQ(pages->currentItem()->text().toStdString(), itemOfPage[page]);
+  }
+  ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Impedance");
+  ASSERT_TRUE(tabTo("ListView1"));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
+  ASSERT_NE(list, nullptr);
+  QAccessibleInterface* item = list->focusChild();
+  ASSERT_NE(item, nullptr) << "the list is read with no item focused";
+  EXPECT_EQ(item->text(QAccessible::Name).toStdString(), "Impedance");
+  EXPECT_TRUE(item->state().selected);
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Impedance") << "arriving in the list changed the page";
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
   EXPECT_EQ(box.value(), "___-__-____");
 
   DatePicker picker;
-  picker.setDisplayPattern("dd/MM/yyy");
+  picker.setDateFormat("dd/mm/yyyy");
   picker.setValue("1950-03-03");
   EXPECT_EQ(picker.displayText(), "03/03/1950");
   QString edited = "unset";

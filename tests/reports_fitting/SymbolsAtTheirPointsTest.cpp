@@ -17,9 +17,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,10 @@ class SymbolsAtTheirPoints : public FittingWindowFixture, public ::testing::With
       const std::filesystem::path pdf = artefactFolder("reports") / (prefix + ".pdf");
       std::filesystem::remove(pdf);
       written.push_back(pdf);
-      return std::make_unique<DrawingKeptPdfPrinter>(pdf.string(), title, kept);
+      // (on the office's paper, as the program's own printer takes it)
+      auto printer = std::make_unique<DrawingKeptPdfPrinter>(pdf.string(), title, kept);
+      printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
+      return printer;
     };
     ui::installFittingPrintHook();
     window = openNew();
@@ -118,8 +123,10 @@ class SymbolsAtTheirPoints : public FittingWindowFixture, public ::testing::With
     findControl<QPushButton>(dialog, "SSCommand3")->click();
     settle();
     ASSERT_FALSE(kept.empty()) << name << " printed nothing";
-    // (rendered for a person to look at: <prefix>-1.png)
-    readPdfPage(written.back(), 1, 100);
+    // (rendered for a person to look at: <prefix>-1.png), on the office's
+    // paper: 8.5 by 11 inches, or 210 by 297 mm
+    const PdfPage page = readPdfPage(written.back(), 1, 100);
+    EXPECT_NEAR(page.image.height(), GetParam() == 9 ? 1169 : 1100, 2) << name << ": not on the office's paper";
   }
 
   // A graph of the window as a person reads it: its frame, with the levels
@@ -217,20 +224,52 @@ TEST_P(SymbolsAtTheirPoints, EveryThresholdSymbolStandsAtItsPointOnScreenAndOnTh
 
 // The arrows on the floor of a drawing: the stems standing on `floor`, from
 // their tips there up into the graph, `shortest` to `longest` long, by
-// where they stand and their colour.
+// where they stand and their colour; and the stems themselves.
 template <typename Line>
-std::vector<DrawnArrow> arrowsOn(const std::vector<Line>& lines, double floor, double shortest, double longest,
-                                 const std::function<QLineF(const Line&)>& lineOf,
-                                 const std::function<int(const Line&)>& colourOf) {
-  std::vector<DrawnArrow> arrows;
+std::vector<const Line*> stemsOn(const std::vector<Line>& lines, double floor, double shortest, double longest,
+                                 const std::function<QLineF(const Line&)>& lineOf) {
+  std::vector<const Line*> stems;
   for (const Line& l : lines) {
     const QLineF line = lineOf(l);
     if (std::fabs(line.dx()) > 1e-6) continue;
     const double tip = std::max(line.y1(), line.y2()), length = tip - std::min(line.y1(), line.y2());
     if (std::fabs(tip - floor) > 0.1 * shortest || length < shortest || length > longest) continue;
-    arrows.push_back({line.x1(), colourOf(l)});
+    stems.push_back(&l);
   }
+  return stems;
+}
+template <typename Line>
+std::vector<DrawnArrow> arrowsOn(const std::vector<Line>& lines, double floor, double shortest, double longest,
+                                 const std::function<QLineF(const Line&)>& lineOf,
+                                 const std::function<int(const Line&)>& colourOf) {
+  std::vector<DrawnArrow> arrows;
+  for (const Line* l : stemsOn(lines, floor, shortest, longest, lineOf)) arrows.push_back({lineOf(*l).x1(), colourOf(*l)});
   return arrows;
+}
+
+// A symbol or an arrow's stem as drawn, with its place in the drawing's
+// order (a later one stands over it).
+struct DrawnInOrder {
+  QRectF box;
+  std::size_t order = 0;
+};
+
+// Where an arrow's stem runs through a symbol, the symbol drawn over it:
+// among the arrows of its frequency, a symbol standing in for a level
+// beyond is its level's only sign (the threshold's arrow and the limit's
+// are both black), and drawn under them it is half hidden.
+std::vector<std::string> symbolsUnderArrows(const std::vector<DrawnInOrder>& symbols,
+                                            const std::vector<DrawnInOrder>& stems) {
+  std::vector<std::string> faults;
+  for (const DrawnInOrder& s : symbols)
+    for (const DrawnInOrder& a : stems)
+      if (a.box.left() > s.box.left() && a.box.left() < s.box.right() && a.box.top() < s.box.bottom() &&
+          s.box.top() < a.box.bottom() && a.order > s.order) {
+        std::ostringstream out;
+        out << "the symbol at x " << s.box.center().x() << " is drawn under the arrow at x " << a.box.left();
+        faults.push_back(out.str());
+      }
+  return faults;
 }
 
 // A left ear whose four targets, three speech-spectrum curves, threshold
@@ -303,6 +342,21 @@ TEST_P(SymbolsAtTheirPoints, ArrowsCrowdingAnEdgeStayNearestTheirOwnFrequencies)
   EXPECT_EQ(onScreen.size(), beyond.size()) << "arrows on the window's floor";
   for (const std::string& fault : arrowsOffTheirFrequencies(onScreen, screen, beyond))
     ADD_FAILURE() << "DSL graph: " << fault;
+  const reports::EarSymbolPictures ear = reports::earSymbolPictures(2);
+  const std::vector<std::string> symbolFiles{ear.thresholdSPL, ear.upperLimitSPL, shellTables().picLtass};
+  {
+    std::vector<DrawnInOrder> symbols, stems;
+    std::vector<QImage> files;
+    for (const std::string& path : symbolFiles) files.push_back(QImage(QString::fromStdString(path)));
+    for (const PaintedPicture& p : painted.pictures)
+      if (std::any_of(files.begin(), files.end(), [&](const QImage& f) { return showsPictureFile(p, f); }))
+        symbols.push_back({p.box, static_cast<std::size_t>(p.order)});
+    for (const PaintedLine* l : stemsOn<PaintedLine>(painted.lines, screen.frame.bottom(), ui::kBeyondArrowLength - 1,
+                                                     ui::kBeyondArrowLength + 1,
+                                                     [](const PaintedLine& l) { return l.line; }))
+      stems.push_back({QRectF(l->line.p1(), l->line.p2()).normalized(), static_cast<std::size_t>(l->order)});
+    for (const std::string& fault : symbolsUnderArrows(symbols, stems)) ADD_FAILURE() << "DSL graph: " << fault;
+  }
 
   printFromTheWindow("symbols-arrows-dsl-" + paper());
   const reports::DslReportPage& page = reports::dslReportPage();
@@ -310,8 +364,12 @@ TEST_P(SymbolsAtTheirPoints, ArrowsCrowdingAnEdgeStayNearestTheirOwnFrequencies)
   const GraphAxes paper = fittingpage::axesOf(b.left, b.top, b.right, b.bottom, 160 - 30 - page.dslLevelBase,
                                               160 - 30 - page.dslLevelSpan);
   std::vector<print::RecordedOperation> lines;
-  for (const print::RecordedOperation& op : kept)
-    if (op.page == 1 && op.kind == print::RecordedOperation::Kind::Line) lines.push_back(op);
+  std::vector<std::size_t> lineOrder;  // each line's place in the drawing
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    if (kept[k].page == 1 && kept[k].kind == print::RecordedOperation::Kind::Line) {
+      lines.push_back(kept[k]);
+      lineOrder.push_back(k);
+    }
   // (an arrow's stem on paper: a few points, far shorter than the graph)
   const std::vector<DrawnArrow> onPaper = arrowsOn<print::RecordedOperation>(
       lines, paper.frame.bottom(), 0.01 * paper.frame.height(), 0.1 * paper.frame.height(),
@@ -320,6 +378,19 @@ TEST_P(SymbolsAtTheirPoints, ArrowsCrowdingAnEdgeStayNearestTheirOwnFrequencies)
   EXPECT_EQ(onPaper.size(), beyond.size()) << "arrows on the page's floor";
   for (const std::string& fault : arrowsOffTheirFrequencies(onPaper, paper, beyond))
     ADD_FAILURE() << "DSL page: " << fault;
+  {
+    std::vector<DrawnInOrder> symbols, stems;
+    for (std::size_t k = 0; k < kept.size(); ++k)
+      if (kept[k].page == 1 && kept[k].kind == print::RecordedOperation::Kind::Picture &&
+          std::find(symbolFiles.begin(), symbolFiles.end(), kept[k].text) != symbolFiles.end())
+        symbols.push_back({QRectF(QPointF(kept[k].x1, kept[k].y1), QPointF(kept[k].x2, kept[k].y2)).normalized(), k});
+    for (const print::RecordedOperation* l : stemsOn<print::RecordedOperation>(
+             lines, paper.frame.bottom(), 0.01 * paper.frame.height(), 0.1 * paper.frame.height(),
+             [](const print::RecordedOperation& op) { return QLineF(op.x1, op.y1, op.x2, op.y2); }))
+      stems.push_back({QRectF(QPointF(l->x1, l->y1), QPointF(l->x2, l->y2)).normalized(),
+                       lineOrder[static_cast<std::size_t>(l - lines.data())]});
+    for (const std::string& fault : symbolsUnderArrows(symbols, stems)) ADD_FAILURE() << "DSL page: " << fault;
+  }
   for (const std::string& fault : fittingPageSymbolFaults(kept, FittingPage::Dsl, 2)) ADD_FAILURE() << fault;
 }
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 
 #include "RoadFixture.h"
@@ -249,6 +250,62 @@ TEST_F(TypedFittingRoad, ALoneMinusInAColumnLosesNoRowBelowIt) {
   EXPECT_EQ(stored(1), (std::vector<std::pair<double, double>>{{250, 40}, {500, 45}, {1000, 55}, {1500, 60},
                                                                 {2000, 65}, {3000, 70}, {4000, 75}, {6000, 80},
                                                                 {8000, 85}}));
+}
+
+// Measured levels typed across the mid-level verification grid's 250 Hz row
+// with Tab, as a clinician reads them off the analyzer: Tab goes on along
+// the cells the real-ear view shows (never into the coupler columns it
+// hides) and out of the grid at the row's end. Saved, closed and opened
+// again, each value stands where it was seen, and the hidden columns hold
+// none.
+TEST_F(TypedFittingRoad, ARowTypedAcrossTheVerificationGridWithTabIsStoredWhereItWasSeen) {
+  start();
+  QWidget* fitting = newFittingTestOnScreen(office_, 2);
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(click(fitting, "SSCommand3")) << said();  // View Curve Data
+  auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLMidVerification");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(focusOn(fitting, grid)) << "the verification grid takes no keyboard";
+  const auto press = [&](Qt::Key key) {
+    QTest::keyClick(fitting->windowHandle(), key);
+    letEventsRun();
+  };
+  // What each cell of the row showed once typed into, by column.
+  std::map<int, std::string> seen;
+  int value = 55;
+  for (int cell = 0; cell < 13 && grid->hasFocus(); ++cell, value += 5) {
+    const int row = grid->currentRow(), col = grid->currentColumn();
+    ASSERT_EQ(row, kFirstRow) << "Tab left the 250 Hz row";
+    ASSERT_FALSE(grid->isColumnHidden(col)) << "Tab went into the hidden column " << col;
+    typeKeys(grid, QString::number(value));
+    if (!grid->item(row, col)->text().isEmpty()) seen[col] = grid->item(row, col)->text().toStdString();
+    press(Qt::Key_Tab);
+  }
+  EXPECT_FALSE(grid->hasFocus()) << "Tab at the row's last cell kept the keyboard in the grid";
+  // The three measured real-ear curves took their values; the targets none.
+  ASSERT_EQ(seen.size(), 3u);
+  for (int measured : {3, 7, 11}) EXPECT_EQ(seen.count(measured), 1u) << "nothing typed in column " << measured;
+  const auto rowOfTheGrid = [&] {
+    const GridModel& model = fittingWindowModel().Gr_DSLMidVerification;
+    std::map<int, std::string> measured;
+    for (int col : {3, 4, 7, 8, 11, 12})
+      if (!model.textMatrix(kFirstRow, col).empty()) measured[col] = model.textMatrix(kFirstRow, col);
+    return measured;
+  };
+  EXPECT_EQ(rowOfTheGrid(), seen) << "a hidden coupler column holds a value";
+  fitting->resize(1280, 800);
+  fitting->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "fitting-verification-typed.png").string()));
+
+  QTest::keyClick(fitting->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+  letEventsRun();
+  ASSERT_GT(lastFittingTestOf(office_), 0) << "Ctrl+S saved nothing: " << said();
+  ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  ASSERT_TRUE(trigger(fitting, "mnuExit")) << said();
+  letEventsRun();
+  ASSERT_TRUE(openStoredClientTest(lastFittingTestOf(office_))) << said();
+  ASSERT_NE(windows().find("DSLTestFrm"), nullptr) << said();
+  EXPECT_EQ(rowOfTheGrid(), seen) << "the second visit shows other values than were typed";
 }
 
 }  // namespace

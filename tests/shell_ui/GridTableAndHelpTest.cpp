@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QTableWidget>
 #include <filesystem>
 #include <memory>
@@ -119,6 +120,72 @@ TEST(BoundGridOnAPage, AGridFilledBehindItsTabOpensAtItsTop) {
   EXPECT_EQ(table->verticalScrollBar()->value(), 0);
   EXPECT_EQ(table->horizontalScrollBar()->value(), 0);
   EXPECT_EQ(table->rowAt(0), 0) << "the headings in view";
+}
+
+// The keyboard in a grid whose Tab moves a cell on (as the verification and
+// test data grids do, through tabWithinGrid): arriving, the arrows and Tab
+// pass over the hidden columns to the next cell that shows, and Tab goes on
+// out of the grid at the row's end, also from a grid with no cell to show
+// (every value column hidden, or no rows under the headings yet).
+TEST(BoundGridKeys, ArrowsAndTabPassHiddenColumnsAndTabLeavesEveryGrid) {
+  orvalis::testing::qtApp();
+  struct TabAlongTheRow : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::KeyPress) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      return key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Tab &&
+             tabWithinGrid(static_cast<QTableWidget*>(watched), false);
+    }
+  };
+  struct Case {
+    const char* grid;
+    int rows;
+    std::vector<int> hidden;
+    // Each key pressed after arriving by Tab, and the cell the keyboard is
+    // then on ({-1, -1}: on the button after the grid).
+    std::vector<std::pair<Qt::Key, std::pair<int, int>>> keys;
+  } cases[] = {
+      {"two hidden columns between", 4, {2, 3},
+       {{Qt::Key_Right, {1, 4}}, {Qt::Key_Left, {1, 1}}, {Qt::Key_Down, {2, 1}}, {Qt::Key_Tab, {2, 4}},
+        {Qt::Key_Tab, {-1, -1}}}},
+      {"the first and last columns hidden", 4, {1, 4},
+       {{Qt::Key_Left, {1, 2}}, {Qt::Key_End, {1, 3}}, {Qt::Key_Right, {1, 3}}, {Qt::Key_Tab, {-1, -1}}}},
+      {"every value column hidden", 4, {1, 2, 3, 4}, {{Qt::Key_Tab, {-1, -1}}}},
+      {"no rows under the headings", 1, {}, {{Qt::Key_Tab, {-1, -1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* table = new QTableWidget;
+    auto* after = new QPushButton("Next");
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(table), static_cast<QWidget*>(after)})
+      layout->addWidget(w);
+    GridModel model(c.rows, 5, 1, 1);
+    bindGrid(table, &model);
+    table->setTabKeyNavigation(false);
+    for (int col : c.hidden) table->setColumnHidden(col, true);
+    TabAlongTheRow tabs;
+    table->installEventFilter(&tabs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    for (const auto& [key, cell] : c.keys) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QApplication::processEvents();
+      const std::string pressed = QKeySequence(key).toString().toStdString();
+      if (cell.first < 0) {
+        EXPECT_EQ(QApplication::focusWidget(), after) << pressed << " kept the keyboard in the grid";
+        break;
+      }
+      ASSERT_EQ(QApplication::focusWidget(), table) << pressed;
+      EXPECT_EQ(std::make_pair(model.row(), model.col()), cell) << pressed;
+      EXPECT_EQ(std::make_pair(table->currentRow(), table->currentColumn()), cell) << pressed;
+    }
+  }
 }
 
 // A window's models are members, destroyed before the table its binding

@@ -84,9 +84,10 @@ inline std::vector<std::string> fittingPageSymbolFaults(const std::vector<print:
   FittingState& state = fittingState();
   const reports::EarSymbolPictures ears = reports::earSymbolPictures(ear);
   const ShellTables& t = shellTables();
-  // A page puts each frequency on a whole unit of its scale, as its grid
-  // lines (a symbol is eight or ten units).
-  constexpr double kWithin = 0.75;
+  // A page puts each frequency on a whole unit of a graph a whole number of
+  // units wide (its grid lines too), so up to a unit off the exact axis of a
+  // graph scaled to its paper and fonts (a symbol is eight or ten units).
+  constexpr double kWithin = 1.0;
   const std::string pageName = kind == FittingPage::Dsl ? "DSL page" : "NAL page";
   const auto check = [&](const std::string& graph, const GraphAxes& axes, const std::vector<StoredSymbol>& stored) {
     if (stored.empty()) return;

@@ -22,13 +22,15 @@
 namespace orvalis::testing {
 
 struct PaintedPicture {
-  QRectF box;    // on the widget
-  QImage image;  // what was painted there
+  QRectF box;     // on the widget
+  QImage image;   // what was painted there
+  int order = 0;  // its place among all pictures and lines painted: a later one stands over it
 };
 
 struct PaintedLine {
   QLineF line;  // on the widget
   QColor colour;
+  int order = 0;
 };
 
 struct Painted {
@@ -48,16 +50,16 @@ class Engine : public QPaintEngine {
     if (state.state() & QPaintEngine::DirtyPen) pen_ = state.pen().color();
   }
   void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& source) override {
-    painted.pictures.push_back({transform_.mapRect(r), pixmap.copy(source.toAlignedRect()).toImage()});
+    painted.pictures.push_back({transform_.mapRect(r), pixmap.copy(source.toAlignedRect()).toImage(), next_++});
   }
   void drawImage(const QRectF& r, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override {
-    painted.pictures.push_back({transform_.mapRect(r), image.copy(source.toAlignedRect())});
+    painted.pictures.push_back({transform_.mapRect(r), image.copy(source.toAlignedRect()), next_++});
   }
   void drawLines(const QLineF* lines, int count) override {
-    for (int i = 0; i < count; ++i) painted.lines.push_back({transform_.map(lines[i]), pen_});
+    for (int i = 0; i < count; ++i) painted.lines.push_back({transform_.map(lines[i]), pen_, next_++});
   }
   void drawLines(const QLine* lines, int count) override {
-    for (int i = 0; i < count; ++i) painted.lines.push_back({transform_.map(QLineF(lines[i])), pen_});
+    for (int i = 0; i < count; ++i) painted.lines.push_back({transform_.map(QLineF(lines[i])), pen_, next_++});
   }
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
   Type type() const override { return QPaintEngine::User; }
@@ -67,6 +69,7 @@ class Engine : public QPaintEngine {
  private:
   QTransform transform_;
   QColor pen_;
+  int next_ = 0;
 };
 
 class Device : public QPaintDevice {

@@ -375,8 +375,19 @@ void FrmUjoAud::chooseSymbolSet(int standard) {
   if (const auto& reload = reports::fittingSymbolsReload()) reload();
 }
 
+namespace {
+
+// The tab each item of the page list (1 to 6) shows.
+constexpr int kTabOfItem[] = {0, 0, 1, 2, 3, 5, 4};
+
+}  // namespace
+
+void FrmUjoAud::showPageInList(int tab) {
+  for (int item = 1; item <= 6; ++item)
+    if (kTabOfItem[item] == tab && tabList_->currentRow() != item - 1) tabList_->setCurrentRow(item - 1);
+}
+
 void FrmUjoAud::selectTabFromList(int item) {
-  static constexpr int kTabOfItem[] = {0, 0, 1, 2, 3, 5, 4};
   if (item < 1 || item > 6) return;
   tabList_->setCurrentRow(item - 1);
   tabs_->setCurrentIndex(kTabOfItem[item]);
@@ -772,13 +783,14 @@ namespace {
 
 // The character code a key gives the typing rules of the grids and boxes:
 // Backspace and Enter (either key) by their codes, otherwise the one
-// character the key types; 0 for a key that types none. Tab types nothing:
-// it takes the focus on to the next control, from a grid too, as the grids
-// of the older program did (the Right arrow moves a cell on).
+// character the key types; 0 for a key that types none. Tab and Shift+Tab
+// type nothing: they take the focus on to the next control (the one before),
+// from a grid too, as the grids of the older program did (the Right arrow
+// moves a cell on).
 char typedCharacter(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Backspace) return audiometry::kBackspace;
   if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return audiometry::kEnter;
-  if (key.key() == Qt::Key_Tab) return 0;
+  if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return 0;
   const QString text = key.text();
   return text.size() == 1 ? text.at(0).toLatin1() : 0;
 }

@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +33,10 @@ class QTableWidget;
 class QTextEdit;
 class QTimer;
 class QStatusBar;
+
+namespace orvalis::audiometry {
+struct SpeechTable;
+}
 
 namespace orvalis::ui {
 
@@ -89,11 +94,18 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void fitGridColumns(QTableWidget* table);
   void buildToolbar();
   void buildTabs();
+  // A frame of speech boxes laid out as its table, under its captions; the
+  // boxes of a test (`test`, "TEST I") are named with it.
+  void speechTable(QGroupBox* frame, const audiometry::SpeechTable& table, const QString& test);
   void wireBoxes();
   void showCurrentCurveMarkers();
   void showTestHeader();
   void listClientsAids();
   void selectTabFromList(int item);
+  // The page list shows the page shown, however it was chosen (Ctrl+Tab,
+  // a menu, the window settling on its audiograms), as the page follows
+  // the list.
+  void showPageInList(int tab);
   void setDisplaySwitch(bool& value, const char* onName, const char* offName, bool on, bool redraw);
   // The "USA" / "UK" entries: switch the program's symbol set (1 / 2).
   void chooseSymbolSet(int standard);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include "audiometry/AudiometerControl.h"
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 
 #include "audiometry/AudiogramCommands.h"
 #include "audiometry/AudiogramTyping.h"
+#include "audiometry/SpeechBoxTables.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/ControlNames.h"
@@ -239,6 +241,7 @@ void FrmUjoAud::buildTabs() {
   middle->addWidget(tabList_);
   tabs_ = nameControl(new QTabWidget(this), "SSTab1");
   middle->addWidget(tabs_, 1);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { showPageInList(tab); });
   statusBar_ = nameControl(new QStatusBar(this), "StatusBar1");
   layout()->addWidget(statusBar_);
 
@@ -365,33 +368,37 @@ void FrmUjoAud::buildTabs() {
   earBoxes(1, "Text12", "Text11", "Text8", "Text5", "Notes (Left)");
   tabs_->addTab(data, "Curve Data Values");
 
-  // 2: speech.
+  // 2: speech. Each frame is a table: a box stands under the caption of
+  // what it measures and beside the caption of its ear, and a reader hears
+  // both with it ("SRT, Right").
   auto* speech = new QWidget();
   auto* speechLayout = new QGridLayout(speech);
-  auto speechArray = [&](const char* name, int count, int row, const char* title) {
-    speechLayout->addWidget(caption(title, speech), row, 0);
-    auto* line = new QHBoxLayout();
-    for (int i = 0; i < count; ++i) {
-      const bool text = audiometry::isSpeechTextBox(name, i);
-      auto* edit = box(speech, controlArrayName(name, i), text ? 15 : 4);
-      edit->setProperty("speechTextBox", text);
-      edit->installEventFilter(this);
-      line->addWidget(edit);
-    }
-    speechLayout->addLayout(line, row, 1);
-  };
-  speechArray("spcTxt1", 13, 0, "EAR PHONE");
-  speechArray("spcTxt2", 10, 1, "Sound Field");
-  speechArray("spcDiscTxt1", 18, 2, "TEST I  ");
-  speechArray("spcDiscTxt2", 18, 3, "TEST II  ");
-  nameControl(new QCheckBox("With Noise", speech), "SSCheckWN1", 0);
-  nameControl(new QCheckBox("With Noise", speech), "SSCheckWN1", 1);
-  speechLayout->addWidget(caption("Discrimination - I Value", speech), 4, 0);
-  speechLayout->addWidget(box(speech, "Dsc1Val", 10), 4, 1);
-  speechLayout->addWidget(caption("Discrimination - II Value", speech), 5, 0);
-  speechLayout->addWidget(box(speech, "Dsc2Val", 10), 5, 1);
-  speechLayout->addWidget(caption(" Word List Media", speech), 6, 0);
-  speechLayout->addWidget(box(speech, "TMedia", 50), 6, 1);
+  auto* audiometryFrame = nameControl(new QGroupBox("Speech Audiometry", speech), "SSFrame1", 0);
+  speechTable(audiometryFrame, audiometry::speechAudiometryTable(), QString());
+  speechLayout->addWidget(audiometryFrame, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+  auto* values = new QGridLayout();
+  values->addWidget(caption("Discrimination - I Value", speech), 0, 0);
+  values->addWidget(box(speech, "Dsc1Val", 10), 0, 1);
+  values->addWidget(caption("Discrimination - II Value", speech), 1, 0);
+  values->addWidget(box(speech, "Dsc2Val", 10), 1, 1);
+  values->addWidget(caption(" Word List Media", speech), 2, 0);
+  values->addWidget(box(speech, "TMedia", 50), 2, 1);
+  values->setRowStretch(3, 1);
+  speechLayout->addLayout(values, 0, 1);
+  auto* discrimination = nameControl(new QGroupBox("Speech Discrimination", speech), "SSFrame1", 1);
+  auto* tests = new QHBoxLayout(discrimination);
+  for (int test = 0; test < 2; ++test) {
+    const QString array = test == 0 ? "spcDiscTxt1" : "spcDiscTxt2";
+    auto* frame = new QGroupBox(test == 0 ? "TEST I  " : "TEST II  ", discrimination);
+    speechTable(frame, audiometry::speechDiscriminationTable(array.toStdString()), frame->title().trimmed());
+    auto* noise = nameControl(new QCheckBox("With Noise", frame), "SSCheckWN1", test);
+    auto* grid = static_cast<QGridLayout*>(frame->layout());
+    grid->addWidget(noise, grid->rowCount(), 0, 1, -1);
+    tests->addWidget(frame);
+  }
+  speechLayout->addWidget(discrimination, 1, 0, 1, 2, Qt::AlignTop | Qt::AlignLeft);
+  speechLayout->setColumnStretch(1, 1);
+  speechLayout->setRowStretch(2, 1);
   tabs_->addTab(speech, "Speech Audiometry");
 
   // 3: sound field.
@@ -514,6 +521,52 @@ void FrmUjoAud::buildTabs() {
     fitGridColumns(grid);
   }
   showGridHeadings();
+}
+
+void FrmUjoAud::speechTable(QGroupBox* frame, const audiometry::SpeechTable& table, const QString& test) {
+  auto* grid = new QGridLayout(frame);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  // Column 0 holds the captions of the rows; the boxes stand from column 1,
+  // each under the caption of what it measures (a unit on a line of its own,
+  // so the columns stay narrow).
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    const audiometry::SpeechColumn& column = table.columns[c];
+    QString text = column.caption;
+    if (*column.unit) text += QString("\n") + column.unit;
+    auto* heading = caption(text, frame);
+    heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    grid->addWidget(heading, 0, 1 + static_cast<int>(c));
+  }
+  // Each group takes a line of its own, with the boxes that belong to the
+  // whole group (list, method), then a line for each of its ears.
+  std::vector<int> groupLine;
+  int line = 1;
+  for (const audiometry::SpeechGroup& group : table.groups) {
+    groupLine.push_back(line);
+    auto* title = caption(group.caption, frame);
+    title->setStyleSheet("font-weight: bold");
+    grid->addWidget(title, line++, 0);
+    for (const char* ear : group.rows) {
+      auto* row = caption(ear, frame);
+      row->setIndent(12);
+      grid->addWidget(row, line++, 0);
+    }
+  }
+  const QFontMetrics metrics(frame->font());
+  for (const audiometry::SpeechBox& place : table.boxes) {
+    const bool text = audiometry::isSpeechTextBox(place.array, place.index);
+    auto* edit = box(frame, controlArrayName(place.array, place.index), text ? 15 : 4);
+    edit->setProperty("speechTextBox", text);
+    edit->installEventFilter(this);
+    edit->setFixedWidth(metrics.horizontalAdvance(text ? "MMMMMMMM" : "-0000") + 12);
+    // Named by its column and row, and the test it belongs to where two
+    // tests share the captions.
+    const QString name = QString::fromStdString(audiometry::speechBoxName(table, place));
+    edit->setAccessibleName(test.isEmpty() ? name : name + " (" + test + ")");
+    grid->addWidget(edit, groupLine[static_cast<std::size_t>(place.group)] + 1 + place.row, 1 + place.column,
+                    Qt::AlignHCenter);
+  }
 }
 
 void FrmUjoAud::showGridHeadings() {

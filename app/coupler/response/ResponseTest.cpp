@@ -343,9 +343,6 @@ void gridKeyPress(GridModel& grid, int key, bool& refusingDigits) {
         text.pop_back();
         grid.setText(text);
       }
-    } else if (key == 9) {
-      refusingDigits = false;
-      if (grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
     } else if (key == 13) {
       refusingDigits = false;
       if (grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);

@@ -149,8 +149,9 @@ void SingleTstClear(ResponseTest& w);
 bool changeOneCrvLabel(ResponseTest& w, const std::string& answer);
 // A key typed into Grid4 or Grid6: digits, "-" and the decimal mark (the
 // point or the workstation's) append through the program's one reader of
-// typed numbers, Backspace removes, Tab and Enter move; anything else is
-// refused. `refusingDigits` carries a refused separator on to the digits
+// typed numbers, Backspace removes, Enter moves down; anything else is
+// refused (Tab is the window's: along the row's cells, then out of the
+// grid). `refusingDigits` carries a refused separator on to the digits
 // after it until the value ends (Backspace, a move, another cell).
 void gridKeyPress(GridModel& grid, int key, bool& refusingDigits);
 // What a cell of Grid4 or Grid6 takes: a frequency column 0 to 20000 Hz, a

@@ -50,6 +50,7 @@
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTargets.h"
 #include "shell/ShellState.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/KeyboardAccess.h"
@@ -498,16 +499,27 @@ QWidget* DSLTestFrm::buildPage(int page) {
   FittingWindowModel& w = fittingWindowModel();
   auto register_ = [this](QTableWidget* t, const GridModel* m, const GridLook* l) { grids_[t] = {m, l}; };
   switch (page) {
-    case 0:
+    case 0: {
       label(p, "High Level Verification Data", 4, 2);
       highLowVerification_ = addGrid(p, "Gr_DSLH_LVerification", &w.Gr_DSLH_LVerification, 4, 20, 780, 200);
       register_(highLowVerification_, &w.Gr_DSLH_LVerification, &w.Gr_DSLH_LVerificationLook);
-      label(p, "Mid Level Verification Data", 4, 226);
+      QLabel* midCaption = label(p, "Mid Level Verification Data", 4, 226);
       midVerification_ = addGrid(p, "Gr_DSLMidVerification", &w.Gr_DSLMidVerification, 4, 244, 780, 200);
       register_(midVerification_, &w.Gr_DSLMidVerification, &w.Gr_DSLMidVerificationLook);
-      connect(button(p, "SSCommand10", "Back To DSL Curves", 4, 450), &QPushButton::clicked, this,
-              [this] { screenClicked(2); });
+      QPushButton* back = button(p, "SSCommand10", "Back To DSL Curves", 4, 450);
+      connect(back, &QPushButton::clicked, this, [this] { screenClicked(2); });
+      // The two grids share the page's height, so that a row typed across
+      // shows with the rows around it; the button stands under them.
+      pageFitters_.push_back([p, high = highLowVerification_, mid = midVerification_, midCaption, back] {
+        const int room = std::max(120, (p->height() - 20 - 24 - back->height() - 12) / 2);
+        const QRect top = fitGrid(high, QRect(4, 20, p->width() - 8, room));
+        midCaption->move(4, top.bottom() + 6);
+        const QRect bottom = fitGrid(mid, QRect(4, midCaption->geometry().bottom() + 2, p->width() - 8, room));
+        back->move(4, bottom.bottom() + 6);
+      });
+      new OnResize(p, pageFitters_.back());
       break;
+    }
     case 1: {
       label(p, "DSL 2cc Coupler Derivations", 4, 2);
       register_(addGrid(p, "Gr_DSLHASpecifications", &w.Gr_DSLHASpecifications, 4, 20, 680, 200),
@@ -867,15 +879,9 @@ void DSLTestFrm::showModel() {
   showList(audiometer_, w.HAudiometer);
   comment_->setText(q(w.TestComment.Text));
   {
-    // The pickers show the general date format.
-    QString pattern = q(shellState().dateDisplayPattern);
-    if (pattern.isEmpty()) {
-      const int index = generalDateFormatIndex(shellState().generalDateFormat);
-      pattern = index < 0 ? QString("yyy/MM/dd")
-                          : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
-    }
+    // The pickers read and show the office's date format.
     for (auto [picker, text] : {std::pair{testDate_, &w.tstDate.Text}, {lastSaveDate_, &w.tstLSDate.Text}}) {
-      picker->setDisplayPattern(pattern);
+      picker->setDateFormat(generalDateFormatText());
       if (picker->value() != q(*text)) picker->setValue(q(*text));
     }
   }
@@ -977,15 +983,21 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == midVerification_ || watched == highLowVerification_) {
       GridModel& grid = watched == midVerification_ ? w.Gr_DSLMidVerification : w.Gr_DSLH_LVerification;
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        // Ctrl+Tab leaves the grid from any cell.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        // Tab ends the value and goes on along the row's cells that show
+        // (Shift+Tab back); at the row's end it leaves the grid.
+        verificationKeyPress(grid, 9);
+        return tabWithinGrid(static_cast<QTableWidget*>(watched), key->key() == Qt::Key_Backtab);
+      }
       char character = 0;
       if (key->key() == Qt::Key_Backspace) character = 8;
-      else if (key->key() == Qt::Key_Tab) character = 9;
       else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) character = 13;
       else if (key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
         character = static_cast<char>(key->text()[0].unicode());
       if (character == 0) return false;
       const GridMove move = verificationKeyPress(grid, character);
-      if (move == GridMove::Right && grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
       if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
       return true;
     }

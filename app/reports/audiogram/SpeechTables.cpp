@@ -5,8 +5,10 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "audiometry/SpeechBoxTables.h"
 #include "reports/audiogram/AudiogramReports.h"
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/MessageBox.h"
@@ -29,6 +31,11 @@ struct TableLayout {
   double listOffset, methodOffset;
   std::vector<const char*> labels;
 };
+
+// The ear of the page's column k: its group in the window's speech tables
+// (earphone, sound field) and its row there.
+int earGroup(int k) { return k < 3 ? 0 : 1; }
+int earRow(int k) { return k < 3 ? k : k - 3; }
 
 // cells[r][k]: the text of grid row r, column k (nullptr for a blank cell);
 // list and method under columns 0 and 3.
@@ -108,15 +115,17 @@ void drawSpeechDiscrGRID(print::Printer& p, const AudiogramReportSource& source,
   try {
     // All 18 texts are read before anything is drawn.
     const std::array<std::string, 18> texts = test == 2 ? source.screen.spcDiscTxt2 : source.screen.spcDiscTxt1;
-    static const int kIndex[3][5] = {{0, 1, 2, 8, 9}, {3, 4, 5, 10, 11}, {6, 7, -1, 12, 13}};
+    const audiometry::SpeechTable table = audiometry::speechDiscriminationTable(test == 2 ? "spcDiscTxt2" : "spcDiscTxt1");
+    const auto text = [&](int group, int row, int column) -> const std::string* {
+      const audiometry::SpeechBox* box = audiometry::speechBoxAt(table, group, row, column);
+      return box ? &texts[static_cast<std::size_t>(box->index)] : nullptr;
+    };
     const TableLayout layout{3, 60, false, 4.0 / 3.0, 4, 11, 31, {"Score ", "Level ", "Mask level "}};
+    // The page's rows are the window's columns (score, level, mask level),
+    // its columns the window's ears; list and method under each group.
     drawTable(
-        p, layout, left, right, top, bottom,
-        [&](int r, int k) -> const std::string* {
-          const int i = kIndex[r][k];
-          return i < 0 ? nullptr : &texts[static_cast<std::size_t>(i)];
-        },
-        {&texts[14], &texts[16]}, {&texts[15], &texts[17]},
+        p, layout, left, right, top, bottom, [&](int r, int k) { return text(earGroup(k), earRow(k), r); },
+        {text(0, -1, 3), text(1, -1, 3)}, {text(0, -1, 4), text(1, -1, 4)},
         test == 2 ? "Speech Discrimination Test II" : "Speech Discrimination Test I");
   } catch (const std::exception& e) {
     messageBox("drawSpeechDiscrGRID: " + errorDescriptionOf(e));
@@ -126,23 +135,17 @@ void drawSpeechDiscrGRID(print::Printer& p, const AudiogramReportSource& source,
 void drawSpeechAudGRID(print::Printer& p, const AudiogramReportSource& source, std::int16_t left,
                        std::int16_t right, std::int16_t top, std::int16_t bottom) {
   try {
-    const auto& e = source.screen.spcTxt1;
-    const auto& f = source.screen.spcTxt2;
-    // Earphone boxes E0..E12 and sound-field boxes F0..F9, by row and column;
-    // -1 is a blank cell.
-    static const int kEar[4][3] = {{0, 1, 2}, {3, 4, -1}, {5, 6, 7}, {8, 9, 10}};
-    static const int kField[4][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}};
+    const audiometry::SpeechTable& table = audiometry::speechAudiometryTable();
+    const auto text = [&](int group, int row, int column) -> const std::string* {
+      const audiometry::SpeechBox* box = audiometry::speechBoxAt(table, group, row, column);
+      if (!box) return nullptr;
+      const auto i = static_cast<std::size_t>(box->index);
+      return std::string_view(box->array) == "spcTxt1" ? &source.screen.spcTxt1.at(i) : &source.screen.spcTxt2.at(i);
+    };
     const TableLayout layout{4, 50, true, 5.0 / 3.0, 5, 10, 30, {"SRT ", "Mask level ", "UCL ", "MCL "}};
     drawTable(
-        p, layout, left, right, top, bottom,
-        [&](int r, int k) -> const std::string* {
-          if (k < 3) {
-            const int i = kEar[r][k];
-            return i < 0 ? nullptr : &e[static_cast<std::size_t>(i)];
-          }
-          return &f[static_cast<std::size_t>(kField[r][k - 3])];
-        },
-        {&e[11], &f[8]}, {&e[12], &f[9]}, "Speech Audiometry");
+        p, layout, left, right, top, bottom, [&](int r, int k) { return text(earGroup(k), earRow(k), r); },
+        {text(0, -1, 4), text(1, -1, 4)}, {text(0, -1, 5), text(1, -1, 5)}, "Speech Audiometry");
   } catch (const std::exception& ex) {
     messageBox("drawSpeechAudGRID: " + errorDescriptionOf(ex));
   }

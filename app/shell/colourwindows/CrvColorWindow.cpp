@@ -72,7 +72,6 @@ CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
   commands->addWidget(exitButton, 2, 2);
   layout->addWidget(panels_[1]);
 
-  swatch_->setFocusPolicy(Qt::StrongFocus);
   TAB_CrvColor();
 
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { showSelected(row); });

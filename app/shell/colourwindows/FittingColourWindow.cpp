@@ -31,15 +31,21 @@ FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent
   auto* rows = new QGridLayout();
   int line = 0;
   std::size_t nextHeading = 0;
+  QString group;
   for (std::size_t i = 0; i < info.rows.size(); ++i) {
     int row = static_cast<int>(i);
     if (nextHeading < info.headings.size() && info.headings[nextHeading].firstRow == row) {
-      auto* title = nameControl(new QLabel(QString::fromStdString(info.headings[nextHeading].text), this),
-                                "lblGroup", static_cast<int>(nextHeading));
+      group = QString::fromStdString(info.headings[nextHeading].text);
+      auto* title = nameControl(new QLabel(group, this), "lblGroup", static_cast<int>(nextHeading));
       rows->addWidget(title, line++, 0, 1, 2);
       ++nextHeading;
     }
+    // The swatch is the row's stop of the keyboard: read as its curve in
+    // its group ("AC Threshold (RIGHT EAR)"), as a row's caption repeats
+    // from group to group.
     auto* swatch = nameControl(new ColourSwatch(this), "Picture1", row);
+    swatch->setAccessibleName(QString::fromStdString(info.rows[i].caption) + " (" + group + ")");
+    swatch->setToolTip("open up the color palette");
     auto* label = nameControl(new ClickableLabel(QString::fromStdString(info.rows[i].caption), this), "crvLabel", row);
     rows->addWidget(swatch, line, 0);
     rows->addWidget(label, line++, 1);

@@ -162,6 +162,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     QPoint corner;
     QRect inked;  // on the widget
     bool shown = true;
+    bool symbol = false;  // a measured point's symbol (or its stand-in), not a word
   };
   std::vector<std::optional<Placed>> markers(ops.size());
   std::vector<std::size_t> requested;
@@ -209,6 +210,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     r.anchor = op.centred ? LabelAnchor::Centred : LabelAnchor::Hung;
     // (a picture hung from its point is always a number)
     r.role = op.centred ? markRoleOfPicture(op.path, op.standIn) : MarkRole::Word;
+    m.symbol = isSymbol(r.role);
     r.hangX = inked.left();
     r.hangY = inked.top();
     m.inked = inked;
@@ -271,8 +273,11 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
 
   // Lines and pictures first, then the markers over every line, so that no
   // curve drawn after a marker runs through its number, and the texts last.
-  enum class Layer { Drawing, Markers, Texts };
-  for (Layer layer : {Layer::Drawing, Layer::Markers, Layer::Texts}) {
+  // Of the markers, the symbols go over the arrows: where a crowd of arrows
+  // has no room but over a symbol (a stand-in among the arrows of its own
+  // frequency), the symbol still reads whole, its value's only sign there.
+  enum class Layer { Drawing, Words, Arrows, Symbols, Texts };
+  for (Layer layer : {Layer::Drawing, Layer::Words, Layer::Arrows, Layer::Symbols, Layer::Texts}) {
     left = 0, top = 0, right = 1, bottom = 1;
     // Lines end at the frame, as they ended at the picture's edge before
     // it had room round it; the markers may stand across it.
@@ -280,8 +285,11 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     else painter.setClipping(false);
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const GraphOp& op = ops[i];
-      const bool marker = (op.kind == GraphOp::Kind::Picture && op.marker) || op.kind == GraphOp::Kind::Beyond;
-      const Layer opLayer = marker ? Layer::Markers : op.kind == GraphOp::Kind::Text ? Layer::Texts : Layer::Drawing;
+      Layer opLayer = Layer::Drawing;
+      if (op.kind == GraphOp::Kind::Beyond) opLayer = Layer::Arrows;
+      else if (op.kind == GraphOp::Kind::Picture && op.marker)
+        opLayer = markers[i] && markers[i]->symbol ? Layer::Symbols : Layer::Words;
+      else if (op.kind == GraphOp::Kind::Text) opLayer = Layer::Texts;
       if (op.kind != GraphOp::Kind::Scale && opLayer != layer) continue;
       switch (op.kind) {
         case GraphOp::Kind::Clear:

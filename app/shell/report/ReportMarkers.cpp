@@ -58,9 +58,14 @@ bool sameArea(const ReportGraphArea& a, const ReportGraphArea& b) {
 // lines, and printed.
 // What a graph's labels took once printed: the box of each, and where the
 // stand-ins (the symbols on the edge for levels beyond it) were asked for.
+// The symbols are printed last, over the graph's arrows (printSymbols):
+// where a crowd of arrows has no room but over a symbol (a stand-in among
+// the arrows of its own frequency), the symbol still reads whole, its
+// value's only sign there.
 struct PrintedLabels {
   std::vector<MarkBox> boxes;
   std::vector<std::pair<std::pair<double, double>, MarkBox>> standIns;
+  std::vector<std::pair<std::string, LabelBox>> symbols;
 };
 
 PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
@@ -118,6 +123,13 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
     if (!placed[i].shown) continue;
     const ReportGraphLabels::Label& l = labels[i];
     const LabelBox& box = placed[i].box;
+    const MarkBox taken{box.left, box.top, box.left + box.width, box.top + box.height};
+    if (isSymbol(l.role)) {
+      printed.symbols.push_back({l.path, box});
+      printed.boxes.push_back(taken);
+      if (l.role == MarkRole::StandIn) printed.standIns.push_back({{l.x, l.y}, taken});
+      continue;
+    }
     try {
       if (!l.number.digits.empty()) {
         p.setFont(print::Font{font.name, l.size, l.number.bold, false, false});
@@ -127,9 +139,7 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
-      const MarkBox taken{box.left, box.top, box.left + box.width, box.top + box.height};
       printed.boxes.push_back(taken);
-      if (l.role == MarkRole::StandIn) printed.standIns.push_back({{l.x, l.y}, taken});
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -140,6 +150,18 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
   return printed;
 }
 
+void printSymbols(print::Printer& p, const PrintedLabels& printed) {
+  const double keepX = p.currentX(), keepY = p.currentY();
+  for (const auto& [path, box] : printed.symbols) {
+    try {
+      p.paintPicture(path, box.left, box.top, box.width, box.height);
+    } catch (const std::exception&) {
+      // A symbol that cannot be printed is left out; the others still print.
+    }
+  }
+  p.moveTo(keepX, keepY);
+}
+
 }  // namespace
 
 void addReportLabel(print::Printer& printer, ReportGraphLabels::Label label) {
@@ -148,7 +170,7 @@ void addReportLabel(print::Printer& printer, ReportGraphLabels::Label label) {
     it->second->labels_.push_back(std::move(label));
     return;
   }
-  printPlaced(printer, {label});
+  printSymbols(printer, printPlaced(printer, {label}));
 }
 
 void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
@@ -225,6 +247,7 @@ void ReportGraphLabels::print() {
             m.mark.x = (box.left + box.right) / 2;
       ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken, frequencies);
     }
+    printSymbols(printer_, placed);
   }
   for (std::size_t k = 0; k < arrows.size(); ++k)
     if (!arrowsDone[k])

@@ -23,7 +23,8 @@ class ClickableLabel : public QLabel {
   }
 };
 
-// A swatch that takes the focus is pressed with Space or Return too.
+// A swatch takes the focus, by Tab as by a click, and is pressed with Space
+// or Return too: every colour is chosen from the keyboard as from the mouse.
 class ColourSwatch : public QFrame {
   Q_OBJECT
  public:
@@ -31,6 +32,7 @@ class ColourSwatch : public QFrame {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setMinimumSize(32, 20);
+    setFocusPolicy(Qt::StrongFocus);
   }
  signals:
   void clicked();

@@ -47,7 +47,13 @@ GridTableBinding::GridTableBinding(QTableWidget* table, GridModel* model)
   model_->addObserver(this);
   connect(table_, &QTableWidget::itemChanged, this, &GridTableBinding::takeEdit);
   connect(table_, &QTableWidget::currentCellChanged, this,
-          [this](int row, int col, int, int) { takeCurrentCell(row, col); });
+          [this](int row, int col, int, int previousCol) { takeCurrentCell(row, col, col < previousCol); });
+  // A column hidden or given no width while the person is in the grid (a
+  // view turned from real ear to coupler) takes the current cell with it
+  // once the window has laid out every column.
+  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int, int width) {
+    if (width == 0) QMetaObject::invokeMethod(this, [this] { leaveHiddenColumn(); }, Qt::QueuedConnection);
+  });
   connect(table_, &QTableWidget::itemSelectionChanged, this, &GridTableBinding::takeSelection);
   table_->installEventFilter(this);
   refresh();
@@ -301,17 +307,75 @@ void GridTableBinding::takeEdit(QTableWidgetItem* item) {
   model_->setTextMatrix(item->row(), item->column(), item->text().toStdString());
 }
 
-std::pair<int, int> GridTableBinding::outsideHeadings(int row, int col) const {
-  if (!model_ || model_->rows() <= model_->fixedRows() || model_->cols() <= model_->fixedCols()) return {row, col};
-  return {std::clamp(row, model_->fixedRows(), model_->rows() - 1), std::clamp(col, model_->fixedCols(), model_->cols() - 1)};
+bool GridTableBinding::columnShown(int col) const {
+  if (col < 0 || col >= table_->columnCount()) return true;
+  return !table_->isColumnHidden(col) && table_->columnWidth(col) > 0;
 }
 
-void GridTableBinding::takeCurrentCell(int row, int col) {
+bool GridTableBinding::rowShown(int row) const {
+  if (row < 0 || row >= table_->rowCount()) return true;
+  return !table_->isRowHidden(row) && table_->rowHeight(row) > 0;
+}
+
+namespace {
+
+// The nearest place from `from` within [first, last] that `shown` takes: it
+// first, then those after it (before it, `leftFirst`), then the others.
+template <class Shown>
+int nearestShown(int from, int first, int last, bool leftFirst, Shown shown) {
+  if (shown(from)) return from;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int step = (pass == 0) != leftFirst ? 1 : -1;
+    for (int i = from + step; i >= first && i <= last; i += step)
+      if (shown(i)) return i;
+  }
+  return from;
+}
+
+}  // namespace
+
+std::pair<int, int> GridTableBinding::shownValueCell(int row, int col, bool leftFirst) const {
+  if (!model_ || model_->rows() <= model_->fixedRows() || model_->cols() <= model_->fixedCols()) return {row, col};
+  const int r = std::clamp(row, model_->fixedRows(), model_->rows() - 1);
+  const int c = std::clamp(col, model_->fixedCols(), model_->cols() - 1);
+  return {nearestShown(r, model_->fixedRows(), model_->rows() - 1, false, [this](int i) { return rowShown(i); }),
+          nearestShown(c, model_->fixedCols(), model_->cols() - 1, leftFirst && c == col,
+                       [this](int i) { return columnShown(i); })};
+}
+
+void GridTableBinding::leaveHiddenColumn() {
+  if (!model_ || !table_->hasFocus() || columnShown(model_->col())) return;
+  const auto [r, c] = shownValueCell(model_->row(), model_->col());
+  table_->setCurrentCell(r, c);
+}
+
+bool GridTableBinding::tabToNextCell(bool backwards) {
+  // A grid with no value cell yet (nothing under its headings) has no cell
+  // to go on to: Tab leaves it at once, never walking its headings.
+  if (!model_ || model_->rows() <= model_->fixedRows() || model_->cols() <= model_->fixedCols()) return false;
+  const auto [row, from] = shownValueCell(model_->row(), model_->col());
+  const int step = backwards ? -1 : 1;
+  for (int c = from + step; c >= model_->fixedCols() && c < model_->cols(); c += step) {
+    if (!columnShown(c)) continue;
+    // Moved in the view, as an arrow key moves it: the view follows the
+    // cell, and the model takes the person's move.
+    table_->setCurrentCell(row, c);
+    return true;
+  }
+  return false;
+}
+
+bool tabWithinGrid(QTableWidget* table, bool backwards) {
+  auto* binding = table ? table->findChild<GridTableBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return binding && binding->tabToNextCell(backwards);
+}
+
+void GridTableBinding::takeCurrentCell(int row, int col, bool leftward) {
   if (updating_ || !model_ || row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols()) return;
   personMoved_ = true;
   workedSinceFocus_ = true;
   Updating guard(updating_);
-  const auto [r, c] = outsideHeadings(row, col);
+  const auto [r, c] = shownValueCell(row, col, leftward);
   model_->setCurrentCell(r, c);
   // The view moves off the heading once the key that moved it has done its
   // work (it sets its own current cell last).
@@ -352,7 +416,7 @@ bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     const bool arrives = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                          reason == Qt::OtherFocusReason || reason == Qt::ShortcutFocusReason;
-    const auto [r, c] = arrives && !personMoved_ ? outsideHeadings(0, 0) : outsideHeadings(model_->row(), model_->col());
+    const auto [r, c] = arrives && !personMoved_ ? shownValueCell(0, 0) : shownValueCell(model_->row(), model_->col());
     if (r != model_->row() || c != model_->col()) {
       Updating arriving(arriving_);
       model_->setCurrentCell(r, c);
@@ -442,8 +506,8 @@ void GridTableBinding::takeSelection() {
   int rowSel = row == range.topRow() ? range.bottomRow() : range.topRow();
   int colSel = col == range.leftColumn() ? range.rightColumn() : range.leftColumn();
   // A range from a heading starts at the first cell off the headings.
-  std::tie(row, col) = outsideHeadings(row, col);
-  std::tie(rowSel, colSel) = outsideHeadings(rowSel, colSel);
+  std::tie(row, col) = shownValueCell(row, col);
+  std::tie(rowSel, colSel) = shownValueCell(rowSel, colSel);
   Updating guard(updating_);
   model_->setSelection(row, col, rowSel, colSel);
 }

@@ -10,6 +10,14 @@
 // only passed through by Tab is left with no cell painted as chosen. The
 // binding belongs to the table; a model destroyed first unbinds it.
 //
+// The keyboard is only ever on a cell the screen shows: a column or row laid
+// out with no width or height (a curve the view does not have) is passed
+// over by the arrow keys, by arriving and by Tab, wherever the program left
+// the current cell; so no typing lands where nobody sees it, and a reader
+// never hears a cell that is not there. A grid whose Tab moves a cell on
+// (tabWithinGrid) goes along the row's cells that show, and at the row's
+// last the key goes on to the next control of the window.
+//
 // A screen reader hears each cell with its place: the table's own headers,
 // hidden, carry the model's headings (the column's title, the row's
 // frequency), which the toolkit hands a reader as the cell's header cells;
@@ -77,6 +85,12 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // Shows the whole model again.
   void refresh();
 
+  // Tab in a grid that moves a cell on with it: the current cell goes to
+  // the next cell of its row the screen shows (the one before, `backwards`).
+  // False where there is none: the key then takes the keyboard on out of
+  // the grid, as Tab does everywhere else.
+  bool tabToNextCell(bool backwards);
+
  private:
   void gridShapeChanged(const GridModel&) override;
   void gridCellChanged(const GridModel&, int row, int col) override;
@@ -101,11 +115,19 @@ class GridTableBinding : public QObject, private GridModelObserver {
   void showCellName(int row, int col, bool rowShared);
   void showSelection();
   void takeEdit(QTableWidgetItem* item);
-  void takeCurrentCell(int row, int col);
+  // `leftward`: the person moved left, and a hidden column is passed over
+  // to the left.
+  void takeCurrentCell(int row, int col, bool leftward = false);
   void takeSelection();
-  // The cell nearest (row, col) that is no heading; (row, col) itself when
-  // the grid has no such cell.
-  std::pair<int, int> outsideHeadings(int row, int col) const;
+  // The cell nearest (row, col) that is no heading and that the screen
+  // shows (the nearest column to its right, else to its left); (row, col)
+  // itself when the grid has no such cell.
+  std::pair<int, int> shownValueCell(int row, int col, bool leftFirst = false) const;
+  bool columnShown(int col) const;
+  bool rowShown(int row) const;
+  // A column hidden under the keyboard (a view changed while the person is
+  // in the grid): the current cell goes to the nearest that shows.
+  void leaveHiddenColumn();
 
   QTableWidget* table_;
   GridModel* model_;
@@ -145,5 +167,11 @@ void fitHeadingCells(QTableWidget* table, int fixedRows);
 
 // Sizes `table` to show every row and column it has, whole.
 void showAllCells(QTableWidget* table);
+
+// Tab (or Shift+Tab, `backwards`) in a bound grid whose Tab moves a cell on:
+// true when the current cell moved along its row; false when the row has no
+// further cell that shows, or the grid is not bound, and the key is to take
+// the keyboard out of the grid.
+bool tabWithinGrid(QTableWidget* table, bool backwards);
 
 }  // namespace orvalis::ui

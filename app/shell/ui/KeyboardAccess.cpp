@@ -663,6 +663,25 @@ bool showsNextPage(QTabWidget* tabs, const QKeyEvent* key) {
   return true;
 }
 
+// Ctrl+Tab (Ctrl+Shift+Tab back) from a grid or list, which may keep Tab
+// for its cells, takes the keyboard on to the next control of the window
+// (the one before), from any cell, where no page control took the key for
+// its pages.
+bool leavesItemView(QWidget* window, const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || mods != Qt::ControlModifier) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != window || !qobject_cast<QAbstractItemView*>(focus)) return false;
+  const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+  for (QWidget* w = forward ? focus->nextInFocusChain() : focus->previousInFocusChain(); w && w != focus;
+       w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+    if (w->window() != window || !takesTab(w) || !w->isVisible() || !w->isEnabled()) continue;
+    w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return false;
+}
+
 // A tool button with a menu of its own (the audiogram's colour button)
 // opens it with Alt+Down or F4, as a drop-down list opens.
 bool opensButtonMenu(const QKeyEvent* key) {
@@ -778,6 +797,7 @@ class KeyboardAccess : public QObject {
 
   // A key that no control took reaches its window.
   static bool windowKey(QWidget* window, QKeyEvent* key) {
+    if (leavesItemView(window, key)) return true;
     if (key->modifiers() & ~(Qt::KeypadModifier)) return false;
     if (key->key() == Qt::Key_Escape) {
       // A dialog goes as its close box closes it, with what its close does.

@@ -628,9 +628,15 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::ControlModifier) return false;
     GridModel& grid = watched == grid4_ ? w.curves.grid4 : w.curves.grid6;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      // Tab goes on along the row (Shift+Tab back) and ends the value; at
+      // the row's end it takes the keyboard on, to the distortion grid after
+      // the points.
+      refusingDigits_ = false;
+      return tabWithinGrid(static_cast<QTableWidget*>(watched), key->key() == Qt::Key_Backtab);
+    }
     int code = 0;
     if (key->key() == Qt::Key_Backspace) code = 8;
-    else if (key->key() == Qt::Key_Tab) code = 9;
     else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
     else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
     if (code == 0) return false;  // arrows and the like move as usual
