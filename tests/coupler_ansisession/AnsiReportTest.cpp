@@ -381,7 +381,14 @@ TEST_F(AnsiReport, TheParameterTables) {
   show();
   print();
   EXPECT_TRUE(printed("Batt. Chmst.:  "));
-  EXPECT_TRUE(printed("13 Silver"));
+  // (the value after its label, on more lines where the family's letters
+  // are too wide for one, each starting where its first does)
+  const std::vector<RecordedOperation> all = texts();
+  const auto label = std::find_if(all.begin(), all.end(), [](const auto& op) { return op.text == "Batt. Chmst.:  "; });
+  std::string chemistry;
+  for (auto op = label + 1; op < all.end() && op->x1 == (label + 1)->x1; ++op)
+    chemistry += (chemistry.empty() ? "" : " ") + op->text;
+  EXPECT_EQ(chemistry, "13 Silver");
 }
 
 TEST_F(AnsiReport, AFailingPrinterSaysSoAndEndsTheJob) {
@@ -638,8 +645,10 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   // The tables' words stand clear of the tables' rules at this platform's
   // fonts: no vertical rule (ink running from above a word to below it)
   // within a word or touching it.
-  for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:", "%", "mA", "Zinc-Air"}) {
-    const std::vector<testing::PdfWord> found = page.find(word);
+  // (the battery's chemistry may break after its hyphen in a wide family)
+  for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:", "%", "mA", "Zinc-"}) {
+    std::vector<testing::PdfWord> found = page.find(word);
+    if (std::string(word) == "Zinc-" && found.empty()) found = page.find("Zinc-Air");
     ASSERT_FALSE(found.empty()) << word;
     for (const testing::PdfWord& w : found)
       EXPECT_FALSE(testing::ruleThrough(page.image, w))
@@ -653,7 +662,7 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
       {"HFA:", {"110.2", "dB"}},   {"FOG:", {"45.5", "dB"}},           {"Target:", {"33.2", "dB"}},
       {"Measured:", {"35.2", "dB"}}, {"EIN:", {"24.5", "dB"}},         {"HFA-SPLITS:", {"80.2", "dB"}},
       {"STS:", {"-15", "dB"}},     {"800", {"1.3", "%", "70", "dB"}}, {"Limit:", {"75.2", "dB"}},
-      {"Current:", {"1.2", "mA"}}, {"Chmst.:", {"312", "Zinc-Air"}}};
+      {"Current:", {"1.2", "mA"}}, {"Chmst.:", {"312"}}};
   for (const auto& [label, values] : lines) {
     const std::vector<testing::PdfWord> found = page.find(label);
     ASSERT_EQ(found.size(), 1u) << label;
@@ -662,6 +671,8 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
       if (read.size() < values.size()) read.push_back(w.text);
     EXPECT_EQ(read, values) << label;
   }
+  for (const std::string& word : testing::wordsNotPrintedWhole(testing::wordsInReadingOrder(page), {"Chmst.: 312 Zinc-Air"}))
+    ADD_FAILURE() << "'" << word << "' of the battery's chemistry is not printed whole";
 
   // Captions over the graphs and the table's words stand clear of every line
   // and of the curves: no row of a word's box is crossed end to end.

@@ -79,8 +79,17 @@ TEST_F(PolarReport, TheInformationBlockAndSettingsLines) {
   reportHeaderGlobals().paperSizeCode = 9;
   print();
   reportHeaderGlobals().paperSizeCode = 1;
-  EXPECT_TRUE(printed("Non-Simultaneous, Quick, 8 Points (45\xC2\xB0), Plot Signal: Auto, NR: OFF, Src: 65 dB, 1000 Hz, "
-                      "Composite-ANSI, Difference curve - Fwd: 0\xC2\xB0, Rev: 180\xC2\xB0"));
+  // (curve 1's settings after its name, on more lines where they are
+  // wider than the box, each starting where the first does)
+  const auto ops = recorder->operationsOf(RecordedOperation::Kind::Text);
+  const auto name = std::find_if(ops.begin(), ops.end(), [](const auto& op) { return op.text == "CRV 1: "; });
+  ASSERT_NE(name, ops.end());
+  std::string settings;
+  for (auto op = name + 1; op < ops.end() && op->x1 == (name + 1)->x1; ++op)
+    settings += (settings.empty() || settings.back() == '-' ? "" : " ") + op->text;
+  EXPECT_EQ(settings,
+            "Non-Simultaneous, Quick, 8 Points (45\xC2\xB0), Plot Signal: Auto, NR: OFF, Src: 65 dB, 1000 Hz, "
+            "Composite-ANSI, Difference curve - Fwd: 0\xC2\xB0, Rev: 180\xC2\xB0");
   EXPECT_TRUE(printed("left"));
   EXPECT_TRUE(printed("Acme, D-1, S/N: S-9"));
   EXPECT_TRUE(printed("  "));  // never stored: no date
@@ -97,9 +106,9 @@ TEST_F(PolarReport, TheInformationBlockAndSettingsLines) {
   EXPECT_EQ(boxes.count(), 0u);
 
   // The paper and orientation come before anything is drawn.
-  const auto& ops = recorder->operations();
-  ASSERT_FALSE(ops.empty());
-  EXPECT_EQ(ops[0].kind, RecordedOperation::Kind::Paper);
+  const auto& all = recorder->operations();
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all[0].kind, RecordedOperation::Kind::Paper);
 
   session.SelectedEar = 1;
   print();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "office/AidLists.h"
 #include "office/services/RecordCards.h"
 #include "office/services/RecordListPrint.h"
 #include "office/services/ServicesStatement.h"
@@ -18,6 +19,7 @@
 #include "print/RecordingPrinter.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
+#include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::office {
@@ -200,6 +202,56 @@ TEST_F(OfficePrintoutsPdf, AccentedTextSetOnMoreLinesKeepsWholeCharacters) {
     EXPECT_THAT(text, ::testing::Not(HasSubstr("\xEF\xBF\xBD"))) << "no replacement character";
   }
 }
+
+// The client card of a client with two aids whose list lines run long, as
+// the Office Manager lists them, and a third: on Letter and A4 each aid is
+// printed whole in its half of the page, none over another and none off
+// the paper. The pages are left as
+// build/test-artefacts/office_services/client-card-aids-<paper>.pdf.
+class ClientCardOnPaper : public OfficePrintoutsPdf, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClientCardOnPaper, LongAidLinesStandWholeSideBySide) {
+  FormControls client;
+  client.setText("CName", "Maximiliana Alexandrina");
+  client.setText("LastName", "Vandenberghe-Oppenheimer");
+  const std::vector<std::string> aids = {
+      aidItemText("Velta K70 MegaStrong Rechargeable", "VK70-2026-004512", "R"),
+      aidItemText("Corvana Silhouette Invisible-in-Canal Pro 312", "CSI-312-2025-000987", "L"),
+      aidItemText("Lumora Tinnitus Masker Behind-the-Ear", "LTM-2024-778812", "R")};
+  for (std::size_t i = 0; i < aids.size(); ++i) client.list("List1").add(aids[i], static_cast<int>(i));
+  const auto pdf =
+      testing::artefactFolder("office_services") / ("client-card-aids-" + std::to_string(GetParam()) + ".pdf");
+  std::filesystem::remove(pdf);
+  {
+    print::PdfFilePrinter file(pdf.string(), "Client Information");
+    file.setPaperSize(GetParam());
+    PrnDataHeader(file, 0, client);
+  }
+  ASSERT_EQ(testing::pdfPageCount(pdf), 1);
+  const testing::PdfPage page = testing::readPdfPage(pdf, 1, 150);
+  for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  for (const std::string& overlap : testing::overlappingWords(page)) ADD_FAILURE() << overlap;
+  std::vector<std::string> texts = aids;
+  texts.insert(texts.end(), {"Aid 1:", "Aid 2:", "Aid 3:", "Maximiliana Alexandrina Vandenberghe-Oppenheimer"});
+  for (const std::string& word : testing::wordsNotPrintedWhole(testing::wordsInReadingOrder(page), texts))
+    ADD_FAILURE() << "'" << word << "' is not printed whole";
+  // Aid 2 in the right half, beside aid 1 on its line, in its type (set
+  // smaller alone, it stood raised above the line); aid 3 under them.
+  const auto aid = [&](const char* number) {
+    for (const testing::PdfWord& w : page.words)
+      if (w.text == number) return w.box;
+    ADD_FAILURE() << "no 'Aid " << number << "'";
+    return QRectF();
+  };
+  const QRectF one = aid("1:"), two = aid("2:"), three = aid("3:");
+  EXPECT_GT(two.left(), page.image.width() / 2.0 - page.dpi / 4);
+  EXPECT_NEAR(two.top(), one.top(), 1);
+  EXPECT_NEAR(two.bottom(), one.bottom(), 1);
+  EXPECT_GT(three.top(), one.bottom());
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, ClientCardOnPaper, ::testing::Values(1, 9));
 
 }  // namespace
 }  // namespace orvalis::office

@@ -37,22 +37,26 @@ class RecordCardsTest : public ::testing::Test {
   ScriptedMessageBoxes boxes;
 };
 
-// A long comment goes below its label in pieces of 130 characters at most,
-// each no wider than the page: the longest start of what is left that fits
-// both, the last piece (perhaps empty) on a line of its own.
-TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
+// A long comment goes below its label, wrapped at its blanks into lines as
+// wide as the page allows (a word longer than a line breaks where the line
+// ends): every word whole and in order, no line wider than the page, none
+// shorter than it had to be.
+TEST_F(RecordCardsTest, HealthCommentsWrapAtTheirBlanksAcrossThePage) {
+  std::string sentences;
+  while (sentences.size() < 300) sentences += "Hears well in quiet rooms; asks for the phone setting. ";
+  sentences.pop_back();
+  std::string letters;
+  for (std::size_t i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
   const struct {
-    std::size_t length;
+    std::string comment;
     bool wraps;
-  } cases[] = {{70, false}, {71, true}, {260, true}, {300, true}};
+  } cases[] = {{std::string(70, 'x'), false}, {std::string(71, 'x'), true}, {sentences, true}, {letters, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(c.comment.substr(0, 20) + "... of " + std::to_string(c.comment.size()));
     print::RecordingPrinter p;
     p.setScale(0, 0, 1000, 1000);
     FormControls w;
-    std::string comment;
-    for (std::size_t i = 0; i < c.length; ++i) comment += static_cast<char>('a' + i % 26);
-    w.setText("Text6", comment);
+    w.setText("Text6", c.comment);
     PrnClient(p, w);
     std::vector<print::RecordedOperation> after;
     bool seen = false;
@@ -66,24 +70,31 @@ TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
     }
     ASSERT_FALSE(after.empty());
     if (!c.wraps) {
-      EXPECT_EQ(after[0].text, comment);
+      EXPECT_EQ(after[0].text, c.comment);
       continue;
     }
-    // The label's line ended with an empty text, then the pieces.
+    // The label's line ended with an empty text, then the lines.
     EXPECT_EQ(after[0].text, "");
     std::string joined;
-    for (std::size_t i = 1; i < after.size() && joined.size() < comment.size(); ++i) {
-      const std::string& piece = after[i].text;
+    for (std::size_t i = 1; i < after.size(); ++i) {
+      const std::string& line = after[i].text;
       p.setFont(after[i].font);
-      EXPECT_LE(piece.size(), 130u);
-      EXPECT_LE(after[i].x1 + p.textWidth(piece), 1000) << "piece " << i << " runs off the page";
-      // Not shorter than it had to be: one more character would not fit.
-      const bool more = joined.size() + piece.size() < comment.size();
-      if (more && piece.size() < 130)
-        { EXPECT_GT(after[i].x1 + p.textWidth(comment.substr(joined.size(), piece.size() + 1)), 1000 - 5); }
-      joined += piece;
+      EXPECT_LE(after[i].x1 + p.textWidth(line), 1000 - 5) << "line " << i << " runs off the page";
+      if (i > 1) {
+        EXPECT_GT(after[i].y1, after[i - 1].y1);
+      }
+      const bool atBlank = joined.size() < c.comment.size() && c.comment[joined.size()] == ' ';
+      if (atBlank) joined += ' ';
+      // Not shorter than it had to be: the next word would not fit.
+      if (i + 1 < after.size()) {
+        const std::string next = after[i + 1].text.substr(0, after[i + 1].text.find(' '));
+        EXPECT_GT(after[i].x1 + p.textWidth(line + (c.comment[joined.size() + line.size()] == ' ' ? " " : "") + next),
+                  1000 - 5 - 1e-9)
+            << "'" << next << "' would have fitted on line " << i;
+      }
+      joined += line;
     }
-    EXPECT_EQ(joined, comment);
+    EXPECT_EQ(joined, c.comment);
   }
 }
 
@@ -334,29 +345,33 @@ TEST(RepairCard, OneColumnOfTheRepairWindowsControlsUnderItsTitle) {
   EXPECT_TRUE(boxes.asked().empty());
 }
 
-TEST(RepairCard, ALongCommentGoesBelowItsLabelInBlankedPieces) {
+TEST(RepairCard, ALongCommentGoesBelowItsLabelInBlankedLines) {
   ScriptedMessageBoxes boxes;
   FormControls w = repairControls();
-  std::string comment(140, 'c');
-  comment[5] = '\n';
+  std::string comment = "Receiver replaced\nand the tube\tchanged;";
+  while (comment.size() < 140) comment += " the battery door was cracked and is new";
   w.setText("AComment", comment);
   print::RecordingPrinter printer;
   const CardTexts t = card(5, w, printer);
   EXPECT_EQ(t.after("Comments: "), "");
   std::string blanked = comment;
-  blanked[5] = ' ';
-  // The pieces (130 characters at most, each as wide as the page allows)
-  // make up the blanked comment, the first at the left edge, each below the
-  // one before.
-  std::vector<RecordedOperation> pieces;
-  for (const auto& op : t.ops)
-    if (!op.text.empty() && blanked.find(op.text) != std::string::npos && op.text.size() > 5) pieces.push_back(op);
-  ASSERT_GE(pieces.size(), 2u);
+  for (char& c : blanked)
+    if (c == '\n' || c == '\t') c = ' ';
+  // The lines (each as wide as the page allows) make up the blanked
+  // comment, broken at its blanks, the first at the left edge, each below
+  // the one before.
+  std::vector<RecordedOperation> lines;
+  bool seen = false;
+  for (const auto& op : t.ops) {
+    if (op.text == "Comments: ") seen = true;
+    else if (seen && !op.text.empty()) lines.push_back(op);
+  }
+  ASSERT_GE(lines.size(), 2u);
   std::string joined;
-  for (const auto& piece : pieces) joined += piece.text;
+  for (const auto& line : lines) joined += (joined.empty() ? "" : " ") + line.text;
   EXPECT_EQ(joined, blanked);
-  EXPECT_DOUBLE_EQ(pieces[0].x1, 0);
-  for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_GT(pieces[i].y1, pieces[i - 1].y1);
+  EXPECT_DOUBLE_EQ(lines[0].x1, 0);
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].y1, lines[i - 1].y1);
 }
 
 FormControls aidControls() {
@@ -472,7 +487,7 @@ TEST(ManufacturerCard, RowsStandOnWholeUnits) {
   print::RecordingPrinter manufacturer;
   const CardTexts t = card(2, w, manufacturer);
   const char* labels[] = {"Company Name: ", "Company Type: ", "Address: ", "City: ", "Zip Code: ",
-                          "Phone#: ", "General Comments: ", "E-Mail"};
+                          "Phone#: ", "General Comments: ", "E-Mail: "};
   for (const char* label : labels) {
     SCOPED_TRACE(label);
     EXPECT_DOUBLE_EQ(t.at(label).y1, std::round(t.at(label).y1));
@@ -481,7 +496,7 @@ TEST(ManufacturerCard, RowsStandOnWholeUnits) {
     if (rule.y1 < 85) continue;  // the page header's own lines
     EXPECT_DOUBLE_EQ(rule.y1, std::round(rule.y1));
   }
-  EXPECT_EQ(t.after("E-Mail"), "info@acme.test");
+  EXPECT_EQ(t.after("E-Mail: "), "info@acme.test");
 
   print::RecordingPrinter model;
   FormControls m;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,6 +41,13 @@ inline std::string pdfText(const std::filesystem::path& pdf) {
 
 inline std::string pdfInfo(const std::filesystem::path& pdf) {
   return commandOutput("pdfinfo " + quoted(pdf) + " 2>/dev/null");
+}
+
+// The pages of a PDF as pdfinfo counts them; 0 for a file it cannot read.
+inline int pdfPageCount(const std::filesystem::path& pdf) {
+  const std::string info = pdfInfo(pdf);
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
 }
 
 // One QGuiApplication for the whole test program (offscreen under CTest).

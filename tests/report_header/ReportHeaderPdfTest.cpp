@@ -119,8 +119,10 @@ TEST_F(ReportHeaderPdf, TheClientBlockStaysInsideItsBoxWhateverTheName) {
     const char* name;
     bool audiogram;
   };
-  const std::vector<std::string> names{"Jane Doe", "Ann Maria Featherstonehaugh-Lee",
-                                       "Maximiliana Alexandrina Vandenberghe-Oppenheimer-Castellanos"};
+  // (the last as long as the office's first and last names can be)
+  const std::vector<std::string> names{
+      "Jane Doe", "Ann Maria Featherstonehaugh-Lee", "Maximiliana Alexandrina Vandenberghe-Oppenheimer-Castellanos",
+      "Maximiliana Alexandrina Konstantina Maximiliana Al Vandenberghe-Oppenheimer Featherstonehaugh Vandenb"};
   for (const Header header : {Header{"standard", false}, Header{"audiogram", true}})
     for (const int paper : {print::kPaperA4, print::kPaperLetter})
       for (const std::string& name : names) {
@@ -199,11 +201,9 @@ TEST_F(ReportHeaderPdf, TheClientBlockStaysInsideItsBoxWhateverTheName) {
               }
           }
           EXPECT_LT(lowest, footTop - 1) << "'" << w.text << "' stands on the box's foot";
-          for (std::size_t j = i + 1; j < inBox.size(); ++j) {
-            const auto ink = [](const QRectF& b) { return b.adjusted(1, 0.15 * b.height(), -1, -0.15 * b.height()); };
-            EXPECT_FALSE(ink(w.box).intersects(ink(inBox[j].box)))
+          for (std::size_t j = i + 1; j < inBox.size(); ++j)
+            EXPECT_FALSE(testing::wordInk(w).intersects(testing::wordInk(inBox[j])))
                 << "'" << w.text << "' and '" << inBox[j].text << "' overlap";
-          }
         }
       }
 }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "report_header/HeaderFixture.h"
@@ -152,6 +154,143 @@ TEST_F(TextBox, APrinterFailureStopsTheText) {
   EXPECT_EQ(lines().at(0).second, "ab");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "GeneralTextPrint_ERR: Printer error 482");
+}
+
+// Words of a text, as a reader takes them.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string sentences(std::size_t length) {
+  std::string text;
+  while (text.size() < length) text += "Retest in six months. ";
+  text.resize(length);
+  return text;
+}
+
+// A box of 300 x 100 units from (100, 500): at 10 pt it holds six lines
+// of about 26 letters. Notes are set at the box's size where they fit,
+// else smaller, down to 7 points here; else at 7 points as far as the box
+// holds them, its last line saying where they go on, and the rest is given
+// back; nothing prints below the box's foot.
+TEST_F(TextBox, NotesAreSetSmallerThenGoOnWhereTheBoxSays) {
+  struct Case {
+    std::string text;
+    NotesStyle style;
+    bool smaller, continued;
+  };
+  const Case cases[] = {{"Wax removed.", NotesStyle::General, false, false},
+                        {sentences(200), NotesStyle::General, true, false},
+                        {sentences(1000), NotesStyle::General, true, true},
+                        {sentences(1000), NotesStyle::ANSI, true, true},
+                        // Line breaks alone fill the box too.
+                        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm", NotesStyle::General, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 30));
+    printer.clearLog();
+    printer.setFontSize(10);
+    printer.moveTo(100, 500);
+    const std::string rest = printNotesInBox(printer, NotesBox{c.style, 400, 600, 100}, c.text, 7, 2);
+    EXPECT_DOUBLE_EQ(printer.font().size, 10);
+    std::string printed;
+    bool marked = false;
+    for (const auto& [y, line] : lines()) {
+      if (line == "(continued on page 2)") {
+        marked = true;
+        continue;
+      }
+      EXPECT_FALSE(marked) << "'" << line << "' under the mark";
+      printed += line + " ";
+    }
+    for (const RecordedOperation& op : texts()) {
+      if (op.text.empty()) continue;
+      printer.setFont(op.font);
+      // (the foot is kept to whole units: half a unit at most)
+      EXPECT_LE(op.y1 + printer.textHeight(), 600.5) << "'" << op.text << "' below the box";
+      EXPECT_EQ(op.font.size < 10, c.smaller) << op.text;
+    }
+    printer.setFontSize(10);
+    EXPECT_EQ(marked, c.continued);
+    EXPECT_EQ(rest.empty(), !c.continued);
+    std::vector<std::string> words = wordsOf(printed + rest);
+    // (the ANSI style sets its first character two blanks in)
+    EXPECT_EQ(words, wordsOf(c.text));
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// What a page could not hold goes on, page by page, under each page's own
+// top: each text under a heading that says where it comes from, each full
+// page saying where it goes on, the next text after the last on the same
+// page; every word once and in order. Sending a text on says the page its
+// heading will stand on, the second's past the pages the first takes, and
+// leaves the sending page's font and position as they were.
+TEST_F(TextBox, ContinuedTextsTakeAsManyPagesAsTheyNeed) {
+  printer.setFontSize(10);
+  printer.print("The page whose box was full");
+  const std::vector<std::pair<std::string, std::string>> continued = {
+      {"Test Notes", sentences(9000)}, {"Speech Audiometry - Earphone List", sentences(200)}};
+  int tops = 0;
+  print::Font type = printer.font();
+  type.size = 10;
+  ContinuedTexts texts(NotesStyle::General,
+                       NotesPages{[&](print::Printer& page) {
+                                    ++tops;
+                                    page.setFontSize(14);  // a header of its own type
+                                  },
+                                  100, 50, 950, 900},
+                       type, printer.pageCount() + 1);
+  printer.setFontSize(7);
+  printer.moveTo(300, 400);
+  std::vector<int> sentTo;
+  for (const auto& [title, text] : continued) sentTo.push_back(texts.sendOn(printer, title, text));
+  EXPECT_EQ(texts.sendOn(printer, continued[0].first, "sent again"), sentTo[0]);
+  EXPECT_DOUBLE_EQ(printer.font().size, 7);
+  EXPECT_DOUBLE_EQ(printer.currentX(), 300);
+  EXPECT_DOUBLE_EQ(printer.currentY(), 400);
+  EXPECT_EQ(printer.pageCount(), 1);
+  texts.print(printer);
+  ASSERT_GE(printer.pageCount(), 4);
+  EXPECT_EQ(tops, printer.pageCount() - 1);
+  std::vector<std::string> printed(2), headings, marks;
+  std::size_t text = 0;  // the text being read
+  for (const RecordedOperation& op : printer.operations()) {
+    if (op.kind != RecordedOperation::Kind::Text || op.text.empty() || op.text.rfind("The page", 0) == 0) continue;
+    if (op.text.find("(continued from") != std::string::npos) {
+      if (op.text.rfind(continued[1].first, 0) == 0) text = 1;
+      headings.push_back(op.text + " on page " + std::to_string(op.page));
+      EXPECT_TRUE(op.font.bold);
+    } else if (op.text.rfind("(continued on", 0) == 0) {
+      marks.push_back(op.text);
+    } else {
+      EXPECT_DOUBLE_EQ(op.font.size, 10);
+      printer.setFont(op.font);
+      EXPECT_LE(op.y1 + printer.textHeight(), 900.5);
+      printed[text] += op.text;
+    }
+  }
+  ASSERT_EQ(headings.size(), static_cast<std::size_t>(tops) + 1);
+  for (int i = 0; i < tops; ++i) {
+    EXPECT_EQ(headings[static_cast<std::size_t>(i)], "Test Notes (continued from page " + std::to_string(i + 1) +
+                                                         ") on page " + std::to_string(i + 2));
+    if (i + 1 < tops) {
+      EXPECT_EQ(marks.at(static_cast<std::size_t>(i)), "(continued on page " + std::to_string(i + 3) + ")");
+    }
+  }
+  EXPECT_EQ(headings.back(),
+            "Speech Audiometry - Earphone List (continued from page 1) on page " + std::to_string(tops + 1));
+  EXPECT_EQ(sentTo, (std::vector<int>{2, tops + 1}));
+  EXPECT_EQ(marks.size(), static_cast<std::size_t>(tops) - 1);
+  // (characters print one by one; a blank at a wrap is dropped)
+  for (std::size_t i = 0; i < continued.size(); ++i) {
+    std::string words;
+    for (const std::string& w : wordsOf(continued[i].second)) words += w;
+    printed[i].erase(std::remove(printed[i].begin(), printed[i].end(), ' '), printed[i].end());
+    EXPECT_EQ(printed[i], words) << continued[i].first;
+  }
 }
 
 }  // namespace

@@ -53,44 +53,19 @@ class CouplerPageHeaders : public ReportFixture, public ::testing::WithParamInte
 
   // Every word of `texts` printed, and none of them on another word.
   static void expectWordsWholeAndApart(const PdfPage& page, const std::vector<std::string>& texts) {
+    for (const std::string& word : wordsNotPrintedWhole(wordsInReadingOrder(page), texts))
+      ADD_FAILURE() << "'" << word << "' is not printed whole";
     std::set<std::string> words;
     for (const std::string& text : texts) {
       std::istringstream in(text);
       for (std::string word; in >> word;) words.insert(word);
     }
-    std::set<std::string> found, parts;
-    for (const PdfWord& w : page.words) found.insert(w.text);
-    // (a word may break after its hyphen, "Featherstonehaugh-" over
-    // "Winterbottom": each part is then a word of its own)
-    for (const std::string& word : words) {
-      bool whole = found.count(word) > 0;
-      if (!whole && word.find('-') != std::string::npos) {
-        whole = true;
-        for (std::size_t from = 0; from < word.size();) {
-          const std::size_t hyphen = word.find('-', from);
-          const std::size_t end = hyphen == std::string::npos ? word.size() : hyphen + 1;
-          const std::string part = word.substr(from, end - from);
-          // (the parts after a break may run on together)
-          bool partFound = found.count(part) > 0;
-          for (const std::string& f : found) partFound = partFound || (f.find(part) != std::string::npos && word.find(f) != std::string::npos);
-          whole = whole && partFound;
-          from = end;
-        }
-      }
-      EXPECT_TRUE(whole) << "'" << word << "' is not printed whole";
-      for (const std::string& f : found)
-        if (word.find(f) != std::string::npos) parts.insert(f);
-    }
-    // (a word's box as the PDF gives it holds its font's whole line height:
-    // lines of small type set close touch by their boxes)
-    const auto ink = [](const QRectF& box) { return box.adjusted(1, 0.15 * box.height(), -1, -0.15 * box.height()); };
-    for (std::size_t i = 0; i < page.words.size(); ++i)
-      for (std::size_t j = i + 1; j < page.words.size(); ++j) {
-        if (!parts.count(page.words[i].text) && !parts.count(page.words[j].text)) continue;
-        EXPECT_FALSE(ink(page.words[i].box).intersects(ink(page.words[j].box)))
-            << "'" << page.words[i].text << "' and '" << page.words[j].text << "' overlap at ("
-            << int(page.words[i].box.left()) << ", " << int(page.words[i].box.top()) << ")";
-      }
+    const auto ofTheTexts = [&](const PdfWord& w) {
+      for (const std::string& word : words)
+        if (word.find(w.text) != std::string::npos) return true;
+      return false;
+    };
+    for (const std::string& overlap : overlappingWords(page, ofTheTexts)) ADD_FAILURE() << overlap;
   }
 };
 

@@ -48,14 +48,17 @@ TEST_F(CurveDataReport, SlotsInThreeBandsEachOnItsOwnPages) {
   printer.endDoc();
   EXPECT_TRUE(boxes.asked().empty());
 
-  // Slot 0 at x 12 on the first band's pages: 41 rows from 133, then the rest.
+  // Slot 0 at x 12 on the first band's pages: 41 rows 20 units apart from
+  // under the heading (135, or lower where the heading's type sets its
+  // lines further apart than 10 units), then the rest from the same row.
   const auto band1 = rowsAt(112);
   ASSERT_EQ(band1.size(), 2u);
   const std::vector<double>& first = band1.begin()->second;
   ASSERT_EQ(first.size(), 41u);
-  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_DOUBLE_EQ(first[i], 135 + 20.0 * i);
+  EXPECT_GE(first[0], 135);
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_DOUBLE_EQ(first[i], first[0] + 20.0 * i);
   EXPECT_EQ(std::next(band1.begin())->second.size(), 39u);
-  EXPECT_DOUBLE_EQ(std::next(band1.begin())->second.front(), 135);
+  EXPECT_DOUBLE_EQ(std::next(band1.begin())->second.front(), first[0]);
 
   // Slots 6 and 11 sit in the second column pair of their bands (x 212), on
   // pages after the first band's.

@@ -530,13 +530,7 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   for (const PdfWord& word : page.words)
     EXPECT_FALSE(ruleThrough(page.image, word)) << "'" << word.text << "' at (" << int(word.box.left()) << ", "
                                                 << int(word.box.top()) << ") stands on a line";
-  for (std::size_t i = 0; i < page.words.size(); ++i)
-    for (std::size_t j = i + 1; j < page.words.size(); ++j) {
-      const auto ink = [](const QRectF& box) { return box.adjusted(1, 0.15 * box.height(), -1, -0.15 * box.height()); };
-      const QRectF a = ink(page.words[i].box), b = ink(page.words[j].box);
-      EXPECT_FALSE(a.intersects(b)) << "'" << page.words[i].text << "' and '" << page.words[j].text << "' at ("
-                                    << int(a.left()) << ", " << int(a.top()) << ") overlap";
-    }
+  for (const std::string& overlap : overlappingWords(page)) ADD_FAILURE() << overlap;
 
   const std::vector<EarGraph> graphs = readEarGraphs(page);
   ASSERT_EQ(graphs.size(), 2u);
@@ -601,6 +595,67 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   }
   for (const char* caption : {"HTL", "Mask", "UCL", "Aided", "Unaided", "Other", "TARGET"})
     EXPECT_FALSE(page.find(caption).empty()) << caption;
+}
+
+// The clinician's notes printed whole: about 640 characters of them (a test
+// comment and right and left comments, three sentences each), then four
+// times as many. Every word of them is on the document, none over another
+// or off the paper; where the page's box does not hold them, it says on
+// which page they go on, and that page says where they come from. The
+// pages are left as build/test-artefacts/reports_audiogram/audiogram-notes-<length>-<paper>.pdf.
+TEST_P(AudiogramPageReading, TheNotesArePrintedWholeOrTheBoxSaysWhereTheyGoOn) {
+  const int paper = GetParam();
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
+  const std::string test =
+      "Patient reports gradual loss over two years, worse in noisy restaurants and at church. Tinnitus is in both "
+      "ears, louder on the right at night. Otoscopy clear; tympanometry type A on both sides.";
+  const std::string right =
+      "Right ear responses were consistent; masking was needed from 2 kHz upward. Speech in noise was poorer than "
+      "expected for the thresholds. Recommend a retest in six months with a loudness discomfort check at 2 and 4 kHz.";
+  const std::string left =
+      "Left ear thresholds agree with the last test within 5 dB. Bone conduction shows no air-bone gap worth noting. "
+      "The patient was tired by the end of the session, so the word recognition scores may read low.";
+  for (int times : {1, 4}) {
+    SCOPED_TRACE(std::to_string(times) + " times the notes");
+    screen.AudNoteTxt = screen.CRText = screen.Text8 = "";
+    for (int i = 0; i < times; ++i) {
+      screen.AudNoteTxt += (i ? " " : "") + test;
+      screen.CRText += (i ? " " : "") + right;
+      screen.Text8 += (i ? " " : "") + left;
+    }
+    const std::string notes = screen.AudNoteTxt + " (Right): " + screen.CRText + " (Left): " + screen.Text8;
+    if (times == 1) {
+      ASSERT_GE(notes.size(), 630u);
+    }
+    const std::filesystem::path pdf = artefactFolder("reports_audiogram") /
+                                      ("audiogram-notes-" + std::to_string(notes.size()) + "-" + std::to_string(paper) + ".pdf");
+    printThroughTheOptions(false, [&] { return pdf; });
+    for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+    const int pages = pdfPageCount(pdf);
+    ASSERT_GE(pages, 1);
+    std::vector<std::string> printed;
+    std::string firstPage, secondPage;
+    for (int n = 1; n <= pages; ++n) {
+      const PdfPage page = readPdfPage(pdf, n, 150);
+      for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << "page " << n << ": " << off;
+      for (const std::string& overlap : overlappingWords(page)) ADD_FAILURE() << "page " << n << ": " << overlap;
+      std::string& text = n == 1 ? firstPage : secondPage;
+      for (const std::string& w : wordsInReadingOrder(page)) {
+        printed.push_back(w);
+        if (n <= 2) text += w + " ";
+      }
+    }
+    for (const std::string& word : wordsNotPrintedWhole(printed, {notes}))
+      ADD_FAILURE() << "'" << word << "' of the notes is not printed";
+    if (pages > 1) {
+      EXPECT_THAT(firstPage, HasSubstr("(continued on page 2)"));
+      EXPECT_THAT(secondPage, HasSubstr("Test Notes (continued from page 1)"));
+      EXPECT_THAT(secondPage, HasSubstr("Hearing Evaluation Report"));  // the page says whose notes they are
+    }
+    if (times == 4) {
+      EXPECT_GE(pages, 2) << "four times the notes fit the box";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, AudiogramPageReading, ::testing::Values(1, 9));

@@ -145,7 +145,8 @@ TEST_F(DslReportTest, ParameterTextsComeFromTheEarsCodes) {
     p.setScale(0, 0, 769.2, 1000);
     p.setCurrentY(790);
     p.setDrawWidth(2);
-    reports::PrnDSLParameters(p, 1);
+    ContinuedTexts notes;
+    reports::PrnDSLParameters(p, 1, notes);
     const std::vector<Op> ops = p.operations();
     auto after = [&](const std::string& label) {
       for (std::size_t i = 0; i + 1 < ops.size(); ++i)

@@ -111,6 +111,38 @@ class FittingReportFixture : public ::testing::Test {
   }
   void TearDown() override { reports::reportPrinterFactory() = saved; }
 
+  // A session to print: thresholds, limits and a measured verification
+  // curve of the right ear at five frequencies, the targets of the REAG
+  // family, a test comment.
+  void fillSession() {
+    FittingWindowModel& w = fittingWindowModel();
+    FittingState& s = fittingState();
+    for (int f : {250, 500, 1000, 2000, 4000}) {
+      setCell(w.Gr_DSLAssessment, f, 1, std::to_string(30 + f / 200));
+      setCell(w.Gr_DSLAssessment, f, 2, std::to_string(20 + f / 250));
+      setCell(w.Gr_DSLAssessment, f, 5, "95");
+      setCell(w.Gr_DSLMidVerification, f, 1, std::to_string(100 + f / 500));
+      setCell(w.Gr_LTass, f, 1, "60");
+    }
+    for (std::size_t k : {0u, 2u}) w.CrvLbl3[k] = {w.CrvLbl3[k].Caption, true, true, true, print::rgb(200, 0, 0)};
+    for (std::size_t k : {0u, 1u, 10u}) w.CrvLbl4[k] = {w.CrvLbl4[k].Caption, true, true, true, print::rgb(0, 120, 0)};
+    selectItem(w.DSLSrcType[0], {{"Speech", 5}}, 0);
+    selectItem(w.DSLSrcVal[0], {{"65", 65}}, 0);
+    auto& m = s.DSLMeasuredCurves[1][0][static_cast<std::size_t>(getLevelIndex(65))][5];
+    for (std::size_t n = 0; n < 80; ++n) m.crvValue[n] = 95 + static_cast<float>(n % 7);
+    w.TestComment.Text = "Comfortable in quiet; some feedback on the phone.";
+    w.NALTargetOpt[3].Value = true;
+    w.NALTargetOpt[1].Value = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
+      selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
+    }
+    s.NALTargets.reagLevels[1] = {65, 65, 65};
+    for (std::size_t c = 0; c < 3; ++c)
+      for (std::size_t b = 0; b < 19; ++b) s.NALTargets.reagTargets[1][c][b] = 90 + 2.0 * c + 0.25 * b;
+    for (auto& b : w.NALCrvRA) b.Value = true;
+  }
+
   // From now on every job's printer fails on the first text that is `text`.
   void failOnText(const std::string& text) {
     reports::reportPrinterFactory() = [this, text](const std::string&) -> std::unique_ptr<print::Printer> {

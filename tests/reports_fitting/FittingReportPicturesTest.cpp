@@ -673,16 +673,8 @@ TEST_P(FittingGraphPages, LongNamesInTheHeaderNeverOverprint) {
       const std::string text = pdfText(pdf);
       for (const char* word : {"SuperPower", "9000", "Pro", "International", "Castellanos", "Winterbottom", "12345"})
         EXPECT_NE(text.find(word), std::string::npos) << "'" << word << "' is not printed";
-      for (std::size_t i = 0; i < page.words.size(); ++i)
-        for (std::size_t j = i + 1; j < page.words.size(); ++j) {
-          if (!inHeader(page.words[i].text) && !inHeader(page.words[j].text)) continue;
-          // (a word's box as the PDF gives it holds its font's whole line
-          // height: lines of small type set close touch by their boxes)
-          const auto ink = [](const QRectF& box) { return box.adjusted(1, 0.15 * box.height(), -1, -0.15 * box.height()); };
-          EXPECT_FALSE(ink(page.words[i].box).intersects(ink(page.words[j].box)))
-              << "'" << page.words[i].text << "' and '" << page.words[j].text << "' overlap at ("
-              << int(page.words[i].box.left()) << ", " << int(page.words[i].box.top()) << ")";
-        }
+      for (const std::string& overlap : overlappingWords(page, [&](const PdfWord& w) { return inHeader(w.text); }))
+        ADD_FAILURE() << overlap;
     }
   }
 }

@@ -52,7 +52,8 @@ class NalReportTest : public FittingReportFixture {
     reports::nalReportLayout().NALPageWidth = 769.2f;
     printer.setScale(0, 0, 769.2, 1000);
     printer.setCurrentY(200);
-    reports::PrintNALGraphFrames(printer);
+    ContinuedTexts notes;
+    reports::PrintNALGraphFrames(printer, notes);
     printer.clearLog();
     return printer;
   }
@@ -113,7 +114,8 @@ TEST_F(NalReportTest, ScaleLabelsFollowTheFamilyScrollAndGainReduce) {
     reports::nalReportLayout().NALPageWidth = 769.2f;
     p.setScale(0, 0, 769.2, 1000);
     p.setCurrentY(200);
-    reports::PrintNALGraphFrames(p);
+    ContinuedTexts notes;
+    reports::PrintNALGraphFrames(p, notes);
     const Op* title = findText(p.operations(), c.title);
     const Op* caption = findText(p.operations(), c.caption);
     const Op* top = findText(p.operations(), c.top);

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -107,14 +110,22 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
   return p;
 }
 
+// Ink of a rule, a frame or a box: dark and neutral (black or grey; a
+// curve's colour is none of it).
+inline bool isRuleInk(QRgb pixel) {
+  return qGray(pixel) < 160 &&
+         std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 60;
+}
+
 // The column of a vertical rule within a word's box or touching it: ink
 // running from above the word to below it. Nothing when the word stands
 // clear of every rule.
 inline std::optional<int> ruleThrough(const QImage& image, const PdfWord& word) {
   const QRect box = word.box.toAlignedRect();
   for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
-    bool rule = true;
-    for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py) rule = qGray(image.pixel(px, py)) < 160;
+    bool rule = px >= 0 && px < image.width();
+    for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py)
+      rule = py >= 0 && py < image.height() && isRuleInk(image.pixel(px, py));
     if (rule) return px;
   }
   return std::nullopt;
@@ -134,6 +145,36 @@ inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const P
         break;
       }
   return rows;
+}
+
+// The row of a horizontal line running through a word's letters: rule ink
+// across the whole of its box and a little either side, between its
+// letters' top and foot (a box's own height reaches further). The letters
+// are the rows inside the box's sides with a few dots of ink, so that a
+// thin rule standing under a word is none of them. Nothing when no line
+// runs through (a word of dashes alone is no word here).
+inline std::optional<int> lineThrough(const QImage& image, const PdfWord& word) {
+  if (word.text.find_first_not_of("-_=.") == std::string::npos) return std::nullopt;
+  const QRect box = word.box.toAlignedRect().intersected(image.rect().adjusted(2, 0, -2, 0));
+  const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 160; };
+  const auto across = [&](int y) {
+    for (int x = box.left() - 2; x <= box.right() + 2; ++x)
+      if (!isRuleInk(image.pixel(x, y))) return false;
+    return true;
+  };
+  const int least = word.text.size() > 2 ? 3 : 2;
+  int top = -1, foot = -1;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    if (across(y)) continue;
+    int dots = 0;
+    for (int x = box.left() + 2; x <= box.right() - 2; ++x) dots += dark(x, y);
+    if (dots < least) continue;
+    if (top < 0) top = y;
+    foot = y;
+  }
+  for (int y = top + 1; top >= 0 && y < foot; ++y)
+    if (across(y)) return y;
+  return std::nullopt;
 }
 
 // The words whose letters leave the printable area: the sheet less the
@@ -179,6 +220,235 @@ inline std::vector<std::string> inkOffThePrintableArea(const PdfPage& page) {
     }
   }
   return off;
+}
+
+// What of a word a reader sees touch another: its box as the PDF gives it
+// holds its font's whole line height, so lines of small type set close
+// touch by their boxes, not by their ink; a pixel less each side and 15% of
+// its height less above and below.
+inline QRectF wordInk(const PdfWord& word) {
+  return word.box.adjusted(1, 0.15 * word.box.height(), -1, -0.15 * word.box.height());
+}
+
+// Every two words printed one on the other, each pair said once with where
+// it stands. With `concerns`, only pairs of which it picks a word.
+inline std::vector<std::string> overlappingWords(const PdfPage& page,
+                                                 const std::function<bool(const PdfWord&)>& concerns = nullptr) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < page.words.size(); ++i)
+    for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+      const PdfWord &a = page.words[i], &b = page.words[j];
+      if (concerns && !concerns(a) && !concerns(b)) continue;
+      if (wordInk(a).intersects(wordInk(b)))
+        found.push_back("'" + a.text + "' and '" + b.text + "' overlap at (" + std::to_string(int(a.box.left())) + ", " +
+                        std::to_string(int(a.box.top())) + ")");
+    }
+  return found;
+}
+
+// A page's words as a person reads them, line by line from the top and
+// each line from the left: a line is the words whose boxes start at one
+// height (a value set smaller beside its label starts where the label does).
+inline std::vector<std::string> wordsInReadingOrder(const PdfPage& page) {
+  std::vector<PdfWord> read = page.words;
+  const auto line = [](const PdfWord& w) { return static_cast<int>(std::lround(w.box.top() / 3)); };
+  std::stable_sort(read.begin(), read.end(), [&](const PdfWord& a, const PdfWord& b) {
+    return line(a) != line(b) ? line(a) < line(b) : a.box.left() < b.box.left();
+  });
+  std::vector<std::string> words;
+  for (const PdfWord& w : read) words.push_back(w.text);
+  return words;
+}
+
+// The words of `texts` (each cut at its blanks) that the printed words do
+// not spell whole and in the text's order: each word read as a printed
+// word, or as printed words joined where a line may break a word (after a
+// hyphen or slash, before an opening bracket), after the words of the text
+// before it (words of other texts may stand between). A text cut short is
+// found by its last words, however often the words before them recur.
+// `printed` are the words read off a document's pages, in reading order.
+inline std::vector<std::string> wordsNotPrintedWhole(const std::vector<std::string>& printed,
+                                                     const std::vector<std::string>& texts) {
+  const auto breakable = [](const std::string& word, std::size_t at) {
+    return word[at - 1] == '-' || word[at - 1] == '/' || word[at] == '(';
+  };
+  // (a page may set a comma or stop after a text: "Acme, Tiny")
+  const auto spells = [](const std::string& read, const std::string& word) {
+    return read == word || (read.size() == word.size() + 1 && read.compare(0, word.size(), word) == 0 &&
+                            std::string(",.;:").find(read.back()) != std::string::npos);
+  };
+  // Where reading goes on after `word` read from `from` on: the earliest,
+  // whole or in pieces; none when it is not there.
+  std::function<std::optional<std::size_t>(const std::string&, std::size_t)> read =
+      [&](const std::string& word, std::size_t from) -> std::optional<std::size_t> {
+    std::optional<std::size_t> best;
+    for (std::size_t i = from; i < printed.size() && !best; ++i)
+      if (spells(printed[i], word)) best = i + 1;
+    for (std::size_t cut = 1; cut < word.size(); ++cut) {
+      if (!breakable(word, cut)) continue;
+      const std::string head = word.substr(0, cut);
+      for (std::size_t i = from; i < printed.size() && (!best || i + 1 < *best); ++i)
+        if (printed[i] == head) {
+          const auto after = read(word.substr(cut), i + 1);
+          if (after && (!best || *after < *best)) best = after;
+          break;
+        }
+    }
+    return best;
+  };
+  std::vector<std::string> missing;
+  for (const std::string& text : texts) {
+    std::istringstream in(text);
+    std::size_t at = 0;
+    for (std::string word; in >> word;) {
+      if (const auto after = read(word, at)) at = *after;
+      else missing.push_back(word + " (of \"" + text.substr(0, 40) + (text.size() > 40 ? "...\")" : "\")"));
+    }
+  }
+  return missing;
+}
+
+// Whether `printed` from `at` on spells `text` word after word, a word
+// broken after a hyphen or slash read in its pieces, a comma or stop after
+// it allowed.
+inline bool spellsFrom(const std::vector<std::string>& printed, std::size_t at, const std::string& text) {
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    std::string read;
+    while (at < printed.size() && read.size() < word.size() && word.compare(0, read.size(), read) == 0 &&
+           (read.empty() || read.back() == '-' || read.back() == '/'))
+      read += printed[at++];
+    if (read != word && !(read.size() == word.size() + 1 && read.compare(0, word.size(), word) == 0 &&
+                          std::string(",.;:").find(read.back()) != std::string::npos))
+      return false;
+  }
+  return true;
+}
+
+// What is wrong with the pages' words that send a text on: each "(more on
+// page N)", "(p. N)" or "(continued on page N)" on page M of a document
+// (`pages`, each page's words in reading order) must name a later page N of
+// it that says "(continued from page M)"; and where the words before the
+// "..." are the start of one of `texts` (the cut word's start, and the
+// words before it), that text must start on page N and stand whole there,
+// word after word (running on over the pages after it where it must).
+inline std::vector<std::string> continuationFaults(const std::vector<std::vector<std::string>>& pages,
+                                                   const std::vector<std::string>& texts) {
+  std::vector<std::string> faults;
+  const auto number = [](const std::string& word) {
+    const bool digits = word.size() > 1 && word.back() == ')' &&
+                        std::all_of(word.begin(), word.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? std::stoi(word.substr(0, word.size() - 1)) : 0;
+  };
+  for (std::size_t m = 0; m < pages.size(); ++m) {
+    const std::vector<std::string>& words = pages[m];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      // (the pointer's words, and where its page number stands)
+      std::size_t end = 0;
+      if (words[i] == "(p." && i + 1 < words.size()) end = i + 1;
+      else if ((words[i] == "(more" || words[i] == "(continued") && i + 3 < words.size() && words[i + 1] == "on" &&
+               words[i + 2] == "page")
+        end = i + 3;
+      const int n = end ? number(words[end]) : 0;
+      if (!end || !n) continue;
+      const std::string at = "'" + words[i] + " ... " + words[end] + "' on page " + std::to_string(m + 1);
+      if (n <= static_cast<int>(m) + 1 || n > static_cast<int>(pages.size())) {
+        faults.push_back(at + " names no later page of the document");
+        continue;
+      }
+      const std::vector<std::string>& there = pages[static_cast<std::size_t>(n) - 1];
+      const std::string from = "page " + std::to_string(m + 1) + ")";
+      bool heading = false;
+      for (std::size_t j = 0; j + 2 < there.size() && !heading; ++j)
+        heading = there[j] == "(continued" && there[j + 1] == "from" && there[j + 2] == "page" && j + 3 < there.size() &&
+                  there[j + 3] == std::to_string(m + 1) + ")";
+      if (!heading) faults.push_back(at + ": page " + std::to_string(n) + " says nothing is continued from " + from);
+      // The texts the words before the "..." start, and whether one of
+      // them stands whole on page N.
+      if (i == 0 || words[i - 1].size() < 3 || words[i - 1].compare(words[i - 1].size() - 3, 3, "...") != 0) continue;
+      const std::string stem = words[i - 1].substr(0, words[i - 1].size() - 3);
+      std::vector<std::string> started;
+      for (const std::string& text : texts) {
+        std::istringstream in(text);
+        std::vector<std::string> tw;
+        for (std::string w; in >> w;) tw.push_back(w);
+        for (std::size_t k = 0; k < tw.size(); ++k) {
+          if (tw[k].compare(0, stem.size(), stem) != 0) continue;
+          // (the words before the cut one, three at most, are the text's
+          // words before it; a cut first word names the text by its start)
+          bool before = k > 0 || !stem.empty();
+          for (std::size_t j = 1; j <= std::min<std::size_t>(k, 3) && before; ++j)
+            before = i >= j + 1 && words[i - 1 - j] == tw[k - j];
+          if (!before) continue;
+          started.push_back(text);
+          break;
+        }
+      }
+      if (started.empty()) continue;
+      // (a text may run on over the pages after N: read on after each next
+      // page's "(continued from page ...)", the "(continued on page ...)"
+      // at the foot of the one before left out)
+      std::vector<std::string> onward;
+      for (std::size_t k = static_cast<std::size_t>(n) - 1; k < pages.size(); ++k) {
+        const std::vector<std::string>& page = pages[k];
+        std::size_t from = 0;
+        if (k + 1 > static_cast<std::size_t>(n))
+          for (std::size_t j = 0; j + 2 < page.size() && !from; ++j)
+            if (page[j] == "(continued" && page[j + 1] == "from") from = j + 4;
+        for (std::size_t j = from; j < page.size(); ++j) {
+          if (page[j] == "(continued" && j + 3 < page.size() && page[j + 1] == "on") {
+            j += 3;
+            continue;
+          }
+          onward.push_back(page[j]);
+        }
+        if (k + 1 == static_cast<std::size_t>(n)) onward.push_back("");  // where page N ends
+      }
+      const std::size_t pageEnd =
+          static_cast<std::size_t>(std::find(onward.begin(), onward.end(), std::string()) - onward.begin());
+      onward.erase(onward.begin() + static_cast<std::ptrdiff_t>(pageEnd));
+      bool whole = false;
+      for (const std::string& text : started)
+        for (std::size_t j = 0; j < pageEnd && !whole; ++j) whole = spellsFrom(onward, j, text);
+      if (!whole) faults.push_back(at + ": page " + std::to_string(n) + " does not hold \"" + started.front().substr(0, 40) +
+                                   "...\" whole");
+    }
+  }
+  return faults;
+}
+
+// The words of `texts` printed in type smaller than `points`, each said
+// once with where it stands: a word of them, or a piece of one broken after
+// a hyphen or slash, or either with a comma or stop after it. A family's
+// word box stands at least 1.1 times its size high (Liberation's the least,
+// DejaVu's and Nimbus's taller), so a box lower than that is smaller type.
+inline std::vector<std::string> textWordsSetBelow(const PdfPage& page, const std::vector<std::string>& texts,
+                                                  double points) {
+  std::set<std::string> ofTexts;
+  for (const std::string& text : texts) {
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+      for (std::size_t from = 0; from < word.size();) {
+        ofTexts.insert(word.substr(from));
+        const std::size_t cut = word.find_first_of("-/", from);
+        if (cut == std::string::npos) break;
+        ofTexts.insert(word.substr(from, cut + 1 - from));
+        from = cut + 1;
+      }
+  }
+  const double least = 1.1 * points * page.dpi / 72;
+  std::vector<std::string> small;
+  std::set<std::string> said;
+  for (const PdfWord& w : page.words) {
+    std::string word = w.text;
+    if (!ofTexts.count(word) && word.size() > 1 && std::string(",.;:").find(word.back()) != std::string::npos)
+      word.pop_back();
+    if (!ofTexts.count(word) || w.box.height() >= least || !said.insert(w.text).second) continue;
+    small.push_back("'" + w.text + "' at (" + std::to_string(int(w.box.left())) + ", " +
+                    std::to_string(int(w.box.top())) + ") is set in " +
+                    std::to_string(w.box.height() / 1.1 / page.dpi * 72).substr(0, 3) + " points");
+  }
+  return small;
 }
 
 // The words printed on the line of `first` to its right, up to `toX`: those

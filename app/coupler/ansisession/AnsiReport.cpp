@@ -81,7 +81,8 @@ AnsiClientTexts getClientInfoANSI() {
   return c;
 }
 
-void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
+double PrnZRBAnsiPrfTestInfo(print::Printer& p) {
+  double under = p.currentY();
   try {
     const AnsiSession& s = ansiSession();
     const double W = p.scaleWidth();
@@ -127,13 +128,15 @@ void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     p.moveTo(25, e + 13);
     font(p, 10);
     p.print(std::string(editionText(s.ansiType)) + " Measurements ");
+    under = f;
   } catch (const std::exception& e) {
     showErrorMessage("PrnZRBAnsiPrfTestInfo_ERR: ", reportErrorInfo(e), true);
   }
+  return under;
 }
 
 void drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2,
-                               const std::string& text, const std::string& title) {
+                               const std::string& text, const std::string& title, ContinuedTexts& continued) {
   try {
     const print::LineStyle style = p.drawStyle();
     p.setDrawStyle(print::LineStyle::Solid);
@@ -146,8 +149,12 @@ void drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t 
     p.printOnLine(title);
     p.setForeColor(print::kBlack);
     font(p, 6);
-    p.moveTo(x1, y1 + 2);
-    GeneralTextPrintANSI(p, text, x2, static_cast<std::int16_t>(y2 - 2), x1);
+    // The lines start a little inside the box: at its own left edge they
+    // stood on its line.
+    const std::int16_t margin = static_cast<std::int16_t>(x1 + 4);
+    p.moveTo(margin, y1 + 2);
+    printNotesInBox(p, NotesBox{NotesStyle::ANSI, x2, static_cast<std::int16_t>(y2 - 2), margin}, text,
+                    kSmallestReadablePoints, [&](const std::string& rest) { return continued.sendOn(p, title, rest); });
     font(p, 7);
   } catch (const std::exception& e) {
     showErrorMessage("drawOnePageAudioNotesANSI: ", reportErrorInfo(e), false);
@@ -161,13 +168,17 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
     p.setScale(0, 0, width, 1000);
     if (doPrint) {
       if (newPageFirst) p.newPage();
-      const AnsiReportLayout layout;
+      AnsiReportLayout layout;
       const AnsiClientTexts client = getClientInfoANSI();
       printGenericTestHeaderScaled(p, kAnsiReportTitle, "",
                                    ReportClientBlock{client.number, client.firstName + " " + client.lastName,
                                                      reportDateText(client.birthDate)});
       stopIfJobLost(p);
-      PrnZRBAnsiPrfTestInfo(p);
+      const double infoFoot = PrnZRBAnsiPrfTestInfo(p);
+      // The graphs' captions stand over them: where a long operator's name or
+      // aid set the block on more lines, the body moves down under it.
+      font(p, 7);
+      layout.moveDown(std::max(0.0, infoFoot + 4 + p.textHeight() - layout.respGraphBox.Y1));
       stopIfJobLost(p);
       PrintZRBAnsiPrfGraphlines(p, screen, layout);
       stopIfJobLost(p);
@@ -182,9 +193,25 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
       printANSIParameterTables(p, screen, layout);
       stopIfJobLost(p);
       const ReportBox& n = layout.notesBox;
+      // Notes the box cannot hold go on after the page, under its header,
+      // in a type read at some length (the header leaves 80 units above).
+      print::Font type = p.font();
+      type.size = 8;
+      type.bold = type.italic = type.underline = false;
+      ContinuedTexts continued(NotesStyle::ANSI,
+                               NotesPages{[&client](print::Printer& page) {
+                                            printGenericTestHeaderScaled(
+                                                page, kAnsiReportTitle, "",
+                                                ReportClientBlock{client.number,
+                                                                  client.firstName + " " + client.lastName,
+                                                                  reportDateText(client.birthDate)});
+                                          },
+                                          100, n.X1, width - n.X1, 1000 - 40},
+                               type, p.pageCount() + 1);
       drawOnePageAudioNotesANSI(p, static_cast<std::int16_t>(round0(n.X1)), static_cast<std::int16_t>(round0(n.X2)),
                                 static_cast<std::int16_t>(round0(n.Y1)), static_cast<std::int16_t>(round0(n.Y2)),
-                                ansiSession().notes, "ANSI Test Notes");
+                                ansiSession().notes, "ANSI Test Notes", continued);
+      continued.print(p);
     }
     p.endDoc();
     popMousePointer();

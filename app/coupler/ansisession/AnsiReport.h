@@ -12,6 +12,7 @@
 #include "ansisession/AnsiSessionScreen.h"
 #include "print/Printer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportTextBox.h"
 
 namespace orvalis {
 class ReportBeyondMarks;
@@ -29,6 +30,14 @@ struct AnsiReportLayout {
   ReportBox respGraphBox{40, 490, 210, 510};
   ReportBox ioGraphBox{515, 615, 210, 335};
   ReportBox notesBox{40, 490, 610, 760};
+  // Every box `dy` further down the page: under an information block that
+  // long names made taller than the page foresaw.
+  void moveDown(double dy) {
+    for (ReportBox* b : {&respGraphBox, &ioGraphBox, &notesBox}) {
+      b->Y1 += static_cast<float>(dy);
+      b->Y2 += static_cast<float>(dy);
+    }
+  }
 };
 
 // The report's scale width for a page of the given size (any unit): 1000
@@ -54,9 +63,13 @@ AnsiClientTexts getClientInfoANSI();
 void PrintZRBTests(print::Printer& printer, const AnsiSessionScreen& screen, bool newPageFirst, bool doPrint);
 
 // ---- the pieces, for the driver and the tests ----
-void PrnZRBAnsiPrfTestInfo(print::Printer& printer);
+// Returns the y under its block (the measurements box's foot).
+double PrnZRBAnsiPrfTestInfo(print::Printer& printer);
+// What the box cannot hold of the notes is sent on to `continued` (its
+// last line says on which page they go on).
 void drawOnePageAudioNotesANSI(print::Printer& printer, std::int16_t x1, std::int16_t x2, std::int16_t y1,
-                               std::int16_t y2, const std::string& text, const std::string& title);
+                               std::int16_t y2, const std::string& text, const std::string& title,
+                               ContinuedTexts& continued);
 
 // Axes, ticks and labels of both graphs and the grid of the response graph.
 void PrintZRBAnsiPrfGraphlines(print::Printer& printer, const AnsiSessionScreen& screen, const AnsiReportLayout& layout);

@@ -32,11 +32,11 @@ const ScreenControl& control(const AnsiSessionScreen& screen, const std::string&
 std::string caption(const AnsiSessionScreen& screen, const std::string& name) { return control(screen, name).caption; }
 
 // A bold "label:  " and the regular value, which ends the line: set
-// smaller, down to 5.5 points, then on more lines where at this platform's
+// smaller, down to the readable size, then on more lines where at this platform's
 // fonts the row would run past `right` (into the block's middle rule or its
 // edge).
 void row(print::Printer& p, double x, const std::string& label, const std::string& value, double right) {
-  printFittedField(p, x, p.currentY(), label + ":  ", value, right, 7, 5.5);
+  printFittedField(p, x, p.currentY(), label + ":  ", value, right, 7, kSmallestReadablePoints);
   font(p, 7);
 }
 
@@ -169,7 +169,8 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   p.printOnLine("Freq (Hz) ");
   p.setCurrentX(thdHeader);
   p.printOnLine("THD ");
-  p.setCurrentX(c3 - 4);
+  // (closed up, four units back from its column would set it on "THD")
+  p.setCurrentX(std::max(c3 - 4, p.currentX()));
   p.print("Source");
   for (std::size_t r = 0; r < 3; ++r) {
     font(p, size);

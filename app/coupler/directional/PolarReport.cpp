@@ -14,6 +14,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextBox.h"
 #include "shell/report/ReportTextFit.h"
 
 namespace orvalis::directional {
@@ -55,9 +56,12 @@ struct TableBlock {
   double rowH() const { return bodyHeight / rows; }
 };
 
+// A curve's name too long for its column's head ends there in "... (more
+// on page N)" and is sent on to `continued` (once, as "CRV n"), to be
+// printed whole on page N after the tables.
 void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std::string, kPolarCurves>& names,
                     const std::array<std::array<std::string, 2>, kPolarCurves>& titles,
-                    const std::array<WindowsColour, kPolarCurves>& colours) {
+                    const std::array<WindowsColour, kPolarCurves>& colours, ContinuedTexts& continued) {
   const double colW = b.colW();
   const double yB = b.yB();
   const double bottom = yB + b.bodyHeight;
@@ -88,7 +92,11 @@ void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std
   };
   for (std::size_t k = 0; k < kPolarCurves; ++k) {
     const double x = b.xL + 2 * static_cast<double>(k) * colW + 6;
-    fitted(x, b.yT + 2.5, names[k], 2 * colW - 8, 7, colourOf(colours[k]));
+    p.setForeColor(colourOf(colours[k]));
+    font(p, 7);
+    printInRoom(p, x, b.yT + 2.5, 2 * colW - 12, 10, names[k], 7, kSmallestReadablePoints,
+                [&] { return continued.sendOn(p, "CRV " + std::to_string(k + 1), names[k]); });
+    p.setForeColor(print::kBlack);
     fitted(x, b.yT + 15, titles[k][0], colW - 8, 6, print::kBlack);
     fitted(x + colW, b.yT + 15, titles[k][1], colW - 8, 6, print::kBlack);
   }
@@ -158,13 +166,13 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     const std::string aid = !o.manufacturer.empty() ? o.manufacturer + ", " + o.model + ", S/N: " + o.serialNo
                             : !o.model.empty()      ? o.model + ", S/N: " + o.serialNo
                                                     : " S/N: " + o.serialNo;
-    printFitted(p, aid, kBoxRight - 4 - p.currentX(), 7, 4.5);
+    printFitted(p, aid, kBoxRight - 4 - p.currentX(), 7, kSmallestReadablePoints);
     const double b = round0(p.currentY() + 3);
     pen(p, 1, print::LineStyle::Solid);
     p.box(10, y0 - 2, kBoxRight, b);
-    // Each curve's settings on a row of its own, set smaller, down to 4.5
-    // points, then on more lines: the longest settings would run past the
-    // box; a row grows to hold its lines.
+    // Each curve's settings on a row of its own, on more lines where they
+    // are longer than the box is wide (they are set in the readable size
+    // already); a row grows to hold its lines.
     const double g = b + 3;
     const double rowHeight = 1.5 * (b - y0 + 2) / 5;
     std::array<std::vector<std::string>, kPolarCurves> settings;
@@ -179,7 +187,7 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
       // A curve the analyzer gave nothing for has no settings to describe.
       const bool empty = s.isEmpty || s.polarCurves[k].isEmpty;
       settings[k] = empty ? std::vector<std::string>{std::string()}
-                          : fitToLines(p, printPolarCurveSettings(s, i), kBoxRight - 4 - start, 6, 4.5);
+                          : fitToLines(p, printPolarCurveSettings(s, i), kBoxRight - 4 - start, 6, kSmallestReadablePoints);
       sizes[k] = p.font().size;
       rowTop[k + 1] = rowTop[k] + std::max(rowHeight, 4 + p.textHeight() * static_cast<double>(settings[k].size()));
     }
@@ -227,8 +235,25 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
         names[k] += ", " + angleText(d.ForwardAngle) + "-" + angleText(d.ReverseAngle);
       titles[k] = {"Freq (Hz)", "dBGain"};
     }
-    const TableBlock difference{kMiddle, kTableRight, round0(200 + 5) + 25, 80, 730};
-    drawTableBlock(p, difference, names, titles, in.colours);
+    // Curve names longer than their column's head are printed whole after
+    // the tables, on the page after their last, under the page header.
+    print::Font type = p.font();
+    type.size = 8;
+    type.bold = type.italic = type.underline = false;
+    ContinuedTexts continued(NotesStyle::General,
+                             NotesPages{[&in](print::Printer& page) {
+                                          printGenericTestHeaderScaled(page, kPolarReportTitle, "",
+                                                                       clientBlock(in.owner));
+                                        },
+                                        95, 20, kTableRight - 10, 980},
+                             type, p.pageCount() + pages);
+    // The tables start under the information block: at 200 as laid out, or
+    // lower where a long aid's name took more lines; the first page's rows
+    // then give up what the block took.
+    double t = std::max(200.0, round0(p.currentY()));
+    const double firstBody = 730 - (t - 200);
+    const TableBlock difference{kMiddle, kTableRight, round0(t + 5) + 25, 80, firstBody};
+    drawTableBlock(p, difference, names, titles, in.colours, continued);
     for (std::size_t k = 0; k < kPolarCurves; ++k) {
       const PolarDifference& d = s.polarDifferences[k];
       if (d.isEmptyDifference) continue;
@@ -246,11 +271,10 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       titles[k] = {std::string("Angle (") + kDegree + ")", s.polarCurves[k].isGain ? "dBGain" : "dBSPL"};
     }
     std::array<int, kPolarCurves> next{};
-    double t = 200;
     for (int page = 1; page <= pages; ++page) {
       // Page 3 takes the last 81 points, so that a full curve of 361 prints whole.
       const int rows = page == 1 ? 80 : page == 2 ? 100 : 81;
-      const double body = page == 1 ? 730 : 850;
+      const double body = page == 1 ? firstBody : 850;
       const double T = round0(t + 5);
       pen(p, 2, print::LineStyle::Solid);
       p.box(10, T, kTableRight, T + 25);
@@ -259,11 +283,11 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       textAt(p, 20, T + 5, "Polar Curves");
       textAt(p, kMiddle + 10, T + 5, page == 1 ? "Difference Curves" : "Polar Curves");
       const TableBlock left{10, kMiddle, round0(t + 5 + 25), rows, body};
-      drawTableBlock(p, left, names, titles, in.colours);
+      drawTableBlock(p, left, names, titles, in.colours, continued);
       fillPolarBlock(p, left, s, next);
       if (page == 2 && points > 180) {
         const TableBlock right{kMiddle, kTableRight, round0(t + 5 + 25), rows, body};
-        drawTableBlock(p, right, names, titles, in.colours);
+        drawTableBlock(p, right, names, titles, in.colours, continued);
         fillPolarBlock(p, right, s, next);
       }
       if (page < pages) {
@@ -272,6 +296,8 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
         t = p.currentY();
       }
     }
+    p.setForeColor(print::kBlack);
+    continued.print(p);
   } catch (const std::exception& e) {
     showErrorMessage("PrintPolarTestData_ERR: ", ErrorInfo::from(e), true);
   }

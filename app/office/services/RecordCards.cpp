@@ -19,15 +19,23 @@ namespace orvalis::office {
 namespace {
 
 constexpr std::size_t kLongComment = 70;
-constexpr std::size_t kPiece = 130;
+// The cards' type, and the smallest a value is set in before it takes more
+// lines.
+constexpr double kPoints = 9, kSmallest = 7;
+// A value keeps 5 units off the page's right edge and off the page middle,
+// where a row's second column starts.
+constexpr double kRightMargin = 5, kColumnGap = 5;
+// A row that would reach below the foot starts a new page, its rows from
+// y = 50 (the card's header is on its first page only).
+constexpr double kFoot = 990, kContinuedTop = 50;
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 std::string dateText(const std::string& iso) {
   if (iso.empty()) return iso;
   const auto when = parseDateText(iso);
   return when ? generalDateText(*when) : iso;
 }
-
-void dropLeadingBlanks(std::string& text) { text.erase(0, text.find_first_not_of(' ')); }
 
 std::string blanked(std::string text) {
   for (char& c : text)
@@ -57,67 +65,96 @@ void CardFrame::nextRow() {
 
 void CardFrame::label(const std::string& text) {
   p_.setCurrentX(layout_.left);
-  p_.setFontSize(9);
+  p_.setFontSize(kPoints);
   p_.setFontItalic(false);
   p_.setFontBold(true);
+  keepOnPage(2 * p_.textHeight(std::string_view()));
   p_.printOnLine(text);
   p_.setFontBold(false);
 }
 
-double CardFrame::lineRoom() const { return p_.scaleWidth() - layout_.left - 5; }
-
-// The next line of a long comment: kPiece characters at most, each cut on a
-// character boundary, and no wider than the page (130 wide letters, ä, ö or
-// ß, run past a Letter page's right edge).
-std::string CardFrame::nextPiece(const std::string& rest) const {
-  std::string line = cutToWidth(p_, firstCharacters(rest, kPiece), lineRoom());
-  // A line takes at least one character, so that a comment always ends.
-  if (line.empty() && !rest.empty()) line = firstCharacters(rest, 1);
-  return line;
+void CardFrame::keepOnPage(double depth) {
+  if (p_.currentY() + depth <= kFoot) return;
+  const double x = p_.currentX();
+  p_.newPage();
+  p_.moveTo(x, kContinuedTop);
 }
 
-void CardFrame::longValue(const std::string& value) {
-  p_.print("");
-  std::string rest = blanked(value);
-  std::string line = nextPiece(rest);
-  p_.print(line);
-  rest.erase(0, line.size());
-  // A line the cut leaves starting with a blank would stand one letter in
-  // from the rest: the blank between two lines is the line break itself.
-  dropLeadingBlanks(rest);
-  // Whole pieces, then what is left (perhaps nothing) on a line of its own.
-  while (!rest.empty() && nextPiece(rest).size() < rest.size()) {
-    line = nextPiece(rest);
-    p_.setCurrentX(layout_.left);
-    p_.setCurrentY(p_.currentY() + 3);
-    p_.print(line);
-    rest.erase(0, line.size());
-    dropLeadingBlanks(rest);
-  }
-  p_.setCurrentX(layout_.left);
-  p_.setCurrentY(p_.currentY() + 3);
-  p_.print(rest);
-}
+double CardFrame::lineRoom() const { return p_.scaleWidth() - layout_.left - kRightMargin; }
 
 bool CardFrame::fitsAfter(const std::string& label, const std::string& value) const {
-  return characterCount(value) <= kLongComment && p_.textWidth(label) + p_.textWidth(value) <= lineRoom();
+  print::Font bold = p_.font();
+  bold.size = kPoints;
+  bold.bold = true;
+  print::Printer& p = p_;
+  const print::Font kept = p.font();
+  p.setFont(bold);
+  const double labelWidth = p.textWidth(label);
+  p.setFontBold(false);
+  const double valueWidth = p.textWidth(value);
+  p.setFont(kept);
+  return characterCount(value) <= kLongComment && labelWidth + valueWidth <= lineRoom();
 }
 
-void CardFrame::rightColumn(const std::string& label, const std::string& value) {
-  p_.setCurrentX(500);
-  p_.setFontBold(true);
-  p_.printOnLine(label);
-  p_.setCurrentX(p_.currentX() + 5);
-  p_.setFontBold(false);
-  p_.print(value);
-  nextRow();
+void CardFrame::field(double x, const std::string& label, const std::string& value, double points) {
+  p_.setFontItalic(false);
+  const FittedField fitted = fitField(p_, label, value, p_.scaleWidth() - kRightMargin - x, points, kSmallest);
+  keepOnPage(fitted.depth);
+  printFittedField(p_, x, p_.currentY(), label, value, p_.scaleWidth() - kRightMargin, points, kSmallest);
+}
+
+double CardFrame::fieldPair(const std::string& leftLabel, const std::string& leftValue, double leftEnd,
+                            const std::string& rightLabel, const std::string& rightValue, bool right) {
+  p_.setFontSize(kPoints);
+  p_.setFontItalic(false);
+  const double middle = p_.scaleWidth() / 2;
+  const double rightEnd = p_.scaleWidth() - kRightMargin;
+  // Both fields in one size, the one the longer needs, so that they read
+  // as one line (a smaller one beside a larger stood raised above its
+  // line), and on the page their deeper one fits on.
+  const FittedField leftField = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, kPoints, kSmallest);
+  double size = leftField.size, depth = leftField.depth;
+  if (right) {
+    const FittedField rightField = fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest);
+    size = std::min(size, rightField.size);
+    depth = std::max(fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, size, kSmallest).depth,
+                     fitField(p_, rightLabel, rightValue, rightEnd - middle, size, kSmallest).depth);
+  }
+  keepOnPage(depth);
+  const double y = p_.currentY();
+  double under = printFittedField(p_, layout_.left, y, leftLabel, leftValue, leftEnd, size, kSmallest);
+  if (right) under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, size, kSmallest));
+  return under;
 }
 
 void CardFrame::row(const std::string& leftLabel, const std::string& value, const std::string& rightLabel,
                     const std::string& rightValue) {
-  label(leftLabel);
-  p_.printOnLine(value);
-  rightColumn(rightLabel, rightValue);
+  const bool oneColumn = isBlank(rightLabel) && isBlank(rightValue);
+  const double leftEnd = oneColumn ? p_.scaleWidth() - kRightMargin : p_.scaleWidth() / 2 - kColumnGap;
+  p_.moveTo(layout_.left, fieldPair(leftLabel, value, leftEnd, rightLabel, rightValue, !oneColumn));
+  nextRow();
+}
+
+void CardFrame::pairRow(const std::string& leftLabel, const std::string& leftValue, const std::string& rightLabel,
+                        const std::string& rightValue, double gap) {
+  const double under = fieldPair(leftLabel, leftValue, p_.scaleWidth() / 2 - kColumnGap, rightLabel, rightValue,
+                                 !rightLabel.empty());
+  p_.moveTo(layout_.left, under + gap);
+}
+
+void CardFrame::longValue(const std::string& value) {
+  // The label's line ends at once: the value starts on the next line, at
+  // the page's left edge as a line end leaves it, the lines after it at
+  // the card's margin.
+  p_.print("");
+  p_.setFontSize(kPoints);
+  p_.setFontBold(false);
+  const std::vector<std::string> lines = fitToLines(p_, blanked(value), lineRoom(), kPoints, kPoints);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) p_.moveTo(layout_.left, p_.currentY() + 3);
+    keepOnPage(p_.textHeight(std::string_view()));
+    p_.print(lines[i]);
+  }
 }
 
 void CardFrame::commentRow(const std::string& leftLabel, const std::string& value) {
@@ -127,18 +164,21 @@ void CardFrame::commentRow(const std::string& leftLabel, const std::string& valu
   }
   label(leftLabel);
   longValue(value);
-  // The empty right column follows on the line after the last piece.
-  rightColumn("", "");
+  nextRow();
 }
 
 void CardFrame::singleRow(const std::string& leftLabel, const std::string& value, bool comments) {
-  label(leftLabel);
-  if (comments && !fitsAfter(leftLabel, value)) longValue(value);
-  else p_.print(value);
+  if (comments && !fitsAfter(leftLabel, value)) {
+    label(leftLabel);
+    longValue(value);
+  } else {
+    field(layout_.left, leftLabel, value, kPoints);
+  }
   nextRow();
 }
 
 void CardFrame::sectionTitle(const std::string& title) {
+  keepOnPage(25 + 2 * p_.textHeight(std::string_view()));
   const double y = p_.currentY();
   p_.setFontSize(10);
   p_.setFontBold(true);
@@ -155,6 +195,7 @@ void CardFrame::sectionTitle(const std::string& title) {
 }
 
 void CardFrame::rule() {
+  keepOnPage(15);
   const double y = p_.currentY();
   p_.line(0, y + 5, p_.scaleWidth() - 5, y + 5);
   p_.moveTo(0, y + 15);
@@ -203,26 +244,13 @@ void PrnClient(print::Printer& p, const FormControls& w) {
     p.setCurrentY(p.currentY() + 10);
     card.sectionTitle("Hearing Aids Assigned To The Client");
     const ItemList& aids = w.list("List1");
+    // Two aids to a line, each in its half of the page: a long model, serial
+    // and ear set smaller, then on more lines, never over its neighbour.
     for (int i = 0; i < aids.count(); i += 2) {
-      const double lineY = p.currentY();
-      p.moveTo(0, lineY);
-      p.setFontBold(true);
-      p.printOnLine("Aid " + std::to_string(i + 1) + ": ");
-      p.setFontBold(false);
-      p.printOnLine(aids.item(i).text);
-      if (i + 1 < aids.count()) {
-        p.moveTo(500, lineY);
-        p.setFontBold(true);
-        p.printOnLine("Aid " + std::to_string(i + 2) + ": ");
-        p.setFontBold(false);
-        p.print(aids.item(i + 1).text);
-      }
-      p.setCurrentX(0);
-      p.setCurrentY(p.currentY() + 6);
-      if (p.currentY() > 990) {
-        p.newPage();
-        p.setCurrentY(50);
-      }
+      const bool second = i + 1 < aids.count();
+      card.pairRow("Aid " + std::to_string(i + 1) + ": ", aids.item(i).text,
+                   second ? "Aid " + std::to_string(i + 2) + ": " : std::string(),
+                   second ? aids.item(i + 1).text : std::string(), 6);
     }
   } catch (const std::exception& e) {
     messageBox("PrnClient_ERROR: " + describedWithNumber(e, " "));
@@ -290,7 +318,9 @@ void PrnManufacturer(print::Printer& p, const FormControls& w) {
     card.row("Phone#: ", v("PText1(3)"), "", "");
     card.rule();
     card.commentRow("General Comments: ", v("Text33"));
-    card.row("E-Mail", v("Text35"), "", "");
+    // With a blank after its label, as on the client card: run together,
+    // the label read as the address's first letters.
+    card.row("E-Mail: ", v("Text35"), "", "");
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
     messageBox("PrnManufacturer_Error: " + describedWithNumber(e, ". "));
@@ -336,14 +366,10 @@ void PrnRepair(print::Printer& p, const FormControls& w) {
 namespace {
 
 // "Manufacturer: Acme" printed as "Manufacturer:  " in bold and " Acme":
-// the caption without its own label.
-void headLine(print::Printer& p, const char* label, const std::string& caption, std::size_t labelLength) {
-  p.setCurrentX(10);
-  p.setFontBold(true);
-  p.printOnLine(label);
-  p.setFontBold(false);
+// the caption without its own label, across the card at 10 points.
+void headLine(CardFrame& card, const char* label, const std::string& caption, std::size_t labelLength) {
   // The label is plain ASCII, so its length in bytes is where the value starts.
-  p.print(caption.size() > labelLength ? caption.substr(labelLength) : std::string());
+  card.field(10, label, caption.size() > labelLength ? caption.substr(labelLength) : std::string(), 10);
 }
 
 }  // namespace
@@ -356,9 +382,9 @@ void printAidCard(print::Printer& p, const FormControls& w) {
   p.moveTo(10, 105);
   p.setFontSize(10);
   p.setFontItalic(false);
-  headLine(p, "Manufacturer:  ", w.text("modellabel(0)"), 13);
-  headLine(p, "Model:  ", w.text("modellabel(1)"), 6);
-  headLine(p, "Client:  ", w.text("ClientLabel"), 7);
+  headLine(card, "Manufacturer:  ", w.text("modellabel(0)"), 13);
+  headLine(card, "Model:  ", w.text("modellabel(1)"), 6);
+  headLine(card, "Client:  ", w.text("ClientLabel"), 7);
   p.setCurrentY(p.currentY() + 20);
   p.setFontSize(9);
   p.setFontBold(false);
@@ -371,6 +397,8 @@ void printAidCard(print::Printer& p, const FormControls& w) {
   card.singleRow("Purchase Date: ", dateText(w.text("PDate")));
   card.singleRow("Shape: ", w.text("AShape"));
   card.singleRow("Comments: ", w.text("AComment"), true);
+  // The picture's frame whole on the page its heading stands on.
+  card.keepOnPage(6 + 2 * p.textHeight(std::string_view()) + 210);
   p.moveTo(20, p.currentY() + 6);
   p.setFontSize(9);
   p.setFontBold(true);

@@ -36,7 +36,10 @@ void PrnDataHeader(print::Printer& printer, std::uint8_t kind, const FormControl
 // The title a kind prints in the page header; empty for an unknown kind.
 std::string cardTitle(std::uint8_t kind);
 
-// The layout pieces every card is built from.
+// The layout pieces every card is built from. Every value is set in a room
+// of its own as the page headers set theirs (ReportTextFit.h): smaller, then
+// on more lines, never cut and never run into its neighbour or off the
+// paper; a row that would pass the page's foot starts a page of its own.
 class CardFrame {
  public:
   struct Layout {
@@ -45,30 +48,47 @@ class CardFrame {
   };
   explicit CardFrame(print::Printer& printer) : p_(printer) {}
   CardFrame(print::Printer& printer, Layout layout) : p_(printer), layout_(layout) {}
-  // A row of one column (right label empty) or two columns, at the current y.
+  // A row at the current y: the left label and value up to the page middle
+  // and the right pair from there, or, where the right pair is blank, the
+  // left pair across the page. The next row starts 10 units under the
+  // deeper of the two.
   void row(const std::string& label, const std::string& value, const std::string& rightLabel,
            const std::string& rightValue);
-  // A comment row: a value over 70 characters goes below its label in
-  // pieces of 130 characters.
+  // A comment row: a value over 70 characters, or too wide for its label's
+  // line, goes below its label, wrapped at its blanks across the page.
   void commentRow(const std::string& label, const std::string& value);
-  // A row of a one-column card: the value, as it reads, ends the line; a
-  // comments value over 70 characters is wrapped as in commentRow, blanks in
-  // place of its line breaks and tabs.
+  // A row of a one-column card: the value across the page after its label;
+  // a comments value as in commentRow, blanks in place of its line breaks
+  // and tabs.
   void singleRow(const std::string& label, const std::string& value, bool comments = false);
+  // Two labelled values side by side in the page's halves (the client's
+  // aids), the next pair `gap` units under the deeper of them.
+  void pairRow(const std::string& leftLabel, const std::string& leftValue, const std::string& rightLabel,
+               const std::string& rightValue, double gap);
+  // A bold label and its value across the page from `x`, at `points` (or
+  // smaller, then on more lines); the position is left under it.
+  void field(double x, const std::string& label, const std::string& value, double points);
   void sectionTitle(const std::string& title);
   void rule();
+  // A new page, its rows from y = 50, where `depth` more from the current y
+  // would run past the page's foot.
+  void keepOnPage(double depth);
   // The picture box (0, 85)-(140, 250); a picture that cannot be drawn is left out.
   void pictureBox(const std::string& path);
 
  private:
-  void rightColumn(const std::string& label, const std::string& value);
-  // The label in bold at the row's start, type 9 points.
+  // The label in bold at the row's start, type 9 points, on a page that
+  // has room for its line.
   void label(const std::string& text);
-  // The label's line ended, then the value in lines of 130 characters.
+  // A bold label and its value up to `leftEnd` and, with `right`, a second
+  // pair from the page middle, on the page the deeper of them fits on;
+  // returns the y under the deeper.
+  double fieldPair(const std::string& leftLabel, const std::string& leftValue, double leftEnd,
+                   const std::string& rightLabel, const std::string& rightValue, bool right);
+  // The value below its label, wrapped across the page.
   void longValue(const std::string& value);
   // The width a line of the card has from its left margin.
   double lineRoom() const;
-  std::string nextPiece(const std::string& rest) const;
   // Whether a value fits on its label's line: few enough characters, and
   // narrow enough at the printer's font.
   bool fitsAfter(const std::string& label, const std::string& value) const;

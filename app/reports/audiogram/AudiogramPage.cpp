@@ -143,12 +143,6 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     p.line(midX, top, midX, bottom);
     p.line(left, midY, right, midY);
     p.setDrawStyle(style);
-    const std::int16_t l = toInt16(left), r = toInt16(right), t = toInt16(top), b = toInt16(bottom);
-    const std::int16_t xm = toInt16(midX), ym = toInt16(midY);
-    drawSpeechAudGRID(p, source, l, xm, ym, b);
-    drawSpeechDiscrGRID(p, source, l, xm, t, ym, 1);
-    drawSpeechDiscrGRID(p, source, xm, r, t, ym, 2);
-
     // The evaluation block and the notes in the lower-right quarter.
     const std::int16_t blockX = toInt16(left + 5.0 * (right - left) / 6.0);
     const std::int16_t blockY = toInt16(top + 2.0 * (bottom - top) / 3.0);
@@ -159,8 +153,8 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
                                                                 {"Operator: ", &f.operatorText}};
     // The block starts where the layout puts it, or further left where its
     // widest line would otherwise run into the area's right edge (a date in
-    // a long format did); a value still too wide is set smaller, down to 5
-    // points, and then on more lines (a date cut at that edge read as
+    // a long format did); a value still too wide is set smaller, down to the
+    // readable size, and then on more lines (a date cut at that edge read as
     // another year). The notes beside it end where the block begins.
     const double lineEnd = right - 10;
     double widest = 0;
@@ -172,16 +166,28 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     }
     const double blockLeft = std::max(midX + (right - midX) / 4, std::min(blockX + 25.0, lineEnd - widest));
     double y = blockY + 20;
-    for (const auto& [label, value] : lines) y = printFittedField(p, blockLeft, y, label, *value, lineEnd, 7, 5);
+    for (const auto& [label, value] : lines) y = printFittedField(p, blockLeft, y, label, *value, lineEnd, 7, kSmallestReadablePoints);
     p.setFontSize(7);
     p.moveTo(midX + 25, midY + 20);
     setSize(p, 7, true);
     p.printOnLine("Test Notes: ");
     p.setDrawWidth(1);
     p.setFontBold(false);
-    GeneralTextPrint(p, f.notes, toInt16(std::min<double>(blockX, blockLeft - 25)), toInt16(bottom),
-                     toInt16(midX + 25));
+    // Notes the quarter does not hold go on after the page, and the box says
+    // so: a clinician's note left out in silence reads as none. (They are
+    // sent on before the word lists, to stand first on the pages after.)
+    printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
+                                toInt16(bottom), toInt16(midX + 25)},
+                    f.notes, kSmallestReadablePoints, [&](const std::string& rest) {
+                      return audiogramReportFields().continued.sendOn(p, "Test Notes", rest);
+                    });
     p.setFontBold(false);
+
+    const std::int16_t l = toInt16(left), r = toInt16(right), t = toInt16(top), b = toInt16(bottom);
+    const std::int16_t xm = toInt16(midX), ym = toInt16(midY);
+    drawSpeechAudGRID(p, source, l, xm, ym, b);
+    drawSpeechDiscrGRID(p, source, l, xm, t, ym, 1);
+    drawSpeechDiscrGRID(p, source, xm, r, t, ym, 2);
     p.setDrawWidth(rememberedWidth);
   } catch (const std::exception& e) {
     messageBox("PrnAudGraphlines_1_New_ERR: " + describedWithNumber(e, " "));
@@ -202,9 +208,24 @@ bool printAudiogramReportOn(print::Printer& p, const AudiogramReportSource& sour
     f.pageScaleHeight = static_cast<float>(roundHalfEven(2100.0 / ratio * 10.0) / 10.0);
     p.setOrientation(print::Orientation::Landscape);
     p.setScale(0, 0, 2100, f.pageScaleHeight);
-    SetAudGraphHeader1(p, ReportClientBlock{f.clientNumber, f.clientName, f.birthDate});
+    const ReportClientBlock client{f.clientNumber, f.clientName, f.birthDate};
+    SetAudGraphHeader1(p, client);
+    // What the page cannot hold goes on after it: under the page header,
+    // across the speech area's width, in the page's own type (a whole page
+    // of them is read at some length).
+    const float sh = f.pageScaleHeight;
+    print::Font type = p.font();
+    type.size = 9;
+    type.bold = type.italic = type.underline = false;
+    f.continued = ContinuedTexts(
+        NotesStyle::General,
+        NotesPages{[client](print::Printer& page) { SetAudGraphHeader1(page, client); }, 200.0, sh / 15.0,
+                   2100.0 - 2100.0 / 42.0, sh - sh / 40.0},
+        type, p.pageCount() + 1);
     PrnAudGraphlines_1_New(p, source);
     PrnAudCurve1(p, source);
+    p.setForeColor(print::kBlack);
+    f.continued.print(p);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

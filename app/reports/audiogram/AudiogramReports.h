@@ -11,6 +11,7 @@
 #include "audiometry/AudiogramDrawing.h"
 #include "audiometry/AudiogramScreen.h"
 #include "print/Printer.h"
+#include "shell/report/ReportTextBox.h"
 
 namespace orvalis {
 class ReportBeyondMarks;
@@ -34,6 +35,10 @@ struct AudiogramReportSource {
 struct AudiogramReportFields {
   std::string clientName, clientNumber, birthDate, operatorText, audiometer, testDate, testTime, notes;
   float pageScaleHeight = 0;
+  // The texts the page could not hold whole (the notes its box could not,
+  // a word list too long for its line), printed on pages of their own
+  // after it.
+  ContinuedTexts continued;
 };
 AudiogramReportFields& audiogramReportFields();
 AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& source);

@@ -9,6 +9,9 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportRounding.h"
+#include "shell/report/ReportTextFit.h"
+
+#include <algorithm>
 
 namespace orvalis::reports {
 using namespace audiogram_detail;
@@ -21,6 +24,21 @@ constexpr int kFrequencies[13] = {125, 250, 500, 750, 1000, 1500, 2000, 3000, 40
 AudiogramReportFields& curveDataFields() {
   static AudiogramReportFields fields;
   return fields;
+}
+
+// A table's caption in its cell, from `x` to the cell's `right` and from
+// `top` to `bottom`: in the caption's type where it fits, else smaller (to
+// 6 points), and standing in the middle of the row, so that a family of
+// taller lines or wider letters ("Mask Level" in DejaVu) keeps it off the
+// rules round it. The font's size is put back.
+void captionInCell(print::Printer& p, double x, double top, double right, double bottom, const std::string& text) {
+  const double kept = p.font().size;
+  for (double size = kept; size > 6; size -= 0.5) {
+    p.setFontSize(size);
+    if (p.textHeight() <= bottom - top - 1 && p.textWidth(text) <= right - x - 2) break;
+  }
+  textAt(p, x, top + std::max(0.0, (bottom - top - p.textHeight()) / 2), text);
+  p.setFontSize(kept);
 }
 
 }  // namespace
@@ -41,12 +59,11 @@ void PrnAudCrvData_New(print::Printer& p, const AudiogramReportSource& source) {
     textAt(p, L + c, 105, "Frequency");
     textAt(p, L + c, 120, "(Hz.)");
     setSize(p, 10, true);
-    const double h = roundHalfEven((150.0 - 90.0) / 4);
     p.line(L + 12 * c, 90, L + 12 * c, 120);
-    textAt(p, L + 7 * c, 90 + h / 2, "AIR (Earphone) ");
+    captionInCell(p, L + 7 * c, 90, L + 12 * c, 120, "AIR (Earphone) ");
     p.line(L + 18 * c, 90, L + 18 * c, 120);
-    textAt(p, L + 15 * c - c / 2, 90 + h / 2, "BONE");
-    textAt(p, L + 18 * c + c / 4, 90 + h / 2, "TARGET");
+    captionInCell(p, L + 15 * c - c / 2, 90, L + 18 * c, 120, "BONE");
+    captionInCell(p, L + 18 * c + c / 4, 90, R, 120, "TARGET");
     p.setDrawWidth(1);
     p.box(L + 4 * c, 120, R, 135);
     setSize(p, 9, false);
@@ -54,16 +71,16 @@ void PrnAudCrvData_New(print::Printer& p, const AudiogramReportSource& source) {
     for (int j = 0; j < 8; ++j) {
       const double edge = L + (4 + 2 * j) * c;
       p.line(edge, 120, edge, 450);
-      textAt(p, edge + 6, 122.5, kHeadings[j]);
+      captionInCell(p, edge + 6, 120, edge + 2 * c, 135, kHeadings[j]);
     }
     for (int j = 0; j < 8; ++j) {
       const double middle = L + (5 + 2 * j) * c;
       p.setForeColor(print::kBlack);
       p.line(middle, 135, middle, 150);
       p.setForeColor(print::kRed);
-      textAt(p, middle - c + 6, 137.5, "R");
+      captionInCell(p, middle - c + 6, 135, middle, 150, "R");
       p.setForeColor(print::kBlue);
-      textAt(p, middle + 6, 137.5, "L");
+      captionInCell(p, middle + 6, 135, middle + c, 150, "L");
     }
     p.setForeColor(print::kBlack);
     for (int i = 4; i <= 19; ++i) {
@@ -104,14 +121,10 @@ void PrnAudEvalFooter(print::Printer& p, std::int16_t left, std::int16_t right, 
                                                               {"Evaluation Time: ", &f.testTime},
                                                               {"Audiometer: ", &f.audiometer},
                                                               {"Operator: ", &f.operatorText}};
-  p.moveTo(left + 15, top + 10);
-  for (const auto& [label, value] : lines) {
-    p.setCurrentX(left + 15);
-    p.setFontBold(true);
-    p.printOnLine(label);
-    p.setFontBold(false);
-    p.print(*value);
-  }
+  // Each field in the box's width, as the audiogram page's block sets it:
+  // a long operator's name or audiometer smaller, then on more lines.
+  double y = top + 10;
+  for (const auto& [label, value] : lines) y = printFittedField(p, left + 15, y, label, *value, right - 15, 7, kSmallestReadablePoints);
 }
 
 void PrnAudSF_New(print::Printer& p, const AudiogramReportSource& source) {
@@ -130,14 +143,17 @@ void PrnAudSF_New(print::Printer& p, const AudiogramReportSource& source) {
     p.box(L + 2 * c, 485, R, 515);
     p.line(L + 2 * c, 530, R, 530);
     setSize(p, 11, false);
-    textAt(p, L + 12, 500, "Frequency");
-    textAt(p, L + 12, 515, "(Hz.)");
+    // Both lines above the band's foot, in a family whose lines are taller
+    // too ("(Hz.)" hung through it).
+    const double unitY = std::min(515.0, 529.0 - p.textHeight());
+    textAt(p, L + 12, unitY - 15, "Frequency");
+    textAt(p, L + 12, unitY, "(Hz.)");
     setSize(p, 10, true);
     p.line(L + 5 * c, 485, L + 5 * c, 515);
-    textAt(p, L + 3 * c, 492.5, "Aided");
+    captionInCell(p, L + 3 * c, 485, L + 5 * c, 515, "Aided");
     p.line(L + 8 * c, 485, L + 8 * c, 515);
-    textAt(p, L + 7 * c - c / 2, 492.5, "Unaided");
-    textAt(p, L + 9 * c - c / 4, 492.5, "Other");
+    captionInCell(p, L + 7 * c - c / 2, 485, L + 8 * c, 515, "Unaided");
+    captionInCell(p, L + 9 * c - c / 4, 485, R, 515, "Other");
     p.setDrawWidth(1);
     p.box(L + 2 * c, 515, R, 530);
     setSize(p, 9, false);
@@ -147,7 +163,7 @@ void PrnAudSF_New(print::Printer& p, const AudiogramReportSource& source) {
       const double edge = L + (2 + j) * c;
       p.line(edge, 515, edge, 830);
       p.setForeColor(kColours[j % 3]);
-      textAt(p, edge + 6, 517.5, kHeadings[j % 3]);
+      captionInCell(p, edge + 6, 515, edge + c, 530, kHeadings[j % 3]);
     }
     p.setForeColor(print::kBlack);
     p.setDrawStyle(print::LineStyle::Dot);

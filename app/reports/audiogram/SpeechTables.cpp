@@ -13,6 +13,7 @@
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/MessageBox.h"
 #include "shell/report/ReportRounding.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::reports {
 using namespace audiogram_detail;
@@ -40,9 +41,11 @@ int earRow(int k) { return k < 3 ? k : k - 3; }
 // list and method under columns 0 and 3.
 using CellText = std::function<const std::string*(int row, int column)>;
 
+// `table` names the table on the pages after this one, where a list or
+// method too long for its line is printed whole.
 void drawTable(print::Printer& p, const TableLayout& t, double left, double right, double top, double bottom,
                const CellText& cell, const std::array<const std::string*, 2>& list,
-               const std::array<const std::string*, 2>& method) {
+               const std::array<const std::string*, 2>& method, const std::string& table) {
   const double gridLeft = left + 2.0 * (right - left) / 8.0;
   const double gridRight = left + 7.0 * (right - left) / 8.0;
   const double gridTop = top + 40;
@@ -79,13 +82,30 @@ void drawTable(print::Printer& p, const TableLayout& t, double left, double righ
 
   setSize(p, 7, false);
   auto valueX = [&](int k) { return gridLeft + k * colWidth + 8; };
-  textAt(p, valueX(0), listY, *list[0]);
-  textAt(p, valueX(3), listY, *list[1]);
-  textAt(p, valueX(0), methodY, *method[0]);
-  textAt(p, valueX(3), methodY, *method[1]);
+  // Each value in a room of its own: a cell's up to its column's right
+  // rule; a list or method (the earphone test's under "R", the sound
+  // field's under "Unaided") up to the next one's column or the quarter's
+  // edge, and down to the line under it. Set smaller, then on more lines;
+  // a word list longer than its room says so and is printed whole after
+  // the page.
+  const auto inRoom = [&](double x, double y, double width, double height, const std::string& text,
+                          const std::string& title) {
+    printInRoom(p, x, y, width, height, text, 7, kSmallestReadablePoints,
+                [&] { return audiogramReportFields().continued.sendOn(p, table + " - " + title, text); });
+  };
+  const double under[2] = {valueX(3) - 6 - valueX(0), right - 6 - valueX(3)};
+  const char* const kinds[2] = {"Earphone ", "Sound Field "};
+  for (int k = 0; k < 2; ++k) {
+    inRoom(valueX(3 * k), listY, under[k], methodY - listY, *list[static_cast<std::size_t>(k)],
+           std::string(kinds[k]) + "List");
+    inRoom(valueX(3 * k), methodY, under[k], bottom - 1 - methodY, *method[static_cast<std::size_t>(k)],
+           std::string(kinds[k]) + "Method");
+  }
   for (int r = 0; r < t.rows; ++r)
     for (int k = 0; k < 5; ++k)
-      if (const std::string* text = cell(r, k)) textAt(p, valueX(k), gridTop + r * rowHeight + t.valueDrop, *text);
+      if (const std::string* text = cell(r, k))
+        inRoom(valueX(k), gridTop + r * rowHeight + t.valueDrop, colWidth - 10, rowHeight - t.valueDrop, *text,
+               std::string(t.labels[static_cast<std::size_t>(r)]) + "(" + kHeadings[k] + ")");
 }
 
 }  // namespace
@@ -105,7 +125,8 @@ void drawSpeechDiscrGRID(print::Printer& p, const AudiogramReportSource& source,
     // its columns the window's ears; list and method under each group.
     drawTable(
         p, layout, left, right, top, bottom, [&](int r, int k) { return text(earGroup(k), earRow(k), r); },
-        {text(0, -1, 3), text(1, -1, 3)}, {text(0, -1, 4), text(1, -1, 4)});
+        {text(0, -1, 3), text(1, -1, 3)}, {text(0, -1, 4), text(1, -1, 4)},
+        test == 2 ? "Speech Discrimination Test II" : "Speech Discrimination Test I");
   } catch (const std::exception& e) {
     messageBox("drawSpeechDiscrGRID: " + errorDescriptionOf(e));
   }
@@ -124,7 +145,7 @@ void drawSpeechAudGRID(print::Printer& p, const AudiogramReportSource& source, s
     const TableLayout layout{4, 50, true, 5.0 / 3.0, 5, 10, 30, {"SRT ", "Mask level ", "UCL ", "MCL "}};
     drawTable(
         p, layout, left, right, top, bottom, [&](int r, int k) { return text(earGroup(k), earRow(k), r); },
-        {text(0, -1, 4), text(1, -1, 4)}, {text(0, -1, 5), text(1, -1, 5)});
+        {text(0, -1, 4), text(1, -1, 4)}, {text(0, -1, 5), text(1, -1, 5)}, "Speech Audiometry");
   } catch (const std::exception& ex) {
     messageBox("drawSpeechAudGRID: " + errorDescriptionOf(ex));
   }

@@ -85,22 +85,25 @@ struct CurveDataRun {
                            g1.textMatrix(g1.fixedRows() + k, g1.fixedCols()) + ": " + g4.textMatrix(0, c + 1)});
       });
     }
-    // (the heading's lines stand 10 units apart, as its three rows do)
+    // (the heading's lines stand 10 units apart, as its three rows do, or a
+    // line of their type apart where the family's lines are taller: on
+    // Letter, 10 units are less than 8 points)
     const auto printed = [&](double x, double y, const std::string& text, double points, double smallest,
                              bool bold) {
-      std::size_t lines = 1;
+      double below = y + 10;
       tryStep([&] {
         p.setFont(print::Font{p.font().name, points, bold, false, false});
         const std::vector<std::string> fitted = fitToLines(p, text, kColumnTextWidth, points, smallest);
-        for (std::size_t i = 0; i < fitted.size(); ++i) textAt(p, 5 + x, y + 10.0 * static_cast<double>(i), fitted[i]);
-        lines = std::max<std::size_t>(1, fitted.size());
+        const double line = std::max(10.0, p.textHeight());
+        for (std::size_t i = 0; i < fitted.size(); ++i) textAt(p, 5 + x, y + line * static_cast<double>(i), fitted[i]);
+        below = y + line * static_cast<double>(std::max<std::size_t>(1, fitted.size()));
       });
-      return y + 10.0 * static_cast<double>(lines);
+      return below;
     };
     double subY = 100;
     for (const Column& column : columns) subY = std::max(subY, printed(column.x, 90, column.caption, 8, 6, true));
     double unitsY = subY + 10;
-    for (const Column& column : columns) unitsY = std::max(unitsY, printed(column.x, subY, column.sub, 7, 5, false));
+    for (const Column& column : columns) unitsY = std::max(unitsY, printed(column.x, subY, column.sub, 7, kSmallestReadablePoints, false));
     for (const Column& column : columns)
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 8, true, true, false});
@@ -108,12 +111,15 @@ struct CurveDataRun {
         textAt(p, 102 + column.x, unitsY, " (dB)");
       });
     const double bottom = unitsY + 15;
+    // The heading's frame stands a little above its first line: a family
+    // whose capitals reach the top of their line (DejaVu) set them on it.
+    const double top = 88;
     tryStep([&] {
       p.setFontItalic(false);
       p.setDrawStyle(print::LineStyle::Solid);
       p.setDrawWidth(1);
-      p.box(0, 90, kFrameRight, bottom);
-      for (int c = g4.fixedCols(); c <= cols - 2; c += 2) p.line(100.0 * c, 90, 100.0 * c, bottom);
+      p.box(0, top, kFrameRight, bottom);
+      for (int c = g4.fixedCols(); c <= cols - 2; c += 2) p.line(100.0 * c, top, 100.0 * c, bottom);
     });
     p.moveTo(p.currentX(), bottom + 5);
     p.setFontBold(false);

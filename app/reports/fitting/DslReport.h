@@ -11,6 +11,7 @@
 #include <string>
 
 #include "print/Printer.h"
+#include "shell/report/ReportTextBox.h"
 #include "shell/helpers/GridModel.h"
 
 namespace orvalis {
@@ -45,7 +46,8 @@ bool printDSLTestsOn(print::Printer& printer, std::int32_t ear, bool printGraphP
 // ---- the graph page
 void PrnDSLTitle(print::Printer& printer);
 void PrnDSLInfo(print::Printer& printer, std::int32_t ear);
-void PrnDSLParameters(print::Printer& printer, std::int32_t ear);
+// What its notes box cannot hold is sent on to `notes`.
+void PrnDSLParameters(print::Printer& printer, std::int32_t ear, ContinuedTexts& notes);
 // [parameter row 0..12][code 0..10].
 using DSLParameterTexts = std::array<std::array<std::string, 11>, 13>;
 void FillDSLParameterTexts(DSLParameterTexts& table);

@@ -37,11 +37,15 @@ bool printDSLTestsOn(print::Printer& p, std::int32_t ear, bool printGraphPage, b
       PrnDSLTitle(p);
       PrnDSLInfo(p, ear);
       PrintDSLGraphFrames(p, ear);
-      PrnDSLParameters(p, ear);
-      // Each graph's curve labels print over all its curves, kept apart.
-      ReportGraphLabels labels(p);
-      Print_TargetCurves(p, ear);
-      Print_HLCurves(p, ear);
+      ContinuedTexts notes = fittingNotesPages(p, " DSL TEST ", " Evaluation Report ");
+      PrnDSLParameters(p, ear, notes);
+      {
+        // Each graph's curve labels print over all its curves, kept apart.
+        ReportGraphLabels labels(p);
+        Print_TargetCurves(p, ear);
+        Print_HLCurves(p, ear);
+      }
+      printFittingNotesContinued(p, notes);
     }
     if (printDataPage) {
       if (printGraphPage) p.newPage();
@@ -112,7 +116,7 @@ std::string dslParameterText(const DSLParameterTexts& table, int row, std::int32
   return table[static_cast<std::size_t>(row)][static_cast<std::size_t>(code)];
 }
 
-void PrnDSLParameters(print::Printer& p, std::int32_t ear) {
+void PrnDSLParameters(print::Printer& p, std::int32_t ear, ContinuedTexts& notes) {
   try {
     DSLParameterTexts table;
     FillDSLParameterTexts(table);
@@ -171,7 +175,7 @@ void PrnDSLParameters(print::Printer& p, std::int32_t ear) {
     p.line(15, bottom, right, bottom);
 
     drawDSLTestNotes(p, 15, toInt16Checked(w - 15), toInt16Checked(bottom + 30), toInt16Checked(p.scaleHeight() - 10),
-                     fittingWindowModel().TestComment.Text, " TEST NOTES");
+                     fittingWindowModel().TestComment.Text, " TEST NOTES", notes);
   } catch (const std::exception& e) {
     fittingReportBox("PrnDSLParameters_Error: " + descriptionDotNumber(e));
   }

@@ -223,7 +223,8 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
 // ---- notes and grids --------------------------------------------------------------
 
 void drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, std::int16_t top,
-                      std::int16_t bottom, const std::string& text, const std::string& title) {
+                      std::int16_t bottom, const std::string& text, const std::string& title,
+                      ContinuedTexts& continued) {
   try {
     const print::LineStyle style = p.drawStyle();
     p.setDrawStyle(print::LineStyle::Solid);
@@ -239,10 +240,38 @@ void drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, 
     p.setForeColor(print::kBlack);
     p.setFontBold(false);
     p.setFontSize(6);
-    p.moveTo(left, top + 2);
-    GeneralTextPrintANSI(p, text, right, static_cast<std::int16_t>(bottom - 2), left);
+    // The lines start a little inside the box: at its own left edge they
+    // stood on its line.
+    const std::int16_t margin = static_cast<std::int16_t>(left + 4);
+    p.moveTo(margin, top + 2);
+    printNotesInBox(p, NotesBox{NotesStyle::ANSI, right, static_cast<std::int16_t>(bottom - 2), margin}, text,
+                    kSmallestReadablePoints,
+                    [&](const std::string& rest) { return continued.sendOn(p, "TEST NOTES", rest); });
     p.setFontSize(7);
     p.setFontBold(false);
+  } catch (const std::exception& e) {
+    showErrorMessage("drawDSLTestNotes: ", ErrorInfo{fittingReportError(e).number, fittingReportError(e).description},
+                     false, BoxStyle(BoxButtons::OK));
+  }
+}
+
+ContinuedTexts fittingNotesPages(print::Printer& p, const std::string& title1, const std::string& title2) {
+  // (in a type read at some length, under the page title, which leaves 80
+  // units above)
+  print::Font type = p.font();
+  type.size = 8;
+  type.bold = type.italic = type.underline = false;
+  return ContinuedTexts(
+      NotesStyle::ANSI,
+      NotesPages{[title1, title2](print::Printer& page) { printFittingPageTitle(page, title1, title2); }, 90, 15,
+                 p.scaleWidth() - 15, p.scaleHeight() - 10},
+      type, p.pageCount() + 1);
+}
+
+void printFittingNotesContinued(print::Printer& p, const ContinuedTexts& continued) {
+  try {
+    p.setForeColor(print::kBlack);
+    continued.print(p);
   } catch (const std::exception& e) {
     showErrorMessage("drawDSLTestNotes: ", ErrorInfo{fittingReportError(e).number, fittingReportError(e).description},
                      false, BoxStyle(BoxButtons::OK));

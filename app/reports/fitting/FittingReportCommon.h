@@ -12,6 +12,7 @@
 
 #include "fitting/FittingWindowModel.h"
 #include "print/Printer.h"
+#include "shell/report/ReportTextBox.h"
 #include "shell/helpers/GridModel.h"
 
 namespace orvalis::reports {
@@ -87,8 +88,16 @@ struct FittingAidTexts {
 FittingAidTexts fittingAidTexts(std::int32_t ear);
 
 // A titled notes box; the text is printed character by character inside it.
+// What the box cannot hold is sent on to `continued` (its last line says on
+// which page it goes on).
 void drawDSLTestNotes(print::Printer& printer, std::int16_t left, std::int16_t right, std::int16_t top,
-                      std::int16_t bottom, const std::string& text, const std::string& title);
+                      std::int16_t bottom, const std::string& text, const std::string& title,
+                      ContinuedTexts& continued);
+// Where a fitting page's notes go on: pages of their own after it, each
+// under the report's page top (`title1`, `title2`).
+ContinuedTexts fittingNotesPages(print::Printer& printer, const std::string& title1, const std::string& title2);
+// Prints them there, once the page is done.
+void printFittingNotesContinued(print::Printer& printer, const ContinuedTexts& continued);
 
 // The light grid of an audiometric box (140 dB HL high), when graph lines are on.
 void PrintAudioCurveLines(print::Printer& printer, float left, float right, float top, float bottom);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "print/Printer.h"
+#include "shell/report/ReportTextBox.h"
 #include "shell/helpers/GridModel.h"
 
 namespace orvalis {
@@ -40,7 +41,8 @@ void getNALCurveTableINFO(std::string& title, int& n, std::array<std::string, 4>
 void PrintNALCurveData(print::Printer& printer);
 
 // ---- the graph page
-void PrintNALGraphFrames(print::Printer& printer);
+// What its notes box cannot hold is sent on to `notes`.
+void PrintNALGraphFrames(print::Printer& printer, ContinuedTexts& notes);
 void PrintNALCurveLines(print::Printer& printer, float left, float right, float top, float bottom);
 void Print_HLCurvesNAL(print::Printer& printer, std::int32_t ear);
 // A level beyond the audiometric graph is an arrow among `arrows`, the

@@ -21,7 +21,7 @@ void selectNALGainOption() {
   if (nalReportLinks().targetOptionChosen) nalReportLinks().targetOptionChosen(1);
 }
 
-void PrintNALGraphFrames(print::Printer& p) {
+void PrintNALGraphFrames(print::Printer& p, ContinuedTexts& notes) {
   FittingWindowModel& w = fittingWindowModel();
   const bool realEar = w.NALTargetOpt[3].Value;
   int option = -1;
@@ -69,7 +69,7 @@ void PrintNALGraphFrames(print::Printer& p) {
 
   drawDSLTestNotes(p, toInt16Checked(l.NALGraphLeft), toInt16Checked(l.NALAudRight),
                    toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80), w.TestComment.Text,
-                   " TEST NOTES");
+                   " TEST NOTES", notes);
   PrintNALCurveLines(p, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop, l.NALGraphBottom);
   PrintAudioCurveLines(p, l.NALAudLeft, l.NALAudRight, l.NALAudTop, l.NALAudBottom);
 

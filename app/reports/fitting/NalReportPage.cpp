@@ -82,13 +82,15 @@ void PrintNALTests(std::int32_t ear, bool printTest, bool printNumericData) {
       printer->setScale(0, 0, layout.NALPageWidth, 1000);
       PrintNALReportTitle(*printer);
       PrnNALInfo(*printer, ear);
-      PrintNALGraphFrames(*printer);
+      ContinuedTexts notes = fittingNotesPages(*printer, " NAL TEST ", " Evaluation Report ");
+      PrintNALGraphFrames(*printer, notes);
       {
         // Each graph's curve labels print over all its curves, kept apart.
         ReportGraphLabels labels(*printer);
         NAL_Print_SelectedTargetCurves(*printer, ear);
         Print_HLCurvesNAL(*printer, ear);
       }
+      printFittingNotesContinued(*printer, notes);
       sendReportJob(*printer);
       printer.reset();
     }

@@ -1,6 +1,7 @@
 #include "shell/report/ReportHeader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <set>
 #include <string>
@@ -54,11 +55,60 @@ class HeaderSteps {
   bool passOverFailures_ = false;
 };
 
-void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::string& title1,
+using ClientRows = std::vector<std::pair<std::string, std::string>>;
+
+// The client block's rows: number, name and birth date, each after its label.
+ClientRows clientRows(const ReportClientBlock& client) {
+  return {{"No: ", client.number},
+          {"Name: ", client.name},
+          {"DOB: ", reportDateText(client.birthDate, shellState().generalDateFormat)}};
+}
+
+// The client box's rows: at 8 points, then smaller and on more lines, never
+// below the readable size.
+void fitClientRows(Printer& printer, const ReportHeaderGeometry& g, const ClientRows& rows) {
+  printFittedRows(printer, g.clientLeft + g.textInsetX, g.firstClientLineY, rows, g.right - 3, g.bottom, 8,
+                  kSmallestReadablePoints, kSmallestReadablePoints);
+}
+
+// Where the client box starts: where the page's layout puts it, or further
+// left where its rows would not fit it in readable type (a name as long as
+// the office keeps), as far as they need, the title or logo beside it
+// keeping half of the row at least.
+float clientBoxLeft(Printer& printer, const ReportHeaderGeometry& g, const ReportHeaderLayout& layout,
+                    const ClientRows& rows) {
+  const auto fits = [&](float boxLeft) {
+    return fittedRowsFit(printer, boxLeft + g.textInsetX, g.firstClientLineY, rows, g.right - 3, g.bottom, 8,
+                         kSmallestReadablePoints, kSmallestReadablePoints);
+  };
+  if (fits(g.clientLeft)) return g.clientLeft;
+  const float besideLeft = layout.titleShown ? layout.titleLeft : layout.logo ? layout.logo->left : g.left;
+  float wide = std::min(g.clientLeft, besideLeft + (g.right - besideLeft) / 2);
+  if (!fits(wide)) return wide;
+  // (the narrowest box that holds them, to a unit)
+  float narrow = g.clientLeft;
+  while (narrow - wide > 1) {
+    const float middle = (narrow + wide) / 2;
+    (fits(middle) ? wide : narrow) = middle;
+  }
+  return std::floor(wide);
+}
+
+void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
                 const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
                 bool pageFrame) {
   const ReportHeaderGlobals& settings = reportHeaderGlobals();
-  const ReportHeaderLayout layout = decideReportHeaderLayout(settings, g);
+  ReportHeaderLayout layout = decideReportHeaderLayout(settings, geometry);
+  // A client box widened for a long name takes its room from the title's
+  // box, or the logo's, beside it.
+  ReportHeaderGeometry g = geometry;
+  if (client) {
+    const float left = clientBoxLeft(printer, g, layout, clientRows(*client));
+    const float taken = g.clientLeft - left;
+    g.clientLeft = left;
+    g.titleRight -= taken;
+    if (layout.logo) layout.logo->right = std::min(layout.logo->right, g.titleRight);
+  }
   HeaderSteps step;
 
   step([&] {
@@ -89,7 +139,8 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
     for (int i = 0; i < 3; ++i)
       step([&] {
         printer.setCurrentX(x);
-        printFitted(printer, settings.headerLines[static_cast<std::size_t>(i)], box.right - 2 - x, 7, 4.5);
+        printFitted(printer, settings.headerLines[static_cast<std::size_t>(i)], box.right - 2 - x, 7,
+                    kSmallestReadablePoints);
       });
     step([&] { printer.box(box.left, g.top, box.right, g.bottom); });
   }
@@ -112,9 +163,6 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
   }
 
   if (client) {
-    const std::string values[3] = {client->number, client->name,
-                                   reportDateText(client->birthDate, shellState().generalDateFormat)};
-    static const char* const labels[3] = {"No: ", "Name: ", "DOB: "};
     step([&] { printer.box(g.clientLeft, g.top, g.right, g.bottom); });
     step([&] { printer.box(g.clientLeft, g.top, g.right, g.clientBandBottom); });
     step([&] { printer.setFontSize(9); });
@@ -128,12 +176,9 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
     // more lines, and the rows round it give way too where it would push
     // the birth date onto the box's foot (a long name in a wide family took
     // three lines and the birth date sat on the frame); never run out of
-    // the box and off the page.
-    step([&] {
-      printFittedRows(printer, g.clientLeft + g.textInsetX, g.firstClientLineY,
-                      {{labels[0], values[0]}, {labels[1], values[1]}, {labels[2], values[2]}}, g.right - 3,
-                      g.bottom, 8, 6, 4.5);
-    });
+    // the box and off the page. A name as long as the office keeps (a
+    // hundred letters) widened the box for itself.
+    step([&] { fitClientRows(printer, g, clientRows(*client)); });
     step([&] { printer.setFontSize(8); });
     step([&] { printer.setFontBold(false); });
   }

@@ -16,6 +16,11 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest) {
+  return fitToLines(printer, text, width, points, smallest, width);
+}
+
+std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
+                                    double smallest, double restWidth) {
   for (double size = points; size >= smallest; size -= 0.5) {
     printer.setFontSize(size);
     if (printer.textWidth(text) <= width) return {text};
@@ -24,7 +29,7 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
   std::vector<std::string> lines;
   std::string rest = text;
   while (!rest.empty()) {
-    std::string line = cutToWidth(printer, rest, width);
+    std::string line = cutToWidth(printer, rest, lines.empty() ? width : restWidth);
     // At least one character a line, however narrow the room.
     if (line.empty()) line = firstCharacters(rest, 1);
     if (line.size() < rest.size() && rest[line.size()] != ' ') {
@@ -51,6 +56,56 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
   return lines;
 }
 
+bool printInRoom(print::Printer& printer, double x, double y, double width, double height, const std::string& text,
+                 double points, double smallest, const std::function<int()>& continuedOnPage) {
+  const double kept = printer.font().size;
+  const auto roomLines = [&] {
+    return std::max<std::size_t>(1, static_cast<std::size_t>((height + 1e-6) / printer.textHeight(std::string_view())));
+  };
+  const auto printLines = [&](const std::vector<std::string>& lines) {
+    const double line = printer.textHeight(std::string_view());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      printer.moveTo(x, y + line * static_cast<double>(i));
+      printer.printOnLine(lines[i]);
+    }
+  };
+  for (double size = points; size >= smallest - 1e-9; size -= 0.5) {
+    printer.setFontSize(size);
+    const std::vector<std::string> lines = fitToLines(printer, text, width, size, size);
+    if (lines.size() <= roomLines()) {
+      printLines(lines);
+      printer.setFontSize(kept);
+      return true;
+    }
+  }
+  // The lines the room holds, the last saying where the rest is: the text
+  // as far as it goes, taken from where the lines before it ended.
+  printer.setFontSize(smallest);
+  std::vector<std::string> lines = fitToLines(printer, text, width, smallest, smallest);
+  lines.resize(roomLines() - 1);
+  std::size_t used = 0;
+  for (const std::string& line : lines) used = text.find(line, used) + line.size();
+  std::string rest = text.substr(std::min(used, text.size()));
+  rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
+  // The words that say where the text is, shorter in a narrow room; the
+  // text as far as it goes before them, where they leave it room.
+  const std::string page = std::to_string(continuedOnPage());
+  std::string mark = "(p. " + page + ")";
+  for (const std::string& longer : {"... (more on page " + page + ")", "... (p. " + page + ")"})
+    if (printer.textWidth(longer) + printer.textWidth(rest.substr(0, 1)) <= width) {
+      mark = longer;
+      break;
+    }
+  const double room = width - printer.textWidth(mark);
+  const std::vector<std::string> last = mark.front() == '.' && room > 0
+                                            ? fitToLines(printer, rest, room, smallest, smallest)
+                                            : std::vector<std::string>{};
+  lines.push_back((last.empty() ? std::string() : last.front()) + mark);
+  printLines(lines);
+  printer.setFontSize(kept);
+  return false;
+}
+
 void printFitted(print::Printer& printer, const std::string& text, double width, double points, double smallest) {
   const double size = printer.font().size;
   const double x = printer.currentX();
@@ -62,13 +117,12 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
   printer.setFontSize(size);
 }
 
-double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
-                        const std::string& value, double right, double points, double smallest) {
+FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
+                     double points, double smallest) {
   const print::Font kept = printer.font();
   const auto setSize = [&](double size, bool bold) {
     printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
   };
-  const double room = right - x;
   // The label and its value set smaller together, as one line, while a
   // size lets them fit.
   double size = points;
@@ -78,21 +132,108 @@ double printFittedField(print::Printer& printer, double x, double y, const std::
     setSize(size, false);
     if (labelWidth + printer.textWidth(value) <= room) break;
   }
-  size = std::max(size, smallest);
-  setSize(size, true);
+  FittedField f;
+  f.size = std::max(size, smallest);
+  setSize(f.size, true);
+  const double labelWidth = printer.textWidth(label);
+  f.valueUnderLabel = room - labelWidth < room / 4;
+  if (f.valueUnderLabel) f.depth = printer.textHeight(std::string_view());
+  else f.valueX = labelWidth;
+  setSize(f.size, false);
+  f.lines = fitToLines(printer, value, room - f.valueX, f.size, f.size);
+  f.depth += printer.textHeight(std::string_view()) * static_cast<double>(f.lines.size());
+  printer.setFont(kept);
+  return f;
+}
+
+double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
+                        const std::string& value, double right, double points, double smallest) {
+  const print::Font kept = printer.font();
+  const FittedField f = fitField(printer, label, value, right - x, points, smallest);
+  printer.setFont(print::Font{kept.name, f.size, true, kept.italic, kept.underline});
   printer.moveTo(x, y);
-  if (room - printer.textWidth(label) >= room / 4) {
-    printer.printOnLine(label);
-  } else {
-    printer.print(label);
-    printer.setCurrentX(x);
+  if (f.valueUnderLabel) printer.print(label);
+  else printer.printOnLine(label);
+  printer.setFont(print::Font{kept.name, f.size, false, kept.italic, kept.underline});
+  for (const std::string& line : f.lines) {
+    printer.setCurrentX(x + f.valueX);
+    printer.print(line);
   }
-  setSize(size, false);
-  printFitted(printer, value, right - printer.currentX(), size, size);
   const double under = printer.currentY();
   printer.setFont(kept);
   printer.moveTo(x, under);
   return under;
+}
+
+namespace {
+
+// How printFittedRows sets its rows, before anything is printed.
+struct LaidRows {
+  struct Row {
+    double labelWidth = 0, labelHeight = 0, height = 0, valueSize = 0;
+    std::vector<std::string> lines;
+  };
+  std::vector<Row> rows;
+  double labelSize = 0;
+  bool hanging = false;  // a value's further lines under its label
+  double height = 0;
+};
+
+LaidRows layOutRows(print::Printer& printer, double x, double y,
+                    const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                    double points, double smallestLabel, double smallestValue) {
+  const print::Font kept = printer.font();
+  const auto setSize = [&](double size, bool bold) {
+    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
+  };
+  LaidRows laid;
+  const auto layOut = [&](double labelSize, double valueSmallest) {
+    laid.rows.clear();
+    laid.labelSize = labelSize;
+    laid.height = 0;
+    for (const auto& [label, value] : rows) {
+      LaidRows::Row r;
+      setSize(labelSize, true);
+      r.labelWidth = printer.textWidth(label);
+      const double labelHeight = printer.textHeight();
+      setSize(labelSize, false);
+      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest),
+                           laid.hanging ? right - x : right - x - r.labelWidth);
+      r.valueSize = printer.font().size;
+      r.labelHeight = labelHeight;
+      const double lines = static_cast<double>(r.lines.size());
+      // (lines under a label start below it, the label being the taller)
+      r.height = laid.hanging ? std::max(labelHeight, printer.textHeight()) + printer.textHeight() * (lines - 1)
+                              : std::max(labelHeight, printer.textHeight() * lines);
+      laid.height += r.height;
+      laid.rows.push_back(std::move(r));
+    }
+  };
+  // The values give way first (a long name on more lines), then the labels
+  // beside them, so that what the box holds stays inside it.
+  const double valueSmallest = std::max(smallestValue, std::min(points, 6.0));
+  layOut(points, valueSmallest);
+  // (then, where no size keeps them inside, the same with the values'
+  // further lines under their labels)
+  for (int pass = 0; pass < 2 && y + laid.height > bottom; ++pass) {
+    laid.hanging = pass == 1;
+    for (double v = valueSmallest; y + laid.height > bottom && v >= smallestValue - 1e-9; v -= 0.5)
+      for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
+        layOut(l, v);
+        if (y + laid.height <= bottom) break;
+      }
+  }
+  printer.setFont(kept);
+  return laid;
+}
+
+}  // namespace
+
+bool fittedRowsFit(print::Printer& printer, double x, double y,
+                   const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                   double points, double smallestLabel, double smallestValue) {
+  return y + layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue).height <=
+         bottom + 1e-9;
 }
 
 double printFittedRows(print::Printer& printer, double x, double y,
@@ -102,50 +243,18 @@ double printFittedRows(print::Printer& printer, double x, double y,
   const auto setSize = [&](double size, bool bold) {
     printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
   };
-  struct Row {
-    double labelWidth = 0, height = 0, valueSize = 0;
-    std::vector<std::string> lines;
-  };
-  const auto layOut = [&](double labelSize, double valueSmallest) {
-    std::vector<Row> laid;
-    for (const auto& [label, value] : rows) {
-      Row r;
-      setSize(labelSize, true);
-      r.labelWidth = printer.textWidth(label);
-      const double labelHeight = printer.textHeight();
-      setSize(labelSize, false);
-      r.lines = fitToLines(printer, value, right - x - r.labelWidth, labelSize, std::min(labelSize, valueSmallest));
-      r.valueSize = printer.font().size;
-      r.height = std::max(labelHeight, printer.textHeight() * static_cast<double>(r.lines.size()));
-      laid.push_back(std::move(r));
-    }
-    return laid;
-  };
-  const auto heightOf = [](const std::vector<Row>& laid) {
-    double total = 0;
-    for (const Row& r : laid) total += r.height;
-    return total;
-  };
-  // The values give way first (a long name on more lines), then the labels
-  // beside them, so that what the box holds stays inside it.
-  double labelSize = points, valueSmallest = std::max(smallestValue, std::min(points, 6.0));
-  std::vector<Row> laid = layOut(labelSize, valueSmallest);
-  for (double v = valueSmallest; y + heightOf(laid) > bottom && v >= smallestValue - 1e-9; v -= 0.5)
-    for (double l = points; l >= smallestLabel - 1e-9; l -= 0.5) {
-      laid = layOut(l, v);
-      labelSize = l;
-      if (y + heightOf(laid) <= bottom) break;
-    }
+  const LaidRows laid = layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue);
   double at = y;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = laid[i];
-    setSize(labelSize, true);
+    const LaidRows::Row& r = laid.rows[i];
+    setSize(laid.labelSize, true);
     printer.moveTo(x, at);
     printer.printOnLine(rows[i].first);
     setSize(r.valueSize, false);
     const double valueX = printer.currentX();
     for (std::size_t k = 0; k < r.lines.size(); ++k) {
-      printer.setCurrentX(valueX);
+      if (laid.hanging && k == 1) printer.moveTo(x, std::max(printer.currentY(), at + r.labelHeight));
+      printer.setCurrentX(laid.hanging && k > 0 ? x : valueX);
       printer.print(r.lines[k]);
     }
     at += r.height;

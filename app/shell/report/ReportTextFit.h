@@ -4,6 +4,7 @@
 // wide letters still runs into its neighbour or off the page.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,13 @@
 #include "print/Printer.h"
 
 namespace orvalis {
+
+// The smallest type a stored text (a name, a comment, a note, a word list)
+// is set in to fit its room: 6 points, whose small letters stand about a
+// millimetre high. Smaller still, the page would hold the text but no one
+// could read it; a text that does not fit at this size takes more lines,
+// a wider room, or goes on after the page.
+inline constexpr double kSmallestReadablePoints = 6;
 
 // The longest start of `text` (never cut inside a UTF-8 character) whose
 // printed width, in the printer's current font, is at most `width` units.
@@ -25,6 +33,21 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 // Sets the font size to the one chosen and returns the lines.
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest);
+// The same, the lines after the first `restWidth` wide: a value whose
+// further lines go on under its label, across the label's room too.
+std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
+                                    double smallest, double restWidth);
+
+// `text` set in a room of its own `width` across and `height` down from
+// (x, y) (a cell of a table, a line under it): as fitToLines sets it,
+// smaller and then on more lines, while its lines stay in the room (one
+// line at least); else at `smallest`, the lines the room holds, the last
+// ending in "... (more on page N)" (in a narrow room "... (p. N)", or only
+// "(p. N)"), N being what `continuedOnPage` answers: the page where the
+// report prints the text whole (ContinuedTexts::sendOn). True when the room
+// held it whole. The font's size is put back.
+bool printInRoom(print::Printer& printer, double x, double y, double width, double height, const std::string& text,
+                 double points, double smallest, const std::function<int()>& continuedOnPage);
 
 // `text` printed from the printer's current position in a room `width`
 // wide, fitted as fitToLines fits it: each line starts at that x and ends
@@ -44,14 +67,32 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
 double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
                         const std::string& value, double right, double points, double smallest);
 
+// How printFittedField sets a field in a room `room` wide, without printing
+// it: so that a page can see whether the field still fits above its foot.
+struct FittedField {
+  double size = 0;               // points, of the label and the value
+  bool valueUnderLabel = false;  // the label's line ended before the value
+  double valueX = 0;             // where the value's lines start, from the field's x
+  std::vector<std::string> lines;
+  double depth = 0;              // from the field's top to under its last line
+};
+FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
+                     double points, double smallest);
+
 // Bold labels and their values, one row under another from (x, y), in a
 // box ending at `right` and `bottom` (a page header's client box). Every
 // row is set as large as the box's height lets all of them be: the values
 // at `points`, then smaller and on more lines down to `smallestValue`, then
 // the labels smaller too down to `smallestLabel`, the first that keeps the
-// last row inside the box; at the smallest they are set as they come. A row
-// is as tall as its label or its value's lines. The font's size and weight
-// are put back; returns the y under the last row.
+// last row inside the box; where none does, the same again with each value's
+// further lines under its label, across the box's whole width; at the
+// smallest they are set as they come. A row is as tall as its label or its
+// value's lines. The font's size and weight are put back; returns the y
+// under the last row.
+// Whether printFittedRows keeps its last row inside the box.
+bool fittedRowsFit(print::Printer& printer, double x, double y,
+                   const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                   double points, double smallestLabel, double smallestValue);
 double printFittedRows(print::Printer& printer, double x, double y,
                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                        double points, double smallestLabel, double smallestValue);

@@ -1,0 +1,179 @@
+// The office's pages: the seven record cards, the six record lists and the
+// client's statement, each from the office's records as its window shows
+// them (the Office Manager's model for its five tabs, the records list's
+// rows, the services window's account).
+#include "OfficeFixture.h"
+#include "office/OfficeManager.h"
+#include "office/lists/ListKinds.h"
+#include "office/lists/RecordsList.h"
+#include "office/services/ClientServices.h"
+#include "office/services/RecordCards.h"
+#include "office/services/RecordListPrint.h"
+#include "office/services/ServicesStatement.h"
+#include "pages/LongestOffice.h"
+#include "pages/PageWalk.h"
+#include "shell/ScriptedMessageBoxes.h"
+
+namespace orvalis::pages {
+
+namespace {
+
+// A fresh office of the longest texts, and its records shown in the
+// Office Manager's model.
+struct OfficePrinting {
+  OfficePrinting() : stored(storeLongestOffice(*office.db)), manager(office.db) { manager.load(); }
+  testing::OfficeDatabase office;
+  ScriptedMessageBoxes boxes;
+  LongestOffice stored;
+  office::OfficeManager manager;
+};
+
+std::vector<std::string> plus(std::vector<std::string> texts, const std::vector<std::string>& more) {
+  texts.insert(texts.end(), more.begin(), more.end());
+  return texts;
+}
+
+// The stored texts each card shows.
+std::vector<std::string> cardTexts(int kind) {
+  const std::vector<std::string> maker =
+      longestTexts("Manufacturer", {"ManName", "ManType", "ManAddress", "ManCity", "ManState", "ManZipCode",
+                                    "ManCountry", "ManPhone", "ManEmail", "ManComment"});
+  switch (kind) {
+    case 0:
+      return longestTexts("Client", {"CliName",     "CliLastName",    "CliNo",         "CliSocSec",      "CliPhysician",
+                                     "CliAddress",  "CliCity",        "CliState",      "CliZipCode",     "CliCountry",
+                                     "CliPhone1",   "CliPhone2",      "CliCellPhone3", "CliOfficePhone", "CliInsAgency",
+                                     "CliInsPhone", "CliInsPolicyNo", "CliInsGroupNo", "CliIllness",     "CliComment",
+                                     "CliEmail"});
+    case 1:
+      return plus(longestTexts("HearingAid", {"AidModel", "AidType", "AidBattType", "AidComment"}),
+                  {longest("Manufacturer", "ManName")});
+    case 2:
+      return maker;
+    case 3:
+      return plus(longestTexts("Instrument", {"InsModel", "InsType", "InsSerialNo", "InsCalibOpr", "InsComment"}),
+                  {longest("Manufacturer", "ManName")});
+    case 4:
+      return longestTexts("Personel", {"PerName", "PerLastName", "PerSocSec", "PerDuty", "PerAddress", "PerCity",
+                                       "PerState", "PerZipCode", "PerCountry", "PerPhone1", "PerPhone2", "PerComment"});
+    case 5:
+      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), LongestOffice::aidSerial(0),
+              "Fixit " + longest("Manufacturer", "ManName").substr(6), longest("AidRepair", "RepComment")};
+    default:
+      return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), LongestOffice::aidSerial(0),
+              longest("Client", "CliName"),       longest("Client", "CliLastName"),  longest("CliAid", "HAType"),
+              longest("CliAid", "HABattSize"),    longest("CliAid", "HAShape"),      longest("CliAid", "HAComment")};
+  }
+}
+
+// The controls of the repair window and of the aid window, as they show
+// the stored records.
+office::FormControls windowControls(int kind) {
+  office::FormControls w;
+  const std::string maker = longest("Manufacturer", "ManName"), model = longest("HearingAid", "AidModel");
+  const std::string serial = LongestOffice::aidSerial(0);
+  if (kind == 5) {
+    w.setText("AMan", maker);
+    w.setText("AModel", model);
+    w.setText("AName", serial);
+    w.setText("TDate1(0)", "2026-10-01");
+    w.setText("TDate1(1)", "2026-10-21");
+    w.setText("Manfcr", "Fixit " + maker.substr(6));
+    w.setText("AComment", longest("AidRepair", "RepComment"));
+  } else {
+    w.setText("modellabel(0)", "Manufacturer: " + maker);
+    w.setText("modellabel(1)", "Model: " + model);
+    w.setText("ClientLabel", "Client: " + longest("Client", "CliName") + " " + longest("Client", "CliLastName"));
+    w.setText("AEar", "R");
+    w.setText("ASerialNo", serial);
+    w.setText("ASubType", longest("CliAid", "HAType"));
+    w.setText("BSize1", longest("CliAid", "HABattSize"));
+    w.setText("WDate", "2028-12-01");
+    w.setText("PDate", "2026-12-01");
+    w.setText("AShape", longest("CliAid", "HAShape"));
+    w.setText("AComment", longest("CliAid", "HAComment"));
+  }
+  return w;
+}
+
+Printed printCard(const WalkRun& run, int kind) {
+  OfficePrinting o;
+  Printed printed;
+  const std::int64_t keys[] = {o.stored.client, o.stored.model, o.stored.maker, o.stored.instrument,
+                               o.stored.personnel};
+  office::FormControls controls;
+  if (kind < office::kKindCount) {
+    o.manager.setTab(kind);
+    if (!o.manager.showRecord(kind, keys[kind])) printed.faults.push_back("the Office Manager shows no record");
+    controls = o.manager.controls();
+  } else {
+    controls = windowControls(kind);
+  }
+  auto printer = run.pdfPrinter(printed, office::cardTitle(static_cast<std::uint8_t>(kind)));
+  office::PrnDataHeader(*printer, static_cast<std::uint8_t>(kind), controls);
+  printed.texts = cardTexts(kind);
+  for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);
+  return printed;
+}
+
+Printed printList(const WalkRun& run, int kind) {
+  OfficePrinting o;
+  Printed printed;
+  office::lists::RecordsList list;
+  if (!list.fill(o.office.db, kind, 1, &o.manager)) printed.faults.push_back("the list holds no row");
+  // As the list window hands it over: its caption, columns and every row.
+  office::RecordListInput input;
+  input.caption = list.caption();
+  for (std::size_t c = 0; c < list.columns().size(); ++c)
+    input.columns.push_back({list.columns()[c].caption, double(office::lists::kDefaultColumnWidths[c]), true});
+  for (int r = 0; r < list.rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < static_cast<int>(list.columns().size()); ++c) {
+      cells.push_back(list.cellText(r, c));
+      printed.texts.push_back(cells.back());
+    }
+    input.rows.push_back(std::move(cells));
+  }
+  auto printer = run.pdfPrinter(printed, input.caption);
+  office::PrintList(*printer, input);
+  for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);
+  return printed;
+}
+
+Printed printStatement(const WalkRun& run) {
+  OfficePrinting o;
+  Printed printed;
+  office::ClientServices services(o.office.db,
+                                  {o.stored.client, longest("Client", "CliNo"), longest("Client", "CliName"),
+                                   longest("Client", "CliLastName"), "1950-03-07"});
+  services.OpenClientServices();
+  services.openPrinter = [&]() -> std::unique_ptr<print::Printer> {
+    return run.pdfPrinter(printed, office::kStatementTitle);
+  };
+  o.boxes.alwaysAnswer("Would you like to print this list?", BoxAnswer::Yes);
+  services.printTransactions();
+  printed.texts = {longest("Services", "SerType"), longest("Payments", "payComments"), longest("Client", "CliNo"),
+                   longest("Client", "CliName"), longest("Client", "CliLastName")};
+  for (const std::string& box : o.boxes.texts())
+    if (box.find("Would you like") == std::string::npos && box.find("The report was saved as") != 0)
+      printed.faults.push_back("box: " + box);
+  return printed;
+}
+
+}  // namespace
+
+std::vector<PageKind> officePageKinds() {
+  std::vector<PageKind> kinds;
+  const char* cards[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair", "Aid"};
+  for (int k = 0; k < 7; ++k)
+    kinds.push_back(
+        {std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k}, {}});
+  const char* lists[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair"};
+  for (int k = 0; k < office::lists::kListKindCount; ++k)
+    kinds.push_back(
+        {std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {}, {k}});
+  kinds.push_back({"Statement", printStatement, {}, {}, {}});
+  return kinds;
+}
+
+}  // namespace orvalis::pages

@@ -1,0 +1,57 @@
+// The walk over every kind of page the program prints: each kind prints its
+// documents from an office whose every stored text is as long as its column
+// holds (memos: a few sentences more than a box holds), with levels beyond
+// every graph's frame, into PDF files; the walk reads every page back with
+// poppler and checks that no two words overlap, none leaves the paper and
+// every stored text is printed whole. Graph pages also print on the
+// recording printer, and each measured point's symbol is looked for at its
+// place in that drawing, against the stored values.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "print/Printer.h"
+
+namespace orvalis::pages {
+
+// What one kind of page printed.
+struct Printed {
+  std::vector<std::filesystem::path> documents;
+  // The stored texts its pages must show whole.
+  std::vector<std::string> texts;
+  // What the kind found wrong in its own drawing (a measured point's
+  // symbol away from its place).
+  std::vector<std::string> faults;
+};
+
+// Where a kind's documents go and on what paper.
+struct WalkRun {
+  int paper = 1;  // the customary code: 1 Letter, 9 A4
+  std::filesystem::path folder;
+  std::string kind;
+  // A new document's file: <folder>/<kind>-<paper>-<n>.pdf.
+  std::filesystem::path nextDocument(Printed& printed) const;
+  // A PDF printer on the run's paper writing the next document.
+  std::unique_ptr<print::Printer> pdfPrinter(Printed& printed, const std::string& name) const;
+};
+
+struct PageKind {
+  std::string name;  // letters and digits, for the test's name
+  std::function<Printed(const WalkRun&)> print;
+  // The office's test kinds (Test.TstTypeNo), record cards and record
+  // lists whose pages this kind prints.
+  std::vector<int> testKinds, cards, lists;
+};
+
+// The kinds of each group of the program.
+std::vector<PageKind> officePageKinds();
+std::vector<PageKind> couplerPageKinds();
+std::vector<PageKind> audiometryPageKinds();
+std::vector<PageKind> fittingPageKinds();
+std::vector<PageKind> sessionPageKinds();
+
+}  // namespace orvalis::pages
