@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audiometry/AudioTestFields.h"
+#include "audiometry/AudiogramTyping.h"
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
@@ -216,6 +217,9 @@ void showSavedTestInTestMenu(const AudiogramScreen& screen, bool wasNew) {
 }  // namespace
 
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
+  // What is still being typed is stored as the window shows it once left:
+  // a no-response mark without a level at the level the audiogram draws it.
+  settleTypedValues(screen);
   // A new audiogram nothing was entered in (listening that heard no
   // response, a window opened and left) is no test. A stored test emptied by
   // the operator is an edit of that test and is saved.

@@ -1,6 +1,7 @@
 #include "audiometry/AudiogramTyping.h"
 
 
+#include "audiometry/AudioTestFields.h"
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/TransducerLimits.h"
 #include "shell/TextConversion.h"
@@ -12,6 +13,17 @@ namespace {
 constexpr double kFrameTop = -20;
 constexpr double kFrameBottom = 120;
 constexpr std::size_t kCellLength = 4;
+constexpr int kTargetKind = 8;
+
+// The level a no-response mark typed without one stands at in a column: its
+// curve's transducer limit at that frequency; in the sound field's "Both"
+// columns, drawn on neither ear, the loudspeaker's, as in the sound field's
+// other columns. Nothing where the column has none (a masking level).
+std::optional<double> columnNoResponseLimit(AudGrid grid, int offset, int frequencyColumn) {
+  if (const auto curve = columnCurveKind(grid, offset)) return noResponseLimit(curve->kind, frequencyColumn);
+  if (grid == AudGrid::Grid3) return transducerLimit(Transducer::Speaker, frequencyColumn);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -23,13 +35,14 @@ NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
   field.noResponseMark = true;
   field.noResponseHighest = kFrameBottom;
   field.maxLength = kCellLength;
-  if (const auto curve = columnCurveKind(grid, offset))
-    if (const auto limit = noResponseLimit(curve->kind, frequencyColumn)) field.noResponseHighest = *limit;
+  if (const auto curve = columnCurveKind(grid, offset); curve && curve->kind == kTargetKind) field.noResponseMark = false;
+  if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) field.noResponseHighest = *limit;
   return field;
 }
 
 CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool& replaceOnNextKey,
-                      bool& refusingDigits) {
+                      bool& refusingDigits, std::string* refusal) {
+  if (refusal) refusal->clear();
   std::string text = grid.text();
   CellMove move = CellMove::None;
   if (key == kBackspace || key == kTab || key == kEnter) {
@@ -49,9 +62,44 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
     if (!typed.refused || typed.refusingDigits) replaceOnNextKey = false;
     refusingDigits = typed.refusingDigits;
     text = typed.text;
+    if (refusal) *refusal = refusalWords(typed, key, field);
   }
   grid.setText(text);
   return move;
+}
+
+std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col) {
+  if (row < grid.fixedRows() || col < grid.fixedCols() || row >= grid.rows() || col >= grid.cols()) return {};
+  const int frequencyCol = grid.fixedCols() - 1;
+  if (frequencyCol < 0 || grid.textMatrix(row, frequencyCol).empty()) return {};
+  const std::string text = grid.textMatrix(row, col);
+  if (text.empty() || parseNumber(text.find('*') == 0 ? text.substr(1) : text)) return {};
+  const bool noResponse = text.find('*') != std::string::npos;
+  std::optional<double> limit;
+  if (noResponse) limit = columnNoResponseLimit(which, col - grid.fixedCols(), row - grid.fixedRows() + 1);
+  if (limit) {
+    const std::string level = numberText(*limit);
+    grid.setTextMatrix(row, col, "*" + level);
+    return "No response up to " + level + " dB HL, the most the audiometer gives here: the cell reads \"*" + level +
+           "\".";
+  }
+  grid.setTextMatrix(row, col, std::string());
+  return "\"" + text + "\" holds no level and is not kept: type a level" +
+         (noResponse ? " after the \"*\"." : ".");
+}
+
+bool settleTypedValues(AudiogramScreen& screen) {
+  bool changed = false;
+  for (AudGrid which : {AudGrid::CrvGrid2, AudGrid::CrvGrid1, AudGrid::Grid3}) {
+    GridModel& grid = screen.grid(which);
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row)
+      for (int col = grid.fixedCols(); col < grid.cols(); ++col)
+        changed = !settleCurveCell(grid, which, row, col).empty() || changed;
+  }
+  for (int line = 1; line <= 5; ++line)
+    for (std::string* box : speechLineBoxes(screen, line))
+      if (box) changed = !speechBoxLeave(*box).empty() || changed;
+  return changed;
 }
 
 std::optional<int> showTypedCurve(AudiogramScreen& screen, AudGrid grid, int offset, const std::string& cellText) {
@@ -77,12 +125,25 @@ NumberField speechBoxField() {
   return field;
 }
 
-bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits) {
+bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits,
+                  TextSelection selected, std::string* refusal) {
   down = false;
+  if (refusal) refusal->clear();
   const std::size_t limit = textBox ? 15 : 3;
+  // A key typed over the text the box shows selected replaces it (Backspace
+  // removes it): a box reached by Tab shows its whole text selected, and the
+  // person who types there types a new value.
+  std::size_t at = text.size();
+  const std::string before = text;
+  if (selected.length > 0 && key != kEnter && selected.start < text.size()) {
+    text.erase(selected.start, selected.length);
+    at = selected.start;
+    refusingDigits = false;
+    if (key == kBackspace) return false;
+  }
   if (text.size() > 3 && key != kBackspace) {
     if (textBox && text.size() < limit) {
-      text += key;
+      text.insert(at, 1, key);
     }
     return false;
   }
@@ -96,7 +157,7 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
     return false;
   }
   if (textBox) {
-    if (text.size() < limit) text += key;
+    if (text.size() < limit) text.insert(at, 1, key);
     return false;
   }
   // A minus that stands after the digits (pasted there) goes in front of
@@ -107,18 +168,26 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
     number.erase(minus, 1);
     number = "-" + number;
   }
-  const NumberKeyResult typed = typeNumberKey(number, key, speechBoxField(), false, refusingDigits);
+  const NumberField field = speechBoxField();
+  const NumberKeyResult typed = typeNumberKey(number, key, field, false, refusingDigits);
   refusingDigits = typed.refusingDigits;
-  text = typed.text;
+  // A refused key leaves the box as it was, a selection it was typed over too.
+  text = typed.refused ? before : typed.text;
+  if (refusal) *refusal = refusalWords(typed, key, field);
   return false;
 }
 
-void speechBoxLeave(std::string& text) {
+std::string speechBoxLeave(std::string& text) {
   // The range of the box's own field, the one its keys are read by.
   const NumberField field = speechBoxField();
   const auto number = parseNumber(text);
-  if (!number || *number < field.lowest || *number > field.highest || roundToEvenWhole(*number) != *number)
+  if (!number || *number < field.lowest || *number > field.highest || roundToEvenWhole(*number) != *number) {
+    if (text.empty()) return {};
+    const std::string words = "\"" + text + "\" is no value and is not kept: " + numberFieldRule(field) + ".";
     text.clear();
+    return words;
+  }
+  return {};
 }
 
 void decayClick(DecayButton& button) {
@@ -132,10 +201,24 @@ void decayClick(DecayButton& button) {
   }
 }
 
-CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey) {
+CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey, std::string* refusal) {
+  if (refusal) refusal->clear();
   std::string text = grid.text();
   CellMove move = CellMove::None;
-  if (text.size() >= 4 && key != kBackspace) return move;
+  // The first key typed in a cell just reached replaces what it held, a
+  // full cell too (Backspace empties it).
+  if (replaceOnNextKey && key != kTab && key != kEnter) {
+    text.clear();
+    replaceOnNextKey = false;
+    if (key == kBackspace) {
+      grid.setText(text);
+      return move;
+    }
+  }
+  if (text.size() >= 4 && key != kBackspace) {
+    if (refusal && key != kTab && key != kEnter) *refusal = "At most 4 characters here.";
+    return move;
+  }
   if (key == kBackspace) {
     if (!text.empty()) text.pop_back();
   } else if (key == kTab) {
@@ -143,10 +226,6 @@ CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey) {
   } else if (key == kEnter) {
     move = CellMove::Down;
   } else {
-    if (replaceOnNextKey) {
-      text.clear();
-      replaceOnNextKey = false;
-    }
     text += key;
   }
   grid.setText(text);

@@ -26,16 +26,36 @@ enum class CellMove { None, Right, Down };
 // numbers: a level on the audiogram's frame, -20 to 120 dB HL, in whole dB;
 // a "*" no-response level up to its transducer's limit at that frequency
 // (the frame's top where the column has no transducer or its limits do not
-// read); four characters at most.
+// read); four characters at most. The target column takes no "*": a target
+// is no response of the patient, and its curve would stop at such a cell.
 NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn);
 
 // A key typed into a curve grid's current cell. `replaceOnNextKey` is the
 // window's flag, set whenever a grid cell is entered or left;
 // `refusingDigits` carries a refused separator on to the digits after it
 // (the window clears it with `replaceOnNextKey`). A key the field refuses
-// leaves the cell as it was.
+// leaves the cell as it was, and `refusal` (when given) receives the words
+// to say of it; it is emptied for a key taken.
 CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool& replaceOnNextKey,
-                      bool& refusingDigits);
+                      bool& refusingDigits, std::string* refusal = nullptr);
+
+// A curve cell's value once it ends (the cell or the grid left, a save, a
+// print): the cell shows what the audiogram draws, the save stores, the
+// page prints and the test shows again when opened. A no-response mark
+// typed without a level ("*", "*-") stands at its transducer's limit, as the
+// audiogram draws it: the cell takes that level ("*" at 8000 Hz air reads
+// "*90"; in the sound field's "Both" columns, the loudspeaker's). A text
+// that holds no level ("-", or a mark in a masking level's column) holds
+// nothing, and the cell is emptied. Returns the
+// words said of the change; empty when the cell keeps its text. Cells of
+// the fixed rows and columns, and of a row with no frequency, are left.
+std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col);
+// Every value typed into the screen as it stands once it ends: each value
+// cell of the three curve grids settled as above, and each numeric speech
+// box as leaving it leaves it (speechBoxLeave). A save runs it first, so a
+// value still being typed is stored as the window shows it once left.
+// Whether any text changed.
+bool settleTypedValues(AudiogramScreen& screen);
 
 // A value typed into a drawn curve's column shows that curve: its box is
 // ticked, as a point entered on the audiogram ticks it, so that the audiogram
@@ -53,19 +73,33 @@ bool isSpeechTextBox(const std::string& arrayName, int index);
 // should move the focus on. The text reaches at most `limit` characters.
 // A numeric box reads its keys through the program's one reader of typed
 // numbers (`speechBoxField`); `refusingDigits` carries a refused separator on
-// to the digits after it until the box is left.
-bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits);
+// to the digits after it until the box is left. `selected` is the part of
+// the text the box shows selected (the whole text when the box was just
+// reached by Tab): a key typed over it replaces it, Backspace removes it.
+// `refusal` (when given) receives the words said of a refused key, and is
+// emptied for a key taken.
+struct TextSelection {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits,
+                  TextSelection selected = {}, std::string* refusal = nullptr);
 // A numeric speech box: whole numbers from -99 to 200, three characters.
 NumberField speechBoxField();
 
 // Leaving a numeric speech box: a whole number from -99 to 200 stays, any
-// other text is emptied.
-void speechBoxLeave(std::string& text);
+// other text (a lone "-") is emptied. The words said of an emptied text;
+// empty when the text stays.
+std::string speechBoxLeave(std::string& text);
 
 // A decay button's next mark: "" / "0", "+" / "1", "-" / "2", then back.
 void decayClick(DecayButton& button);
 
-// A key typed into a reflex grid's current cell.
-CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey);
+// A key typed into a reflex grid's current cell: any character, four at
+// most; the first key in a cell just reached replaces what it held (the
+// window sets `replaceOnNextKey` when a reflex cell is reached, as a curve
+// cell); `refusal` (when given) receives the words said of a character
+// refused past the four, and is emptied otherwise.
+CellMove reflexKey(GridModel& grid, char key, bool& replaceOnNextKey, std::string* refusal = nullptr);
 
 }  // namespace orvalis::audiometry

@@ -41,12 +41,16 @@ std::optional<std::vector<std::string>> transducerLimitFields(Transducer transdu
   return fields;
 }
 
+std::optional<double> transducerLimit(Transducer transducer, int column) {
+  const std::optional<std::vector<std::string>> fields = transducerLimitFields(transducer);
+  if (!fields) return std::nullopt;
+  return parseNumber((*fields)[static_cast<std::size_t>(std::clamp(column, 1, 14) - 1)]);
+}
+
 std::optional<double> noResponseLimit(int kind, int column) {
   const std::optional<Transducer> transducer = noResponseTransducer(kind);
   if (!transducer) return std::nullopt;
-  const std::optional<std::vector<std::string>> fields = transducerLimitFields(*transducer);
-  if (!fields) return std::nullopt;
-  return parseNumber((*fields)[static_cast<std::size_t>(std::clamp(column, 1, 14) - 1)]);
+  return transducerLimit(*transducer, column);
 }
 
 std::optional<double> typedNoResponseLevel(const std::string& cellText) {

@@ -27,6 +27,10 @@ std::optional<Transducer> noResponseTransducer(int kind);
 // nothing when the row holds fewer than 14.
 std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer);
 
+// A transducer's limit at audiogram frequency column `column` (1 to 13);
+// nothing where its row does not read.
+std::optional<double> transducerLimit(Transducer transducer, int column);
+
 // The level a no-response mark of `kind` without a level of its own stands
 // at, at audiogram frequency column `column` (1 to 13): its transducer's
 // limit there; nothing for the target or where the row does not read.

@@ -1,5 +1,7 @@
 #include "coupler/TestHeaderChoices.h"
 
+#include "db/TestOperators.h"
+
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 
@@ -8,8 +10,8 @@ namespace orvalis::coupler {
 std::vector<HeaderChoice> operatorChoices() {
   std::vector<HeaderChoice> choices;
   for (const jet::Row& r : db::currentDatabase()->query(
-           "SELECT PerCode, IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') AS PerShow "
-           "FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName"))
+           std::string("SELECT PerCode, ") + db::kPersonShownName +
+           " AS PerShow FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName"))
     choices.emplace_back(r["PerCode"].asInteger(), r["PerShow"].asText());
   return choices;
 }

@@ -259,6 +259,13 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
   reportAbsentTables(plan);
 }
 
+void UpdateDatabaseFittingChoices(Connection& db) {
+  // A file without the fitting tests' table has no choice to keep; the
+  // step before says so.
+  const ColumnPlan plan = planColumns(db, {{"DSLTest", {"DSLMax"}}});
+  if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
+}
+
 void UpdateDatabaseNameBlanks(Connection& db) {
   if (db.isReadOnly()) return;
   // Spaces, tabs and no-break spaces, as typedName drops them from what is
@@ -465,6 +472,7 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
       {"UpdateDatabaseTestTable", UpdateDatabaseTestTable},
       {"createNewTables", createNewTables},
       {"UpdateDatabaseDSL_NALFields", UpdateDatabaseDSL_NALFields},
+      {"UpdateDatabaseFittingChoices", UpdateDatabaseFittingChoices},
       {"ConvertTextdateToDate", ConvertTextdateToDate},
       {"UpdateDatabaseImportFields", UpdateDatabaseImportFields},
       {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},

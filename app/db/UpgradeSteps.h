@@ -52,6 +52,9 @@ void UpdateDatabaseTestTable(jet::Connection& db);
 void UpdateDatabaseImportFields(jet::Connection& db);
 void createNewTables(jet::Connection& db);
 void UpdateDatabaseDSL_NALFields(jet::Connection& db);
+// The fitting choices a test keeps beyond those columns (the ear's maximum
+// output choice); quiet, and a file without the table is passed over.
+void UpdateDatabaseFittingChoices(jet::Connection& db);
 // The record lists' order indexes (<table>_ListOrder in the schema), the
 // client search's and the indexes of the columns a save looks up, where an
 // older file lacks them; quiet, and a file that cannot be written is passed

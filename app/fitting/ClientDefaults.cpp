@@ -1,8 +1,10 @@
 #include "fitting/ClientDefaults.h"
 
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslOptions.h"
 #include "fitting/DslTransducers.h"
 #include "fitting/FittingErrors.h"
+#include "fitting/NalDerivedSettings.h"
 #include "fitting/TestSession.h"
 #include "db/StillAsShown.h"
 #include "shell/IniSettings.h"
@@ -94,16 +96,19 @@ void readClientRow(const jet::Row& row, std::int32_t ear, DSLEarData& into) {
   if (b.dslsignalFilter == 0 || b.dslsignalFilter == 1) b.DSLMidLInputType = 1;
   if (b.dslsignalFilter == 2) b.DSLMidLInputType = 2;
   b.DSLAidStyle = column(row, "DSLDAidStyle", 0);
-  nal.NALCoupling[e] = b.DSLAidStyle == 0 ? 3 : b.DSLAidStyle == 2 ? 1 : b.DSLAidStyle == 3 ? 2 : 0;
+  nal.NALAidType[e] = nalAidTypeFor(b.DSLAidStyle);
   b.DSLCircuitType = column(row, "DSLDCircuitType", 0);
   b.DSLCompTh = column(row, "DSLDCompTh", 55);
-  nal.NALCompThWBSignal[e] = toInt16Checked(b.DSLCompTh);
+  // The wide-band threshold and the orientation as they were saved; a row
+  // saved without them takes them from the compression threshold and the
+  // azimuth.
+  nal.NALCompThWBSignal[e] = toInt16Checked(column(row, "NALCompThWBSignal", b.DSLCompTh));
   b.DSLHighLData = column(row, "DSLDHighlData", 1);
   b.DSLHighLInput = column(row, "DSLDHighLInput", 1);
   b.DSLHLToSPLTransform = column(row, "DSLDHLToSPLTransform", 0);
   b.DSLLoudnessFn = column(row, "DSLDLoudnessFn", 1);
   b.DSLLowLInput = column(row, "DSLDLowLInput", 1);
-  nal.NALOrientation[e] = b.DSLLowLInput == 1 ? 1 : b.DSLLowLInput == 2 ? 2 : 0;
+  nal.NALOrientation[e] = column(row, "NALOrientation", nalOrientationFor(b.DSLLowLInput));
   b.DSLMidLData = column(row, "DSLDMidLData", 1);
   b.DSLMidLInput = column(row, "DSLDMidLInput", 1);
   b.DSLupperLimit = column(row, "DSLDUpperLimit", 1);
@@ -158,6 +163,8 @@ std::vector<jet::Field> clientRowFields(std::int32_t cliCode, std::int32_t ear) 
       {"NALRECDEntryType", nal.NALRECDEntryType[e]},
       {"NALREDDEntryType", nal.NALREDDEntryType[e]},
       {"NALREUGEntryType", nal.NALREUGEntryType[e]},
+      {"NALCompThWBSignal", nal.NALCompThWBSignal[e]},
+      {"NALOrientation", nal.NALOrientation[e]},
   };
   // One number of aids for both ears, kept on the right ear's row.
   if (ear == 1) f.push_back({"NALNumOfAids", nal.NALNumOfAids[1]});
@@ -178,7 +185,7 @@ void getDSLTestRegistry(std::int32_t ear, DSLEarData& into) {
     b.dslsignalFilter = readKey(section, "DSLSignalFilter", 1);
     applySignalFilter(b);
     b.DSLAidStyle = readKey(section, "AidStyle", 0);
-    nal.NALAidType[e] = b.DSLAidStyle == 0 ? 3 : b.DSLAidStyle == 2 ? 1 : b.DSLAidStyle == 3 ? 2 : 0;
+    nal.NALAidType[e] = nalAidTypeFor(b.DSLAidStyle);
     b.DSLCircuitType = readKey(section, "CircuitType", 0);
     b.DSLCompTh = readKey(section, "CompTh", 40);
     nal.NALCompThWBSignal[e] = static_cast<std::int16_t>(b.DSLCompTh);
@@ -187,7 +194,7 @@ void getDSLTestRegistry(std::int32_t ear, DSLEarData& into) {
     b.DSLHLToSPLTransform = readKey(section, "HLtoSPLTransform", 0);
     b.DSLLoudnessFn = readKey(section, "LoudnessFn", 0);
     b.DSLLowLInput = readKey(section, "LowInput", 0);
-    nal.NALOrientation[e] = b.DSLLowLInput == 1 ? 1 : b.DSLLowLInput == 2 ? 2 : 0;
+    nal.NALOrientation[e] = nalOrientationFor(b.DSLLowLInput);
     b.DSLMidLData = readKey(section, "MidlData", 1);
     b.DSLMidLInput = readKey(section, "MidLInput", 1);
     b.DSLRECD = readKey(section, "RECD", 1);
@@ -300,6 +307,9 @@ void DSLOptions_SaveAllClientsDefault() {
 }
 
 void DSLOptions_SaveAsDefault() {
+  // A wide-band threshold typed and not yet left is saved as leaving the box
+  // reads it.
+  NALoptionCT_Validate();
   HourglassScope busy;
   SaveDSLEnvironment();
   SaveDSLClientDefaults(fittingState().DSLClient.CliCode);

@@ -191,20 +191,30 @@ void VentCombo_Click(int ear) {
   });
 }
 
+NumberField wideBandThresholdField() { return {.lowest = 0, .highest = 100, .maxLength = 3}; }
+
 void NALoptionCT_Validate() {
   try {
     TextControl& box = dslOptionsModel().NALoptionCT;
-    const auto value = parseNumber(box.Text);
-    if (value && roundToEvenWhole(*value) <= 100) {
-      // A valid entry is the ear's wide-band compression threshold.
-      const auto ear = static_cast<std::size_t>(fittingState().session.NALCurrentEar == 1 ? 1 : 2);
-      nal().NALCompThWBSignal[ear] = static_cast<std::int16_t>(roundToEvenWhole(*value));
+    if (!box.Typed) return;
+    box.Typed = false;
+    std::int16_t& inUse = nal().NALCompThWBSignal[fittingState().session.NALCurrentEar == 1 ? 1 : 2];
+    // Two refusals, each with its own words: a whole number past 100, and a
+    // text that is no whole number at all.
+    NumberField any = wideBandThresholdField();
+    any.highest = 999;
+    const auto whole = typedNumberValue(box.Text, any);
+    if (whole && *whole <= wideBandThresholdField().highest) {
+      if (inUse != static_cast<std::int16_t>(*whole)) fittingState().session.DSLTestChanged = true;
+      inUse = static_cast<std::int16_t>(*whole);
+      box.Text = std::to_string(inUse);
       return;
     }
-    messageBox(value ? "Please enter an integer value between 0 and 100  for CT of wide band signal."
+    messageBox(whole ? "Please enter an integer value between 0 and 100  for CT of wide band signal."
                      : "Please enter an integer value for CT of wide band signal.",
                BoxButtons::OK);
-    box.Text = "52";
+    // A refused entry leaves the threshold as it was, and the box says so.
+    box.Text = std::to_string(inUse);
   } catch (const std::exception& e) {
     fittingBox("NALoptionCT_Validate_error: " + fittingError(e).description);
   }

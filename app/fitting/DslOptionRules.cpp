@@ -8,6 +8,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/MeasuredCurves.h"
+#include "fitting/NalDerivedSettings.h"
 #include "fitting/NalOutputsPanel.h"
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTransforms.h"
@@ -141,16 +142,8 @@ void optionListPicked(int ear, OptionList which) {
       case OptionList::AidStyle:
         if (chosen) {
           r.DSLAidStyle = p - 1;
-          switch (p) {
-            case 1: n.NALAidType[e] = 3; break;
-            case 2: n.NALAidType[e] = 0; break;
-            case 3: n.NALAidType[e] = 1; break;
-            case 4: n.NALAidType[e] = 2; break;
-            default:
-              messageBox("For NAL-NL1; ITE type aid will be used", BoxButtons::OK);
-              n.NALAidType[e] = 2;
-              break;
-          }
+          if (p >= 5) messageBox("For NAL-NL1; ITE type aid will be used", BoxButtons::OK);
+          n.NALAidType[e] = nalAidTypeFor(r.DSLAidStyle);
         }
         applyTransducerRules();
         break;
@@ -160,7 +153,7 @@ void optionListPicked(int ear, OptionList which) {
         if (p >= 3)
           messageBox("Attention: For NAL targets 90 Degree cannot be used. Only DSL targets will be effected",
                      BoxButtons::OK);
-        n.NALOrientation[e] = p >= 3 ? 2 : p - 1;
+        n.NALOrientation[e] = nalOrientationFor(r.DSLLowLInput);
         break;
       case OptionList::ThType:
         if (!chosen) break;

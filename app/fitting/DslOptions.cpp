@@ -262,6 +262,7 @@ void NALOptionsLoad() {
     // The wide-band compression threshold of the ear on view.
     const auto nalEar = static_cast<std::size_t>(fittingState().session.NALCurrentEar == 1 ? 1 : 2);
     m.NALoptionCT.Text = std::to_string(n.NALCompThWBSignal[nalEar]);
+    m.NALoptionCT.Typed = false;
     screenLoading() = false;
   } catch (const std::exception& e) {
     screenLoading() = false;
@@ -270,6 +271,8 @@ void NALOptionsLoad() {
 }
 
 void closeDSLOptions() {
+  // A threshold typed and not yet left is read as leaving the box reads it.
+  NALoptionCT_Validate();
   if (dslOptionsHooks().closeWindow) dslOptionsHooks().closeWindow();
   if (DSL_ValidateAllData()) {
     DSL_RunCommand("refresh");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fitting/FittingWindowModel.h"
+#include "shell/TypedNumber.h"
 #include "shell/helpers/HookList.h"
 
 namespace orvalis {
@@ -88,7 +89,13 @@ void aidNumComboR_Click();
 void CompChCombo_Click(int ear);
 void tubingCombo_Click(int ear);
 void VentCombo_Click(int ear);
+// The wide-band compression threshold box ("CTWB") read, when the person
+// typed into it, as it is left and as the window closes: a whole number of
+// 0 to 100 dB is the threshold of the ear on view and stays shown; any other
+// text is refused with its box, and the box shows the threshold in use again.
 void NALoptionCT_Validate();
+// What the box takes, through the program's one reader of typed numbers.
+NumberField wideBandThresholdField();
 
 void showTubingSuggest();
 void showVentingSuggest();

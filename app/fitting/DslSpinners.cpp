@@ -1,5 +1,6 @@
 #include "fitting/DslSpinners.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -53,6 +54,7 @@ void inputStep(bool up) {
     box.Text = "65";
   }
   record.DSLResInput = stored(box);
+  box.Typed = false;
   fittingState().session.DSLTestChanged = true;
   OnClickRefreshDLL();
 }
@@ -70,11 +72,63 @@ void reserveStep(bool up) {
     else if (x > 20) box.Text = "20";
   }
   record.DSLResGain = stored(box);
+  box.Typed = false;
   fittingState().session.DSLTestChanged = true;
   OnClickRefreshDLL();
 }
 
+// One box's typed text into the record; whether the value in use changed.
+bool takeBox(TextControl& box, std::int16_t& inUse, const NumberField& field, const std::string& refusal) {
+  if (!box.Typed) return false;
+  box.Typed = false;
+  const std::optional<double> value = typedNumberValue(box.Text, field);
+  if (!value) {
+    box.Text = std::to_string(inUse);
+    messageBox(refusal, BoxButtons::OK);
+    return false;
+  }
+  const auto typed = static_cast<std::int16_t>(*value);
+  box.Text = std::to_string(typed);
+  if (typed == inUse) return false;
+  inUse = typed;
+  return true;
+}
+
+std::string rangeRefusal(const NumberField& field, const char* caption) {
+  return "Please enter an integer value between " + numberText(field.lowest) + " and " + numberText(field.highest) +
+         " for " + caption + ".";
+}
+
 }  // namespace
+
+NumberField reserveGainField() { return {.lowest = 0, .highest = 20, .maxLength = 2}; }
+
+NumberField inputLevelField() {
+  return {.lowest = 40, .highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh), .maxLength = 3};
+}
+
+void takeDerivationBoxes(bool refreshAfter) {
+  FittingWindowModel& w = fittingWindowModel();
+  DSLEarData& record = fittingState().currentEarRecord();
+  bool changed = takeBox(w.tTxtReserveGain, record.DSLResGain, reserveGainField(),
+                         rangeRefusal(reserveGainField(), "Reserve Gain (dB)"));
+  if (w.tTxtInput_HA.Typed) {
+    const std::int16_t before = record.DSLResInput;
+    std::int16_t level = before;
+    if (takeBox(w.tTxtInput_HA, level, inputLevelField(), rangeRefusal(inputLevelField(), "Input (dB)"))) {
+      if (level < record.DSLCompTh) {
+        w.tTxtInput_HA.Text = std::to_string(before);
+        messageBox("Input Level for 2cc Target gain cannot be less than Compression Threshold.", BoxButtons::OK);
+      } else {
+        record.DSLResInput = level;
+        changed = true;
+      }
+    }
+  }
+  if (!changed) return;
+  fittingState().session.DSLTestChanged = true;
+  if (refreshAfter) OnClickRefreshDLL();
+}
 
 void SpinButton5_SpinDown() { inputStep(false); }
 void SpinButton5_SpinUp() { inputStep(true); }

@@ -78,12 +78,9 @@ void thresholdCall(std::int16_t age, std::int16_t transducer, std::int16_t trans
   copyOutput(outCoup, fieldCoup);
 }
 
-// The reserve gain of the window in tenths of a dB, single precision.
-float reserveGainTenths() {
-  const auto value = parseNumber(fittingWindowModel().tTxtReserveGain.Text);
-  if (!value) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-  return static_cast<float>(*value) * 10.0f;
-}
+// The ear's reserve gain in tenths of a dB, single precision: the value its
+// box shows once the box is read (DslSpinners.h), never a text half typed.
+float reserveGainTenths() { return static_cast<float>(fittingState().currentEarRecord().DSLResGain) * 10.0f; }
 
 // Output minus input, and that plus the reserve; -999 where the output has
 // none, and where the input has none (a gain over no input is no gain).

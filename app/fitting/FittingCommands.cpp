@@ -7,6 +7,7 @@
 #include "fitting/CurveColours.h"
 #include "fitting/FittingDeletes.h"
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslSpinners.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FixedGridLayouts.h"
@@ -198,7 +199,8 @@ void DSLTestFrm_Load() {
 }
 
 void DSLTestFrm_Unload() {
-  saveTypedOperator(fittingWindowModel().HOpr.Text);
+  // A typed operator joins the personnel only with a test saved under the
+  // name (saveTypedOperator): closing adds no one.
   getDSLNALFormControlsState();
   writeDSLNALFormControlsState();
   shellState().fittingWindowLoaded = false;
@@ -296,6 +298,8 @@ void DSLExitTest() {
 }
 
 void DSL_ShowPrintWindow() {
+  // The pages print what the Info screen's boxes show.
+  takeDerivationBoxes(false);
   const int page = fittingWindowModel().SSTab1;
   const bool nal = page == 7 || page == 5 || page == 2;
   if (fittingWindowHooks().openPrint) fittingWindowHooks().openPrint(nal);

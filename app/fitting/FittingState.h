@@ -179,8 +179,7 @@ struct DSLSelection {
 struct NALSettings {
   std::array<std::int32_t, 4> NALNumOfAids{}, NALChannels{}, NALTubing{}, NALventing{}, NALThType{},
       NALmeasRECDType{}, NALTransducerTHInputType{}, NALRECDEntryType{}, NALREDDEntryType{}, NALREUGEntryType{},
-      NALCrvSignalOutputType{}, NALprmOutputType1{}, NALprmOutputType2{}, NALOrientation{}, NALAidType{},
-      NALCoupling{};
+      NALCrvSignalOutputType{}, NALprmOutputType1{}, NALprmOutputType2{}, NALOrientation{}, NALAidType{};
   std::array<std::int16_t, 4> NALprmGainAt1Selection{}, NALprmGainAt2Selection{}, NALprmGainAt3Selection{},
       NALCompThWBSignal{};
 };

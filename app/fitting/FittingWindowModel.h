@@ -69,6 +69,9 @@ struct TextControl {
   std::string Text;
   bool Visible = true;
   bool Enabled = true;
+  // The person typed into the box since it last showed the value in use:
+  // what it holds is still to be read.
+  bool Typed = false;
 };
 
 struct ScrollControl {

@@ -148,6 +148,7 @@ void assessmentKeyDown(int keyCode) {
   if (grid.row() < grid.fixedRows() || grid.col() < grid.fixedCols()) return;
   if (!assessmentColumnEditable(grid.col())) return;
   LastKeyCell& last = lastKeyCellAssessment();
+  last.refusal.clear();
   // A letter is refused as a separator is, with the digits after it.
   if (keyCode >= 'A' && keyCode <= 'Z') keyCode = kKeyOtherSeparator;
   if (endsGridValue(keyCode)) {
@@ -174,9 +175,11 @@ void assessmentKeyDown(int keyCode) {
     if (!text.empty()) text.pop_back();
     typedInto(last, grid, false);
   } else {
-    const NumberKeyResult typed = typeNumberKey(text, assessmentKeyCharacter(keyCode), assessmentField(grid.col()),
-                                                afresh, last.refusingDigits);
+    const char character = assessmentKeyCharacter(keyCode);
+    const NumberField field = assessmentField(grid.col());
+    const NumberKeyResult typed = typeNumberKey(text, character, field, afresh, last.refusingDigits);
     typedInto(last, grid, typed.refusingDigits);
+    last.refusal = refusalWords(typed, character, field);
     text = typed.text;
   }
   if (text != grid.text()) {
@@ -232,6 +235,7 @@ bool verificationColumnEditable(const GridModel& grid, int column) {
 GridMove verificationKeyPress(GridModel& grid, char character) {
   if (grid.row() < grid.fixedRows()) return GridMove::None;
   LastKeyCell& last = &grid == &fittingWindowModel().Gr_DSLMidVerification ? lastKeyCellMid() : lastKeyCellHL();
+  last.refusal.clear();
   if (character == 9 || character == 13) {
     // Tab and Enter move on from every cell, a target's too, and end the
     // value typed; also where the grid has no cell further on, the next
@@ -257,6 +261,7 @@ GridMove verificationKeyPress(GridModel& grid, char character) {
       // separator) is refused: the cell keeps its text.
       const NumberKeyResult typed = typeNumberKey(text, character, verificationField(), afresh, last.refusingDigits);
       if (!typed.refused || typed.refusingDigits) typedInto(last, grid, typed.refusingDigits);
+      last.refusal = refusalWords(typed, character, verificationField());
       text = typed.text;
     }
   }

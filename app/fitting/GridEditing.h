@@ -9,9 +9,10 @@
 // What a cell shows is only ever what the person typed: the keys go through
 // the program's one reader of typed numbers (shell/TypedNumber), so a key
 // that would take a value past its range or make it no number is refused and
-// the cell keeps its text, a separator the cell cannot take refuses the
-// digits after it too ("40.5" never becomes 405), and the first digit typed
-// into a cell just reached, or after Return, starts a new value.
+// the cell keeps its text (the window says why), a separator the cell cannot
+// take refuses the digits after it too ("40.5" never becomes 405), and the
+// first digit typed into a cell just reached, or after Return, starts a new
+// value.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +89,9 @@ struct LastKeyCell {
   // Return, a move or the grid losing the focus ended the value: the next
   // digit starts a new one even in the same cell.
   bool valueEnded = true;
+  // The words said of the last key where it was refused; empty where the
+  // last key was taken.
+  std::string refusal;
 };
 LastKeyCell& lastKeyCellMid();
 LastKeyCell& lastKeyCellHL();

@@ -55,8 +55,8 @@ void DSL_ChangeTitles() {
     FittingState& state = fittingState();
     const int ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
     const DSLEarData& r = state.earRecord(ear);
-    w.tTxtReserveGain.Text = std::to_string(r.DSLResGain);
-    w.tTxtInput_HA.Text = std::to_string(r.DSLResInput);
+    w.tTxtReserveGain = {std::to_string(r.DSLResGain), w.tTxtReserveGain.Visible, w.tTxtReserveGain.Enabled, false};
+    w.tTxtInput_HA = {std::to_string(r.DSLResInput), w.tTxtInput_HA.Visible, w.tTxtInput_HA.Enabled, false};
     w.tTxtInput_HA.Visible = r.DSLCircuitType != 0;
 
     const bool coupler = r.DSLMidLInput == 2;

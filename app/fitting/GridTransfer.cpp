@@ -4,6 +4,7 @@
 
 #include "fitting/CalculationChain.h"
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslSpinners.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/GridEditing.h"
@@ -225,6 +226,8 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
 
 void DSL_WriteToTest() {
   try {
+    // The Info screen's boxes go into the record with the grids.
+    takeDerivationBoxes(false);
     FittingState& state = fittingState();
     FittingWindowModel& window = fittingWindowModel();
     // A cleared picker keeps the session's dates: the report and the next save
@@ -272,6 +275,9 @@ DslRefreshSteps& dslRefreshSteps() {
 void DSL_Refresh() {
   try {
     pushHourglassPointer();
+    // What the Info screen's boxes hold is read before the titles show the
+    // record in them again.
+    takeDerivationBoxes(false);
     DslRefreshSteps& steps = dslRefreshSteps();
     if (steps.changeTitles) steps.changeTitles();
     DSL_WriteToTest();

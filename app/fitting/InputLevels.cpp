@@ -123,11 +123,8 @@ DSLCurve getCurveInputLevels(std::int16_t curveCode, std::int32_t ear, float lev
       case 19: case 20: case 29: case 30: return DSL_getInputs(curveCode, ear, 3, true);
       case 35: {
         const DSLEarData& record = fittingState().earRecord(ear);
-        if (record.DSLCircuitType == 1 || record.DSLCircuitType == 2) {
-          const auto input = parseNumber(fittingWindowModel().tTxtInput_HA.Text);
-          if (!input) throw NumberedError(kErrTypeMismatch, "Type mismatch");
-          return withAll(tenthsOf(*input));
-        }
+        // The ear's 2cc input level, as its box shows it once read.
+        if (record.DSLCircuitType == 1 || record.DSLCircuitType == 2) return withAll(tenthsOf(record.DSLResInput));
         if (record.DSLCircuitType == 0) {
           const std::int32_t spectrum = record.DSLspeechSpectrum;
           return fromSpeechSpectrum(spectrum >= 0 && spectrum <= 2 ? static_cast<std::int16_t>(spectrum) : std::int16_t{0});

@@ -1,5 +1,6 @@
 #include "fitting/TestHeader.h"
 
+#include "db/TestOperators.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -14,9 +15,8 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* kOperators =
-    "SELECT PerCode AS Code, PerName || ' ' || PerLastName AS Shown FROM Personel "
-    "WHERE PerDel = 0 ORDER BY PerName, PerLastName";
+const std::string kOperators = std::string("SELECT PerCode AS Code, ") + db::kPersonShownName +
+                               " AS Shown FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName";
 constexpr const char* kAnalyzers =
     "SELECT DISTINCT InsCode AS Code, InsModel || '. Sn:  ' || InsSerialNo AS Shown FROM Instrument "
     "WHERE InsDel = 0 AND (InsType = 'Analyzer' OR InsType = 'Audiometer & Analyzer') ORDER BY InsModel, InsSerialNo";
@@ -54,7 +54,7 @@ bool pick(const ListControl& list, std::int32_t& code, std::string& shown) {
 
 void initDSLListDatabases() {
   FittingWindowModel& w = fittingWindowModel();
-  fill(w.HOpr, kOperators);
+  fill(w.HOpr, kOperators.c_str());
   fill(w.HAnalyzer, kAnalyzers);
   fill(w.HAudiometer, kAudiometers);
 }
@@ -132,21 +132,12 @@ void HAudiometer_Click() {
   if (pick(fittingWindowModel().HAudiometer, s.DSLInsCode_1, s.DSLAudiometerName)) s.DSLTestChanged = true;
 }
 
-void saveTypedOperator(const std::string& name) {
-  try {
-    if (name.empty()) return;
-    for (const std::string& item : fittingWindowModel().HOpr.items)
-      if (item == name) return;
-    std::string first = name, last;
-    const auto blank = name.find(' ');
-    if (blank != std::string::npos && blank + 1 < name.size()) {
-      first = name.substr(0, blank);
-      last = name.substr(blank + 1);
-    }
-    fittingDatabase()->insert("Personel", {{"PerName", first}, {"PerLastName", last}});
-    initDSLListDatabases();
-  } catch (const std::exception&) {
-  }
+void saveTypedOperator(jet::Connection& db) {
+  FittingSession& s = fittingState().session;
+  const db::TestOperator person = db::operatorForTest(db, fittingWindowModel().HOpr.Text);
+  if (person.name.empty()) return;
+  s.DSLOperatorCode = static_cast<std::int32_t>(person.code);
+  s.DSLOperatorName = person.name;
 }
 
 }  // namespace orvalis

@@ -4,6 +4,8 @@
 // the current ear and client in the ear button, ear menu and status bar.
 #pragma once
 
+#include "jet/Connection.h"
+
 #include <string>
 
 namespace orvalis {
@@ -17,9 +19,12 @@ void showTestDateTime();
 void HOpr_Click();
 void HAnalyzer_Click();
 void HAudiometer_Click();
-// A name typed into the operator list that no entry matches becomes a new
-// personnel row ("first last" split at the first blank); errors are silent.
-void saveTypedOperator(const std::string& name);
+// The operator the save stores with the test: the person of the personnel
+// whose name the operator list's text is (letter case and the blanks at its
+// ends aside), added by this save when no one has that name. An empty text
+// leaves the test's operator as it was. Runs inside the save's transaction;
+// throws jet::DbError.
+void saveTypedOperator(jet::Connection& db);
 
 // Age text of the client line: the months for 1 to 60, else "Adult"; a
 // newborn (0) shows "0", an unknown age (100) "Adult".

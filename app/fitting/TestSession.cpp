@@ -79,13 +79,13 @@ bool headerDatesAccepted() {
 int dayNumber(const LocalDateTime& d) { return d.year * 400 + d.month * 32 + d.day; }
 
 struct SavedHeader {
-  std::int32_t stored, saved, tstCode;
-  std::string testDate, testTime, lastSaveDate, lastSaveTime;
+  std::int32_t stored, saved, tstCode, operatorCode;
+  std::string testDate, testTime, lastSaveDate, lastSaveTime, operatorName;
 };
 
 SavedHeader headerOf(const FittingSession& s) {
-  return {s.DSLTestStored, s.DSLTestSaved, s.DSLCurrentTstCode, s.DSLTestDate, s.DSLTestTime, s.DSLLastSaveDate,
-          s.DSLLastSaveTime};
+  return {s.DSLTestStored,   s.DSLTestSaved,    s.DSLCurrentTstCode, s.DSLOperatorCode, s.DSLTestDate,
+          s.DSLTestTime,     s.DSLLastSaveDate, s.DSLLastSaveTime,   s.DSLOperatorName};
 }
 
 void restoreHeader(FittingSession& s, const SavedHeader& h) {
@@ -96,6 +96,9 @@ void restoreHeader(FittingSession& s, const SavedHeader& h) {
   s.DSLTestTime = h.testTime;
   s.DSLLastSaveDate = h.lastSaveDate;
   s.DSLLastSaveTime = h.lastSaveTime;
+  // A person the failed save added is gone with it.
+  s.DSLOperatorCode = h.operatorCode;
+  s.DSLOperatorName = h.operatorName;
 }
 
 std::vector<jet::Field> testRowFields() {
@@ -115,8 +118,12 @@ void fillSourceListsOfWindow() {
   initializeNALSignalFilter();
 }
 
+// After a save: the dates it stamped, and the operator it stored (a person it
+// added is in the list now).
 void showWindowDates() {
   FittingWindowModel& w = fittingWindowModel();
+  initDSLListDatabases();
+  w.HOpr.Text = session().DSLOperatorName;
   w.tstDate.Text = session().DSLTestDate;
   w.tstLSDate.Text = session().DSLLastSaveDate;
   showTestDateTime();
@@ -411,6 +418,7 @@ bool DSL_Test_Save_NEW() {
     db::TestFiling filing;
     filing.client = db::keyOrNone(s.DSLCliCode);
     const bool written = db::writeTestAsFiled(*db, filing, [&] {
+      saveTypedOperator(*db);
       tstCode = db->insert("Test", testRowFields());
       writeTestRows(*db, tstCode, false);
     });
@@ -442,6 +450,7 @@ bool DSL_Test_Save_EXISTING() {
       // the rewrite changed what it holds, so that a test opened and saved
       // unchanged is stored as it was.
       const std::string contentBefore = storedContent(*db, s.DSLCurrentTstCode);
+      saveTypedOperator(*db);
       if (db->update("Test", testRowFields(), "TstCode", s.DSLCurrentTstCode) == 0)
         throw NumberedError(3021, "The DSL/NAL test was not found");
       writeTestRows(*db, s.DSLCurrentTstCode, true);

@@ -10,6 +10,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/MeasuredCurves.h"
+#include "fitting/NalDerivedSettings.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
@@ -43,6 +44,7 @@ std::vector<Field> earRowFields(std::int64_t tstCode, std::int32_t ear, bool exi
       {"DSLAidCode", state.earAid(ear).DSLAidCode},
       {"DSLCircuitType", r.DSLCircuitType},
       {"DSLupperLimit", r.DSLupperLimit},
+      {"DSLMax", r.DSLMax},
       {"DSLLoudnessFn", r.DSLLoudnessFn},
       {"DSLRECD", r.DSLRECD},
       {"DSLHLToSPLTransform", r.DSLHLToSPLTransform},
@@ -252,15 +254,17 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     if (!t["DSLResInput"].isNull()) w.DSLResInput = toInt16Checked(t["DSLResInput"].asInteger());
     if (!t["DSLSignalFilter"].isNull()) w.dslsignalFilter = static_cast<std::int32_t>(t["DSLSignalFilter"].asInteger());
 
-    // NAL settings the DSL columns decide.
-    nal.NALCompThWBSignal[e] = toInt16Checked(w.DSLCompTh);
-    switch (w.DSLAidStyle) {
-      case 0: nal.NALAidType[e] = 3; break;
-      case 2: nal.NALAidType[e] = 1; break;
-      case 3: nal.NALAidType[e] = 2; break;
-      default: nal.NALAidType[e] = 0; break;
-    }
-    nal.NALOrientation[e] = (w.DSLLowLInput == 1 || w.DSLLowLInput == 2) ? 1 : 0;
+    // The NAL settings the DSL columns decide. The wide-band threshold and the
+    // orientation read back as they were saved, which the operator may have
+    // set apart from the compression threshold and the azimuth; a row saved
+    // without them reads as such rows always read.
+    nal.NALCompThWBSignal[e] =
+        t["NALCompThWBSignal"].isNull() ? toInt16Checked(w.DSLCompTh) : toInt16Checked(t["NALCompThWBSignal"].asInteger());
+    nal.NALAidType[e] = nalAidTypeFor(w.DSLAidStyle);
+    nal.NALOrientation[e] = !t["NALOrientation"].isNull() ? static_cast<std::int32_t>(t["NALOrientation"].asInteger())
+                            : (w.DSLLowLInput == 1 || w.DSLLowLInput == 2) ? 1
+                                                                            : 0;
+    if (!t["DSLMax"].isNull()) w.DSLMax = static_cast<std::int32_t>(t["DSLMax"].asInteger());
     if (!t["NALTransducerTHInputType"].isNull())
       nal.NALTransducerTHInputType[e] = static_cast<std::int32_t>(t["NALTransducerTHInputType"].asInteger());
     const bool thresholdInput = nal.NALTransducerTHInputType[e] == 1;
@@ -287,7 +291,13 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     optional32("NALCrvSignalOutputType", nal.NALCrvSignalOutputType[e]);
     optional32("NALprmOutputType1", nal.NALprmOutputType1[e]);
     optional32("NALprmOutputType2", nal.NALprmOutputType2[e]);
+    // The reference conditions the targets were computed under belong to the
+    // test as its limiting does; the ear read last decides, as for limiting.
     optional32("NALLimiting", dslEnvironment().NALLimiting);
+    optional32("NALrefPosition", dslEnvironment().NALrefPosition);
+    optional32("NALTargetTypeSelection", dslEnvironment().NALTargetTypeSelection);
+    optional32("NALrefMicrophone", dslEnvironment().NALrefMicrophone);
+    if (!t["NALMicExist"].isNull()) dslEnvironment().NALMicExist = t["NALMicExist"].asInteger() != 0;
     optional16("NALprmGainAt1Selection", nal.NALprmGainAt1Selection[e]);
     optional16("NALprmGainAt2Selection", nal.NALprmGainAt2Selection[e]);
     optional16("NALprmGainAt3Selection", nal.NALprmGainAt3Selection[e]);

@@ -1,6 +1,7 @@
 #include "shell/TypedNumber.h"
 
 #include "decimal/DecimalText.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis {
 
@@ -45,23 +46,42 @@ bool withinLength(std::string_view text, const NumberField& field) {
   return field.maxLength == 0 || text.size() <= field.maxLength;
 }
 
-// While typing: a text on its way to a number of the field. More digits only
-// take a value further from zero, so a positive value above the field's
-// highest, or a negative one below its lowest, can never come right; a
-// positive value below a positive lowest still can.
-bool canStand(std::string_view text, const NumberField& field) {
-  if (!withinLength(text, field)) return false;
+// Whether more digits typed after a whole positive `value` of `digits`
+// digits can take it into [lowest, highest] within the field's length (six
+// digits where the field sets none).
+bool canGrowInto(double value, std::size_t digits, const NumberField& field, std::size_t textLength) {
+  const std::size_t room = field.maxLength ? field.maxLength - std::min(field.maxLength, textLength) : 6;
+  double low = value, high = value;
+  for (std::size_t more = 0; more <= room && digits + more <= 15; ++more) {
+    if (high >= field.lowest && low <= field.highest) return true;
+    low *= 10;
+    high = high * 10 + 9;
+  }
+  return false;
+}
+
+// While typing: why a text can never come to be a number of the field, or
+// nothing when it still can. More digits only take a value further from
+// zero, so a positive value above the field's highest, or a negative one
+// below its lowest, can never come right; a positive value below a
+// positive lowest can only where more digits reach the range ("4" where the
+// field takes 50 to 70 never does).
+std::optional<NumberRefusal> whyCannotStand(std::string_view text, const NumberField& field) {
+  if (!withinLength(text, field)) return NumberRefusal::Length;
   const bool noResponse = field.noResponseMark && !text.empty() && text.front() == '*';
   const std::string_view number = noResponse ? text.substr(1) : text;
   if (number.find('.') != std::string_view::npos &&
       number.size() - number.find('.') - 1 > static_cast<std::size_t>(field.decimals))
-    return false;
+    return NumberRefusal::Decimals;
   const auto plain = plainNumber(number);
-  if (!plain) return true;
+  if (!plain) return std::nullopt;
   const double highest = noResponse ? field.noResponseHighest : field.highest;
-  if (plain->value > highest) return false;
-  if (plain->value < 0 && plain->value < field.lowest) return false;
-  return true;
+  if (plain->value > highest) return NumberRefusal::Range;
+  if (plain->value < 0 && plain->value < field.lowest) return NumberRefusal::Range;
+  if (!noResponse && field.lowest > 0 && plain->value < field.lowest && number.find('.') == std::string_view::npos &&
+      !canGrowInto(plain->value, number.size(), field, text.size()))
+    return NumberRefusal::Range;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -79,32 +99,30 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
                               bool refusingDigits) {
   const std::string base = afresh ? std::string() : std::string(text);
   const bool refusing = !afresh && refusingDigits;
-  const NumberKeyResult refused{std::string(text), true, refusing};
-  const NumberKeyResult refusedWithDigitsAfter{std::string(text), true, true};
-  // A key that would take the value past the field (its range, decimals or
-  // length) refuses the value whole: what was typed before it is only the
-  // start of a number the field cannot hold ("125" where the field ends at
-  // 120 is no 12), so the cell empties and the digits after it are refused
-  // until the value ends. The person sees at once that nothing is taken.
-  const NumberKeyResult refusedWhole{std::string(), true, true};
+  // A refused key leaves the text as it was before it. `digitsAfter`: the
+  // digits typed after it are refused too, until the value ends, so that
+  // they never join those before it.
+  const auto refuse = [&](NumberRefusal why, bool digitsAfter, std::string attempt) {
+    return NumberKeyResult{std::string(text), true, digitsAfter || refusing, why, std::move(attempt)};
+  };
   std::string next;
   switch (numberKeyKind(key)) {
     case NumberKeyKind::Digit:
-      if (refusing) return refused;
+      if (refusing) return refuse(NumberRefusal::AfterRefusedKey, true, std::string(1, key));
       next = base + key;
       break;
     case NumberKeyKind::DecimalMark:
       if (field.decimals <= 0 || !hasDigit(base) || base.find('.') != std::string::npos)
-        return refusedWithDigitsAfter;
+        return refuse(NumberRefusal::Separator, true, std::string(1, key));
       next = base + '.';
       break;
     case NumberKeyKind::OtherSeparator:
-      return refusedWithDigitsAfter;
+      return refuse(NumberRefusal::Separator, true, std::string(1, key));
     case NumberKeyKind::Minus: {
       // A minus where the field stays at or above zero is refused with the
       // digits after it: "-5" is no 5.
-      if (field.lowest >= 0) return refusedWithDigitsAfter;
-      if (base.find('-') != std::string::npos) return refused;
+      if (field.lowest >= 0) return refuse(NumberRefusal::Minus, true, "-");
+      if (base.find('-') != std::string::npos) return refuse(NumberRefusal::Minus, false, "-");
       const std::size_t at = !base.empty() && base.front() == '*' ? 1 : 0;
       next = base.substr(0, at) + "-" + base.substr(at);
       break;
@@ -112,18 +130,64 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
     case NumberKeyKind::NoResponse:
       // A no-response mark where the field takes none is refused with the
       // digits after it: "*50" is no threshold of 50.
-      if (!field.noResponseMark) return refusedWithDigitsAfter;
-      if (base.find('*') != std::string::npos) return refused;
+      if (!field.noResponseMark) return refuse(NumberRefusal::NoResponse, true, "*");
+      if (base.find('*') != std::string::npos) return refuse(NumberRefusal::NoResponse, false, "*");
       next = "*" + base;
       break;
     case NumberKeyKind::Other:
       // A letter or any other sign is refused like a separator: the digits
       // after it never join those before it ("4x5" is no 45).
-      return refusedWithDigitsAfter;
+      return refuse(NumberRefusal::OtherKey, true, std::string(1, key));
   }
-  if (!canStand(next, field)) return refusedWhole;
+  // A key that would take the value past the field (its length, decimals or
+  // range) is refused alone: what was typed before it stays, and is said to
+  // be all the field took ("125" where the field ends at 120 leaves 12,
+  // with the range said). The digits after it are refused too: "1250" is
+  // never 120.
+  if (const auto why = whyCannotStand(next, field)) return refuse(*why, true, next);
   const bool digitTaken = numberKeyKind(key) == NumberKeyKind::Digit || numberKeyKind(key) == NumberKeyKind::DecimalMark;
-  return {next, false, digitTaken ? false : refusing};
+  return {next, false, digitTaken ? false : refusing, NumberRefusal::None, next};
+}
+
+std::string numberFieldRule(const NumberField& field) {
+  std::string rule = std::string(field.decimals <= 0 ? "whole numbers" : "numbers") + " from " +
+                     numberText(field.lowest) + " to " + numberText(field.highest);
+  if (field.decimals == 1) rule += " with one decimal";
+  if (field.decimals > 1) rule += " with up to " + std::to_string(field.decimals) + " decimals";
+  if (field.noResponseMark) rule += "; a \"*\" first for no response, up to " + numberText(field.noResponseHighest);
+  return rule;
+}
+
+std::string refusalWords(const NumberKeyResult& result, char key, const NumberField& field) {
+  if (!result.refused) return {};
+  // Quoted as the field would have shown it.
+  const std::string& typed = result.attempt;
+  const std::string rule = numberFieldRule(field);
+  const std::string quoted = "\"" + typed + "\"";
+  switch (result.refusal) {
+    case NumberRefusal::None:
+      return {};
+    case NumberRefusal::Separator:
+    case NumberRefusal::OtherKey:
+      // A key the caller could only name as some other separator is named
+      // as no key at all.
+      if (typed == " ") return "That key is not taken here: " + rule + ".";
+      return quoted + " is not taken here: " + rule + ".";
+    case NumberRefusal::Minus:
+    case NumberRefusal::NoResponse:
+      if (field.lowest < 0 && result.refusal == NumberRefusal::Minus) return "The value has its \"-\" already.";
+      if (field.noResponseMark && result.refusal == NumberRefusal::NoResponse) return "The value has its \"*\" already.";
+      return quoted + " is not taken here: " + rule + ".";
+    case NumberRefusal::AfterRefusedKey:
+      return "\"" + std::string(1, key) + "\" is not taken after a refused key: type the value again (" + rule + ").";
+    case NumberRefusal::Range:
+      return typed + " is out of range: " + rule + ".";
+    case NumberRefusal::Decimals:
+      return typed + " has too many decimals: " + rule + ".";
+    case NumberRefusal::Length:
+      return typed + " is too long: at most " + std::to_string(field.maxLength) + " characters here.";
+  }
+  return {};
 }
 
 std::optional<double> typedNumberValue(std::string_view text, const NumberField& field) {

@@ -35,6 +35,10 @@
 //      page, that the focus is on it now)
 //   NAMED <tab> control name <tab> the name a reader must hear for it
 //     (the speech boxes of the audiogram window, by their row and column)
+//   REFUSED <tab> control name <tab> "cell" or "box" <tab> the words
+//     (after a key the control refused: the reader must have been told
+//      those words as the description of the part it is on, the grid's
+//      current cell or the box)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
@@ -89,6 +93,7 @@
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
@@ -194,7 +199,8 @@ std::string tellMark() {
 }
 
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
-               QWidget* focusBack, const std::string& quiet, const std::string& arrived) {
+               QWidget* focusBack, const std::string& quiet, const std::string& arrived,
+               const std::string& refused) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -214,6 +220,7 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
+  if (!refused.empty()) std::cout << "REFUSED\t" << refused << '\n';
   if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   // The reader judges what it was told (or not told) once it has heard the
   // mark, told after all the view's work has run.
@@ -225,9 +232,9 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
 // each time the reader asks.
 bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
               const std::string& told = {}, QWidget* focusBack = nullptr, const std::string& quiet = {},
-              const std::string& arrived = {}) {
+              const std::string& arrived = {}, const std::string& refused = {}) {
   for (;;) {
-    writeView(window, view, only, told, focusBack, quiet, arrived);
+    writeView(window, view, only, told, focusBack, quiet, arrived, refused);
     switch (readerAnswer()) {
       case ReaderSays::Next: return true;
       case ReaderSays::End: return false;
@@ -538,6 +545,46 @@ std::string readArriveStep(QWidget* window, const ArriveStep& step) {
   return announce(step.window, key + " into " + arrived, nullptr, {}, nullptr, {}, arrived) ? "" : kReaderStopped;
 }
 
+// Keys typed into a field, the last of which it refuses: a grid's cell (by
+// its frequency) or a box.
+struct RefusedStep {
+  std::string window;
+  std::string control;
+  std::string frequency;  // the grid's row; empty for a box
+  int column = 0;
+  std::string keys;
+};
+
+std::vector<RefusedStep> refusedSteps() {
+  return {{ui::kAudiogramWindow, "CrvGrid2", "1000", 1, "250"}, {ui::kAudiogramWindow, "spcTxt1(0)", {}, 0, "4x"}};
+}
+
+std::string readRefusedStep(QWidget* window, const RefusedStep& step) {
+  auto* control = ui::findControl<QWidget>(window, QString::fromStdString(step.control));
+  if (!control) return step.window + " has no " + step.control + " to refuse a key in";
+  showPageOf(control);
+  control->setFocus(Qt::TabFocusReason);
+  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+    for (int row = 0; row < grid->rowCount(); ++row)
+      if (grid->item(row, 0) && grid->item(row, 0)->text().toStdString() == step.frequency)
+        grid->setCurrentCell(row, step.column);
+  }
+  settle();
+  if (!announce(step.window, step.control + " focused")) return kReaderStopped;
+  QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : control,
+                   QString::fromStdString(step.keys));
+  // The bridge hands each key on when the bus has seen it (see readKeyStep).
+  static_cast<void>(QTest::qWaitFor([&] { return !ui::refusedKeyWords(control).isEmpty(); }, 60000));
+  settle();
+  const QString words = ui::refusedKeyWords(control);
+  if (words.isEmpty()) return "\"" + step.keys + "\" typed into " + step.control + " of " + step.window + " was refused in no words";
+  const std::string part = qobject_cast<QTableWidget*>(control) ? "cell" : "box";
+  return announce(step.window, "a key refused in " + step.control, nullptr, {}, nullptr, {}, {},
+                  step.control + '\t' + part + '\t' + oneLine(words))
+             ? ""
+             : kReaderStopped;
+}
+
 // The window, opened again if a step closed it, in front and settled.
 QWidget* inFront(const testing::ProgramWindow& w) {
   QWidget* open = ui::windows().find(QString::fromStdString(w.name));
@@ -603,6 +650,11 @@ std::string run(const std::set<std::string>& only) {
         if (step.window != w.name || !failure.empty()) continue;
         QWidget* open = inFront(w);
         failure = open ? readArriveStep(open, step) : w.name + " did not open again";
+      }
+      for (const RefusedStep& step : refusedSteps()) {
+        if (step.window != w.name || !failure.empty()) continue;
+        QWidget* open = inFront(w);
+        failure = open ? readRefusedStep(open, step) : w.name + " did not open again";
       }
       for (const QuietStep& step : quietSteps()) {
         if (step.window != w.name || !failure.empty()) continue;

@@ -263,8 +263,10 @@ def read_view(harness):
     that must have the focus back after a box or None, the grid the reader
     must not have been told the focus went into or None, the grid a key took
     the keyboard into or None, the mark told after the view's work or None,
-    {control name: the name it must be heard by}) or None at the end."""
-    window = view = title = told = focus_back = quiet = arrived = mark = None
+    {control name: the name it must be heard by}, (the control that refused
+    a key, the part of it the reader is on, the words it says) or None) or
+    None at the end."""
+    window = view = title = told = focus_back = quiet = arrived = mark = refused = None
     controls = {}
     named = {}
     for line in harness.stdout:
@@ -274,7 +276,7 @@ def read_view(harness):
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
             window, view, title, controls, named = parts[1], parts[2], parts[3], {}, {}
-            told = focus_back = quiet = arrived = mark = None
+            told = focus_back = quiet = arrived = mark = refused = None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
@@ -290,8 +292,11 @@ def read_view(harness):
             mark = parts[1]
         elif parts[0] == "NAMED":
             named[parts[1]] = parts[2]
+        elif parts[0] == "REFUSED":
+            parts += [""] * (4 - len(parts))
+            refused = (parts[1], parts[2], parts[3])
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back, quiet, arrived, mark, named
+            return window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused
     return None
 
 
@@ -432,16 +437,25 @@ class Heard:
         # (place, name, role, row headings, column headings, whether it
         # shows) of each part the focus moved to, in order.
         self.focus_parts = []
+        # (place, role, description) of each part whose description the
+        # reader was told changed, read as it was told.
+        self.descriptions = []
         # The program's marks heard (see MARK).
         self.marks = set()
         self.listener = Atspi.EventListener.new(self.hear)
         self.listener.register("object:text-changed:insert")
         self.listener.register("object:state-changed:focused")
+        self.listener.register("object:property-change:accessible-description")
 
     def hear(self, event):
         try:
             if event.type.startswith("object:text-changed") and str(event.any_data or "").startswith(MARK_WORDS):
                 self.marks.add(str(event.any_data))
+                return
+            if event.type.startswith("object:property-change:accessible-description"):
+                r = event.source.get_extents(Atspi.CoordType.SCREEN)
+                self.descriptions.append(((r.x, r.y, r.width, r.height), event.source.get_role_name(),
+                                          event.source.get_description() or ""))
                 return
             if event.type.startswith("object:state-changed"):
                 if event.detail1 != 1:
@@ -469,6 +483,7 @@ class Heard:
         self.told.clear()
         self.focus_moves.clear()
         self.focus_parts.clear()
+        self.descriptions.clear()
 
     def heard_mark(self, mark, deadline):
         """Waits, listening, until the program's mark is heard: all it told
@@ -494,6 +509,22 @@ def told_failures(window, view, told, controls, before, heard):
         return [f"{window} ({view}): the key left {told} at '{now}': nothing changed to be told"]
     if not heard.was_told(names, told, now):
         return [f"{window} ({view}): {told} changed to '{now}' and the reader was told nothing of it"]
+    return []
+
+
+def refused_failures(window, view, refused, controls, heard):
+    """Whether the reader, after a key the control refused, was told the
+    words the control says of it as the description of the part it is on:
+    the grid's current cell, or the box (judged once the view's mark has
+    been heard)."""
+    control, part, said = refused
+    names = {place: name for place, (name, _, _) in controls.items()}
+    at = [(role, text) for place, role, text in heard.descriptions if control_at(names, place) == control]
+    if part == "cell":
+        at = [(role, text) for role, text in at if role == "table cell"]
+    if not any(text.strip() == said.strip() for _, text in at):
+        return [f"{window} ({view}): {control} refused a key and said '{said}'; the reader on its {part} was told "
+                f"{', '.join(repr(text) + ' (' + role + ')' for role, text in at) or 'nothing'}"]
     return []
 
 
@@ -649,7 +680,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back, quiet, arrived, mark, named = announced
+            window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -677,7 +708,7 @@ def main():
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back, quiet, arrived, mark, named = again
+                    window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
@@ -701,6 +732,8 @@ def main():
                 failures += quiet_failures(window, view, quiet, controls, heard)
             if arrived:
                 failures += arrived_failures(window, view, arrived, controls, heard)
+            if refused:
+                failures += refused_failures(window, view, refused, controls, heard)
             before = {control: value for control, _, value in controls.values()}
             heard.forget()
             harness.stdin.write("next\n")

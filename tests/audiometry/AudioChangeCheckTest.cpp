@@ -138,7 +138,8 @@ TEST(StoredCellText, IsTheLevelAsStored) {
 
 // A save leaves a saved window: the cells show what was stored, the check
 // finds nothing changed, saving again writes the same rows, and the reopened
-// test shows the same cells.
+// test shows the same cells. A lone no-response mark is stored at the level
+// the audiogram draws it at, its transducer's limit.
 TEST_F(AudioChangeCheck, ASavedScreenIsUnchangedAndShowsWhatWasStored) {
   AudiogramScreen live;
   AudiometryState liveState;
@@ -152,8 +153,8 @@ TEST_F(AudioChangeCheck, ASavedScreenIsUnchangedAndShowsWhatWasStored) {
   ASSERT_TRUE(AudioSave(live, liveState));
 
   EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "30");
-  EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(6), offsetCol(0)), "");
-  EXPECT_EQ(live.CrvGrid1.textMatrix(freqRow(4), offsetCol(4)), "");
+  EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(6), offsetCol(0)), "*110");  // air at 2000 Hz
+  EXPECT_EQ(live.CrvGrid1.textMatrix(freqRow(4), offsetCol(4)), "*60");   // bone at 1000 Hz
   EXPECT_EQ(live.Grid3.textMatrix(freqRow(2), offsetCol(3)), "*32");
   EXPECT_EQ(live.CrvGrid2.textMatrix(15, offsetCol(0)), "25") << "a row the save does not store keeps its text";
   EXPECT_FALSE(dataHasChanged(live, liveState));
@@ -164,8 +165,11 @@ TEST_F(AudioChangeCheck, ASavedScreenIsUnchangedAndShowsWhatWasStored) {
                   {testCode})
                 .asInteger(),
             30);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurType = 38", {testCode}), 0)
-      << "a column of marks alone is no curve";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 38 "
+                  "AND CurDatXVal = 1000 AND CurDatYVal = 60 AND CurDatZVal = 1",
+                  {testCode}),
+            1)
+      << "a lone mark is a no-response point at the bone's limit";
   const long long rows = count("SELECT COUNT(*) FROM CurveData");
   ASSERT_TRUE(AudioSave(live, liveState));
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), rows) << "saving again writes the same points";

@@ -26,6 +26,7 @@
 #include "audiometry/AudiogramDrawing.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 #include "testmenu/OutlineBuilder.h"
@@ -34,6 +35,8 @@
 #include <QScrollBar>
 #include <QHeaderView>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include "audiometry/AudiogramTyping.h"
 #include "shell/SettingsDefaults.h"
 #include "shell/SettingsReaders.h"
@@ -192,9 +195,10 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
     const char* expected;
   };
   const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"15", false, "*-", "*-15"},
-                        // A level past the frame is refused whole, never kept
-                        // as the digits before the refused key.
-                        {"*-15", false, "5", ""}, {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
+                        // A key past the cell's length or the frame is refused
+                        // alone: the cell keeps what it held before it.
+                        {"*-15", false, "5", "*-15"}, {"*-1", false, "55", "*-15"}, {"12", false, "50", "12"},
+                        {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
                         {"35", false, "a.+ ", "35"}, {"", false, "-*", "*-"}, {"*-", false, "-*", "*-"}};
   for (const Case& c : cases) {
     model.setCurrentCell(freqRow(3), offsetCol(1));
@@ -218,7 +222,9 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   QTest::keyClicks(grid, "*");
   EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12");
   QTest::keyClicks(grid, "0");
-  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "") << "four characters at most";
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "*-12") << "four characters at most";
+  // The refusal is said at the grid, where a screen reader hears it.
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), "*-120 is too long: at most 4 characters here.");
 
   // Speech boxes.
   auto* speech = findControl<QLineEdit>(window(), "spcTxt1", 0);
@@ -228,7 +234,7 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   EXPECT_EQ(speech->text(), "-25");
   EXPECT_EQ(window()->screen().spcTxt1[0], "-25");
   for (const auto& [typed, kept] : {std::pair{"-100", ""}, std::pair{"201", ""}, std::pair{"200", "200"},
-                                    std::pair{"-99", "-99"}}) {
+                                    std::pair{"-99", "-99"}, std::pair{"-", ""}}) {
     std::string text = typed;
     speechBoxLeave(text);
     EXPECT_EQ(text, kept) << typed;
@@ -253,6 +259,48 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   EXPECT_EQ(window()->screen().ImpGrid[1].textMatrix(0, 4), "NR");
   QTest::keyClicks(reflex, "105");
   EXPECT_EQ(window()->screen().ImpGrid[1].textMatrix(0, 4), "NR10");
+  EXPECT_EQ(ui::refusedKeyWords(reflex).toStdString(), "At most 4 characters here.");
+}
+
+// A "*" typed alone stands, once its cell is left, at the level the
+// audiogram draws it: its transducer's limit at that frequency (the
+// earphone's, the bone conductor's, the loudspeaker's for the uncomfortable
+// level and the sound field, its "Both" columns drawn on neither ear too).
+// A masking level holds no no-response: the cell is emptied. Each is said
+// at the cell; the target takes no "*".
+TEST_F(AudiogramWindow, ALoneNoResponseMarkEndsAtTheLevelItsTransducerIsDrawnAt) {
+  navigator::newAudiometricTest();
+  struct Case {
+    const char* grid;
+    int offset, frequency;  // frequency index: 2 is 500 Hz, 4 1000, 6 2000, 10 8000
+    const char* ends;
+    int ear;  // the audiogram it is drawn on; 0 for none
+  };
+  const Case cases[] = {{"CrvGrid2", 0, 10, "*90", 1}, {"CrvGrid1", 4, 2, "*60", 2}, {"CrvGrid2", 3, 6, "*120", 1},
+                        {"Grid3", 1, 4, "*120", 2},    {"Grid3", 2, 4, "*120", 0}, {"CrvGrid2", 2, 4, "", 0}};
+  const auto noResponsesDrawn = [this](int ear) {
+    std::multiset<double> levels;
+    for (const GraphOp& op : window()->audiogram(ear)->currentOps()) {
+      const std::string picture = std::filesystem::path(op.path).filename().string();
+      if (op.kind == GraphOp::Kind::Picture && (picture.rfind("NO", 0) == 0 || picture == "NoResp.bmp"))
+        levels.insert(op.y1 + 3);
+    }
+    return levels;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.grid) + " column " + std::to_string(c.offset) + " frequency " + std::to_string(c.frequency));
+    auto* grid = findControl<QTableWidget>(window(), c.grid);
+    ASSERT_NE(grid, nullptr);
+    typeInto(grid, freqRow(c.frequency), offsetCol(c.offset), "*\r");
+    QTableWidgetItem* cell = grid->item(freqRow(c.frequency), offsetCol(c.offset));
+    EXPECT_EQ(cell ? cell->text().toStdString() : std::string(), c.ends);
+    EXPECT_FALSE(ui::refusedKeyWords(grid).isEmpty()) << "the cell's change is not said";
+    if (c.ear) EXPECT_EQ(noResponsesDrawn(c.ear).count(std::stod(c.ends + 1)), 1u) << "not drawn at " << c.ends;
+  }
+  auto* right = findControl<QTableWidget>(window(), "CrvGrid2");
+  typeInto(right, freqRow(4), offsetCol(7), "*");
+  EXPECT_EQ(right->item(freqRow(4), offsetCol(7))->text(), "") << "the target took a no-response mark";
+  EXPECT_FALSE(ui::refusedKeyWords(right).isEmpty());
 }
 
 TEST_F(AudiogramWindow, CommandsReachTheirProceduresByWord) {

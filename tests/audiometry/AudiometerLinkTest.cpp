@@ -196,7 +196,8 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
   AudiogramScreen& s = window()->screen();
   ASSERT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "29.5");
 
-  // A lone mark typed beside it.
+  // A lone mark typed beside it: stored at the level the audiogram draws it,
+  // the earphone's limit at 2000 Hz.
   auto* grid = findControl<QTableWidget>(window(), "CrvGrid1");
   grid->setCurrentCell(2 + 6, 1);
   QTest::keyClicks(grid, "*");
@@ -206,7 +207,7 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
   ASSERT_TRUE(audiometryState().audiogramStored);
   EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "30") << "the window shows the stored level";
   EXPECT_EQ(grid->item(2 + 4, 1)->text(), "30");
-  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), "") << "a mark without a level is not stored";
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), "*110") << "a mark without a level is stored at the level drawn";
   EXPECT_FALSE(dataHasChanged(s, audiometryState()));
   const std::int32_t testCode = audiometryState().currentTestCode;
 
@@ -220,7 +221,7 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
   navigator::testWindowOpeners().openStoredAudiogram();
   ASSERT_NE(window(), nullptr);
   EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "30");
-  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "");
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "*110");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The settings window offscreen, found by objectName: what Restore Defaults
 // shows, what Save Settings writes (and does not), the corrections made as the
-// window shows the session, the guarded apply at closing, new operators, the
-// curve colours, and the session window's Settings opening it.
+// window shows the session, the guarded apply at closing, the curve colours,
+// and the session window's Settings opening it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -265,38 +265,6 @@ TEST_F(AnsiSettingsWindow, ClosingAsksOnlyForAChangeThatShapesTheMeasurement) {
   form->close();
   EXPECT_TRUE(s.telecoil);
   EXPECT_TRUE(s.measurementsCleared);
-}
-
-TEST_F(AnsiSettingsWindow, ANewOperatorIsAddedByFirstAndLastName) {
-  office->db->insert("Personel", {{"PerName", "Ann"}, {"PerLastName", "Lee"}});
-  office->db->insert("Personel", {{"PerName", "Gone"}, {"PerLastName", "Away"}, {"PerDel", 1}});
-  struct Case {
-    const char* typed;
-    const char* first;
-    const char* last;  // nullptr: no last name stored
-  } cases[] = {{"John Smith", "John", "Smith"}, {"John", "John", nullptr}, {"John ", "John ", nullptr},
-               {" Smith", "", "Smith"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    office->db->execute("DELETE FROM Personel WHERE PerName <> 'Ann' AND PerName <> 'Gone'");
-    open();
-    auto* list = control<QComboBox>("HOpr");
-    ASSERT_EQ(list->count(), 1);  // the deleted one is not offered
-    EXPECT_EQ(list->itemText(0), "Ann Lee");
-    list->setEditText(c.typed);
-    form->close();
-    const auto rows = office->db->query("SELECT PerName, PerLastName FROM Personel WHERE PerName NOT IN ('Ann', 'Gone')");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["PerName"].asText(), c.first);
-    if (c.last) EXPECT_EQ(rows[0]["PerLastName"].asText(), c.last);
-    else EXPECT_TRUE(rows[0]["PerLastName"].isNull());
-    EXPECT_EQ(ansi::ansiSession().operatorName, c.typed);
-  }
-  // A listed operator is not added again.
-  open();
-  control<QComboBox>("HOpr")->setEditText("Ann Lee");
-  form->close();
-  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Personel WHERE PerName = 'Ann'"), 1);
 }
 
 TEST_F(AnsiSettingsWindow, CurveColoursComeFromTheSettingsAndTheColourDialog) {

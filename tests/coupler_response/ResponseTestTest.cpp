@@ -316,14 +316,14 @@ TEST_F(ResponseTestTest, DeleteCurvesFreesTheTickedSlotsAndListsTheRest) {
 TEST_F(ResponseTestTest, GridKeysTakeDigitsMinusAndPointOnly) {
   GridModel grid(4, 4, 2, 0);
   grid.setCurrentCell(2, 1);
-  bool refusing = false;
-  for (int key : {'1', '2', 'a', '.', '5'}) response::gridKeyPress(grid, key, refusing);
+  bool refusing = false, afresh = true;
+  for (int key : {'1', '2', 'a', '.', '5'}) response::gridKeyPress(grid, key, refusing, afresh);
   EXPECT_EQ(grid.textMatrix(2, 1), "12.5");
-  response::gridKeyPress(grid, 13, refusing);
+  response::gridKeyPress(grid, 13, refusing, afresh);
   EXPECT_EQ(grid.row(), 3);
-  response::gridKeyPress(grid, 8, refusing);
+  response::gridKeyPress(grid, 8, refusing, afresh);
   EXPECT_EQ(grid.textMatrix(3, 1), "");
-  response::gridKeyPress(grid, '-', refusing);
+  response::gridKeyPress(grid, '-', refusing, afresh);
   EXPECT_EQ(grid.textMatrix(3, 1), "-");
 }
 

@@ -168,7 +168,7 @@ TEST_F(UpgradeTest, AnOldLayoutDatabaseIsBroughtCurrent) {
   // Added columns, and the aids' sizes and types filled from their models.
   EXPECT_NE(db->tableInfo("HitPm1").find("RSETS"), nullptr);
   EXPECT_EQ(db->tableInfo("Test").find("TstUser")->textSize, 50);
-  EXPECT_EQ(db->tableInfo("DSLTest").columns.size(), 2u + 26u);
+  EXPECT_EQ(db->tableInfo("DSLTest").columns.size(), 2u + 26u + 1u);
   EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 13u);
   EXPECT_EQ(db->tableInfo("DSLTestData").columns.size(), 2u + 7u);
   EXPECT_EQ(value(*db, "SELECT HABattSize FROM CliAid WHERE CliAidCode = 1").asText(), "312");

@@ -25,8 +25,8 @@ class CalculationChainTest : public FittingFixture {
     r.DSLMidLInput = 1;
     r.DSLCompTh = 50;
     fillCurve(r, DSLAudThHL, 40);
-    fittingWindowModel().tTxtInput_HA.Text = "65";
-    fittingWindowModel().tTxtReserveGain.Text = "5";
+    r.DSLResInput = 65;
+    r.DSLResGain = 5;
     // Thresholds and outputs the fake answers with.
     fake.answer(DslFunction::CalcThreshold, [](const auto&, std::vector<DSLCurve>& c) {
       for (std::size_t i = 0; i < 9; ++i) {
@@ -167,23 +167,15 @@ TEST_F(CalculationChainTest, NoLibraryGivesOneBoxPerCallAndNoValues) {
   EXPECT_EQ(DSL_AboutText(), "");
 }
 
-TEST_F(CalculationChainTest, ReserveThatIsNoNumberLeavesTheGains) {
+TEST_F(CalculationChainTest, GainsTakeTheEarsInputAndReserveWhateverTheBoxesHold) {
+  // Text typed into the boxes and not yet read is no value of the ear: the
+  // gains are the record's, which the boxes show once read.
   fittingWindowModel().tTxtReserveGain.Text = "ten";
-  MakeDSLDLLCalls32();
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"callCalcOutput32_Error: Type mismatch. 13"});
-  EXPECT_EQ(value(DSLSpectrumUserGain), -999.0f);
-  EXPECT_EQ(value(DSLSpectrumFOG), -999.0f);
-  EXPECT_EQ(value(DSLSpectrumSSPL), 80.0f);  // the other outputs go on
-}
-
-TEST_F(CalculationChainTest, NoInputMeansNoGain) {
-  // A failed input level reaches the library as no value, and the gain over
-  // it is no gain rather than the whole output.
-  right().DSLCircuitType = 2;
   fittingWindowModel().tTxtInput_HA.Text = "";
   MakeDSLDLLCalls32();
-  EXPECT_EQ(value(DSLSpectrumUserGain), -999.0f);
-  EXPECT_EQ(value(DSLSpectrumFOG), -999.0f);
+  EXPECT_TRUE(boxes.texts().empty());
+  EXPECT_EQ(value(DSLSpectrumUserGain), 15.0f);  // 80.0 - 65.0
+  EXPECT_EQ(value(DSLSpectrumFOG), 20.0f);       // + reserve 5
 }
 
 TEST_F(CalculationChainTest, TransformsComeFromEntriesWhenMeasuredElseFromPredictions) {

@@ -68,7 +68,9 @@ TEST_F(ClientDefaultsTest, SettingsRulesAndRoundTrip) {
   EXPECT_EQ(fittingState().nal.NALThType[2], 4);
   EXPECT_EQ(fittingState().nal.NALNumOfAids[2], 0);  // read from the right ear's section
   EXPECT_EQ(right.DSLTransducer, 3);
-  EXPECT_EQ(fittingState().nal.NALAidType[1], 0);
+  // The body aid reads back as the calculator's ITE, as the settings window
+  // gives it when the style is chosen.
+  EXPECT_EQ(fittingState().nal.NALAidType[1], 2);
 
   right.DSLCircuitType = 2;
   right.DSLCompTh = 60;
@@ -94,6 +96,13 @@ TEST_F(ClientDefaultsTest, ClientsOwnDefaultsAndANewTestAfterAnotherClientsTest)
   fittingState().DSLEarRight.DSLCircuitType = 2;
   fittingState().DSLEarLeft.DSLCircuitType = 2;
   fittingState().nal.NALNumOfAids[1] = 1;
+  // The right ear's body aid, a wide-band threshold apart from the
+  // compression threshold, and the loudspeaker at 90 degrees.
+  fittingState().DSLEarRight.DSLAidStyle = 4;
+  fittingState().DSLEarRight.DSLCompTh = 50;
+  fittingState().DSLEarRight.DSLLowLInput = 2;
+  fittingState().nal.NALCompThWBSignal[1] = 70;
+  fittingState().nal.NALOrientation[1] = 2;
   SaveDSLClientDefaults(static_cast<std::int32_t>(ann));
   SaveDSLClientDefaults(static_cast<std::int32_t>(ann));
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTestDefaults").asInteger(), 2);
@@ -110,6 +119,17 @@ TEST_F(ClientDefaultsTest, ClientsOwnDefaultsAndANewTestAfterAnotherClientsTest)
   EXPECT_EQ(fittingState().DSLEarRight.DSLCircuitType, 2);
   EXPECT_EQ(fittingState().DSLEarLeft.DSLCircuitType, 2);
   EXPECT_EQ(fittingState().session.DSLTestStored, 0);
+  // The calculator's settings come back as they were saved.
+  const NALSettings& nal = fittingState().nal;
+  EXPECT_EQ(nal.NALAidType[1], 2);  // the body aid is calculated as an ITE
+  EXPECT_EQ(nal.NALCompThWBSignal[1], 70);
+  EXPECT_EQ(nal.NALOrientation[1], 2);
+  // A row saved without them takes them from the compression threshold and
+  // the azimuth.
+  db->execute("UPDATE DSLTestDefaults SET NALCompThWBSignal = NULL, NALOrientation = NULL");
+  DSL_OpenNewTest(static_cast<std::int32_t>(ann));
+  EXPECT_EQ(nal.NALCompThWBSignal[1], 50);
+  EXPECT_EQ(nal.NALOrientation[1], 2);
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
 }
 

@@ -7,6 +7,7 @@
 #include "FittingFixture.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/UpgradeSteps.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/SessionReset.h"
 #include "fitting/TestSession.h"
 #include "fitting/TestStorage.h"
@@ -304,6 +305,24 @@ TEST_F(FittingSessionTest, LoaderConversionsAndOldCurves) {
   EXPECT_EQ(mirrored.crvValue[1], 80.0f);   // 250 Hz in the 200 Hz slot
   EXPECT_EQ(mirrored.crvValue[11], 83.4f);  // between 1000 and 1500 Hz
   EXPECT_EQ(mirrored.crvInput[0], 65.0f);
+
+  // Rows stored without the calculator's own settings read as such rows
+  // always did: the wide-band threshold is the compression threshold, the
+  // orientation follows the azimuth. Rows that hold them read them back, the
+  // reference conditions and the maximum-output choice too.
+  EXPECT_EQ(s.nal.NALCompThWBSignal[1], 50);
+  EXPECT_EQ(s.nal.NALOrientation[1], 0);
+  EXPECT_EQ(s.DSLEarRight.DSLMax, 0);
+  db->execute("UPDATE DSLTest SET NALCompThWBSignal = 70, NALOrientation = 2, DSLMax = 1, NALrefPosition = 0, "
+              "NALTargetTypeSelection = 1, DSLAidStyle = 4 WHERE DSLDataEar = 1");
+  dslEnvironment().NALrefPosition = 1;
+  DSL_Test_Open_Ear(*db, test, 1);
+  EXPECT_EQ(s.nal.NALCompThWBSignal[1], 70);
+  EXPECT_EQ(s.nal.NALOrientation[1], 2);
+  EXPECT_EQ(s.DSLEarRight.DSLMax, 1);
+  EXPECT_EQ(dslEnvironment().NALrefPosition, 0);
+  EXPECT_EQ(dslEnvironment().NALTargetTypeSelection, 1);
+  EXPECT_EQ(s.nal.NALAidType[1], 2);  // the body aid, calculated as an ITE
 }
 
 TEST_F(FittingSessionTest, RefusesWhatIsNotThere) {

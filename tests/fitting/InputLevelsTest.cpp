@@ -62,18 +62,17 @@ TEST_F(InputLevelsTest, CurveInputLevelsByCode) {
   EXPECT_EQ(values(getCurveInputLevels(33, 1, 90)), Values(10, 900));
   // User gain: a WDRC circuit takes the window's 2cc input level.
   fittingState().DSLEarLeft.DSLCircuitType = 1;
-  fittingWindowModel().tTxtInput_HA.Text = "70";
+  fittingState().DSLEarLeft.DSLResInput = 70;
   EXPECT_EQ(values(getCurveInputLevels(35, 2, 0)), Values(10, 700));
   // A linear circuit the ear's speech spectrum (International).
   fittingState().DSLEarLeft.DSLCircuitType = 0;
   fittingState().DSLEarLeft.DSLspeechSpectrum = 2;
   EXPECT_EQ(values(getCurveInputLevels(35, 2, 0)), (Values{603, 621, 578, 537, 523, 487, 471, 446, 443, 0}));
-  // A 2cc input level that is no number: one box and no input, never 0 dB.
+  // The ear's own level, whatever the box holds half typed.
   fittingState().DSLEarLeft.DSLCircuitType = 2;
   fittingWindowModel().tTxtInput_HA.Text = "sixty";
-  EXPECT_EQ(values(getCurveInputLevels(35, 2, 0)), Values(10, -999));
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "Type mismatch. 13");
+  EXPECT_EQ(values(getCurveInputLevels(35, 2, 0)), Values(10, 700));
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(InputLevelsTest, SpeechSpectrumAndLoudnessCodes) {

@@ -33,6 +33,7 @@
 #include "shell/IniSettings.h"
 #include "shell/ShellState.h"
 #include "fitting/ui/DSLTestFrm.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -306,20 +307,24 @@ TEST_F(RecdWindowTest, TheLevelBoxesTakeOnlyALevelTypedOrPasted) {
 }
 
 // The REDD and RECD windows keep their source level by one rule: digits
-// only (none after a separator), held between 50 and 70 when the person leaves the box, and the spin
-// buttons step by 5 from what the box shows, typed or not.
+// only (none after a separator or a refused key), a digit refused where no
+// level of 50 to 70 can follow it, and said; held between 50 and 70 when the
+// person leaves the box, and the spin buttons step by 5 from what the box
+// shows, typed or not. Each case types over a box that shows 55.
 TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
   struct Case {
     const char* typed;
     const char* then;  // "leave", "up" or "down"
     const char* shown;
   } cases[] = {
-      {"45", "leave", "50"}, {"95", "leave", "70"}, {"6x2", "leave", "62"}, {"57", "down", "52"},
-      {"52", "down", "52"},  {"40", "down", "50"},  {"60", "up", "65"},     {"67", "up", "70"},
-      {"70", "up", "70"},
+      // 4 and 9 can begin no level of 50 to 70: refused, the box keeps 55.
+      {"45", "leave", "55"}, {"95", "leave", "55"}, {"40", "down", "50"},
+      // A letter refuses the digits after it: 6 is held at 50 when left.
+      {"6x2", "leave", "50"}, {"57", "down", "52"}, {"52", "down", "52"},  {"60", "up", "65"},
+      {"67", "up", "70"},     {"70", "up", "70"},
       // The digits after a separator are refused until the box is left, so
       // 65,5 is never read as 655; the next value typed starts afresh.
-      {"65,5", "leave", "65"}, {"55", "leave", "55"},
+      {"65,5", "leave", "65"}, {"58", "leave", "58"},
   };
   for (const char* name : {"DSLREDDForm", "FrmRECD"}) {
     if (std::string(name) == "FrmRECD") fittingWindowHooks().openRecd();
@@ -335,8 +340,15 @@ TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(name) + ": " + c.typed + " then " + c.then);
       box->setFocus(Qt::TabFocusReason);
+      box->selectAll();
+      QTest::keyClicks(box, "55");
+      elsewhere->setFocus(Qt::TabFocusReason);
+      box->setFocus(Qt::TabFocusReason);
       box->selectAll();  // typed over
       QTest::keyClicks(box, c.typed);
+      if (std::string(c.typed) == "45" || std::string(c.typed) == "95") {
+        EXPECT_NE(ui::refusedKeyWords(box).toStdString().find("from 50 to 70"), std::string::npos);
+      }
       if (std::string(c.then) == "leave") elsewhere->setFocus(Qt::TabFocusReason);
       else spin->findChild<QToolButton*>(c.then)->click();
       EXPECT_EQ(box->text().toStdString(), c.shown);

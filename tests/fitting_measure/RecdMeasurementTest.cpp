@@ -222,17 +222,23 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
-  bool refusing = false;
-  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key, refusing));
-  for (char key : {'a', '-', '\b'}) EXPECT_FALSE(acceptLevelKey(key, refusing));
-  EXPECT_FALSE(refusing);
-  // A separator refuses the digits after it: "6,5" never becomes 65; an
-  // editing key (Backspace) ends the refusal and does its work.
-  EXPECT_TRUE(levelKeyRefused(",", refusing));
-  EXPECT_TRUE(levelKeyRefused("5", refusing));
-  EXPECT_FALSE(levelKeyRefused("\b", refusing));
-  EXPECT_FALSE(levelKeyRefused("5", refusing));
-  // A paste is read whole: a level is taken, anything else refused whole.
+  // Digits within the level's range are taken; a letter, a sign, a digit
+  // past 70 or one that no further digit brings to 50 is refused and said.
+  struct Key {
+    const char* text;
+    char typed;
+    bool taken;
+  };
+  const NumberField level = sourceLevelField();
+  for (const Key& k : {Key{"", '5', true}, Key{"6", '9', true}, Key{"", 'a', false}, Key{"", '-', false},
+                       Key{"7", '5', false}, Key{"", '4', false}, Key{"60", '5', false}}) {
+    const NumberKeyResult read = typeNumberKey(k.text, k.typed, level, false, false);
+    EXPECT_EQ(!read.refused, k.taken) << k.text << " + " << k.typed;
+    if (read.refused) {
+      EXPECT_NE(refusalWords(read, k.typed, level).find("50 to 70"), std::string::npos);
+    }
+  }
+  // A paste is read whole: digits are taken, anything else refused whole.
   for (const char* text : {"", "5", "65", "070"}) EXPECT_TRUE(sourceLevelTextTaken(text)) << text;
   for (const char* text : {"abc", "6,5", "6.5", "-5", " 65", "65 dB", "\x16"}) EXPECT_FALSE(sourceLevelTextTaken(text)) << text;
   struct Case {

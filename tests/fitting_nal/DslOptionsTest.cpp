@@ -142,22 +142,26 @@ TEST_F(DslOptionsTest, AidStyleOrientationAndThresholdType) {
 
 TEST_F(DslOptionsTest, TheWideBandThresholdEntryIsChecked) {
   DSLOptionsForm_Load();
+  // A refused entry leaves the box showing the threshold in use.
   struct Case {
     const char* text;
     const char* after;
     const char* box;
   } cases[] = {{"100", "100", nullptr},
-               {"101", "52", "Please enter an integer value between 0 and 100  for CT of wide band signal."},
-               {"", "52", "Please enter an integer value for CT of wide band signal."}};
+               {"101", "100", "Please enter an integer value between 0 and 100  for CT of wide band signal."},
+               {"", "100", "Please enter an integer value for CT of wide band signal."},
+               {"12.5", "100", "Please enter an integer value for CT of wide band signal."},
+               {"070", "70", nullptr}};
   for (const Case& c : cases) {
     const std::size_t before = boxes.count();
     m().NALoptionCT.Text = c.text;
+    m().NALoptionCT.Typed = true;
     NALoptionCT_Validate();
-    EXPECT_EQ(m().NALoptionCT.Text, c.after);
-    if (c.box) EXPECT_EQ(boxes.asked().back().text, c.box);
-    else EXPECT_EQ(boxes.count(), before);
+    EXPECT_EQ(m().NALoptionCT.Text, c.after) << c.text;
+    if (c.box) EXPECT_EQ(boxes.asked().back().text, c.box) << c.text;
+    else EXPECT_EQ(boxes.count(), before) << c.text;
   }
-  EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 100);
+  EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 70);
 }
 
 TEST_F(DslOptionsTest, OptionsListsAndSuggestions) {

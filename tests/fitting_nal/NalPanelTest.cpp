@@ -167,5 +167,58 @@ TEST_F(SpinnerTest, ReserveGainStepsWithinItsLimits) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
+// What is typed into the two boxes is read when the boxes are read: a value
+// of the box's range goes into the ear's record and the box shows it as
+// stored; anything else is refused with its box, and the box shows the value
+// in use again. A box nobody typed into is left as it is.
+TEST_F(SpinnerTest, TypedBoxesAreReadIntoTheRecordOrRefusedToTheValueInUse) {
+  struct Case {
+    TextControl FittingWindowModel::*box;
+    const char* text;
+    int compressionThreshold;
+    const char* shown;
+    std::int16_t inUse;  // the record's value after the read
+    const char* said;    // nullptr: no box
+  } cases[] = {
+      {&FittingWindowModel::tTxtReserveGain, "15", 40, "15", 15, nullptr},
+      {&FittingWindowModel::tTxtReserveGain, "07", 40, "7", 7, nullptr},
+      {&FittingWindowModel::tTxtReserveGain, "", 40, "10", 10,
+       "Please enter an integer value between 0 and 20 for Reserve Gain (dB)."},
+      {&FittingWindowModel::tTxtReserveGain, "25", 40, "10", 10,
+       "Please enter an integer value between 0 and 20 for Reserve Gain (dB)."},
+      {&FittingWindowModel::tTxtInput_HA, "55", 40, "55", 55, nullptr},
+      {&FittingWindowModel::tTxtInput_HA, "62", 40, "62", 62, nullptr},
+      {&FittingWindowModel::tTxtInput_HA, "3", 40, "65", 65,
+       "Please enter an integer value between 40 and 65 for Input (dB)."},
+      {&FittingWindowModel::tTxtInput_HA, "45", 50, "65", 65,
+       "Input Level for 2cc Target gain cannot be less than Compression Threshold."},
+      {&FittingWindowModel::tTxtInput_HA, "70", 70, "70", 70, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box == &FittingWindowModel::tTxtInput_HA ? "input " : "reserve ") + "\"" + c.text + "\"");
+    DSLEarData& record = fittingState().DSLEarRight;
+    fittingState().session.DSLCurrentEar = 1;
+    record.DSLResGain = 10;
+    record.DSLResInput = 65;
+    record.DSLCompTh = c.compressionThreshold;
+    TextControl& box = fittingWindowModel().*c.box;
+    box.Text = c.text;
+    box.Typed = true;
+    const std::size_t before = boxes.count();
+    takeDerivationBoxes(false);
+    EXPECT_EQ(box.Text, c.shown);
+    EXPECT_EQ(c.box == &FittingWindowModel::tTxtInput_HA ? record.DSLResInput : record.DSLResGain, c.inUse);
+    if (c.said) EXPECT_EQ(boxes.count() > before ? boxes.last().text : "", c.said);
+    else EXPECT_EQ(boxes.count(), before);
+    // Read once: the box shows the value in use, and a second read asks nothing.
+    takeDerivationBoxes(false);
+    EXPECT_EQ(boxes.count(), before + (c.said ? 1 : 0));
+  }
+  // A text nobody typed is no entry, whatever it holds.
+  fittingWindowModel().tTxtInput_HA = {"30", true, true, false};
+  takeDerivationBoxes(false);
+  EXPECT_EQ(fittingState().DSLEarRight.DSLResInput, 70);
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -144,12 +144,6 @@ TEST_F(FittingCommandsTest, TestHeaderShowsNamesAndForgetsUnknownInstruments) {
   w.HAudiometer.ListIndex = 0;
   HAudiometer_Click();
   EXPECT_EQ(s.DSLAudiometerName, "AU9. Sn:  3");
-  // A typed operator becomes a personnel row.
-  saveTypedOperator("Max Moor");
-  saveTypedOperator("Jo Bell");
-  saveTypedOperator("");
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Personel WHERE PerName = 'Max' AND PerLastName = 'Moor'").asInteger(), 1);
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Personel").asInteger(), 3);
 
   struct Age {
     int months;

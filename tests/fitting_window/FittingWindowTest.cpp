@@ -31,6 +31,7 @@
 #include "fitting/ui/FittingWindows.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 
@@ -244,8 +245,9 @@ TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
   fittingWindowModel().Gr_DSLAssessment.setCurrentCell(6, 2);
   key(grid, Qt::Key_3, "3");
   key(grid, Qt::Key_5, "5");
-  key(grid, Qt::Key_5, "5");  // 355 would be past 200: refused whole
-  EXPECT_EQ(grid->item(6, 2)->text(), "");
+  key(grid, Qt::Key_5, "5");  // 355 would be past 200: the 5 is refused, and said
+  EXPECT_EQ(grid->item(6, 2)->text(), "35");
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), "355 is out of range: whole numbers from -100 to 200.");
   key(grid, Qt::Key_Return);
   key(grid, Qt::Key_2, "2");  // after Return a digit starts a new value
   key(grid, Qt::Key_0, "0");

@@ -201,7 +201,6 @@ TEST_F(NalWindowTest, TheSettingsWindowShowsItsThreeTabs) {
   auto* thresholdType = findControl<QComboBox>(&form, "IC_RThType");
   ASSERT_EQ(thresholdType->count(), 3);
   EXPECT_EQ(thresholdType->itemText(2), "    (NAL) dB SPL Sound Field ");
-  EXPECT_EQ(findControl<QLineEdit>(&form, "NALoptionCT")->inputMask(), "###");
   EXPECT_TRUE(findControl<QRadioButton>(&form, "ShowPredIn", 1)->isChecked());
   const char* pictures[] = {"settings_dsl.png", "settings_nal.png", "settings_general.png"};
   for (int tab = 0; tab < 3; ++tab) {

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
@@ -309,9 +310,9 @@ TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueI
 
 // An audiogram typed by keys alone: a level typed with a decimal comma or
 // point or on the keypad is taken whole (the separator and the digits after
-// it are refused); a level past the audiogram's 120 dB HL is refused whole,
-// never kept as the digits before the refused key; a letter refuses the
-// digits after it. The curve's box is ticked and the audiogram draws the
+// it are refused); the key that would take a level past the audiogram's 120
+// dB HL is refused alone and said, the cell keeping the digits before it; a
+// letter refuses the digits after it. The curve's box is ticked and the audiogram draws the
 // curve as it is typed, and the save stores each level at its frequency.
 TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCurve) {
   QWidget* audiogram = nullptr;
@@ -329,7 +330,9 @@ TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsC
   EXPECT_EQ(cell(4), "65");
   press(Qt::Key_Down);
   type("250");  // 750 Hz
-  EXPECT_EQ(cell(5), "");
+  EXPECT_EQ(cell(5), "25");
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
+            "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
   press(Qt::Key_Down);
   type("4x5");  // 1000 Hz
   EXPECT_EQ(cell(6), "4");
@@ -337,7 +340,7 @@ TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsC
   auto* box = findControl<QCheckBox>(audiogram, "CrvLblL(0)");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isChecked()) << "the typed curve is not shown";
-  EXPECT_EQ(drawnSymbols(audiogram), 4) << "the audiogram draws one symbol a typed level";
+  EXPECT_EQ(drawnSymbols(audiogram), 5) << "the audiogram draws one symbol a typed level";
   picture(audiogram, "audiogram-typed-by-keys");
   findControl<QTabWidget>(audiogram, "SSTab1")->setCurrentIndex(0);
   picture(audiogram, "audiogram-typed-by-keys-drawn");
@@ -349,7 +352,7 @@ TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsC
                                        "ON p.CurCode = d.CurCode WHERE p.CurType = 35 AND d.CurDatYVal IS NOT NULL "
                                        "ORDER BY d.CurDatXVal"))
     stored.emplace_back(row["x"].asReal(), row["y"].asReal());
-  EXPECT_EQ(stored, (std::vector<std::pair<double, double>>{{125, 40}, {250, 35}, {500, 65}, {1000, 4}}))
+  EXPECT_EQ(stored, (std::vector<std::pair<double, double>>{{125, 40}, {250, 35}, {500, 65}, {750, 25}, {1000, 4}}))
       << "L. Air HTL";
 }
 

@@ -1,10 +1,12 @@
 // Every grid and box a person types numbers into, fed the same keys: a number
 // with a decimal comma, one with a point, one past the field's range, one with
-// a letter in it. Each keeps what was typed or nothing of it, in the
+// a letter in it. Each keeps what was typed up to the refused key, in the
 // workstation's language (the suite runs in C, German and Turkish): never
-// digits joined across a separator, never a value held at a limit.
+// digits joined across a separator or a refused key, never a value held at
+// a limit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -34,7 +36,7 @@ std::string keysOf(const std::string& typed) {
 
 struct Site {
   const char* name;
-  bool tenths;  // the field takes decimals
+  int decimals;  // the decimals the field takes
   // The keys typed into a fresh cell or box; what it shows afterwards and
   // the value it gives the record ("" for none).
   std::function<std::pair<std::string, std::string>(const std::string& keys)> type;
@@ -81,81 +83,89 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
   FittingWindowModel& w = fittingWindowModel();
   const auto whole = [](const std::string& text) { return std::pair{text, text}; };
   const Site sites[] = {
-      {"fitting AC threshold", false,
+      {"fitting AC threshold", 0,
        [&](const std::string& keys) {
          const std::string shown = typeFitting(w.Gr_DSLAssessment, 1, keys);
          DSL_WriteToTest();
          const float stored = fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[3];
          return std::pair{shown, stored == kDslNoValue ? std::string() : singleText(stored)};
        }},
-      {"fitting RECD", true,
+      {"fitting RECD", 1,
        [&](const std::string& keys) {
          const std::string shown = typeFitting(w.Gr_DSLAssessment, 12, keys);
          const double stored = fittingState().transforms.recdIndividualHA1[1][3];
          return std::pair{shown, stored == 999.0 ? std::string() : numberText(stored)};
        }},
-      {"fitting measured verification", true,
+      {"fitting measured verification", 1,
        [&](const std::string& keys) { return whole(typeFitting(w.Gr_DSLMidVerification, 3, keys)); }},
-      {"audiogram air threshold", false,
+      {"audiogram air threshold", 0,
        [&](const std::string& keys) { return whole(typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, keys)); }},
-      {"audiogram sound field aided", false,
+      {"audiogram sound field aided", 0,
        [&](const std::string& keys) { return whole(typeAudiogram(audiometry::AudGrid::Grid3, 0, keys)); }},
-      {"speech box", false,
+      {"speech box", 0,
        [&](const std::string& keys) {
          std::string text;
          bool down = false, refusing = false;
          for (char c : keys) audiometry::speechBoxKey(text, c, false, down, refusing);
          return whole(text);
        }},
-      {"response curve levels", true,
+      {"response curve levels", 2,
        [&](const std::string& keys) {
          GridModel grid(4, 4, 2, 0);
          grid.setCurrentCell(2, 1);
-         bool refusing = false;
-         for (char c : keys) response::gridKeyPress(grid, c, refusing);
+         bool refusing = false, afresh = true;
+         for (char c : keys) response::gridKeyPress(grid, c, refusing, afresh);
          return whole(grid.text());
        }},
   };
   const bool commaIsTheMark = decimal::workstationDecimalMark() == ',';
   struct Case {
     const char* typed;
-    bool markKey;        // its '.' is typed with the workstation's decimal mark
-    const char* whole;   // kept by a field of whole numbers
-    const char* tenths;  // kept by a field that takes decimals
+    bool markKey;  // its '.' is typed with the workstation's decimal mark
+    // Kept by a field of whole numbers, of tenths, of hundredths.
+    std::array<const char*, 3> kept;
   };
   const Case cases[] = {
-      {"40,5", false, "40", commaIsTheMark ? "40.5" : "40"},  // the comma key
-      {"35.5", true, "35", "35.5"},
-      // Every field here ends below 250: the value is refused whole, never
-      // kept as the 25 typed before the refused key.
-      {"250", false, "", ""},
-      {"4x2", false, "4", "4"},   // a letter refuses the digits after it
-      {"2.255", true, "2", ""},   // a decimal past the field's refuses the value
+      {"40,5", false, {"40", commaIsTheMark ? "40.5" : "40", commaIsTheMark ? "40.5" : "40"}},  // the comma key
+      {"35.5", true, {"35", "35.5", "35.5"}},
+      // Every field here ends below 250: the 0 is refused alone, and the
+      // field keeps the 25 typed before it.
+      {"250", false, {"25", "25", "25"}},
+      {"2500", false, {"25", "25", "25"}},  // never 250 after the refused 0
+      {"4x2", false, {"4", "4", "4"}},      // a letter refuses the digits after it
+      {"2.255", true, {"2", "2.2", "2.25"}},  // a decimal past the field's is refused alone
   };
   for (const Site& site : sites)
     for (const Case& c : cases) {
       const auto [shown, stored] = site.type(c.markKey ? keysOf(c.typed) : std::string(c.typed));
-      const std::string expected = site.tenths ? c.tenths : c.whole;
+      const std::string expected = c.kept[static_cast<std::size_t>(site.decimals)];
       EXPECT_EQ(shown, expected) << site.name << ": " << c.typed;
       EXPECT_EQ(stored, expected) << site.name << ": " << c.typed;
     }
 
   // The audiogram's own limits: the frame (-20 to 120 dB HL) and the
-  // no-response limit of the transducer (110 dB HL for air at 1000 Hz). A
-  // value past a limit is nothing, never the digits typed before it.
+  // no-response limit of the transducer (110 dB HL for air at 1000 Hz). The
+  // key past a limit is refused, and said with the limits.
   const struct {
     const char* typed;
     const char* kept;
-  } audiogramCases[] = {{"*125", ""}, {"*115", ""}, {"*105", "*105"}, {"125", ""},
-                        {"-25", ""},  {"*-25", ""}, {"-15", "-15"},   {"*5x0", "*5"}};
+  } audiogramCases[] = {{"*125", "*12"}, {"*115", "*11"}, {"*105", "*105"}, {"125", "12"},
+                        {"-25", "-2"},   {"*-25", "*-2"}, {"-15", "-15"},   {"*5x0", "*5"}};
   for (const auto& c : audiogramCases)
     EXPECT_EQ(typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, c.typed), c.kept) << c.typed;
+  const NumberField air = audiometry::curveCellField(audiometry::AudGrid::CrvGrid2, 0, 5);
+  const NumberKeyResult past = typeNumberKey("*11", '5', air, false, false);
+  EXPECT_EQ(refusalWords(past, '5', air),
+            "*115 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
 
   // The level boxes of the RECD and REDD windows take digits alone.
   bool refusing = false;
   std::string level;
-  for (char c : std::string("6,5"))
-    if (measure::acceptLevelKey(c, refusing)) level += c;
+  for (char c : std::string("6,5")) {
+    const NumberKeyResult read = typeNumberKey(level, c, measure::sourceLevelField(), false, refusing);
+    refusing = read.refusingDigits;
+    level = read.text;
+  }
   EXPECT_EQ(level, "6");
 }
 

@@ -21,6 +21,7 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/SocialSecurityBox.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
@@ -213,11 +214,13 @@ TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
   EXPECT_EQ(box.value(), "123-45-6789");
   box.setValue("12_-__-____");
   EXPECT_EQ(box.value(), "12_-__-____");
-  // A letter typed inside the number clears the whole entry.
+  // A letter typed inside the number is refused alone, and said: the
+  // digits typed before it stay.
   box.setCursorPosition(5);
   QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
   QApplication::sendEvent(&box, &letter);
-  EXPECT_EQ(box.value(), "___-__-____");
+  EXPECT_EQ(box.value(), "12_-__-____");
+  EXPECT_FALSE(refusedKeyWords(&box).isEmpty());
 
   DatePicker picker;
   picker.setDateFormat("dd/mm/yyyy");

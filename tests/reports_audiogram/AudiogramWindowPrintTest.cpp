@@ -112,7 +112,7 @@ TEST_F(AudiogramWindowPrint, PrintOpensTheOptionsAndPrintsBothReportsAudiogramFi
   ASSERT_NE(window, nullptr);
   window->screen().CrvGrid2.setTextMatrix(window->screen().CrvGrid2.fixedRows() + 4,
                                           window->screen().CrvGrid2.fixedCols(), "35");
-  window->screen().spcTxt1[0] = "unsaved-srt";
+  window->screen().spcTxt1[0] = "187";  // an SRT not saved
   bool optionsShown = false;
   QTimer::singleShot(0, [&] {
     auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget());
@@ -126,7 +126,7 @@ TEST_F(AudiogramWindowPrint, PrintOpensTheOptionsAndPrintsBothReportsAudiogramFi
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0].name, "Audiogram");
   EXPECT_EQ(jobs[0].state, print::JobState::Ended);
-  EXPECT_NE(jobs[0].transcript.find("unsaved-srt"), std::string::npos);
+  EXPECT_NE(jobs[0].transcript.find("\"187\""), std::string::npos);
   EXPECT_EQ(jobs[1].name, "Audiometric Curve Data");
   EXPECT_NE(jobs[1].transcript.find("\"35\""), std::string::npos);
 }

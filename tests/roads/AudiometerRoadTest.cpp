@@ -81,19 +81,10 @@ TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
   // page and shown; nothing is ticked by hand.
   ASSERT_TRUE(showEachEarsAirThreshold(window));
   ::setenv("ORVALIS_PRINT_PDF", (printed / "report.pdf").c_str(), 1);
-  QTimer operatorAtTheOptions;
-  operatorAtTheOptions.setInterval(20);
-  QObject::connect(&operatorAtTheOptions, &QTimer::timeout, [&] {
-    QWidget* options = QApplication::activeModalWidget();
-    if (!options || options->objectName() != "PrnOptFrm") return;
-    operatorAtTheOptions.stop();
+  ASSERT_TRUE(printThroughTheOptions(window, "mnuPrint", [](QWidget* options) {
     for (int i : {0, 2, 3, 4})
       if (auto* box = findControl<QCheckBox>(options, "CrLbl1", i)) box->setChecked(i == 0);
-    findControl<QPushButton>(options, "SSCommand3")->click();
-  });
-  operatorAtTheOptions.start();
-  ASSERT_TRUE(trigger(window, "mnuPrint"));
-  operatorAtTheOptions.stop();
+  }));
   ::unsetenv("ORVALIS_PRINT_PDF");
   ASSERT_TRUE(std::filesystem::exists(printed / "report.pdf")) << said();
   const std::filesystem::path kept = testing::artefactFolder("roads") / "audiogram-page.pdf";

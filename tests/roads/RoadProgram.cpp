@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <chrono>
@@ -141,6 +142,30 @@ bool showEachEarsAirThreshold(QWidget* audiogram) {
   return true;
 }
 
+bool inModalWindow(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& work) {
+  bool shown = false;
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name) return;
+    operatorAtTheWindow.stop();
+    shown = true;
+    work(modal);
+  });
+  operatorAtTheWindow.start();
+  open();
+  operatorAtTheWindow.stop();
+  return shown;
+}
+
+bool printThroughTheOptions(QWidget* window, const char* print, const std::function<void(QWidget* options)>& choose) {
+  return inModalWindow("PrnOptFrm", [&] { trigger(window, print); }, [&](QWidget* options) {
+    if (choose) choose(options);
+    findControl<QPushButton>(options, "SSCommand3")->click();
+  });
+}
+
 void letEventsRun() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -167,20 +192,12 @@ namespace {
 std::string inCommunicationSetup(const std::function<std::string(QWidget*)>& choose) {
   QWidget* menu = windows().find(ui::kMainMenuWindow);
   if (!menu || !findControl<QAction>(menu, "mnuPortConfig")) return "the main menu has no YARVIX Communication Setup";
-  std::string failure = "the communication set-up window did not open";
-  QTimer operatorAtTheWindow;
-  operatorAtTheWindow.setInterval(20);
-  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
-    QWidget* setup = QApplication::activeModalWidget();
-    if (!setup || setup->objectName() != "Ecomset") return;
-    operatorAtTheWindow.stop();
+  std::string failure;
+  const bool opened = inModalWindow("Ecomset", [menu] { trigger(menu, "mnuPortConfig"); }, [&](QWidget* setup) {
     failure = choose(setup);
     setup->close();
   });
-  operatorAtTheWindow.start();
-  trigger(menu, "mnuPortConfig");
-  operatorAtTheWindow.stop();
-  return failure;
+  return opened ? failure : "the communication set-up window did not open";
 }
 
 // The entry `entry` chosen in the set-up window's list `list` of a device,

@@ -102,6 +102,15 @@ bool showEachEarsAirThreshold(QWidget* audiogram);
 // Lets the program's queued work run, as the event loop does between clicks.
 void letEventsRun();
 
+// The modal window named `name` that `open` puts up, worked in by `work`
+// from inside its own loop as soon as it shows, as a person works in it.
+// Whether it came up.
+bool inModalWindow(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& work);
+// The window's print command `print`, its print options answered by their
+// Print button once `choose` has ticked what it likes. Whether they came up.
+bool printThroughTheOptions(QWidget* window, const char* print,
+                            const std::function<void(QWidget* options)>& choose = {});
+
 // Triggers a window's menu item or tool button by its control name.
 bool trigger(QWidget* window, const char* control);
 bool click(QWidget* window, const char* control);

@@ -883,17 +883,7 @@ class TwoClients : public SecondVisit {
   std::string printedBy(QWidget* window, const char* print, const std::string& kind) {
     std::filesystem::remove_all(printed_);
     std::filesystem::create_directories(printed_);
-    QTimer operatorAtTheOptions;
-    operatorAtTheOptions.setInterval(20);
-    QObject::connect(&operatorAtTheOptions, &QTimer::timeout, [&] {
-      QWidget* options = QApplication::activeModalWidget();
-      if (!options || options->objectName() != "PrnOptFrm") return;
-      operatorAtTheOptions.stop();
-      findControl<QPushButton>(options, "SSCommand3")->click();
-    });
-    operatorAtTheOptions.start();
-    trigger(window, print);
-    operatorAtTheOptions.stop();
+    printThroughTheOptions(window, print);
     std::string all;
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(printed_)) {

@@ -2,17 +2,25 @@
 // keys alone: an audiogram and an RECD measured with a probe that failed at
 // 4000 and 6000 Hz, typed with the workstation's decimal mark (the suite also
 // runs in German and Turkish); refreshed, looked at in the NAL curve data,
-// saved, opened again and printed. And a save in the middle of typing a
-// column, after which the typing goes on in the same column.
+// saved, opened again and printed. A save in the middle of typing a
+// column, after which the typing goes on in the same column. The Info
+// screen's reserve gain and the settings window's CTWB retyped, and every
+// choice of the settings window made, each the same on the screen, in the
+// targets and in the office through Refresh, Save and File > Open.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <map>
@@ -22,9 +30,11 @@
 #include "db/OfficeDatabaseFile.h"
 #include "decimal/DecimalText.h"
 #include "jet/Connection.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "support/PdfPage.h"
 
 namespace orvalis::roads {
@@ -113,6 +123,176 @@ class TypedFittingRoad : public RoadTest {
     auto* panel = findControl<QLabel>(fitting, "StatusBar1Panel(3)");
     return panel ? panel->text().toStdString() : std::string("(no panel)");
   }
+  // A box retyped as a person does it: a click into it, Ctrl+A, the keys
+  // (Backspace when none), and Tab on to the next control unless the box is
+  // not to be left yet.
+  static void retype(QLineEdit* box, const QString& keys, bool leave = true) {
+    QWidget* window = box->window();
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window, 10000);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (keys.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+    else QTest::keyClicks(box, keys);
+    if (leave) QTest::keyClick(box, Qt::Key_Tab);
+    letEventsRun();
+  }
+  // The settings window as the View menu opens it, over the fitting window
+  // and modal: `work` runs in it, then its Exit button closes it. Whether it
+  // opened.
+  static bool inSettings(QWidget* fitting, const std::function<void(QWidget*)>& work) {
+    bool opened = false;
+    QTimer operatorAtTheWindow;
+    operatorAtTheWindow.setInterval(10);
+    QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+      QWidget* form = QApplication::activeModalWidget();
+      if (!form || form->objectName() != "DSLOptionsForm") return;
+      operatorAtTheWindow.stop();
+      opened = true;
+      QTest::qWaitForWindowActive(form, 10000);
+      work(form);
+      click(form, "cmdexit2");
+    });
+    operatorAtTheWindow.start();
+    trigger(fitting, "mnuOptions");
+    return opened;
+  }
+  // What the settings window shows: every list's item, every option's state
+  // and the CTWB box, by control name.
+  static std::vector<std::string> settingsShown(QWidget* form) {
+    std::vector<std::string> shown;
+    for (auto* list : form->findChildren<QComboBox*>())
+      shown.push_back(list->objectName().toStdString() + "=" + list->currentText().trimmed().toStdString());
+    for (auto* option : form->findChildren<QRadioButton*>())
+      shown.push_back(option->objectName().toStdString() + (option->isChecked() ? "=on" : "=off"));
+    for (auto* box : form->findChildren<QLineEdit*>())
+      if (!box->objectName().isEmpty()) shown.push_back(box->objectName().toStdString() + "=" + box->text().toStdString());
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  }
+  // The entries of `now` that differ from `before`, as "was -> is".
+  static std::string changes(const std::vector<std::string>& before, const std::vector<std::string>& now) {
+    std::string said;
+    for (std::size_t i = 0; i < std::max(before.size(), now.size()); ++i) {
+      const std::string was = i < before.size() ? before[i] : "", is = i < now.size() ? now[i] : "";
+      if (was != is) said += "[" + was + " -> " + is + "] ";
+    }
+    return said;
+  }
+  std::vector<std::string> settingsShownBy(QWidget* fitting) {
+    std::vector<std::string> shown;
+    EXPECT_TRUE(inSettings(fitting, [&](QWidget* form) { shown = settingsShown(form); })) << said();
+    return shown;
+  }
+  // The right ear's targets: NAL-NL1's of every view, and every DSL curve of
+  // the ear's record.
+  static std::vector<double> rightEarTargets() {
+    std::vector<double> all;
+    const NALTargetTables& t = fittingState().NALTargets;
+    for (const auto* curves : {&t.reigTargets, &t.reagTargets, &t.couplerGainTargets})
+      for (const auto& bands : (*curves)[1]) all.insert(all.end(), bands.begin(), bands.end());
+    for (const auto* ears : {&t.mpoRealEarTargets, &t.mpoCouplerTargets})
+      all.insert(all.end(), (*ears)[1].begin(), (*ears)[1].end());
+    for (const DSLEarCurve& curve : fittingState().DSLEarRight.DSLCurves)
+      all.insert(all.end(), curve.DSLYDataVal.begin(), curve.DSLYDataVal.end());
+    return all;
+  }
+  // The stored settings of a test's ears, column by column.
+  static std::string storedSettings(std::int64_t test) {
+    std::string all;
+    for (const jet::Row& r :
+         db::currentDatabase()->query("SELECT * FROM DSLTest WHERE TstCode = ? ORDER BY DSLDataEar", {test}))
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        const std::string& name = r.names()[i];
+        if (name == "DSLTstCode" || name == "DSLLastSaveDate" || name == "DSLLastSaveTime") continue;
+        all += name + "=" + (r.at(i).isNull() ? std::string("NULL") : r.at(i).asText()) + "; ";
+      }
+    return all;
+  }
+  static long long storedOfRightEar(std::int64_t test, const char* column) {
+    return db::currentDatabase()
+        ->scalar(std::string("SELECT ") + column + " FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1", {test})
+        .asInteger();
+  }
+  // File > New, so that nothing of the stored test stays in the window, then
+  // File > Open (the new test left unsaved) with the test chosen in its list.
+  bool openThroughFileOpen(QWidget* fitting, std::int64_t test) {
+    boxes_.alwaysAnswer("Do you want to save the new test.", BoxAnswer::No);
+    if (!trigger(fitting, "mnuNew") || !trigger(fitting, "mnuOpen")) return false;
+    QWidget* list = windows().find("DSLOpenTest");
+    if (!list) list = QApplication::activeWindow();
+    auto* tests = list ? findControl<QTreeWidget>(list, "ListView1") : nullptr;
+    if (!tests) return false;
+    for (int i = 0; i < tests->topLevelItemCount(); ++i)
+      if (tests->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == test) {
+        tests->setCurrentItem(tests->topLevelItem(i));
+        return click(list, "SSCommand1");
+      }
+    return false;
+  }
+  // The Info screen's 2cc derivation grid: full-on gain less user gain at
+  // each frequency that has both.
+  static std::vector<std::string> reserveInTheGrid(QWidget* fitting) {
+    auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLHASpecifications");
+    std::vector<std::string> reserves;
+    for (int row = 2; grid && row < grid->rowCount(); ++row) {
+      auto cell = [&](int c) { return grid->item(row, c) ? grid->item(row, c)->text() : QString(); };
+      if (cell(2).isEmpty() || cell(3).isEmpty()) continue;
+      reserves.push_back(QString::number(decimal::readWhole(cell(2).toStdString()).value_or(-1) -
+                                         decimal::readWhole(cell(3).toStdString()).value_or(-1))
+                             .toStdString());
+    }
+    return reserves;
+  }
+  // The NAL window's numeric page printed from File > Print (the curve data
+  // alone), kept under `name` and read back; an empty page when it failed.
+  testing::PdfPage printedNalCurveData(QWidget* fitting, const char* name) {
+    const std::filesystem::path printed = folder_.path() / "printed";
+    std::filesystem::create_directories(printed);
+    std::filesystem::remove(printed / "nal.pdf");
+    ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
+    QWidget* dialog = trigger(fitting, "mnuPrint") ? fitting->findChild<QWidget*>("NALPrintFrm") : nullptr;
+    if (dialog && dialog->isVisible()) {
+      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
+      findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
+      click(dialog, "SSCommand3");
+      letEventsRun();
+    }
+    ::unsetenv("ORVALIS_PRINT_PDF");
+    if (!std::filesystem::exists(printed / "nal.pdf")) {
+      ADD_FAILURE() << "nothing printed: " << said();
+      return {};
+    }
+    const std::filesystem::path kept = testing::artefactFolder("roads") / name;
+    std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+    return testing::readPdfPage(kept, 1, 150);
+  }
+  // Every value of the NAL curve data table's row of `frequency` is on the page.
+  static void expectPrintedRow(const testing::PdfPage& page, const std::string& frequency) {
+    const GridModel& table = fittingWindowModel().NALCurvesGrid1;
+    int row = -1;
+    for (int r = 0; r < table.rows(); ++r)
+      if (table.textMatrix(r, 0) == frequency) row = r;
+    ASSERT_GE(row, 0) << frequency;
+    for (int c = 1; c < table.cols(); ++c) {
+      const std::string& cell = table.textMatrix(row, c);
+      if (cell.empty()) continue;
+      EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of " << frequency << " Hz";
+    }
+  }
+  void picture(QWidget* window, const char* name) {
+    window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / name).string()));
+  }
+  // A new test with the right ear's air thresholds typed, on its Info screen.
+  QWidget* newTestWithThresholds() {
+    QWidget* fitting = newFittingTestOnScreen(office_, 1);
+    QTableWidget* grid = fitting ? assessmentInFocus(fitting) : nullptr;
+    if (!grid) return nullptr;
+    typeColumn(grid, kAcColumn, {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85"});
+    if (!trigger(fitting, "mnuRefreshData")) return nullptr;
+    fitting->resize(1280, 800);
+    return fitting;
+  }
 };
 
 // RECD "Measured"; the RECD typed at 250 to 3000 and 8000 Hz in tenths, 4000
@@ -165,32 +345,8 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
   EXPECT_EQ(fittingState().NALTargets.couplerGainTargets[1], targets);
 
   // The numeric page prints the table as the screen shows it.
-  const std::filesystem::path printed = folder_.path() / "printed";
-  std::filesystem::create_directories(printed);
-  ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
-  ASSERT_TRUE(trigger(fitting, "mnuPrint")) << said();
-  QWidget* dialog = fitting->findChild<QWidget*>("NALPrintFrm");
-  ASSERT_NE(dialog, nullptr) << said();
-  ASSERT_TRUE(dialog->isVisible());
-  findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
-  findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
-  ASSERT_TRUE(click(dialog, "SSCommand3")) << said();
-  letEventsRun();
-  ::unsetenv("ORVALIS_PRINT_PDF");
-  ASSERT_TRUE(std::filesystem::exists(printed / "nal.pdf")) << said();
-  const std::filesystem::path kept = testing::artefactFolder("roads") / "nal-curve-data-recd-with-a-gap.pdf";
-  std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
-  const testing::PdfPage page = testing::readPdfPage(kept, 1, 150);
-  const GridModel& table = fittingWindowModel().NALCurvesGrid1;
-  int row4000 = -1;
-  for (int r = 0; r < table.rows(); ++r)
-    if (table.textMatrix(r, 0) == "4000") row4000 = r;
-  ASSERT_GE(row4000, 0);
-  for (int c = 1; c < table.cols(); ++c) {
-    const std::string& cell = table.textMatrix(row4000, c);
-    if (cell.empty()) continue;
-    EXPECT_FALSE(page.find(cell).empty()) << "the page lacks " << cell << " of 4000 Hz";
-  }
+  const testing::PdfPage page = printedNalCurveData(fitting, "nal-curve-data-recd-with-a-gap.pdf");
+  expectPrintedRow(page, "4000");
   // The page says which targets rest on the predicted RECD.
   std::string words;
   for (const testing::PdfWord& w : page.words) words += w.text + " ";
@@ -250,6 +406,149 @@ TEST_F(TypedFittingRoad, ALoneMinusInAColumnLosesNoRowBelowIt) {
   EXPECT_EQ(stored(1), (std::vector<std::pair<double, double>>{{250, 40}, {500, 45}, {1000, 55}, {1500, 60},
                                                                 {2000, 65}, {3000, 70}, {4000, 75}, {6000, 80},
                                                                 {8000, 85}}));
+}
+
+// The reserve gain retyped from 10 to 15 on the Info screen and the CTWB
+// from 40 to 70 in the settings window, by keys: the full-on gain is the user
+// gain plus 15 and the NAL targets move at once; Refresh, Save and File >
+// Open keep the boxes, the targets and the stored values as they were set.
+// An emptied box is refused with its message and shows the value in use
+// again; a key past the CTWB's range is refused alone.
+TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveAndReopen) {
+  start();
+  QWidget* fitting = newTestWithThresholds();
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_EQ(fittingState().session.DSLCurrentEar, 1);
+  const std::vector<double> asOpened = rightEarTargets();
+  ASSERT_TRUE(screen(fitting, 4));
+  auto* reserve = findControl<QLineEdit>(fitting, "tTxtReserveGain");
+  ASSERT_NE(reserve, nullptr);
+  ASSERT_EQ(reserve->text(), "10");
+  retype(reserve, "15");
+  EXPECT_EQ(reserve->text(), "15");
+  EXPECT_EQ(fittingState().DSLEarRight.DSLResGain, 15);
+  const std::vector<std::string> fifteen = reserveInTheGrid(fitting);
+  ASSERT_FALSE(fifteen.empty());
+  for (const std::string& r : fifteen) EXPECT_EQ(r, "15") << "the full-on gain is not the user gain plus 15";
+  retype(reserve, "");
+  ASSERT_EQ(boxes_.texts(), std::vector<std::string>{"Please enter an integer value between 0 and 20 for Reserve Gain (dB)."});
+  EXPECT_EQ(reserve->text(), "15") << "a refused box shows the reserve in use";
+  picture(fitting, "fitting-info-reserve-typed.png");
+
+  std::vector<std::string> settingsTyped;
+  ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+    findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(1);
+    auto* ctwb = findControl<QLineEdit>(form, "NALoptionCT");
+    ASSERT_NE(ctwb, nullptr);
+    EXPECT_EQ(ctwb->text(), "40");
+    retype(ctwb, "150", false);
+    EXPECT_EQ(ctwb->text(), "15") << "the key past 100 is refused alone";
+    EXPECT_EQ(ui::refusedKeyWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.")
+        << "the refusal is not said at the box";
+    QTest::keyClick(ctwb, Qt::Key_Tab);
+    retype(ctwb, "70");
+    retype(ctwb, "");
+    EXPECT_EQ(ctwb->text(), "70") << "a refused box shows the threshold in use";
+    picture(form, "settings-nal-ctwb-typed.png");
+    settingsTyped = settingsShown(form);
+  })) << said();
+  EXPECT_EQ(boxes_.texts().back(), "Please enter an integer value for CT of wide band signal.");
+  EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 70);
+  const std::vector<double> typed = rightEarTargets();
+  EXPECT_NE(typed, asOpened) << "the targets did not take the CTWB";
+
+  ASSERT_TRUE(trigger(fitting, "mnuRefreshData")) << said();
+  EXPECT_EQ(reserve->text(), "15");
+  EXPECT_EQ(reserveInTheGrid(fitting), fifteen);
+  EXPECT_EQ(rightEarTargets(), typed) << "Refresh changed the targets";
+  EXPECT_EQ(changes(settingsTyped, settingsShownBy(fitting)), "");
+
+  const std::vector<std::string> curveData = couplerCurveData(fitting);
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test = lastFittingTestOf(office_);
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 15);
+  EXPECT_EQ(storedOfRightEar(test, "NALCompThWBSignal"), 70);
+
+  ASSERT_TRUE(openThroughFileOpen(fitting, test)) << said();
+  fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr);
+  ASSERT_TRUE(screen(fitting, 4));
+  reserve = findControl<QLineEdit>(fitting, "tTxtReserveGain");
+  EXPECT_EQ(reserve->text(), "15");
+  EXPECT_EQ(reserveInTheGrid(fitting), fifteen);
+  EXPECT_EQ(rightEarTargets(), typed) << "the targets changed with File > Open";
+  picture(fitting, "fitting-info-reserve-reopened.png");
+  std::vector<std::string> reopened;
+  ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+    findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(1);
+    picture(form, "settings-nal-ctwb-reopened.png");
+    reopened = settingsShown(form);
+  }));
+  EXPECT_EQ(changes(settingsTyped, reopened), "");
+  EXPECT_EQ(couplerCurveData(fitting), curveData) << "the NAL curve data changed with File > Open";
+  const testing::PdfPage page = printedNalCurveData(fitting, "nal-curve-data-ctwb-70.pdf");
+  for (const char* frequency : {"250", "1000", "2000"}) expectPrintedRow(page, frequency);
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 15);
+  EXPECT_EQ(storedOfRightEar(test, "NALCompThWBSignal"), 70);
+}
+
+// Every choice of the settings window, made on the window: what the window
+// shows, the right ear's targets and what the office stores stay as the
+// choice left them through Refresh, Save and File > Open.
+TEST_F(TypedFittingRoad, EverySettingComesBackAsItWasSet) {
+  start();
+  QWidget* fitting = newTestWithThresholds();
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test = lastFittingTestOf(office_);
+  ASSERT_GT(test, 0);
+  // A list's item (0 based) or an option button; the choices of the right
+  // ear and of both, each away from what a new test starts with. Two options
+  // a test does not keep are not here: "Show Aud. Predicted In" and "Use BC
+  // Data for NAL", which opening a test sets back.
+  struct Choice {
+    const char* control;
+    int item;  // a list's item; -1 for an option button
+  } choices[] = {
+      {"IC_RLoudnessFn", 1},   {"SigFilterR", 2},      {"IC_RMax", 1},           {"IC_RCircuit", 1},
+      {"IC_RSpectrum", 2},     {"IC_RRETo2cc", 0},     {"IC_RHLToSpl", 1},       {"IC_RMLInput1", 1},
+      {"NALOption(7)", -1},    {"NALOption(5)", -1},   {"NALOption(0)", -1},     {"NALOption(10)", -1},
+      {"aidNumComboR", 1},     {"tubingComboR", 5},    {"VentComboR", 4},        {"CompChComboR", 2},
+      {"measRECDOptR(1)", -1}, {"IC_RTransducer", 1},  {"IC_RThType", 1},        {"IC_RShowHLToSpl", 1},
+      {"IC_RLLInput", 2},      {"IC_RAidStyle", 4},    {"IC_RCompTh", 4},        {"NALOption(3)", -1},
+      {"PTMode(0)", -1},       {"SSOption1(9)", -1},   {"SSOption1(5)", -1},     {"SSOption1(1)", -1},
+  };
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.control);
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+      QWidget* control = form->findChild<QWidget*>(c.control);
+      ASSERT_NE(control, nullptr);
+      if (auto* list = qobject_cast<QComboBox*>(control)) {
+        ASSERT_LT(c.item, list->count());
+        list->setCurrentIndex(c.item);
+        emit list->activated(c.item);
+      } else {
+        qobject_cast<QRadioButton*>(control)->click();
+      }
+      letEventsRun();
+    })) << said();
+    // The window as the choice and what it brought about (a message's
+    // consequence, a rule) left it.
+    const std::vector<std::string> set = settingsShownBy(fitting);
+    const std::vector<double> targets = rightEarTargets();
+    ASSERT_TRUE(trigger(fitting, "mnuRefreshData"));
+    EXPECT_EQ(changes(set, settingsShownBy(fitting)), "") << "Refresh changed the window";
+    EXPECT_EQ(rightEarTargets(), targets) << "Refresh changed the targets";
+    ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+    const std::string stored = storedSettings(test);
+    ASSERT_TRUE(openThroughFileOpen(fitting, test)) << said();
+    EXPECT_EQ(changes(set, settingsShownBy(fitting)), "") << "File > Open changed the window";
+    EXPECT_EQ(rightEarTargets(), targets) << "File > Open changed the targets";
+    ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+    EXPECT_EQ(storedSettings(test), stored) << "opened and saved, the test stores other settings";
+  }
 }
 
 // Measured levels typed across the mid-level verification grid's 250 Hz row

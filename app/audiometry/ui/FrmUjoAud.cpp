@@ -2,6 +2,7 @@
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
 
+#include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramTestList.h"
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
@@ -54,6 +55,7 @@
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -428,6 +430,9 @@ void FrmUjoAud::saveAsNewCommand() {
 }
 
 void FrmUjoAud::runAudioCommand(const std::string& key) {
+  // A command acts on the test as the window shows it once the value being
+  // typed has ended.
+  settleTyping();
   const std::string word = audiometry::commandWord(key);
   auto& state = audiometryState();
   bool redraw = false;
@@ -791,8 +796,10 @@ char typedCharacter(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Backspace) return audiometry::kBackspace;
   if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return audiometry::kEnter;
   if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return 0;
+  // A letter beyond ASCII types none here: the cells and numeric boxes hold
+  // ASCII texts, and a list box takes such letters itself.
   const QString text = key.text();
-  return text.size() == 1 ? text.at(0).toLatin1() : 0;
+  return text.size() == 1 && text.at(0).unicode() < 128 ? text.at(0).toLatin1() : 0;
 }
 
 }  // namespace
@@ -800,6 +807,29 @@ char typedCharacter(const QKeyEvent& key) {
 void FrmUjoAud::keyTypedIn(const QObject* watched) {
   if (watched != refusedIn_) refusingDigits_ = false;
   refusedIn_ = watched;
+}
+
+void FrmUjoAud::settleCurveCell(QTableWidget* table, int row, int col) {
+  GridModel& model = table == crvGrid2_ ? screen_.CrvGrid2 : table == crvGrid1_ ? screen_.CrvGrid1 : screen_.Grid3;
+  const audiometry::AudGrid which = table == crvGrid2_   ? audiometry::AudGrid::CrvGrid2
+                                    : table == crvGrid1_ ? audiometry::AudGrid::CrvGrid1
+                                                         : audiometry::AudGrid::Grid3;
+  const std::string words = audiometry::settleCurveCell(model, which, row, col);
+  if (words.empty()) return;
+  if (const auto curve = audiometry::columnCurveKind(which, col - model.fixedCols())) redrawEar(curve->ear);
+  sayRefusedKey(table, words, table->visualRect(table->model()->index(row, col)));
+}
+
+std::vector<QTableWidget*> FrmUjoAud::typingGrids() const {
+  std::vector<QTableWidget*> grids{crvGrid2_, crvGrid1_, grid3_};
+  grids.insert(grids.end(), impGrid_.begin(), impGrid_.end());
+  return grids;
+}
+
+void FrmUjoAud::settleTyping() {
+  if (!audiometry::settleTypedValues(screen_)) return;
+  showModel();
+  redrawBoth();
 }
 
 bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
@@ -837,6 +867,13 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     }
   }
 
+  // A cell of a grid clicked, or a grid come back to, is a cell reached:
+  // the first key typed there replaces its text.
+  for (QTableWidget* grid : typingGrids())
+    if (grid && ((watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) ||
+        (watched == grid && event->type() == QEvent::FocusIn)))
+      replaceOnNextKey_ = true;
+
   // The three curve grids: a mouse press names the current grid, keys follow the cell notation.
   auto* table = qobject_cast<QTableWidget*>(watched);
   if (table && (table == crvGrid2_ || table == crvGrid1_ || table == grid3_)) {
@@ -847,6 +884,8 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     GridModel& model = table == crvGrid2_ ? screen_.CrvGrid2 : table == crvGrid1_ ? screen_.CrvGrid1 : screen_.Grid3;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
       currentGrid_ = table == crvGrid1_ ? 1 : table == crvGrid2_ ? 2 : 3;
+    // Leaving the grid ends the value typed in its cell.
+    if (event->type() == QEvent::FocusOut) settleCurveCell(table, model.row(), model.col());
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       keyTypedIn(watched);
@@ -883,10 +922,12 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       const char c = typedCharacter(*key);
       if (c == 0) return false;
       if (onHeading) return true;
+      std::string refusal;
       const auto move = audiometry::curveGridKey(
           model, c, audiometry::curveCellField(which, offset, model.row() - model.fixedRows() + 1), replaceOnNextKey_,
-          refusingDigits_);
+          refusingDigits_, &refusal);
       showCell();
+      sayRefusedKeyAtCurrentCell(table, refusal);
       if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
       if (move == audiometry::CellMove::Right && model.col() + 1 < model.cols()) model.setCol(model.col() + 1);
       return true;
@@ -899,8 +940,11 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (c == 0) return false;
     GridModel& model = screen_.ImpGrid[n];
     if (model.row() < model.fixedRows() || model.col() < model.fixedCols()) return true;
-    if (audiometry::reflexKey(model, c, replaceOnNextKey_) == audiometry::CellMove::Right && model.col() + 1 < model.cols())
+    std::string refusal;
+    if (audiometry::reflexKey(model, c, replaceOnNextKey_, &refusal) == audiometry::CellMove::Right &&
+        model.col() + 1 < model.cols())
       model.setCol(model.col() + 1);
+    sayRefusedKeyAtCurrentCell(impGrid_[n], refusal);
     return true;
   }
 
@@ -913,18 +957,31 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
       const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
       if (c == 0) return false;
+      // A list or method box takes its letters as the box itself does (at
+      // the caret, over a selection, any letter of the language); only
+      // Backspace and Enter follow the speech boxes' own rules.
+      if (textBox && c != audiometry::kBackspace && c != audiometry::kEnter) return false;
       keyTypedIn(watched);
+      // The selection as the model's text counts it (UTF-8).
+      audiometry::TextSelection selected;
+      if (edit->hasSelectedText()) {
+        selected.start = static_cast<std::size_t>(edit->text().left(edit->selectionStart()).toUtf8().size());
+        selected.length = static_cast<std::size_t>(edit->selectedText().toUtf8().size());
+      }
       bool down = false;
-      audiometry::speechBoxKey(*text, c, textBox, down, refusingDigits_);
+      std::string refusal;
+      audiometry::speechBoxKey(*text, c, textBox, down, refusingDigits_, selected, &refusal);
       edit->setText(QString::fromStdString(*text));
+      sayRefusedKey(edit, refusal);
       if (down) focusNextChild();
       return true;
     }
     // Leaving a box ends the value typed there.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
     if (event->type() == QEvent::FocusOut && !textBox) {
-      audiometry::speechBoxLeave(*text);
+      const std::string words = audiometry::speechBoxLeave(*text);
       edit->setText(QString::fromStdString(*text));
+      sayRefusedKey(edit, words);
     }
   }
   return false;
@@ -968,6 +1025,7 @@ void FrmUjoAud::closeEvent(QCloseEvent* event) {
     toneOn_[side] = false;
     stimulus_[side].reset();
   }
+  settleTyping();
   if (!audiometry::confirmAudiogramClose(screen_, state)) {
     event->ignore();
     return;

@@ -83,6 +83,14 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A key reaches a grid or box: a refusal left in another one ends there.
   void keyTypedIn(const QObject* watched);
+  // A curve cell's value ended (the cell or the grid left): the cell shows
+  // what is drawn, stored and printed (audiometry::settleCurveCell), said
+  // where it stands when that changed its text.
+  void settleCurveCell(QTableWidget* table, int row, int col);
+  // Every value still being typed ends, before a command acts on the test.
+  void settleTyping();
+  // The grids that take typing: the curve grids and the reflex rows.
+  std::vector<QTableWidget*> typingGrids() const;
 
  private:
   void buildMenus();

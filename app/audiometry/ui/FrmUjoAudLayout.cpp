@@ -469,6 +469,10 @@ void FrmUjoAud::buildTabs() {
     impGrid_[static_cast<std::size_t>(n)]->horizontalHeader()->setVisible(true);
     impGrid_[static_cast<std::size_t>(n)]->setMaximumHeight(60);
     impGrid_[static_cast<std::size_t>(n)]->installEventFilter(this);
+    impGrid_[static_cast<std::size_t>(n)]->viewport()->installEventFilter(this);
+    // A reflex cell reached starts a new value there, as a curve cell does.
+    connect(impGrid_[static_cast<std::size_t>(n)], &QTableWidget::currentCellChanged, this,
+            [this] { replaceOnNextKey_ = true; });
     impLayout->addWidget(impGrid_[static_cast<std::size_t>(n)], r, 1);
     // Each ear's grid and decay marks come twice, contralateral and
     // ipsilateral: read with both captions they stand under.
@@ -513,9 +517,12 @@ void FrmUjoAud::buildTabs() {
 
   for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_}) {
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] {
+    grid->viewport()->installEventFilter(this);
+    connect(grid, &QTableWidget::currentCellChanged, this, [this, grid](int, int, int previousRow, int previousCol) {
       replaceOnNextKey_ = true;
       refusingDigits_ = false;
+      // The value typed in the cell left has ended.
+      if (previousRow >= 0 && previousCol >= 0) settleCurveCell(grid, previousRow, previousCol);
     });
     grid->setWordWrap(true);
     fitGridColumns(grid);

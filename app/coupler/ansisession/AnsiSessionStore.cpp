@@ -10,6 +10,7 @@
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
+#include "db/TestOperators.h"
 #include "shell/Clock.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/MessageBox.h"
@@ -158,6 +159,10 @@ std::int32_t hfaSelectionFromFirstFrequency(double frequency) {
 std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int64_t clientCode,
                                   std::int64_t clientAidCode) {
   const std::int32_t kind = testKindForEdition(s.ansiType);
+  // The operator is one of the personnel, named as the personnel holds the
+  // name; a name no one has joins the personnel with this test.
+  if (const db::TestOperator person = db::operatorForTest(db, s.operatorName); !person.name.empty())
+    s.operatorName = person.name;
   s.operatorName = firstCharacters(s.operatorName, kOperatorColumnSize);
   const LocalDateTime now = programClock().now();
   s.testDate = isoDateText(now);

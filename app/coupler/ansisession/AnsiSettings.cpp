@@ -213,8 +213,9 @@ void AnsiSettingsModel::applyGeneralTestDefaultsChanges() {
     showGraphLines_ = c.showLines;
     s.ear = c.earRight ? 1 : 2;
     s.testName = c.generalTestName;
+    // A typed operator joins the personnel with the session's save, never
+    // here: a session left unsaved adds no one.
     s.operatorName = c.operatorText;
-    addNewOperator(s.operatorName);
     codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
     codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
     s.notes = c.notes;
@@ -222,6 +223,9 @@ void AnsiSettingsModel::applyGeneralTestDefaultsChanges() {
     s.aidModel = c.aidModel;
     s.aidSerialNo = c.aidSerialNo;
     s.aidStyle = c.aidStyleText;
+    // A battery typed where the list holds no entry of it is the aid's
+    // battery text, as the list shows it when the settings open again.
+    if (c.batteryIndex <= 0) s.aidBatteryTypeText = c.batteryText;
     s.aidInfoSaveAsDefault = c.makeAidDefault;
     s.analyzerManufacturer = c.analyzerManufacturer;
     s.analyzerModel = c.analyzerModel;
@@ -292,25 +296,6 @@ bool AnsiSettingsModel::confirmClearTestScreen() {
     return false;
   } catch (const std::exception&) {
     return false;
-  }
-}
-
-void AnsiSettingsModel::addNewOperator(const std::string& name) {
-  try {
-    if (name.empty()) return;
-    for (const std::string& listed : controls.operators)
-      if (listed == controls.operatorText) return;
-    const std::size_t p = name.find(' ');
-    std::vector<jet::Field> fields;
-    if (p != std::string::npos && p + 1 < name.size()) {
-      fields = {{"PerName", jet::Value(name.substr(0, p))}, {"PerLastName", jet::Value(name.substr(p + 1))}};
-    } else {
-      fields = {{"PerName", jet::Value(name)}};
-    }
-    db::currentDatabase()->insert("Personel", fields);
-    initListDatabases();
-  } catch (const std::exception&) {
-    // A name the table cannot take is simply not added.
   }
 }
 

@@ -3,7 +3,7 @@
 // from the session record, and what its buttons and its closing do: the
 // guarded apply back into the session, the curve colours of the settings
 // file, the session defaults (Save Settings, Restore Defaults), the analyzer's
-// identification (Get Info) and a new operator for the personnel table.
+// identification (Get Info).
 #pragma once
 
 #include <array>
@@ -87,7 +87,6 @@ class AnsiSettingsModel {
   void applyANSIChanges();
   // True when the changes are to be abandoned.
   bool confirmClearTestScreen();
-  void addNewOperator(const std::string& name);
 
   // The colour buttons; a label click also recolours the session's curve box.
   void cmdANSIColorClick(int i);

@@ -334,27 +334,84 @@ NumberField responseCellField(int column) {
   return field;
 }
 
-void gridKeyPress(GridModel& grid, int key, bool& refusingDigits) {
+std::string gridKeyPress(GridModel& grid, int key, bool& refusingDigits, bool& afresh) {
   try {
     if (key == 8) {
       std::string text = grid.text();
       refusingDigits = false;
+      afresh = false;
       if (!text.empty()) {
         text.pop_back();
         grid.setText(text);
       }
     } else if (key == 13) {
       refusingDigits = false;
+      afresh = true;
       if (grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
-    } else if (key > 0 && key < 128) {
-      const NumberKeyResult typed =
-          typeNumberKey(grid.text(), static_cast<char>(key), responseCellField(grid.col()), false, refusingDigits);
+    } else if (key > 0) {
+      // A letter beyond ASCII is refused as any letter is.
+      const char character = key < 128 ? static_cast<char>(key) : ' ';
+      const NumberField field = responseCellField(grid.col());
+      const NumberKeyResult typed = typeNumberKey(grid.text(), character, field, afresh, refusingDigits);
+      if (!typed.refused || typed.refusingDigits) afresh = false;
       refusingDigits = typed.refusingDigits;
       grid.setText(typed.text);
+      return refusalWords(typed, character, field);
     }
   } catch (const std::exception&) {
     // A key outside the grid's cells is ignored.
   }
+  return {};
+}
+
+bool slotColumnTakesTyping(const ResponseTest& w, int column) {
+  const int slot = column / 2;
+  if (column < 0 || slot >= kSlots) return false;
+  const CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(slot)];
+  return box.caption != kEmptySlot && box.ticked;
+}
+
+std::string slotColumnRefusal(const ResponseTest& w, int column) {
+  const int slot = column / 2;
+  if (column < 0 || slot >= kSlots) return {};
+  if (w.graph.crLbl1[static_cast<std::size_t>(slot)].caption == kEmptySlot)
+    return "Curve " + std::to_string(slot + 1) + " holds no curve: its points are typed once a curve is there.";
+  return "Curve " + std::to_string(slot + 1) + " is not shown: tick it to type its points.";
+}
+
+void typedPointTaken(ResponseTest& w, const GridModel& grid, int row, int col) {
+  const int slot = col / 2;
+  const int point = row - grid.fixedRows();
+  if (slot < 0 || slot >= kSlots || point < 0) return;
+  const std::string& text = grid.textMatrix(row, col);
+  const std::optional<double> value = text.empty() ? std::nullopt : parseNumber(text);
+  CurvePoint* target = nullptr;
+  if (&grid == &w.curves.grid4 && static_cast<std::size_t>(slot) < w.tables.curveBuffer.size() &&
+      point < curvePointSlots)
+    target = &w.tables.curveBuffer[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)];
+  if (&grid == &w.curves.grid6 && static_cast<std::size_t>(slot) < w.tables.distortionBuffer.size() &&
+      point < distortionPointSlots)
+    target = &w.tables.distortionBuffer[static_cast<std::size_t>(slot)][static_cast<std::size_t>(point)];
+  if (target) {
+    // A level typed away stands as a missing level, as the analyzer sends one.
+    if (col % 2 == 0)
+      target->frequency = value;
+    else
+      target->level = value ? *value : kMissingLevel;
+  }
+  w.curvesChangedFlag = true;
+  w.testSavedFlag = false;
+  // While the live reading runs it draws.
+  if (!w.graph.connectedLive) SetRespGraphYLabels(w);
+}
+
+std::string endTypedPoint(ResponseTest& w, GridModel& grid, int row, int col) {
+  if (row < grid.fixedRows() || row >= grid.rows() || col < 0 || col >= grid.cols()) return {};
+  const std::string text = grid.textMatrix(row, col);
+  if (text.empty() || parseNumber(text)) return {};
+  grid.setTextMatrix(row, col, std::string());
+  typedPointTaken(w, grid, row, col);
+  return "\"" + text + "\" is no number and is not kept.";
 }
 
 bool startNewTest(ResponseTest& w) {

@@ -153,7 +153,26 @@ bool changeOneCrvLabel(ResponseTest& w, const std::string& answer);
 // refused (Tab is the window's: along the row's cells, then out of the
 // grid). `refusingDigits` carries a refused separator on to the digits
 // after it until the value ends (Backspace, a move, another cell).
-void gridKeyPress(GridModel& grid, int key, bool& refusingDigits);
+// `afresh` is set while the value in the cell has not been typed into yet
+// (the cell was just reached, or the value there ended): the first key
+// typed replaces it ("60" typed over a measured 63 is 60), Backspace
+// edits it. Returns the words said of a refused key; empty when it was taken.
+std::string gridKeyPress(GridModel& grid, int key, bool& refusingDigits, bool& afresh);
+// Whether the columns of Grid4 and Grid6 at `column` take typing: those of
+// a curve shown on the graph, which the save stores. A column of a slot
+// with no curve, or of a curve not shown, would hold points no save keeps.
+bool slotColumnTakesTyping(const ResponseTest& w, int column);
+// The words said where a key meets a column that takes no typing.
+std::string slotColumnRefusal(const ResponseTest& w, int column);
+// A value typed into Grid4 or Grid6 goes to its curve at once: the point in
+// the curve buffer (Grid4) or the distortion buffer (Grid6) takes the
+// cell's number (none for a cell without one), the graph is drawn again,
+// and the window's curves are unsaved.
+void typedPointTaken(ResponseTest& w, const GridModel& grid, int row, int col);
+// A value of Grid4 or Grid6 ends (its cell or the grid left): a text that
+// is no number ("-", "."), which no save stores, is emptied. The words said
+// of it; empty when the cell keeps its text.
+std::string endTypedPoint(ResponseTest& w, GridModel& grid, int row, int col);
 // What a cell of Grid4 or Grid6 takes: a frequency column 0 to 20000 Hz, a
 // value column -200 to 200; two decimals, as the points are stored.
 NumberField responseCellField(int column);

@@ -478,7 +478,8 @@ CREATE TABLE DSLTest (
   NALMicExist SMALLINT,
   NALTargetTypeSelection SMALLINT,
   NALLimiting SMALLINT,
-  DSLVersion SMALLINT
+  DSLVersion SMALLINT,
+  DSLMax INTEGER
 );
 CREATE INDEX DSLTest_TstCode ON DSLTest (TstCode, DSLDataEar);
 

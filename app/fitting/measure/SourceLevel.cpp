@@ -12,27 +12,13 @@ constexpr int kHighest = 70;
 constexpr int kStep = 5;
 }  // namespace
 
-bool acceptLevelKey(char key, bool& refusingDigits) {
-  switch (numberKeyKind(key)) {
-    case NumberKeyKind::Digit:
-      return !refusingDigits;
-    case NumberKeyKind::DecimalMark:
-    case NumberKeyKind::OtherSeparator:
-      refusingDigits = true;
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
-  if (text.empty()) return false;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (first < 0x20 || first == 0x7F) {
-    refusingDigits = false;
-    return false;
-  }
-  return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
+NumberField sourceLevelField() {
+  NumberField field;
+  field.lowest = kLowest;
+  field.highest = kHighest;
+  field.decimals = 0;
+  field.maxLength = 3;
+  return field;
 }
 
 bool sourceLevelTextTaken(const std::string& text) {

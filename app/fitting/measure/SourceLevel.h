@@ -6,22 +6,21 @@
 
 #include <string>
 
+#include "shell/TypedNumber.h"
+
 namespace orvalis::measure {
 
-// A key the box takes: a digit, read as the program reads every typed
-// number: a separator is refused with the digits typed after it until the
-// box is left, so "6,5" never becomes 65.
-bool acceptLevelKey(char key, bool& refusingDigits);
-// Whether a key that types `text` (UTF-8) into a level box is refused: a
-// character that is not a digit, or a digit after a refused separator. Keys
-// that type no character, or a control character (Tab, Backspace, Return,
-// Escape, and the paste key's own), keep their work; they also end the
-// refusal. What a paste puts in the box is judged whole (below).
-bool levelKeyRefused(const std::string& text, bool& refusingDigits);
+// What a level box takes, through the program's one reader of typed
+// numbers: whole dB HL from 50 to 70, three digits at most. A separator is
+// refused with the digits typed after it until the box is left, so "6,5"
+// never becomes 65; a digit that takes the level past 70, or leaves one
+// that no further digit brings to 50 ("4"), is refused and said.
+NumberField sourceLevelField();
 // Whether a whole text may stand in a level box, whatever put it there (a
 // paste, a drop): digits, or nothing yet. Any other text is refused whole
 // and the box keeps what it showed: a pasted "abc" or "6,5" is never taken
-// in part, nor read as some level on leaving.
+// in part, nor read as some level on leaving. A level below 50 stands while
+// it is typed, to be held at 50 when the box is left.
 bool sourceLevelTextTaken(const std::string& text);
 
 // The level a box's text holds: the number its digits start with; 0 for none.

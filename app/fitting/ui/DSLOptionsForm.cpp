@@ -17,6 +17,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
+#include "shell/ui/TypedNumberBox.h"
 
 namespace orvalis::ui {
 
@@ -159,11 +160,16 @@ QWidget* DSLOptionsForm::buildNalTab() {
   };
   QGroupBox* ct = frame(page, "CTWB", 4, 4, 120, 50);
   ctBox_ = nameControl(new QLineEdit(ct), "NALoptionCT");
-  ctBox_->setInputMask("###");
+  // Up to three digits, through the one reader of typed numbers; the box is
+  // read as it is left (eventFilter) and as the window closes.
+  takeTypedNumbers(ctBox_, &wideBandThresholdField);
   ctBox_->setGeometry(8, 20, 100, 22);
   ctBox_->installEventFilter(this);
-  connect(ctBox_, &QLineEdit::textEdited, this,
-          [](const QString& text) { dslOptionsModel().NALoptionCT.Text = text.trimmed().toStdString(); });
+  connect(ctBox_, &QLineEdit::textEdited, this, [](const QString& text) {
+    TextControl& box = dslOptionsModel().NALoptionCT;
+    box.Text = text.toStdString();
+    box.Typed = true;
+  });
   refreshers_.push_back([this] { ctBox_->setText(q(dslOptionsModel().NALoptionCT.Text)); });
   QGroupBox* limiting = frame(page, "Limiting", 130, 4, 140, 90);
   for (int i = 6; i <= 8; ++i) nalOption(limiting, i, 8, 20 + 22 * (i - 6));
@@ -345,7 +351,6 @@ void DSLOptionsForm::showModel() {
 
 bool DSLOptionsForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ctBox_ && event->type() == QEvent::FocusOut && !showing_) {
-    dslOptionsModel().NALoptionCT.Text = ctBox_->text().trimmed().toStdString();
     NALoptionCT_Validate();
     ctBox_->setText(q(dslOptionsModel().NALoptionCT.Text));
   }

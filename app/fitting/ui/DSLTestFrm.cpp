@@ -53,6 +53,7 @@
 #include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
@@ -573,6 +574,10 @@ QWidget* DSLTestFrm::buildPage(int page) {
       connect(operator_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!handlersOff()) fittingWindowModel().HOpr.Text = text.toStdString();
       });
+      // A typed operator is a change of the test: the save stores it.
+      connect(operator_->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (!handlersOff()) fittingState().session.DSLTestChanged = true;
+      });
       connect(comment_, &QLineEdit::textEdited, this, [](const QString& text) {
         FittingSession& s = fittingState().session;
         fittingWindowModel().TestComment.Text = text.toStdString();
@@ -978,6 +983,7 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == assessment_) {
       const int code = assessmentKeyCode(*key);
       assessmentKeyDown(code);
+      sayRefusedKeyAtCurrentCell(assessment_, lastKeyCellAssessment().refusal);
       // Keys that build the text are the grid's; moves still move.
       return code != 0 && !endsGridValue(code);
     }
@@ -998,9 +1004,19 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
         character = static_cast<char>(key->text()[0].unicode());
       if (character == 0) return false;
       const GridMove move = verificationKeyPress(grid, character);
+      sayRefusedKeyAtCurrentCell(static_cast<QWidget*>(watched),
+                                 (watched == midVerification_ ? lastKeyCellMid() : lastKeyCellHL()).refusal);
       if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
       return true;
     }
+  }
+  // A box left is read: its value is used and stored, or refused and shown
+  // as it was.
+  if (event->type() == QEvent::FocusOut && (watched == inputBox_ || watched == reserveBox_) && !handlersOff()) {
+    // Only a box typed into is read: leaving one untouched changes nothing,
+    // and the window is not drawn again under the keyboard moving on.
+    if (w.tTxtInput_HA.Typed || w.tTxtReserveGain.Typed) nalAction([] { takeDerivationBoxes(true); });
+    return false;
   }
   // Leaving a grid ends the value typed there: coming back, a digit starts
   // a new one.

@@ -104,6 +104,9 @@ class DSLTestFrm : public QMainWindow {
   std::vector<QLabel*> statusPanels_, instrumentPanels_;
   QComboBox *operator_ = nullptr, *analyzer_ = nullptr, *audiometer_ = nullptr;
   QLineEdit* comment_ = nullptr;
+  // The Info screen's input level and reserve gain boxes.
+  QLineEdit* inputBox_ = nullptr;
+  QLineEdit* reserveBox_ = nullptr;
   DatePicker *testDate_ = nullptr, *lastSaveDate_ = nullptr;
   std::vector<QCheckBox*> crvLbl3_, crvLbl4_;
   std::vector<QLabel*> crShp3_, crShp4_;

@@ -10,12 +10,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <tuple>
+
 #include "DSLTestFrm.h"
 #include "fitting/DslSpinners.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/NalTabControls.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/TypedNumberBox.h"
 
 namespace orvalis::ui {
 
@@ -68,11 +71,19 @@ void DSLTestFrm::buildSpinners(QWidget* page) {
     connect(up, &QToolButton::clicked, this, [this, handler = spin.up] { nalAction(handler); });
     connect(down, &QToolButton::clicked, this, [this, handler = spin.down] { nalAction(handler); });
   }
-  // Typing changes nothing until the next press, which reads the text.
-  connect(findControl<QLineEdit>(page, "tTxtInput_HA"), &QLineEdit::textEdited, this,
-          [&w](const QString& text) { w.tTxtInput_HA.Text = text.toStdString(); });
-  connect(findControl<QLineEdit>(page, "tTxtReserveGain"), &QLineEdit::textEdited, this,
-          [&w](const QString& text) { w.tTxtReserveGain.Text = text.toStdString(); });
+  // The boxes take typed numbers; what is typed is read as the box is left
+  // (eventFilter), or by the refresh, save or print that comes first.
+  inputBox_ = findControl<QLineEdit>(page, "tTxtInput_HA");
+  reserveBox_ = findControl<QLineEdit>(page, "tTxtReserveGain");
+  for (auto [box, model, field] : {std::tuple{inputBox_, &w.tTxtInput_HA, &inputLevelField},
+                                   std::tuple{reserveBox_, &w.tTxtReserveGain, &reserveGainField}}) {
+    takeTypedNumbers(box, field);
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textEdited, this, [model](const QString& text) {
+      model->Text = text.toStdString();
+      model->Typed = true;
+    });
+  }
 }
 
 void DSLTestFrm::buildNalPage(QWidget* p) {

@@ -5,6 +5,7 @@
 
 #include "shell/ui/AccessibleChildren.h"
 #include "shell/ui/AccessibleTabBar.h"
+#include "shell/ui/RefusedKeys.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -251,7 +252,13 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
       const QString name = index_.data(Qt::AccessibleTextRole).toString();
       return name.isEmpty() ? index_.data(Qt::DisplayRole).toString() : name;
     }
-    if (t == QAccessible::Description) return index_.data(Qt::AccessibleDescriptionRole).toString();
+    if (t == QAccessible::Description) {
+      // The current cell reads what the grid says of a key refused there
+      // while the words hold: a reader is on the cell, not on the grid.
+      if (shape_ == Shape::Grid && owner_->currentIndex() == index_)
+        if (const QString said = refusedKeyWords(owner_); !said.isEmpty()) return said;
+      return index_.data(Qt::AccessibleDescriptionRole).toString();
+    }
     return {};
   }
 

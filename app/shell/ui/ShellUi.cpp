@@ -13,6 +13,7 @@
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/OverrideCursorSink.h"
 #include "shell/ui/QtMessageBox.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/WindowFit.h"
 
 namespace orvalis::ui {
@@ -27,6 +28,7 @@ void installShellUi() {
   giveTheKeyboardBackWhenWindowsGo();
   showSelectionsByFocus();
   showFocusRing();
+  sayKeysPastTheLength();
   installWindowFitter();
   static bool installed = false;
   if (installed) return;

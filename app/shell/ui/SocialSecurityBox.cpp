@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "shell/ui/RefusedKeys.h"
+
 namespace orvalis::ui {
 
 SocialSecurityBox::SocialSecurityBox(QWidget* parent) : QLineEdit(parent) {
@@ -28,10 +30,9 @@ void SocialSecurityBox::setValue(const QString& text) {
 
 void SocialSecurityBox::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
-  if (typed.size() == 1 && typed[0].isPrint() && !typed[0].isDigit() && cursorPosition() <= 10 &&
+  if (typed.size() == 1 && typed[0].isPrint() && !typed[0].isDigit() &&
       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    setValue(kEmptySocialSecurity);
-    emit valueEdited(value());
+    sayRefusedKey(this, "\"" + typed.toStdString() + "\" is not taken here: digits only, the number reads 999-99-9999.");
     return;
   }
   QLineEdit::keyPressEvent(event);

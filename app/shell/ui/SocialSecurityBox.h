@@ -1,7 +1,7 @@
 // The social-security box: a masked box "###-##-####" whose unfilled places
 // show "_", so an empty box reads "___-__-____". A character the mask
-// refuses within the number clears the whole entry back to the empty mask,
-// so a half-typed number is never taken for a whole one.
+// refuses is refused alone, as in every field: the box keeps the digits
+// typed before it and says why where it stands.
 #pragma once
 
 #include <QLineEdit>

@@ -111,6 +111,13 @@ QWidget* AnsiSettingsForm::buildSessionPage() {
   batteryBox_ = edit("aidBattTypeTextBox");
   batteryBox_->setToolTip("Hearing aid battery");
   batteryBox_->setAccessibleName("Hearing aid battery");
+  // The boxes under the style and battery lists show the text each list
+  // holds, the one the session takes: typed into, they showed a text that
+  // went nowhere.
+  for (auto [list, box] : {std::pair{style_, styleBox_}, std::pair{battery_, batteryBox_}}) {
+    box->setReadOnly(true);
+    connect(list, &QComboBox::editTextChanged, box, &QLineEdit::setText);
+  }
   makeAid_ = nameControl(new QCheckBox("Save as default"), "makeAidDEF");
   int r = 0;
   for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{

@@ -418,6 +418,8 @@ QWidget* NewANSIForm::buildDataTab() {
   auto* layout = new QVBoxLayout(page);
   header_ = nameControl(new QTableWidget(3, 4), "NalCurvesHdrGrid1");
   header_->setToolTip("Curve headings");
+  // Headings the window writes: typing there would go nowhere.
+  header_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   header_->horizontalHeader()->hide();
   header_->verticalHeader()->hide();
   // The headings stand whole over the values, column over column: the

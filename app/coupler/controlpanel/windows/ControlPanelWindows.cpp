@@ -156,7 +156,11 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   int r = 0;
   for (const char* label : {"Source Ampl:(dBSPL)", "Measurement Ampl:(dBSPL)", "FREQ (KHz)", "THD (%)"}) {
     ptdLayout->addWidget(new QLabel(label), r, 0);
-    ptdLayout->addWidget(new QLineEdit, r++, 1);
+    // Boxes that show a value and are never filled: they take no typing,
+    // which nothing would read.
+    auto* shown = new QLineEdit;
+    shown->setReadOnly(true);
+    ptdLayout->addWidget(shown, r++, 1);
   }
   auto* start2 = nameControl(new QPushButton("Start"), "CMDStart2");
   connect(start2, &QPushButton::clicked, this, [this] { startMeasurement(); });

@@ -11,7 +11,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +50,10 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/GridHelpers.h"
+#include "shell/colours/ResponseCurveNamesEditor.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/InputBox.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/GridTableBinding.h"
@@ -225,7 +227,13 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   bindGrid(grid4_, &rw().curves.grid4)->setHeadingsFitted(true, true);
   bindGrid(grid6_, &rw().curves.grid6)->setHeadingsFitted(true, true);
   for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
-  for (QTableWidget* t : {grid4_, grid6_}) t->installEventFilter(this);
+  for (QTableWidget* t : {grid4_, grid6_}) {
+    t->installEventFilter(this);
+    // The value typed in the cell left has ended.
+    connect(t, &QTableWidget::currentCellChanged, this, [this, t](int, int, int previousRow, int previousCol) {
+      endTypedPoint(t, t == grid4_ ? rw().curves.grid4 : rw().curves.grid6, previousRow, previousCol);
+    });
+  }
 
   status1_ = new QLabel;
   status2_ = new QLabel;
@@ -442,6 +450,13 @@ void ResponseCurvesWindow::showState() {
   showing_ = false;
 }
 
+void ResponseCurvesWindow::endTypedPoint(QTableWidget* table, GridModel& grid, int row, int col) {
+  const std::string words = response::endTypedPoint(rw(), grid, row, col);
+  if (words.empty()) return;
+  graph_->update();
+  sayRefusedKey(table, words, table->visualRect(table->model()->index(row, col)));
+}
+
 void ResponseCurvesWindow::takeEdits() {
   rw().boxes["HComment"] = boxes_["HComment"]->text().toStdString();
   rw().perCode = chosenCode(operator_);
@@ -518,10 +533,11 @@ void ResponseCurvesWindow::slotMenu(int slot, const QPoint& at) {
   if (chosen == centre) {
     response::centerOnGraph(rw());
   } else if (chosen == label) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(this, "Change Curve label", "Please type in a new curve label.", QLineEdit::Normal, {}, &ok);
-    if (ok) response::changeOneCrvLabel(rw(), answer.toStdString());
+    // A label holds 20 characters: the box takes no more, so the label
+    // shown in it is the one the curve gets.
+    if (const auto answer = askForText(this, "Change Curve label", "Please type in a new curve label.", {},
+                                       ResponseCurveNamesEditor::kMaxNameLength))
+      response::changeOneCrvLabel(rw(), answer->toStdString());
   }
   showState();
 }
@@ -618,6 +634,8 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
       if (watched == t->viewport()) table = t;
     if (table) {
       w.activeGrid = table == grid1_ ? 1 : table == grid4_ ? 4 : 6;
+      // A cell clicked is a cell reached: the first key typed replaces it.
+      afresh_ = true;
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::RightButton) {
         if (auto* edit = findChild<QMenu*>("mnuEdit")) edit->exec(mouse->globalPosition().toPoint());
@@ -633,6 +651,7 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
       // the row's end it takes the keyboard on, to the distortion grid after
       // the points.
       refusingDigits_ = false;
+      afresh_ = true;
       return tabWithinGrid(static_cast<QTableWidget*>(watched), key->key() == Qt::Key_Backtab);
     }
     int code = 0;
@@ -641,12 +660,37 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
     if (code == 0) return false;  // arrows and the like move as usual
     // Another cell starts another value.
-    if (grid.row() != typedRow_ || grid.col() != typedCol_ || &grid != typedGrid_) refusingDigits_ = false;
-    response::gridKeyPress(grid, code, refusingDigits_);
+    if (grid.row() != typedRow_ || grid.col() != typedCol_ || &grid != typedGrid_) {
+      refusingDigits_ = false;
+      afresh_ = true;
+    }
+    auto* table = static_cast<QTableWidget*>(watched);
+    // The columns of a curve the graph does not show take no typing: no save
+    // would keep what they showed.
+    const bool typesText = code != 8 && code != 13;
+    if ((typesText || code == 8) && grid.row() >= grid.fixedRows() &&
+        !response::slotColumnTakesTyping(w, grid.col())) {
+      sayRefusedKeyAtCurrentCell(table, response::slotColumnRefusal(w, grid.col()));
+      return true;
+    }
+    const int row = grid.row(), col = grid.col();
+    const std::string before = grid.text();
+    const std::string refusal = response::gridKeyPress(grid, code, refusingDigits_, afresh_);
     typedGrid_ = &grid;
     typedRow_ = grid.row();
     typedCol_ = grid.col();
+    // A typed value is drawn at once.
+    if (grid.textMatrix(row, col) != before) {
+      response::typedPointTaken(w, grid, row, col);
+      graph_->update();
+    }
+    sayRefusedKeyAtCurrentCell(table, refusal);
     return true;
+  } else if (event->type() == QEvent::FocusOut && (watched == grid4_ || watched == grid6_)) {
+    // Leaving the grid ends the value typed in its cell.
+    GridModel& grid = watched == grid4_ ? w.curves.grid4 : w.curves.grid6;
+    endTypedPoint(static_cast<QTableWidget*>(watched), grid, grid.row(), grid.col());
+    afresh_ = true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

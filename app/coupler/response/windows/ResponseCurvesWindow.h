@@ -98,11 +98,16 @@ class ResponseCurvesWindow : public QMainWindow {
   QToolButton* iControl_;
   QAction* mnuConnect_;
   bool showing_ = false;
-  // The cell a number is being typed into, and whether a separator refused
-  // there refuses the digits after it.
+  // The cell a number is being typed into, whether a separator refused
+  // there refuses the digits after it, and whether the next key starts a
+  // new value there (the cell just reached, clicked, or its value ended).
   const GridModel* typedGrid_ = nullptr;
   int typedRow_ = -1, typedCol_ = -1;
   bool refusingDigits_ = false;
+  bool afresh_ = true;
+  // A value of Grid4 or Grid6 ended (its cell or the grid left): said where
+  // it stands when it was no number and is emptied.
+  void endTypedPoint(QTableWidget* table, GridModel& grid, int row, int col);
   bool exiting_ = false;
 };
 

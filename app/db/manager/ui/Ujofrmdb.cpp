@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -31,6 +30,7 @@
 #include "shell/helpers/PathHelpers.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
+#include "shell/ui/InputBox.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowRegistry.h"
@@ -107,11 +107,10 @@ Ujofrmdb::Ujofrmdb(QWidget* parent) : QMainWindow(parent) {
   };
   hooks.askNewDatabaseName = [this](const std::string& prompt, const std::string& title,
                                     const std::string& defaultName) -> std::optional<std::string> {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(prompt),
-                                                 QLineEdit::Normal, QString::fromStdString(defaultName), &ok);
-    if (!ok) return std::nullopt;
-    return answer.toStdString();
+    const auto answer = askForText(this, QString::fromStdString(title), QString::fromStdString(prompt),
+                                   QString::fromStdString(defaultName));
+    if (!answer) return std::nullopt;
+    return answer->toStdString();
   };
   manager_ = std::make_unique<db::DatabaseManager>(std::move(hooks));
 

@@ -1,17 +1,18 @@
 // The source-level box's keys and pasted texts.
 #include "SourceLevelBox.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
 #include "fitting/measure/SourceLevel.h"
+#include "shell/ui/TypedNumberBox.h"
 
 namespace orvalis::ui {
 
 namespace {
 
+// A text of digits stands whole, a level below 50 too: the box is left on
+// it, and leaving holds it at 50.
 class LevelText : public QValidator {
  public:
   using QValidator::QValidator;
@@ -20,33 +21,14 @@ class LevelText : public QValidator {
   }
 };
 
-class LevelKeys : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // Leaving the box ends the value typed there.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
-    if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<const QKeyEvent*>(event);
-      // A key held with Ctrl is a command (paste, undo), not a character
-      // typed: what it puts in the box is read whole.
-      const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-      if (measure::levelKeyRefused(command ? std::string() : key->text().toStdString(), refusingDigits_)) return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool refusingDigits_ = false;
-};
-
 }  // namespace
 
 void takeSourceLevelsOnly(QLineEdit* box) {
+  // The box keeps the tip its window gave it.
+  const QString tip = box->toolTip();
+  takeTypedNumbers(box, [] { return measure::sourceLevelField(); });
   box->setValidator(new LevelText(box));
-  box->installEventFilter(new LevelKeys(box));
+  if (!tip.isEmpty()) box->setToolTip(tip);
 }
 
 }  // namespace orvalis::ui

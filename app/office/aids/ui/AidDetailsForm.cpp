@@ -1,4 +1,5 @@
 #include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/EarBox.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -128,6 +129,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   serial_ = nameControl(new QLineEdit(this), "ASerialNo");
   serial_->setMaxLength(50);
   ear_ = editableCombo("AEar", {"L", "R", "B"}, this);
+  takeEarsOnly(ear_);
   type_ = editableCombo("ASubType", {"ITE", "BTE", "Canal", "CIC", "Body"}, this);
   battery_ = editableCombo("BSize1", {"13", "312", "10A", "5", "675", "AA", "Other"}, this);
   warranty_ = nameControl(new DatePicker(this), "WDate");

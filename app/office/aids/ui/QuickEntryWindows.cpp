@@ -1,4 +1,5 @@
 #include "office/aids/ui/QuickEntryWindows.h"
+#include "office/aids/ui/EarBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -304,6 +305,7 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
     form->addRow(caption, box);
   }
   combos_["aEar"]->addItems({"L", "R", "B"});
+  takeEarsOnly(combos_["aEar"]);
   // The class, type and battery lists are the program's shared items; the
   // operator may still type other text, which is stored as typed.
   const QuickEntryLists lists = FillQuickEntryLists();

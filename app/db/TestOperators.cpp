@@ -1,0 +1,44 @@
+#include "db/TestOperators.h"
+
+#include "db/HeldModels.h"
+#include "db/QueryBuilder.h"
+#include "shell/TextCut.h"
+
+namespace orvalis::db {
+
+namespace {
+
+// NOCASE: the A to Z of a name compare by the column's own rule, as they do
+// on the name columns themselves.
+constexpr const char* kShownName = kPersonShownName;
+constexpr std::size_t kNameColumnSize = 50;
+
+}  // namespace
+
+TestOperator personnelNamed(jet::Connection& db, std::string_view typed) {
+  const std::string name = typedName(typed);
+  if (name.empty()) return {};
+  const jet::Value code = firstWithName(db, "Personel", "PerCode", kShownName, name, "PerDel = 0");
+  if (code.isNull()) return {};
+  const jet::Value shown = db.scalar(std::string("SELECT ") + kShownName + " FROM Personel WHERE PerCode = ?", {code});
+  return {code.asInteger(), shown.asText()};
+}
+
+TestOperator operatorForTest(jet::Connection& db, std::string_view typed) {
+  const std::string name = typedName(typed);
+  if (name.empty()) return {};
+  if (TestOperator found = personnelNamed(db, name); found.code != 0) return found;
+  const std::size_t blank = name.find(' ');
+  std::string first = name, last;
+  if (blank != std::string::npos) {
+    first = typedName(name.substr(0, blank));
+    last = typedName(name.substr(blank + 1));
+  }
+  if (characterCount(first) > kNameColumnSize || characterCount(last) > kNameColumnSize) return {0, name};
+  std::vector<jet::Field> fields = {{"PerName", first}};
+  if (!last.empty()) fields.push_back({"PerLastName", last});
+  const std::int64_t code = db.insert("Personel", fields);
+  return {code, last.empty() ? first : first + " " + last};
+}
+
+}  // namespace orvalis::db

@@ -1,0 +1,123 @@
+#include "TypedNumberBox.h"
+
+#include <cctype>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+#include "shell/ui/RefusedKeys.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+// Whether the reader takes a whole text key by key from an empty box, and
+// the text it shows then (the workstation's decimal mark as a point).
+bool readerTakes(const std::string& typed, const NumberField& field, std::string& shown) {
+  shown.clear();
+  bool refusing = false;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const NumberKeyResult key = typeNumberKey(shown, typed[i], field, i == 0, refusing);
+    if (key.refused) return false;
+    shown = key.text;
+    refusing = key.refusingDigits;
+  }
+  return true;
+}
+
+// What reaches the box other than typed keys (a paste, a drop) goes in only
+// where the reader takes the whole text it makes; taking characters away
+// always may.
+class PastedText : public QValidator {
+ public:
+  PastedText(QLineEdit* box, std::function<NumberField()> field) : QValidator(box), box_(box), field_(std::move(field)) {}
+
+  State validate(QString& input, int& position) const override {
+    if (input.size() < box_->text().size()) return Intermediate;
+    const NumberField field = field_();
+    std::string shown;
+    if (!readerTakes(input.toStdString(), field, shown)) return Invalid;
+    if (QString::fromStdString(shown) != input) {
+      input = QString::fromStdString(shown);
+      position = std::min<int>(position, static_cast<int>(input.size()));
+    }
+    return typedNumberValue(shown, field) ? Acceptable : Intermediate;
+  }
+
+ private:
+  QLineEdit* box_;
+  std::function<NumberField()> field_;
+};
+
+// The keys typed into the box, each through the reader: the first key in a
+// box just reached or over a selection starts the value afresh; a refused
+// key leaves the text as it was and is said at the box, and the digits the
+// reader refuses after it (a separator's, a value past the range's) stay
+// refused until the value ends (the box left, a key that deletes).
+class ReaderKeys : public QObject {
+ public:
+  ReaderKeys(QLineEdit* box, std::function<NumberField()> field) : QObject(box), box_(box), field_(std::move(field)) {
+    // A paste the box refuses is said as a key is.
+    QObject::connect(box, &QLineEdit::inputRejected, this,
+                     [this] { sayRefusedKey(box_, "That text is not taken here: " + numberFieldRule(field_()) + "."); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != box_) return false;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      reached_ = event->type() == QEvent::FocusIn;
+      refusing_ = false;
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = key->text();
+    if (command || text.size() != 1 || !text.at(0).isPrint()) {
+      // A key that deletes or moves ends the value typed.
+      reached_ = refusing_ = false;
+      return false;
+    }
+    const bool afresh = reached_ || box_->hasSelectedText();
+    reached_ = false;
+    const char typed = text.at(0).unicode() < 0x80 ? static_cast<char>(text.at(0).unicode()) : '\x7F';
+    const std::string before = afresh ? std::string() : box_->text().toStdString();
+    const NumberField field = field_();
+    const NumberKeyResult read = typeNumberKey(before, typed, field, afresh, refusing_);
+    refusing_ = read.refusingDigits;
+    if (read.refused) {
+      // The value refused stays as it was, and what is typed next goes on
+      // from the refused key, not over the value afresh.
+      box_->deselect();
+      box_->end(false);
+      sayRefusedKey(box_, refusalWords(read, typed, field));
+    } else {
+      const QString now = QString::fromStdString(read.text);
+      box_->setText(now);
+      box_->setCursorPosition(static_cast<int>(now.size()));
+      emit box_->textEdited(now);
+    }
+    return true;
+  }
+
+ private:
+  QLineEdit* box_;
+  std::function<NumberField()> field_;
+  bool reached_ = false;
+  bool refusing_ = false;
+};
+
+}  // namespace
+
+void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
+  box->setValidator(new PastedText(box, field));
+  box->installEventFilter(new ReaderKeys(box, field));
+  // What the box takes, at hand before any key is refused.
+  const std::string rule = numberFieldRule(field());
+  box->setToolTip(QString::fromStdString(std::string(1, static_cast<char>(std::toupper(rule.front()))) + rule.substr(1)));
+}
+
+}  // namespace orvalis::ui
