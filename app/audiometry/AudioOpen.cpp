@@ -119,6 +119,8 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
       screen.Dtext1 = shownDate(storedText(test["TstDate"]));
+      state.testDateShown = screen.Dtext1;
+      state.testDateIso = storedText(test["TstDate"]);
       screen.TText1 = shownTime(storedText(test["TstTime"]));
     }
     const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",

@@ -13,6 +13,7 @@
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
 #include "audiometry/TestDateTexts.h"
+#include "shell/helpers/FieldValidators.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
 #include "jet/Connection.h"
@@ -233,11 +234,15 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     // undated nor under a date read in another order.
     std::string dateBox;
     Value testDate;
-    if (const auto typed = readTypedDate(screen.Dtext1)) {
+    if (!state.testDateIso.empty() && screen.Dtext1 == state.testDateShown) {
+      dateBox = shownDate(state.testDateIso);
+      testDate = state.testDateIso;
+    } else if (const auto typed = readTypedDate(screen.Dtext1)) {
       dateBox = typed->shown;
       testDate = typed->iso;
     } else if (screen.Dtext1.find_first_not_of(" \t") != std::string::npos) {
       messageBox(testDateRefusedText(), BoxIcon::Exclamation);
+      focusRefusedDate("Dtext1");
       return false;
     }
     const Value testTime = Value(readTypedTime(screen.TText1));
@@ -262,6 +267,8 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
 
     const bool wasNew = state.isNewAudiogram;
     screen.Dtext1 = dateBox;
+    state.testDateShown = dateBox;
+    state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
     showStoredCells(screen);
     state.currentTestCode = testCode;
     state.isNewAudiogram = false;

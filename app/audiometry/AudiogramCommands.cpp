@@ -20,9 +20,11 @@
 namespace orvalis::audiometry {
 namespace {
 
-void fillNow(AudiogramScreen& screen) {
+void fillNow(AudiogramScreen& screen, AudiometryState& state) {
   const LocalDateTime now = programClock().now();
   screen.Dtext1 = generalDateText(now);
+  state.testDateShown = screen.Dtext1;
+  state.testDateIso = isoDateText(now);
   screen.TText1 = generalTimeText(now);
 }
 
@@ -45,7 +47,7 @@ void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
     screen.Text1 = rows.empty() ? std::string() : rows[0]["CliName"].asText();
     screen.Text2 = rows.empty() ? std::string() : rows[0]["CliLastName"].asText();
     screen.Pic1 = rows.empty() ? std::string() : rows[0]["cliPicture"].asText();
-    fillNow(screen);
+    fillNow(screen, state);
   } catch (const std::exception& e) {
     messageBox(storeErrorText("addNewAudiogram_ERROR: ", e));
   }
@@ -85,7 +87,7 @@ bool Audio_New(AudiogramScreen& screen, AudiometryState& state) {
 bool Audio_SaveAsNew(AudiogramScreen& screen, AudiometryState& state) {
   const AudiogramScreen before = screen;
   const AudiometryState stateBefore = state;
-  fillNow(screen);
+  fillNow(screen, state);
   state.isNewAudiogram = true;
   if (AudioSave(screen, state)) return true;
   // The failed copy leaves the window on the test it showed.

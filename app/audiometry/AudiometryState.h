@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace orvalis::audiometry {
 
@@ -28,6 +29,11 @@ struct AudiometryState {
   std::uint8_t targetConvRuleL = 0;
   // The column (1 to 13) of the frequency a graph position last snapped to.
   std::uint8_t audFreqColumn = 1;
+  // The test date as the window last put it in its box (opened, new or
+  // saved), and the date it stands for: a box left as it was keeps its date
+  // when the office's date format is chosen anew meanwhile, never read again
+  // in another order (3/4 as 4 March).
+  std::string testDateShown, testDateIso;
 };
 
 // The one instance for the process.

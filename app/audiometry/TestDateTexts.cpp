@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/GeneralFormats.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -20,7 +21,7 @@ std::optional<TypedDate> readTypedDate(const std::string& text) {
 }
 
 std::string testDateRefusedText() {
-  return "You should enter 'Test Date' in this format: " + generalDateFormatText() + " . The test is not saved!";
+  return officeDateFormatSentence("You should enter 'Test Date' in this format: ", " . The test is not saved!");
 }
 
 namespace {

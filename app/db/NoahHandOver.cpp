@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "db/ClientLinks.h"
 #include "db/DatabaseState.h"
 #include "db/QueryBuilder.h"
 #include "jet/ConnectionRegistry.h"
@@ -27,6 +28,21 @@ std::int32_t testCodeFromText(const std::string& text) {
 
 }  // namespace
 
+std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
+                                      const std::string& number) {
+  jet::Params params;
+  const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
+  const jet::Value found =
+      db.scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
+  if (!found.isNull()) return found.asInteger();
+  // A NOAH client the person linked to a client of this office that holds
+  // another name or number: as they confirmed it, under this name and
+  // number. Never by the number alone: an office types its own numbers in
+  // the same column, and a renamed NOAH client is put to the person by the
+  // next copy of it before the hand-over takes it.
+  return rememberedNoahClient(db, number, name, lastName);
+}
+
 std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode) {
   clientCode = -1;
   const std::string& ini = shellState().settingsFilePath;
@@ -49,14 +65,13 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     }
 
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    // The names compare as the NOAH module's client copy compares them.
-    jet::Params params;
-    const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
-    jet::Value found =
-        db->scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
+    // The names compare as the NOAH module's client copy compares them; the
+    // number is the one the copy keeps on the client it links, or the link
+    // the person confirmed there.
+    const std::int64_t found = officeClientOfNoahClient(*db, name, lastName, number);
     std::int16_t result = 0;
-    if (!found.isNull()) {
-      clientCode = static_cast<std::int32_t>(found.asInteger());
+    if (found > 0) {
+      clientCode = static_cast<std::int32_t>(found);
       result = 1;
     }
     // The handed-over test opens only when it is one of this client's tests.

@@ -3,8 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+namespace orvalis::jet {
+class Connection;
+}  // namespace orvalis::jet
 
 namespace orvalis::db {
+
+// The office client a NOAH client is, not deleted: the lowest-coded one of
+// its first name (with the middle name after a blank) and last name, as
+// names are compared, that holds its NOAH client number, which every copy
+// and import of a NOAH client keeps on the client it links; else the one the
+// person confirmed to be the NOAH client of this name and number
+// (ClientLinks.h); 0 when none.
+// Throws jet::DbError.
+std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
+                                      const std::string& number);
 
 // Reads the hand-over from the settings file and looks the client up in the
 // database at the current database path. `clientCode` becomes the client's

@@ -49,30 +49,29 @@ void verticalGridLines(GraphCanvas& canvas, double width, double bottom) {
   }
 }
 
-// A curve's symbol, centred on its point so that it reads on its value (a
-// picture painted with its corner on the point, as these once were, reads a
-// few decibels low and to the right). A level beyond the level window has
-// no place for a symbol: its arrow stands on the edge at its frequency. A
-// curve drawn by its symbols alone (the threshold and upper limit in SPL)
-// has nothing else to tell its levels from another curve's, so its symbols
-// are `held`: never given up for a curve number, and one for a level beyond
-// the window kept on the edge it lies beyond, beside the arrow that says it
-// lies beyond. A symbol picture that cannot be loaded is skipped; the line
-// still goes.
+// A curve's symbol or number, centred on its point so that it reads on its
+// value (a picture painted with its corner on the point, as these once
+// were, reads a few decibels low and to the right). A level beyond the
+// level window has no place for it: its arrow stands on the edge at its
+// frequency. A curve drawn by its symbols alone (the threshold and upper
+// limit in SPL, `alone`) has nothing else to tell its levels from another
+// curve's, so a level of it beyond the window has its symbol stand in on
+// the edge it lies beyond, beside the arrow that says it lies beyond. A
+// symbol picture that cannot be loaded is skipped; the line still goes.
 void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height, bool inside,
-            bool held = false) {
+            bool alone = false) {
   if (path.empty() || !dslEnvironment().GraphSymbols) return;
-  if (inside) {
-    if (held) canvas.heldMarker(path, x, y);
-    else canvas.marker(path, x, y);
-    return;
-  }
-  if (held) canvas.heldMarker(path, x, beyondMarkOf(x, y, 0, height).y);
+  if (inside) canvas.marker(path, x, y);
+  else if (alone) canvas.standInMarker(path, x, beyondMarkOf(x, y, 0, height).y);
 }
 
 // A curve on a graph `height` units high and `width` wide, through its
-// level window by the rule every framed graph follows.
-LevelsThroughWindow curveOnGraph(GraphCanvas& canvas, double width, double height, GraphColour colour) {
+// level window by the rule every framed graph follows. Its lines and marks
+// are named for its symbol (or, without one, its grid column), so that a
+// curve's number keeps nearer its own curve than another's.
+LevelsThroughWindow curveOnGraph(GraphCanvas& canvas, double width, double height, GraphColour colour,
+                                 const std::string& symbolPath, int column) {
+  canvas.setCurve(symbolPath.empty() ? "column " + std::to_string(column) : symbolPath);
   return LevelsThroughWindow(0, height, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour),
                              levelMarkGap(width));
 }
@@ -217,7 +216,7 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
     // each is marked where it was measured, its symbol on a level inside
     // the graph's 0 to 140 dB or on its edge, an arrow on the edge for a
     // level beyond; none where a line crosses an edge.
-    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 140, colour);
+    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 140, colour, symbolPath, column);
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
@@ -231,6 +230,7 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
         break;
       }
     }
+    canvas.setCurve({});
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox("DSL_DrawAudioCurve: " + error.description + ": " + std::to_string(error.number));
@@ -250,7 +250,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
     // window on its point, beyond it by an arrow on the edge at its own
     // frequency (in the frame's black for a curve in the graph's white),
     // and nothing where a line crosses the edge.
-    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 80, colour);
+    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 80, colour, symbolPath, column);
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
@@ -272,6 +272,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       }
     }
     canvas.setDotted(false);
+    canvas.setCurve({});
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox("DSL_DrawCurve: " + error.description + ": " + std::to_string(error.number));
@@ -287,7 +288,7 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
     canvas.setPenWidth(lineWidth < 1 ? 2 : lineWidth);
     auto has = [&](int k) { return values[k] != -999 && values[k] != 999; };
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
-    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 80, colour);
+    LevelsThroughWindow drawn = curveOnGraph(canvas, w, 80, colour, symbolPath, 0);
     for (int k = 0; k < count; ++k) {
       if (!has(k)) continue;
       const double x0 = fittingGraphX(w, (k + 1) * 100.0);
@@ -301,6 +302,7 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
         break;
       }
     }
+    canvas.setCurve({});
     setScreenPointer(kPointerDefault);
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);

@@ -203,6 +203,9 @@ void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* value
   // 80 dB window on its line (its symbol's middle on its point, so that it
   // reads on its value), beyond it by an arrow on the edge at its own
   // frequency, and nothing where a line crosses the edge.
+  // (its lines named for its symbol: a curve's number keeps nearer its own
+  // curve than another's)
+  canvas.setCurve(symbol);
   LevelsThroughWindow drawn(0, 80, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour),
                             levelMarkGap(width));
   for (int b = 0; b < count; ++b) {
@@ -219,6 +222,7 @@ void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* value
       break;
     }
   }
+  canvas.setCurve({});
 }
 
 }  // namespace

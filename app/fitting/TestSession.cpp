@@ -26,6 +26,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 #include "testmenu/OutlineBuilder.h"
@@ -67,8 +68,8 @@ bool headerDatesAccepted() {
                         Date{w.tstLSDate.Text, s.DSLLastSaveDate, "Last Save Date", "tstLSDate"}}) {
     // What the session holds goes back as it is, in whatever form it was stored.
     if (isPickedDate(d.shown) || d.shown == d.held) continue;
-    fittingBox(std::string("You should enter '") + d.name + "' in this format: " + shellState().generalDateFormat +
-               " . The test is not saved!");
+    fittingBox(officeDateFormatSentence(std::string("You should enter '") + d.name + "' in this format: ",
+                                        " . The test is not saved!"));
     focusRefusedDate(d.picker);
     return false;
   }

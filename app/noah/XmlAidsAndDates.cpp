@@ -59,6 +59,7 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
     if (run) run->take(held);
     return true;
   } catch (...) {
+    noahmodule::rethrowIfOfficeRefused();  // the import run stops there, with one box
     const noahmodule::Failure f = noahmodule::currentFailure();
     messageBox("SaveXMLAidToOrvalis_Error: " + f.description + ". " + std::to_string(f.number));
     return false;

@@ -80,12 +80,29 @@ void listXmlFile(ClientCheckList& list, const std::string& path) {
       messageBox("There is no client data to import. Please check your Noah XML export file.  ");
       return;
     }
+    // A client without a number that is a whole number cannot be checked
+    // or imported: it is named, and the others are listed.
+    std::vector<std::string> withoutNumber;
+    std::size_t position = 0;
     for (const pugi::xpath_node& entry : clients) {
       const pugi::xml_node client = entry.node();
       const std::string first = client.attribute("FirstName").value();
       const std::string last = client.attribute("LastName").value();
-      const std::int32_t number = xmlWholeNumber(client.attribute("ClientNo").value(), 32);
-      list.add(first + " " + last, number, shownXmlDate(xmlDateText(client.attribute("BirthDate").value())));
+      const std::optional<std::int32_t> number = xmlClientNumber(client);
+      if (!number) withoutNumber.push_back(xmlClientPlace(client, position));
+      ++position;
+      if (!number) continue;
+      list.add(first + " " + last, *number, shownXmlDate(xmlDateText(client.attribute("BirthDate").value())));
+    }
+    if (!withoutNumber.empty()) {
+      const bool one = withoutNumber.size() == 1;
+      std::string text = "SelectXmlFile_Error: Type mismatch. " + std::to_string(noahmodule::kTypeMismatch) + " " +
+                         (one ? "This client has" : "These clients have") +
+                         " no client number (ClientNo) that is a whole number: " +
+                         (one ? "it cannot be imported, and is not listed." : "they cannot be imported, and are not listed.") +
+                         " The other clients are listed.";
+      for (const std::string& place : withoutNumber) text += "\n- " + place;
+      messageBox(text);
     }
   } catch (...) {
     const noahmodule::Failure f = noahmodule::currentFailure();

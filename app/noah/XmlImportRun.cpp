@@ -7,6 +7,7 @@
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
 #include "import/common/ExistingClients.h"
+#include "import/common/ImportReporting.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
@@ -74,18 +75,6 @@ std::int32_t wholeNumber(const pugi::xml_node& element, const char* name, int bi
 
 std::int16_t number16(const pugi::xml_node& element, const char* name) {
   return static_cast<std::int16_t>(wholeNumber(element, name, 16));
-}
-
-// "client 2 (ClientNo 12, Jane Doe)": the client whose element is being read,
-// counted from 1 as the operator counts the clients of the file.
-std::string clientPlace(const pugi::xml_node& client, std::size_t position) {
-  std::string place = "client " + std::to_string(position + 1);
-  std::string details;
-  const char* number = client.attribute("ClientNo").value();
-  if (*number && utf8::isValid(number)) details = std::string("ClientNo ") + firstCharacters(number, 20);
-  std::string name = std::string(client.attribute("FirstName").value()) + " " + client.attribute("LastName").value();
-  if (utf8::isValid(name) && name != " ") details += (details.empty() ? "" : ", ") + firstCharacters(name, 60);
-  return details.empty() ? place : place + " (" + details + ")";
 }
 
 // Where the failure being handled stands, for the error box; empty when it
@@ -252,9 +241,15 @@ class Run {
     for (const pugi::xpath_node& node : clients) {
       const pugi::xml_node client = node.node();
       const std::size_t at = position++;
-      place_ = clientPlace(client, at);
-      if (!client.attribute("ClientNo")) continue;
-      if (!isChecked_(wholeNumber(client, "ClientNo", 32))) continue;
+      place_ = xmlClientPlace(client, at);
+      // A client without a number cannot be listed, checked or found again:
+      // it is named, and the others are imported.
+      const std::optional<std::int32_t> number = xmlClientNumber(client);
+      if (!number) {
+        outcome_.clientsWithoutNumber.push_back(place_);
+        continue;
+      }
+      if (!isChecked_(*number)) continue;
       CheckedClient checked{client, at, place_, {}, {}};
       checked.record = clientRecord(client, at, place_, checked.unreadDates);
       const ClientTransferRecord& r = checked.record;
@@ -288,8 +283,11 @@ class Run {
   // linked, as the operator answered), or a new one.
   std::int32_t officeClientOf(CheckedClient& client, std::vector<CutClientText>& cuts) {
     const import::ClientMatch& match = matches_.of(static_cast<std::int64_t>(client.position));
-    if (match.existing > 0) return static_cast<std::int32_t>(match.existing);
-    return AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
+    if (match.existing <= 0) return AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
+    // The link is kept: the next import and the hand-over find the client
+    // by its NOAH number, or by the link the operator confirmed.
+    keepNoahLink(db_, matches_, static_cast<std::int64_t>(client.position), client.record);
+    return static_cast<std::int32_t>(match.existing);
   }
 
   void client(CheckedClient& client) {
@@ -307,6 +305,7 @@ class Run {
       outcome_.clientsNotStored.push_back(place_);
       return;
     }
+    ++outcome_.clientsTaken;
     if (!cuts.empty()) {
       std::string text = place_ + ":";
       for (std::size_t i = 0; i < cuts.size(); ++i)
@@ -407,6 +406,9 @@ std::string closingSentence(const ImportOutcome& outcome) {
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
          outcome.clientsNotStored, " more client(s)");
+  listed("Clients without a client number (ClientNo) that is a whole number were not imported, nor their hearing "
+         "aids and audiograms:",
+         outcome.clientsWithoutNumber, " more client(s)");
   return extra;
 }
 
@@ -437,6 +439,8 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
       return outcome;
     }
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+    // An office that takes no write is said once, before any question.
+    import::checkOfficeTakesWrites(*db);
     Run run(*db, isClientChecked, outcome, place);
     run.readClients(clients);
     // The questions come before the run takes the office.
@@ -452,8 +456,15 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
                (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};
   }
-  messageBox("Data transfer from the NOAH database file: " + path +
-             " to the current Orvalis database completed successfuly." + closingSentence(outcome));
+  // "Successfuly" only where nothing of the checked clients was left out,
+  // and "completed" only where a client was taken at all.
+  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty();
+  if (outcome.clientsTaken == 0)
+    messageBox("Nothing was imported from the NOAH database file: " + path + "." + closingSentence(outcome));
+  else
+    messageBox("Data transfer from the NOAH database file: " + path + " to the current Orvalis database " +
+               (whole ? "completed successfuly." : "completed, but not everything in it could be imported.") +
+               closingSentence(outcome));
   return outcome;
 }
 

@@ -3,7 +3,11 @@
 // clients are matched with the office's all at once by the imports' one
 // matcher (the NOAH client number the office holds, the birth date, the
 // address or phone); where no more than the name, address or phone links
-// two, the operator is asked with both sides shown. An audiogram
+// two, or the number is held under another name or birth date, the
+// operator is asked with both sides shown, and a client taken keeps the
+// NOAH number. A client without a number is named in the closing message,
+// the others imported. An office that takes no write is said in one box
+// before anything is asked. An audiogram
 // the client holds already (the same export imported again) is passed over,
 // and a text cut to its column, a date that is none and a client that could
 // not be stored (with its aids and audiograms) are named in the closing
@@ -23,6 +27,7 @@ namespace orvalis::noahxml {
 struct ImportOutcome {
   bool completed = false;       // the run reached its closing message
   int failedStores = 0;         // clients, aids and audiograms that could not be stored
+  int clientsTaken = 0;         // checked clients stored or linked to an office client
   int format100Audiograms = 0;  // audiogram actions of format 100, passed over
   int audiogramsHeld = 0;       // audiograms the client held already (an export imported again), passed over
   // The texts stored cut to their columns: "client 2 (ClientNo 12, Jane
@@ -34,6 +39,9 @@ struct ImportOutcome {
   // Checked clients that could not be stored (no first or last name, a
   // failed store), whose aids and audiograms stay out with them.
   std::vector<std::string> clientsNotStored;
+  // Clients of the file without a ClientNo that is a whole number: they
+  // cannot be listed or checked, and are named, the others imported.
+  std::vector<std::string> clientsWithoutNumber;
 };
 
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked);

@@ -8,6 +8,8 @@
 
 #include "mapping/MappingErrors.h"
 #include "shell/TextConversion.h"
+#include "shell/TextCut.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::noahxml {
 
@@ -96,6 +98,26 @@ std::string parseFailureText(const XmlLoad& load) {
 
 pugi::xpath_node_set clientElements(const pugi::xml_document& document) {
   return document.select_nodes("//CLIENTS/CLIENT");
+}
+
+std::string xmlClientPlace(const pugi::xml_node& client, std::size_t position) {
+  std::string place = "client " + std::to_string(position + 1);
+  std::string details;
+  const char* number = client.attribute("ClientNo").value();
+  if (*number && utf8::isValid(number)) details = std::string("ClientNo ") + firstCharacters(number, 20);
+  std::string name = std::string(client.attribute("FirstName").value()) + " " + client.attribute("LastName").value();
+  if (utf8::isValid(name) && name != " ") details += (details.empty() ? "" : ", ") + firstCharacters(name, 60);
+  return details.empty() ? place : place + " (" + details + ")";
+}
+
+std::optional<std::int32_t> xmlClientNumber(const pugi::xml_node& client) {
+  const pugi::xml_attribute number = client.attribute("ClientNo");
+  if (!number) return std::nullopt;
+  try {
+    return xmlWholeNumber(number, 32);
+  } catch (const noahmodule::MappingError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace orvalis::noahxml

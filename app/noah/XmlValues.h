@@ -2,7 +2,9 @@
 // given width from decimal text, and the export file loaded into a document.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +41,13 @@ std::string parseFailureText(const XmlLoad& load);
 // The CLIENT elements that are children of a CLIENTS element, anywhere, in
 // document order.
 pugi::xpath_node_set clientElements(const pugi::xml_document& document);
+
+// "client 2 (ClientNo 12, Jane Doe)": a client element at `position` (from
+// 0) of the file, counted from 1 as the operator counts the clients.
+std::string xmlClientPlace(const pugi::xml_node& client, std::size_t position);
+
+// A client's ClientNo; none when it is missing or no whole number of 32
+// bits: such a client cannot be listed, checked or found again.
+std::optional<std::int32_t> xmlClientNumber(const pugi::xml_node& client);
 
 }  // namespace orvalis::noahxml

@@ -9,8 +9,8 @@
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
 #include "shell/MessageBox.h"
-#include "shell/ShellState.h"
 #include "shell/ShellTables.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
@@ -144,13 +144,15 @@ bool ClientRecord::save() {
       static const char* const kDateNames[] = {"You should enter 'Client Birthdate' in this format: ",
                                                "You should enter 'Client Entry' date in this format: ",
                                                "You should enter 'Client last visit' date in this format: "};
-      for (int i = 0; i < 3; ++i) {
-        if (!isPickedDate(c().text(kClientPickers[i]))) {
-          messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
-          focusRefusedDate(kClientPickers[i]);
+      for (int i = 0; i < 3; ++i)
+        if (!pickedDateAccepted(c().text(kClientPickers[i]), kDateNames[i], " . The record is not saved!",
+                                kClientPickers[i]))
           return false;
-        }
-      }
+      // A birth date stored before (an import's) is left to be mended; one
+      // typed after today is not taken.
+      if (dateDiffers(c().text("BDate"), asRead["CliBirthDate"]) &&
+          !birthDateNotAfterToday(c().text("BDate"), "Client Birthdate", "BDate"))
+        return false;
       // What the operator left alone goes back exactly as it was read.
       std::vector<jet::Field> fields = boundFields(asRead);
       addGenderField(fields, asRead, "CliGender", "fchk1", "mchk1");

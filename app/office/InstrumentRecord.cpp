@@ -4,6 +4,7 @@
 #include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
@@ -84,15 +85,12 @@ bool InstrumentRecord::save() {
                    BoxIcon::Exclamation, "Warning!");
         return false;
       }
-      static const char* const kDateTexts[] = {
-          "You should enter 'Instrument manufactured date' in this format: 'yyyy/mm/dd'. The record is not saved!\"",
-          "You should enter 'Instrument calibration date' in this format: 'yyyy/mm/dd'. The record is not saved!\""};
+      static const char* const kDateNames[] = {"You should enter 'Instrument manufactured date' in this format: '",
+                                               "You should enter 'Instrument calibration date' in this format: '"};
       for (int i = 0; i < 2; ++i)
-        if (!isPickedDate(c().text(kInstrumentPickers[i]))) {
-          messageBox(kDateTexts[i]);
-          focusRefusedDate(kInstrumentPickers[i]);
+        if (!pickedDateAccepted(c().text(kInstrumentPickers[i]), kDateNames[i], "'. The record is not saved!\"",
+                                kInstrumentPickers[i]))
           return false;
-        }
       std::vector<jet::Field> fields = boundFields(asRead);
       fields.push_back(asRead.field("ManCode", makerDiffers(asRead["ManCode"]), chosenManufacturer()));
       addPickerFields(fields, asRead, {{"TDate1(2)", "InsManDate"}, {"TDate1(3)", "InsCalibDate"}});

@@ -4,6 +4,7 @@
 #include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
@@ -103,16 +104,16 @@ bool PersonnelRecord::save() {
         messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
         return false;
       }
-      static const char* const kDateTexts[] = {
-          "You should enter 'Personnel Birthdate' in this format: 'yyyy/mm/dd'. The record is not saved!",
-          "You should enter 'Personnel start date' in this format: 'yyyy/mm/dd'. The record is not saved!",
-          "You should enter 'Personnel finish date' in this format: 'yyyy/mm/dd'. The record is not saved!"};
+      static const char* const kDateNames[] = {"You should enter 'Personnel Birthdate' in this format: '",
+                                               "You should enter 'Personnel start date' in this format: '",
+                                               "You should enter 'Personnel finish date' in this format: '"};
       for (int i = 0; i < 3; ++i)
-        if (!isPickedDate(c().text(kPersonnelPickers[i]))) {
-          messageBox(kDateTexts[i]);
-          focusRefusedDate(kPersonnelPickers[i]);
+        if (!pickedDateAccepted(c().text(kPersonnelPickers[i]), kDateNames[i], "'. The record is not saved!",
+                                kPersonnelPickers[i]))
           return false;
-        }
+      if (dateDiffers(c().text("TDate1(4)"), asRead["PerBirthDate"]) &&
+          !birthDateNotAfterToday(c().text("TDate1(4)"), "Personnel Birthdate", "TDate1(4)"))
+        return false;
       // What the operator left alone goes back exactly as it was read.
       std::vector<jet::Field> fields = boundFields(asRead);
       addGenderField(fields, asRead, "PerGender", "fchk2", "mchk2");

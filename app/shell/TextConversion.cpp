@@ -488,59 +488,102 @@ std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_vi
   return result;
 }
 
-std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view format) {
-  // The order of the three fields, and whether the month is named, as the
-  // format gives them.
-  struct Field {
-    char kind;
-    std::size_t at;
-  };
-  std::vector<Field> fields;
-  bool namedMonth = false;
-  for (char kind : {'y', 'm', 'd'}) {
-    std::size_t at = std::string_view::npos;
-    for (std::size_t i = 0; i < format.size(); ++i)
-      if (names::lowerAscii(format[i]) == kind) {
-        at = i;
-        break;
-      }
-    if (at == std::string_view::npos) return std::nullopt;
-    if (kind == 'm') namedMonth = format.size() > at + 2 && names::lowerAscii(format[at + 1]) == 'm' &&
-                                  names::lowerAscii(format[at + 2]) == 'm';
-    fields.push_back({kind, at});
-  }
-  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.at < b.at; });
-  // Three words of digits or letters between separators.
-  std::vector<std::string> words;
-  const std::string t = trimmed(text);
-  for (std::size_t i = 0; i < t.size();) {
-    const unsigned char c = static_cast<unsigned char>(t[i]);
-    if (c == '/' || c == '-' || c == '.' || c == ',' || c == ' ') {
-      ++i;
+namespace {
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string withoutBlanksAround(std::string_view text) {
+  std::size_t from = 0, to = text.size();
+  while (from < to && text[from] == ' ') ++from;
+  while (to > from && text[to - 1] == ' ') --to;
+  return std::string(text.substr(from, to - from));
+}
+
+// A date format's three fields in their order ('y', 'm' or 'M' for a named
+// month, 'd') and the two texts between them, blanks around them dropped.
+struct DateLayout {
+  std::string fields;
+  std::array<std::string, 2> gaps;
+};
+
+std::optional<DateLayout> layoutOf(std::string_view format) {
+  DateLayout layout;
+  std::string gap;
+  for (std::size_t i = 0; i < format.size();) {
+    const char kind = names::lowerAscii(format[i]);
+    if (kind != 'y' && kind != 'm' && kind != 'd') {
+      gap += format[i++];
       continue;
     }
-    const bool digits = c >= '0' && c <= '9';
-    const bool letters = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!digits && !letters) return std::nullopt;
+    std::size_t run = 1;
+    while (i + run < format.size() && names::lowerAscii(format[i + run]) == kind) ++run;
+    if (!layout.fields.empty()) {
+      if (layout.fields.size() > 2) return std::nullopt;
+      layout.gaps[layout.fields.size() - 1] = withoutBlanksAround(gap);
+    }
+    gap.clear();
+    layout.fields += kind == 'm' && run >= 3 ? 'M' : kind;
+    i += run;
+  }
+  std::string kinds = layout.fields;
+  for (char& c : kinds) c = names::lowerAscii(c);
+  std::sort(kinds.begin(), kinds.end());
+  if (kinds != "dmy") return std::nullopt;
+  return layout;
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view format) {
+  std::optional<DateLayout> layout = layoutOf(format);
+  if (!layout) return std::nullopt;
+  // Between two fields stands what the format puts there, or what the
+  // picker of that format shows ("Feb 14, 2003" for "mmm dd yyyy").
+  std::optional<DateLayout> shown;
+  const int row = generalDateFormatIndex(format);
+  if (row >= 0) shown = layoutOf(kGeneralDateFormats[static_cast<std::size_t>(row)].displayPattern);
+  // Three words of digits or of letters, apart by two separators.
+  const std::string t = trimmed(text);
+  std::vector<std::string> words, gaps;
+  for (std::size_t i = 0; i < t.size();) {
+    const bool digits = isAsciiDigit(t[i]);
+    if (!digits && !isAsciiLetter(t[i])) {
+      std::size_t j = i;
+      while (j < t.size() && !isAsciiDigit(t[j]) && !isAsciiLetter(t[j])) ++j;
+      gaps.push_back(t.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    // A word follows another only across a separator ("14Feb" is none).
+    if (words.size() > gaps.size()) return std::nullopt;
     std::size_t j = i;
-    while (j < t.size() && (digits ? t[j] >= '0' && t[j] <= '9'
-                                   : (t[j] >= 'a' && t[j] <= 'z') || (t[j] >= 'A' && t[j] <= 'Z')))
-      ++j;
+    while (j < t.size() && (digits ? isAsciiDigit(t[j]) : isAsciiLetter(t[j]))) ++j;
     words.push_back(t.substr(i, j - i));
     i = j;
   }
-  if (words.size() != 3) return std::nullopt;
+  if (words.size() != 3 || gaps.size() != 2) return std::nullopt;
+  // The form the office stores ("1950-04-03") can be no other date in any
+  // format: it is read as that date.
+  static const DateLayout stored{"ymd", {"-", "-"}};
+  const bool isStoredForm = gaps[0] == "-" && gaps[1] == "-" && words[0].size() == 4 && words[1].size() == 2 &&
+                            words[2].size() == 2 && t.size() == 10;
+  if (isStoredForm) layout = stored;
+  for (std::size_t k = 0; k < 2 && !isStoredForm; ++k) {
+    const std::string gap = withoutBlanksAround(gaps[k]);
+    if (gap != layout->gaps[k] && !(shown && gap == shown->gaps[k])) return std::nullopt;
+  }
   auto number = [](const std::string& w, std::size_t least, std::size_t most) -> int {
-    if (w.size() < least || w.size() > most || !std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return -1;
+    if (w.size() < least || w.size() > most || !std::all_of(w.begin(), w.end(), isAsciiDigit)) return -1;
     return std::atoi(w.c_str());
   };
   int year = -1, month = -1, day = -1;
   for (std::size_t k = 0; k < 3; ++k) {
     const std::string& w = words[k];
-    switch (fields[k].kind) {
+    switch (layout->fields[k]) {
       case 'y': year = number(w, 4, 4); break;
-      case 'm': month = namedMonth ? monthFromName(w) : number(w, 1, 2); break;
+      case 'M': month = monthFromName(w); break;
+      case 'm': month = number(w, 1, 2); break;
       default: day = number(w, 1, 2); break;
     }
   }

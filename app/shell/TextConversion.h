@@ -107,14 +107,19 @@ std::optional<LocalDateTime> parseDateText(std::string_view text);
 // before the month ("dd/mm/yyyy"), two leading numbers are read day first.
 std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format);
 
-// A date a person typed where the office's own general date format is
-// asked for (a search's or a list's criteria's date box): its three fields
-// in the format's order, the year of four digits, the month of one or two
-// or, where the format names months, its English name, the day of one or
-// two, apart by any of / - . , and blanks. Nothing for any other text: a
-// day the calendar lacks ("1950/04/31"), another order or a two-digit year
-// ("29/05/05" or "50/04/03" where the format is yyyy/mm/dd) are no date,
-// never one guessed from another order.
+// A date a person typed in a date field, read in the office's own general
+// date format: every date box, picker and criteria box reads through this
+// one reader. Its three fields come in the format's order, the year of four
+// digits, the month of one or two or, where the format names months, its
+// English name, the day of one or two; between them stands the format's own
+// separator or the one its picker shows ("/" for "dd/mm/yyyy"; a blank or
+// ", " for "mmm dd yyyy"), blanks around it allowed. The form the office
+// stores ("1950-04-03"), which no format can read as another date, is read
+// in every format. Nothing for any other text: a day the calendar lacks
+// ("1950/04/31"), another order, a two-digit year or another separator
+// ("29/05/05", "50/04/03" or "1950.04.03" where the format is yyyy/mm/dd;
+// "03-04-1950" where it is dd/mm/yyyy) are no date, never one guessed from
+// another order.
 std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view generalDateFormat);
 
 // The ISO text of the date ("2003-02-14"), as the office database stores it,

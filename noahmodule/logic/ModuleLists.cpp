@@ -1,6 +1,6 @@
 #include "logic/ModuleLists.h"
 
-#include "db/QueryBuilder.h"
+#include "mapping/ClientStore.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/MappingErrors.h"
 #include "shell/MessageBox.h"
@@ -95,19 +95,28 @@ void ListClientsAudiograms(ModuleModel& model, std::int32_t index) {
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
   HourglassScope busy;
   try {
-    const std::string first = cli.firstName();
-    const std::string last = cli.lastName();
-    if (first.empty() || last.empty()) return -1;
-    // The client copy stores the middle name after the first one.
-    const std::string middle = cli.middleName();
-    const std::string name = middle.empty() ? first : first + " " + middle;
+    if (cli.firstName().empty() || cli.lastName().empty()) return -1;
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    // Found as the client copy finds it: the case of every letter aside.
-    jet::Params params;
-    const std::string sameName = db::sameTexts({{"CliName", name}, {"CliLastName", last}}, params);
-    const jet::Value code =
-        db->scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
-    return code.isNull() ? -1 : static_cast<std::int32_t>(code.asInteger());
+    // Found as the client copy finds it: the one the operator confirmed to
+    // be this NOAH client, the one that holds the NOAH number (every copy
+    // keeps it on the client it links), then the one born on the NOAH
+    // client's birth day, then a namesake; never one born on another day,
+    // known under another name, or holding another number, whose
+    // audiograms are another person's. One passed over leaves the next to
+    // be looked at: a client of another name that holds the same number
+    // (an office's own numbering) does not hide the namesake.
+    const ClientTransferRecord record = clientRecordFromNoah(cli);
+    import::ClientMatches matches(*db, {sourceClientOf(record, 0)});
+    for (;;) {
+      const import::ClientMatch match = matches.of(0);
+      if (match.existing <= 0) return -1;
+      const bool bornElsewhen =
+          !match.source.born.empty() && !match.held.born.empty() && match.source.born != match.held.born;
+      const bool another = !match.remembered && (!match.sameName || bornElsewhen ||
+                                                 (!match.held.number.empty() && !match.sameNumber));
+      if (!another) return static_cast<std::int32_t>(match.existing);
+      matches.answer({0, match.existing}, false);
+    }
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
     return -1;

@@ -343,6 +343,7 @@ bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientC
     if (storedTest) *storedTest = testCode;
     return true;
   } catch (...) {
+    if (!variant.isModule()) rethrowIfOfficeRefused();  // the import run stops there, with one box
     const Failure failure = currentFailure();
     if (variant.isModule())
       messageBox("SaveAudiogramToOrvalis_ERROR: i = " + progress.position + ". " + std::to_string(failure.number) +

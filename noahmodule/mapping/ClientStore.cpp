@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "db/ClientLinks.h"
+#include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
@@ -91,7 +93,13 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
   HourglassScope busy;
   if (!namesGiven(record)) return kNoOfficeClient;
   try {
-    auto db = openOfficeDatabase(variant);
+    bool damageSaid = false;
+    auto db = openOfficeDatabase(variant, &damageSaid);
+    // An office found damaged just now was said in that one box: nothing
+    // is written into it, and nothing more is said.
+    if (damageSaid) return kNoOfficeClient;
+    // An office that takes no write is said before any question is asked.
+    import::checkOfficeTakesWrites(*db);
     if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
     jet::Transaction transaction(*db);
     if (variant.isModule()) {
@@ -103,6 +111,7 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;
   } catch (...) {
+    if (!variant.isModule()) rethrowIfOfficeRefused();  // the import run stops there, with one box
     return reportStoreFailure();
   }
 }
@@ -115,21 +124,56 @@ import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int
           record.name,
           record.lastName,
           import::ClientNumberMatch::ClientNoOrAsked,
-          {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1}};
+          {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1},
+          false,
+          db::kNoahLinks};
 }
+
+namespace {
+
+// What the question says of the office client's number when it is taken:
+// it keeps the NOAH client number where it holds none; one it holds stays,
+// and the link is remembered beside it.
+std::string numberKept(const ClientTransferRecord& record, const import::ClientMatch& match) {
+  if (record.number.empty() || match.sameNumber) return {};
+  return match.held.number.empty()
+             ? "; it keeps the NOAH client number " + record.number + ", by which it is found again"
+             : "; it keeps its own number " + match.held.number + ", and this office remembers that it is the NOAH "
+               "client " + record.number;
+}
+
+}  // namespace
 
 bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
                             const OfficeVariant& variant) {
   const std::string name = record.name + " " + record.lastName;
+  std::string heading;
+  if (!match.sameName)
+    heading = " Another Client holds the same NOAH client number (" + record.number +
+              ") in Orvalis System, under another name,";
+  else if (variant.isModule())
+    heading = " Another Client already have the same full name in Orvalis System,";
+  else
+    heading = " Another Client already have the same full name (" + name + ") in Orvalis System,";
+  if (match.sameName && match.sameNumber) heading += " with the same NOAH client number and another birth date,";
   const std::string question =
-      (variant.isModule() ? std::string(" Another Client already have the same full name in Orvalis System,")
-                          : " Another Client already have the same full name (" + name + ") in Orvalis System,") +
-      "\n\n" + import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file") +
-      "\n\nDo you want to enter a new client with the same name?\nYes: a new client is added" +
-      (variant.isModule() ? ".\nNo: the client in this office is taken as this NOAH client, and its audiograms go to it."
+      heading + "\n\n" +
+      import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file",
+                            match.heldName) +
+      (match.sameName ? "\n\nDo you want to enter a new client with the same name?" : "\n\nDo you want to enter a new client?") +
+      "\nYes: a new client is added" +
+      (variant.isModule() ? ".\nNo: the client in this office is taken as this NOAH client, and its audiograms go to it"
                           : ", with the file's audiograms and hearing aids.\nNo: the file's audiograms and hearing aids "
-                            "are put on the client in this office.");
+                            "are put on the client in this office") +
+      numberKept(record, match) + ".";
   return messageBox(question, BoxButtons::YesNo, "Warning") == BoxAnswer::Yes;
+}
+
+void keepNoahLink(jet::Connection& db, const import::ClientMatches& matches, std::int64_t key,
+                  const ClientTransferRecord& record) {
+  const std::int64_t client = matches.of(key).existing;
+  import::keepSourceNumber(db, client, record.number, import::NumberColumn::ClientNo);
+  matches.rememberTaken(db, key);
 }
 
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mode*/, const OfficeVariant& variant,
@@ -141,6 +185,11 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mo
     });
     const std::int64_t existing = matches.of(0).existing;
     if (existing <= 0) return std::nullopt;
+    // The link is kept: the next copy, the hand-over and the module's
+    // lists find the client by its NOAH number.
+    jet::Transaction transaction(db);
+    keepNoahLink(db, matches, 0, record);
+    transaction.commit();
     return static_cast<std::int32_t>(existing);
   });
 }

@@ -61,20 +61,24 @@ bool checkPhoneFormat(const std::string& phone);
 // office client holding another number is at most a weak one.
 import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int64_t key);
 
-// The question about an office client of the same full name that `match`
-// links to the record by no more than the name, address or phone (or that
-// holds another number), with both sides shown and what each answer does.
-// True for Yes: a new client is wanted; No takes the client found here.
+// The question about an office client that `match` links to the record by
+// no more than the name, address or phone, that holds another number, or
+// that holds the record's NOAH number under another name or birth date,
+// with both sides shown and what each answer does. True for Yes: a new
+// client is wanted; No takes the client found here, which keeps the NOAH
+// number.
 bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
                             const OfficeVariant& variant);
 
 // Links the record to an office client by the imports' one matcher (never a
 // deleted one): a client it is firmly linked to (the NOAH number it holds,
-// the birth date) is taken; one linked by no more than the name, address or
-// phone, or holding another number, is put to the operator with both sides
-// shown, in either mode (a match on a name alone is never taken without
-// asking), and the next such client after a Yes; with none taken, a new
-// client is added. The question comes before the store takes the office.
+// the birth date, the name the same) is taken; one linked by no more than
+// the name, address or phone, holding another number, or holding the NOAH
+// number under another name or birth date, is put to the operator with
+// both sides shown, in either mode (a match on a name alone is never taken
+// without asking), and the next such client after a Yes; with none taken,
+// a new client is added. The question comes before the store takes the
+// office. The link to a client taken is kept (keepNoahLink).
 // Returns the office client's CliCode, or -1 when nothing was stored or
 // taken (missing names, a failure, both already reported). The module's
 // build empties phones that fail the check and confirms the store; the main
@@ -83,6 +87,15 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
 // given, hears of each.
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts = nullptr);
+
+// Keeps the link of the record (the source client `key` of `matches`) to
+// the office client it was taken as: the NOAH client number on that client
+// where it holds none (a number it holds is the office's own, or another
+// link's, and stays), and the pair where the operator confirmed it though
+// the two differ, so that the next copy, the hand-over and the module's
+// lists find it again without asking.
+void keepNoahLink(jet::Connection& db, const import::ClientMatches& matches, std::int64_t key,
+                  const ClientTransferRecord& record);
 
 // Stores the record as a new office client, without looking for one of the
 // same name (the main program's XML import has matched it already). Returns

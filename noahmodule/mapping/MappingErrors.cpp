@@ -26,6 +26,15 @@ Failure currentFailure() {
   }
 }
 
+void rethrowIfOfficeRefused() {
+  try {
+    throw;
+  } catch (const jet::DbError& e) {
+    if (e.kind() == jet::ErrorKind::ReadOnly || e.kind() == jet::ErrorKind::DiskFull) throw;
+  } catch (...) {
+  }
+}
+
 std::int16_t checkedInt16(std::int64_t value) {
   if (value < -32768 || value > 32767) throwOverflow();
   return static_cast<std::int16_t>(value);

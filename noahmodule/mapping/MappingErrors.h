@@ -37,6 +37,12 @@ struct Failure {
 // The failure being handled; call only inside a catch block.
 Failure currentFailure();
 
+// Rethrows the failure being handled when it is the office refusing a
+// write (it can only be read, or its disk is full): every later write of
+// the run would be refused too, so the run stops there with one box rather
+// than a box a record. Call only inside a catch block.
+void rethrowIfOfficeRefused();
+
 // A real value rounded to the nearest whole number, halves to even, as a
 // signed 16-bit value; an overflow error when it does not fit.
 std::int16_t roundToInt16(double value);

@@ -27,7 +27,7 @@ OfficeVariant OfficeVariant::mainProgram() {
   return v;
 }
 
-std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant) {
+std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant, bool* damageSaid) {
   // The module is a process of its own: the check Orvalis runs when it
   // opens an office, and the person's answer there, do not reach it. It
   // checks the office itself the first time it opens it, and writes
@@ -47,6 +47,7 @@ std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant
         jet::ConnectionRegistry::refuseWrites(variant.databasePath, true);
         messageBox(damagedOfficeFromNoahText(variant.databasePath, *damage), BoxIcon::Exclamation,
                    db::kDamagedOfficeTitle);
+        if (damageSaid) *damageSaid = true;
       }
     }
   }

@@ -28,8 +28,11 @@ struct OfficeVariant {
   static OfficeVariant mainProgram();
 };
 
-// The connection to the variant's database (shared per file).
-std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant);
+// The connection to the variant's database (shared per file). The module
+// checks an office the first time it opens it and says one it finds
+// damaged (`damageSaid`, given, becomes true then): nothing is written into
+// it from NOAH.
+std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant, bool* damageSaid = nullptr);
 // What the module says when the office it is to write into is damaged.
 std::string damagedOfficeFromNoahText(const std::string& path, const std::string& damage);
 

@@ -263,6 +263,33 @@ TEST_F(AudioStore, AClearedBoxOfAStoredTestIsStoredEmpty) {
   EXPECT_FALSE(dataHasChanged(fresh, freshState));
 }
 
+// A test opened in a day-first office and saved after the office chose
+// month first keeps its date: the box left as it was shown is never read
+// again in the other order (3 April as 4 March), and shows in the new one.
+TEST_F(AudioStore, AnUntouchedTestDateKeepsItsDateAcrossAChangeOfTheOfficesFormat) {
+  shellState().generalDateFormat = "dd/mm/yyyy";
+  fillSampleTest();
+  screen.Dtext1 = "03/04/2026";
+  ASSERT_TRUE(AudioSave(screen, state));
+  AudiogramScreen opened;
+  AudiometryState openedState;
+  open(state.currentTestCode, opened, openedState);
+  ASSERT_EQ(opened.Dtext1, "03/04/2026");
+
+  shellState().generalDateFormat = "mm/dd/yyyy";
+  opened.AudNoteTxt = "seen again";
+  ASSERT_TRUE(AudioSave(opened, openedState));
+  EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {openedState.currentTestCode}).asText(),
+            "2026-04-03");
+  EXPECT_EQ(opened.Dtext1, "04/03/2026");
+
+  // A date typed after the choice is read in the new order.
+  opened.Dtext1 = "05/06/2026";
+  ASSERT_TRUE(AudioSave(opened, openedState));
+  EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {openedState.currentTestCode}).asText(),
+            "2026-05-06");
+}
+
 // The test date is read in the office's own date format alone: a text in
 // another order, with a two-digit year or a day the calendar lacks is
 // refused, the box keeping it, never stored as a date guessed from another

@@ -561,8 +561,9 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
       EXPECT_TRUE(testing::curveShowsNear(page.image, ink, polyline, r.x((j + 1) * 100.0), 60, 6,
                                           frame.toAlignedRect().adjusted(-4, -4, 4, 4)))
           << "curve at " << (j + 1) * 100 << " Hz";
-    // Its markers: the dark ink around each symbol point centred on it, and
-    // none beyond the graph's right edge (7800 Hz is the last).
+    // Its markers: the dark ink around each symbol point centred on it, the
+    // last (7800 Hz, by the graph's right edge) too, across the frame line
+    // by no more than its own half.
     for (std::size_t j : {9u, 19u, 77u}) {
       const double x = r.x((j + 1) * 100.0), y = r.levels.at(level(i, j));
       double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
@@ -580,7 +581,8 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
         }
       ASSERT_LT(top, bottom) << "no symbol at " << (j + 1) * 100 << " Hz";
       EXPECT_NEAR((top + bottom) / 2, y, 1.2 * perDb) << "symbol at " << (j + 1) * 100 << " Hz off its level";
-      EXPECT_LE(right, frame.right() + 3) << "symbol at " << (j + 1) * 100 << " Hz past the graph";
+      EXPECT_LE(right, std::max(x, frame.right()) + (bottom - top) / 2 + 3)
+          << "symbol at " << (j + 1) * 100 << " Hz past the graph";
       // On its frequency too, the last one by the graph's edge included.
       EXPECT_NEAR((left + right) / 2, x, 1.5 * perDb) << "symbol at " << (j + 1) * 100 << " Hz off its frequency";
     }

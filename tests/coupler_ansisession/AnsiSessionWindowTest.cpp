@@ -844,10 +844,14 @@ TEST_F(AnsiSessionWindow, GraphCaptionsSitOnTheirGridLines) {
       const double unit = unitOf(value);
       const std::vector<double>& lines = levels ? d.rows : d.columns;
       EXPECT_TRUE(testing::holds(lines, unit)) << name << i << " names no drawn line";
+      // (the graph's frame, inside any room the picture leaves round it)
+      const QRectF frame = graph->frameRect();
       if (levels)
-        EXPECT_NEAR(centre(graph, label).y(), (unit - d.top) / (d.bottom - d.top) * graph->height(), 1.0) << name << i;
+        EXPECT_NEAR(centre(graph, label).y(), frame.top() + (unit - d.top) / (d.bottom - d.top) * frame.height(), 1.0)
+            << name << i;
       else
-        EXPECT_NEAR(centre(graph, label).x(), (unit - d.left) / (d.right - d.left) * graph->width(), 1.5) << name << i;
+        EXPECT_NEAR(centre(graph, label).x(), frame.left() + (unit - d.left) / (d.right - d.left) * frame.width(), 1.5)
+            << name << i;
     }
   };
   auto* response = findControl<ui::CurveGraphWidget>(window, "Grp_Ansi");

@@ -11,12 +11,16 @@
 #include "db/UpgradeSteps.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/TestSession.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "fitting/ui/FittingWindows.h"
 #include "shell/Clock.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/OfficeFolderSetUp.h"
 #include "support/QtTestApp.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
 
@@ -55,6 +59,15 @@ class FittingWindowFixture : public FittingFixture {
                   {curve, x, y});
   }
   std::int32_t clientCode() const { return static_cast<std::int32_t>(client); }
+
+  // The fitting window of a new test of the client, opened as the test
+  // menu's New opens it; nullptr when none opened.
+  ui::DSLTestFrm* openNew() {
+    ui::registerFittingWindows();
+    navigator::testMenuState().currentClientCode = client;
+    navigator::testWindowOpeners().openNewFittingTest();
+    return dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+  }
 
   ManualClock clock{LocalDateTime{2026, 3, 3, 10, 15, 0, 0}};
   Clock* previousClock = nullptr;

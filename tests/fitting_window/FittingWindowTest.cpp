@@ -42,12 +42,6 @@ using ui::findControl;
 
 class FittingWindowTest : public FittingWindowFixture {
  protected:
-  ui::DSLTestFrm* openNew() {
-    ui::registerFittingWindows();
-    navigator::testMenuState().currentClientCode = client;
-    navigator::testWindowOpeners().openNewFittingTest();
-    return dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
-  }
   void key(QWidget* target, int key, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);

@@ -38,10 +38,7 @@ class GraphCaptionsTest : public FittingWindowFixture {
     FittingWindowFixture::SetUp();
     for (int code : {30, 35})
       audiogram("2026-01-10", code, {{250, 40}, {500, 45}, {1000, 50}, {2000, 60}, {4000, 70}, {8000, 75}});
-    ui::registerFittingWindows();
-    navigator::testMenuState().currentClientCode = client;
-    navigator::testWindowOpeners().openNewFittingTest();
-    window = dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+    window = openNew();
     ASSERT_NE(window, nullptr);
     window->show();
     settle();

@@ -56,12 +56,6 @@ class NalWindowTest : public FittingWindowFixture {
       audiogram("2026-01-10", code,
                 {{250, 60}, {500, 60}, {1000, 60}, {1500, 60}, {2000, 60}, {3000, 60}, {4000, 60}, {6000, 60}, {8000, 60}});
   }
-  ui::DSLTestFrm* openNew() {
-    ui::registerFittingWindows();
-    navigator::testMenuState().currentClientCode = client;
-    navigator::testWindowOpeners().openNewFittingTest();
-    return dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
-  }
   void picture(QWidget* window, const char* name, QSize size = {1100, 720}) {
     window->resize(size);
     EXPECT_TRUE(window->grab().save(QString::fromStdString((artefactFolder("fitting_window") / name).string())));

@@ -243,3 +243,62 @@ TEST(ClientMatchesTest, AnOfficeClientOneSourceClientIsNotGoesToTheNext) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+using import::ClientMatches;
+using import::ClientNumberMatch;
+using import::SourceClient;
+
+// The source's number is the key: an office client holding it is the
+// candidate first, whatever its name or birth date, and is put to the
+// person where either differs; of clients linked by no more than the name,
+// one equal in every particular comes before one that differs, whatever
+// the codes; one holding the source client's own records is its client.
+TEST(ClientMatchesTest, TheNumberIsTheKeyAndEqualsComeFirst) {
+  TempProgramFolder home;
+  const std::string path = (home / "Office.mdb").string();
+  db::createTemplateDatabase(path);
+  auto office = jet::Connection::openFile(path);
+  const auto smith = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"},
+                                               {"CliBirthDate", "1950-01-01"}});
+  const auto berg = office->insert("Client", {{"CliName", "Gro"}, {"CliLastName", "Berg"}, {"CliNo", "12"}});
+  const auto leeBorn = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"}});
+  const auto leeBare = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  struct Case {
+    const char* what;
+    SourceClient client;
+    std::int64_t existing;
+    bool weak;
+    bool sameName;
+    std::size_t candidates;
+  };
+  const Case cases[] = {
+      {"born on another day, the number the same",
+       {1, "John", "Smith", ClientNumberMatch::ClientNoOrAsked, {"7", "1950-01-02", "", ""}}, smith, true, true, 1},
+      {"another name, the number the same",
+       {1, "Gro", "Lind", ClientNumberMatch::ClientNo, {"12", "", "", ""}}, berg, true, false, 1},
+      {"the number as an older program's code", {1, "Gro", "Lind", ClientNumberMatch::ClientNoOrSocialSecurity,
+                                                 {"12", "", "", ""}}, berg, true, false, 1},
+      {"the name alone: the one equal in every particular first",
+       {1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "", "", ""}}, leeBare, true, true, 2},
+      {"the birth date", {1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "1961-05-06", "", ""}}, leeBorn, false, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ClientMatches m(*office, {c.client});
+    EXPECT_EQ(m.of(1).existing, c.existing);
+    EXPECT_EQ(m.of(1).weak, c.weak);
+    EXPECT_EQ(m.of(1).sameName, c.sameName);
+    EXPECT_EQ(m.of(1).candidates, c.candidates);
+  }
+  // A client here holding the source client's records is its client, firmly.
+  const SourceClient bare{1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "", "", ""}};
+  const ClientMatches copied(*office, {bare}, {}, [&](std::int64_t, std::int64_t here) { return here == leeBorn; });
+  EXPECT_EQ(copied.of(1).existing, leeBorn);
+  EXPECT_FALSE(copied.of(1).weak);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

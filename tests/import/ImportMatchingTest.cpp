@@ -9,13 +9,12 @@
 // and its own aid, whatever was asked.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
 
-#include "MergeFixture.h"
-#include "OldFolderFixture.h"
+#include "EveryImportFixture.h"
+#include "SourceWriters.h"
 #include "import/merge/ExistingRecords.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/NoahXmlState.h"
@@ -61,118 +60,22 @@ std::string json() {
   std::string text = "[";
   for (const Person& p : kPeople) {
     if (text.size() > 1) text += ",";
+    // One aid written with an empty SerialNo in the export.
+    const bool emptySerial = p.xmlNo == 13;
     text += std::string("{\"first\":\"") + p.first + "\",\"last\":\"" + p.last + "\",\"number\":\"" + p.number +
             "\",\"xmlNo\":" + std::to_string(p.xmlNo) + ",\"oldCode\":\"" + p.oldCode + "\",\"born\":\"" + p.born +
-            "\",\"address\":\"" + p.address + "\",\"phone\":\"" + p.phone + "\",\"model\":\"" + p.model +
-            "\",\"serial\":\"" + p.serial + "\",\"tested\":\"" + p.tested + "\"}";
+            "\",\"address\":\"" + p.address + "\",\"phone\":\"" + p.phone + "\",\"tests\":[\"" + p.tested +
+            "\"],\"aids\":[{\"model\":\"" + p.model + "\",\"serial\":\"" + p.serial +
+            "\",\"emptySerial\":" + (emptySerial ? "true" : "false") + "}]}";
   }
   return text + "]";
 }
 
-// Writes the three sources with other programs' writers: the office to
-// merge (made from the template here, filled by Python's sqlite3), the
-// older program's folder (python3-dbf) and the NOAH export (ElementTree).
-const char* kWriteSources = R"PY(
-import sys, json, sqlite3, warnings, datetime
-warnings.simplefilter('ignore')
-import dbf
-import xml.etree.ElementTree as ET
-folder = sys.argv[1]
-people = json.load(open(folder + '/people.json'))
-
-db = sqlite3.connect(folder + '/Source.mdb')
-models = {}
-for p in people:
-    if p['model'] not in models:
-        models[p['model']] = db.execute('INSERT INTO HearingAid (AidModel) VALUES (?)', (p['model'],)).lastrowid
-for p in people:
-    client = db.execute('INSERT INTO Client (CliName, CliLastName, CliNo, CliBirthDate, CliAddress, CliPhone1) '
-                        'VALUES (?, ?, ?, ?, ?, ?)', (p['first'], p['last'], p['number'] or None, p['born'] or None,
-                        p['address'] or None, p['phone'] or None)).lastrowid
-    db.execute('INSERT INTO Test (CliCode, TstTypeNo, TstDate, TstTime) VALUES (?, 1, ?, ?)', (client, p['tested'], '10:00:00'))
-    db.execute('INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, ?)',
-               (client, models[p['model']], p['serial'] or None, 'L'))
-db.commit()
-db.close()
-
-def table(name, fields):
-    t = dbf.Table(folder + '/old/' + name, fields, dbf_type='db3', codepage='cp437')
-    t.open(dbf.READ_WRITE)
-    return t
-def day(text):
-    y, m, d = (int(x) for x in text.split('-'))
-    return dbf.Date(y, m, d)
-clients = table('Client.dbf', 'CCode C(12); name C(80); Addr1 C(40); Addr2 C(40); Addr3 C(40); Addr4 C(40); '
-                'phone C(20); note1 C(40); Note2 C(40); Note3 C(40); Note4 C(40)')
-audiograms = table('Aud.dbf', 'CCode C(12); AudCODE C(10); date D')
-curves = table('AudCrvs.dbf', 'AudCode C(10); crvType N(4,0); L0 N(10,2)')
-aids = table('Instrs.dbf', 'model C(20); Serial C(20); Type C(10); ear C(1); Battery C(6); Comment1 C(30); '
-             'Comment2 C(30); CCode C(12); ACode C(10); Unused C(4)')
-table('Test.dbf', 'ACode C(10); CrvCode C(10); TestType C(2); date D').close()
-for i, p in enumerate(people):
-    clients.append((p['oldCode'], p['last'] + ', ' + p['first'], p['address'], '', '', '', p['phone'], '', '', '', ''))
-    audiograms.append((p['oldCode'], 'AU%d' % i, day(p['tested'])))
-    curves.append(('AU%d' % i, 1, 40))
-    aids.append((p['model'], p['serial'], '', 'L', '', '', '', p['oldCode'], 'A%d' % i, ''))
-for t in (clients, audiograms, curves, aids):
-    t.close()
-
-root = ET.Element('NOAH')
-listed = ET.SubElement(root, 'CLIENTS')
-for p in people:
-    attributes = {'ClientNo': str(p['xmlNo']), 'FirstName': p['first'], 'LastName': p['last']}
-    if p['born']: attributes['BirthDate'] = p['born'].replace('-', '')
-    if p['address']: attributes['Address1'] = p['address']
-    if p['phone']: attributes['PhoneHome'] = p['phone']
-    client = ET.SubElement(listed, 'CLIENT', attributes)
-    session = ET.SubElement(ET.SubElement(client, 'SESSIONS'), 'SESSION')
-    device = {'TypeName': p['model']}
-    if p['serial'] or p['xmlNo'] == 13: device['SerialNo'] = p['serial']  # one empty SerialNo
-    ET.SubElement(ET.SubElement(session, 'ACTION', {'DataTypeCode': '129', 'DataFmtCodeStd': '100'}), 'HADev1xx', device)
-    action = ET.SubElement(session, 'ACTION', {'DataTypeCode': '1', 'DataFmtCodeStd': '200',
-                                               'LastModifiedDate': p['tested'].replace('-', '') + ' 10:00:00'})
-    threshold = ET.SubElement(ET.SubElement(action, 'Audiogram2xx'), 'ToneTHRAudiogram')
-    ET.SubElement(threshold, 'MeasCond', {'SignalOuput1': 'ACR'})
-    ET.SubElement(threshold, 'TonePoint', {'Freq1': '1000', 'Intensity1': '300'})
-ET.ElementTree(root).write(folder + '/export.xml', encoding='utf-8', xml_declaration=True)
-)PY";
-
-class ImportMatchingTest : public ::testing::Test {
+class ImportMatchingTest : public EveryImportFixture {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
-    shellState().generalDateFormat = "yyyy/mm/dd";
-    shellTables().generalTimeFormat = "hh:mm";
-    std::filesystem::create_directories(home / "old");
-    db::createTemplateDatabase((home / "Source.mdb").string());
-    writeFile(home / "people.json", json());
-    writeFile(home / "write_sources.py", kWriteSources);
-    const std::string command =
-        "/usr/bin/python3 " + (home / "write_sources.py").string() + " " + home.path().string() + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-    ASSERT_EQ(::pclose(pipe.release()), 0) << "python3, python3-dbf (scripts/install-deps) wrote no sources:\n" << output;
-    import::merge::mergeImport().window = &mergeWindow;
-    import::orvadosImport().window = &olderWindow;
-    import::orvadosImport().importCancelFlag = 0;
-    noahxml::noahXmlState() = {};
-    noahmodule::createInitConditions();
-  }
-  void TearDown() override {
-    import::merge::mergeImport().window = nullptr;
-    import::orvadosImport().window = nullptr;
-  }
-
-  // A fresh office for one import.
-  std::shared_ptr<jet::Connection> freshOffice(const std::string& name) {
-    const std::string path = (home / name).string();
-    db::createTemplateDatabase(path);
-    shellState().currentDatabasePath = path;
-    return jet::ConnectionRegistry::shared(path);
+    EveryImportFixture::SetUp();
+    ASSERT_EQ(writeSourcesWithPython(home.path(), json()), "");
   }
 
   // Each office client with what it holds: "<audiogram day>|<model>|<serial>",
@@ -196,9 +99,7 @@ class ImportMatchingTest : public ::testing::Test {
                                                                         " aids: ";
       for (const auto& t : tests) entry += t.at(0).asText();
       for (const auto& a : aids) {
-        const std::string serial = a.at(1).asText();
-        const bool named = serial.empty() || serial.rfind("Auto:", 0) == 0 || serial.rfind("OV-Auto: ", 0) == 0;
-        entry += "|" + a.at(0).asText() + "|" + (named ? "-" : serial);
+        entry += "|" + a.at(0).asText() + "|" + shownSerial(a.at(1).asText());
       }
       held.insert(entry);
     }
@@ -214,9 +115,6 @@ class ImportMatchingTest : public ::testing::Test {
     return seen;
   }
 
-  TempProgramFolder home;
-  RecordingMergeWindow mergeWindow;
-  RecordingImportWindow olderWindow;
   ScriptedMessageBoxes boxes;
 };
 
@@ -234,17 +132,11 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
     for (int run = 1; run <= 3; ++run) {
       SCOPED_TRACE(run);
       boxes.clear();
-      // The two who share a phone: the first has nothing firmer to link her
-      // to her client here, and the person says she is that client.
-      boxes.alwaysAnswer("Are they the same person?", BoxAnswer::Yes);
+      // The two who share a phone, the first with nothing firmer to link
+      // her to her client here: merged again, each is known by the records
+      // the first merge copied to her, and nothing is asked.
       ASSERT_TRUE(import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen));
-      EXPECT_EQ(boxes.count(), run == 1 ? 0u : 1u) << (boxes.count() ? boxes.texts().front() : "");
-      if (run > 1 && boxes.count() > 0)
-        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office:\n      no number, no birth date, phone "
-                                             "555-1111\n      3 C St\n   in the imported database:\n      no number, "
-                                             "no birth date, phone 555-1111\n      3 C St"),
-                  std::string::npos)
-            << boxes.texts().front();
+      EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.texts().front() : "");
       import::merge::ImpOrvalis_DB(source);
       EXPECT_EQ(heldBy(*office), expected());
       EXPECT_EQ(import::merge::mergeImport().counters[import::merge::kExistingClients], run == 1 ? 0 : 8);

@@ -8,6 +8,8 @@
 // logged.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <sqlite3.h>
 
 #include "MergeFixture.h"
+#include "support/BoxPicture.h"
+#include "support/QtTestApp.h"
 #include "import/merge/ExistingRecords.h"
 #include "jet/Transaction.h"
 
@@ -312,20 +316,30 @@ TEST_F(MergeAgainTest, ClientsLeftOutBringNoAids) {
 }
 
 // Two John Smiths of one number kept as an older program's code: born on
-// different days they are two people, and the log names the one found here;
-// born on the same day, or with no birth date on one side, one client.
-TEST_F(MergeAgainTest, NamesakesBornOnDifferentDaysAreTwoClients) {
+// different days, the imported one is put to the person with both sides
+// shown before the merge writes (No: two people, and the log says which
+// client here it is not; Yes: one); born on the same day, or with no birth
+// date on one side, one client, without a question.
+TEST_F(MergeAgainTest, ANumberHeldHereByOneBornOnAnotherDayIsAsked) {
   const auto senior = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C001"},
                                                 {"CliBirthDate", "1950-03-04"}});
   office->insert("Services", {{"CliCode", senior}, {"SerCharge", 2500000}});
   struct Case {
     const char* born;
-    long long clients;  // in the office after the merge
+    std::optional<BoxAnswer> answer;  // none: nothing is asked
+    long long clients;                // in the office after the merge
   };
-  const Case cases[] = {{"1988-07-01", 2}, {"1950-03-04", 1}, {"", 1}, {"7/1/1988", 2}};
+  const Case cases[] = {{"1988-07-01", BoxAnswer::No, 2},
+                        {"1988-07-01", BoxAnswer::Yes, 1},
+                        {"1950-03-04", std::nullopt, 1},
+                        {"", std::nullopt, 1},
+                        {"7/1/1988", BoxAnswer::No, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.born);
+    SCOPED_TRACE(std::string(c.born) + (c.answer ? (*c.answer == BoxAnswer::Yes ? " Yes" : " No") : ""));
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {senior});
+    // Each case starts from an office that was never asked: the link a
+    // case before confirmed is forgotten.
+    office->execute("DROP TABLE IF EXISTS ClientLinks");
     office->execute("DELETE FROM Services WHERE SerCharge <> 2500000");
     office->execute("DELETE FROM Test");
     source->execute("DELETE FROM Client");
@@ -335,14 +349,32 @@ TEST_F(MergeAgainTest, NamesakesBornOnDifferentDaysAreTwoClients) {
                                                   {"CliBirthDate", *c.born ? jet::Value(c.born) : jet::Value()}});
     source->insert("Test", {{"CliCode", junior}, {"TstTypeNo", 1}, {"TstDate", "2011-01-01"}});
     source->insert("Services", {{"CliCode", junior}, {"SerCharge", 10000}});
-    merge();
+    source.reset();
+    boxes.clear();
+    if (c.answer) boxes.thenAnswer(*c.answer);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+    if (c.answer) {
+      ASSERT_GE(boxes.count(), 1u);
+      EXPECT_NE(boxes.texts().front().find("holds the same client number, with another birth date, as the client of "
+                                           "this office:\nJohn Smith\n   in this office:\n      number C001, born "
+                                           "1950/03/04\n      no address\n   in the imported database:\n      number "
+                                           "C001, born 1988/07/01"),
+                std::string::npos)
+          << boxes.texts().front();
+    } else {
+      for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("same person"), std::string::npos) << text;
+    }
+    import::merge::ImpOrvalis_DB(sourcePath);
+    source = jet::Connection::openFile(sourcePath);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {senior}), c.clients == 1 ? 1 : 0);
     EXPECT_EQ(current("SELECT SUM(SerCharge) FROM Services WHERE CliCode = ?", {senior}),
               c.clients == 1 ? 2510000 : 2500000);
-    const bool named = log().find("The client of the same name found here (Client Code: " + std::to_string(senior) +
-                                  ") was born 1950-03-04, and the imported client 1988-07-01: they are two people, "
-                                  "and the imported client is added as a new client. Imported Client Code: " +
+    const bool named = log().find("The client found here (Client Code: " + std::to_string(senior) +
+                                  ") holds the same client number, with another birth date, as the imported client, "
+                                  "and you answered that they are not the same person: they are two people, and the "
+                                  "imported client is added as a new client. Imported Client Code: " +
                                   std::to_string(junior) + ".") != std::string::npos;
     EXPECT_EQ(named, c.clients == 2) << log();
     std::filesystem::remove(home / "ImportOrvalisDB.txt");
@@ -518,7 +550,8 @@ TEST_F(BestSourceClientTest, WeakPairsThatDifferAreAnsweredPairByPair) {
 // list counts both, and each is asked about; an answer of No for the first
 // leaves the client here to the second. Answered for all at once, Yes gives
 // the client here to the first alone (the log says the second stands for
-// it), No makes both new. Cancel, in any box, imports nothing.
+// it), No makes both new. Cancel, in any box, imports nothing. The client
+// here taken keeps the imported one's number.
 TEST_F(MergeAgainTest, EveryImportedClientLinkedByTheNameAloneIsAsked) {
   const auto here = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"}});
   const auto c006 = source->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C006"}});
@@ -545,18 +578,22 @@ TEST_F(MergeAgainTest, EveryImportedClientLinkedByTheNameAloneIsAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.answers));
     office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    office->execute("UPDATE Client SET CliNo = NULL");
+    office->execute("DROP TABLE IF EXISTS ClientLinks");
     office->execute("DELETE FROM Services");
     std::filesystem::remove(home / "ImportOrvalisDB.txt");
     boxes.clear();
     for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
     EXPECT_EQ(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen), c.started);
-    ASSERT_GE(boxes.count(), c.answers.size());
+    ASSERT_GE(boxes.count(), c.answers.size()) << boxes.texts().front();
     EXPECT_NE(boxes.texts().front().find("holds 2 clients that share no more than the name"), std::string::npos)
         << boxes.texts().front();
     if (c.started) import::merge::ImpOrvalis_DB(sourcePath);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
     EXPECT_EQ(current("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", {here}), 10000 * c.taken);
+    EXPECT_EQ(office->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {here}).asText(),
+              c.taken == c006 ? "C006" : c.taken == c007 ? "C007" : "");
     const std::string logged = c.started ? log() : std::string();
     EXPECT_EQ(occurrences(logged, "you answered that they are not the same person"), c.refused) << logged;
     EXPECT_EQ(occurrences(logged, "stands for another client of the imported database"), c.standsFor) << logged;
@@ -618,5 +655,165 @@ TEST_F(MergeAgainTest, AnAidHeldWithNoOwnerIsTheAidOfItsClient) {
             std::string::npos)
       << log();
 }
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// An office with John Smith C1 (born 1950), John Smith C6 (another street)
+// and ZOÉ DUPRÉ C4 merges a source whose John Smith and zoé dupré have no
+// number, birth date or address, each with an audiogram, a coupler test of
+// an aid, a charge and a payment. Whatever the person answers (once for
+// all where each may be one client here only, else pair by pair, or
+// client by client under "Prompt what to do"), merging the same file again
+// asks nothing more of the clients it settled, and adds no client, test,
+// aid, charge or payment twice.
+class RepeatedMergeTest : public MergeFixture {
+ protected:
+  std::int64_t c1 = 0, c4 = 0, c6 = 0;
+  std::int64_t sourceJohn = 0, sourceZoe = 0;
+
+  void SetUp() override {
+    MergeFixture::SetUp();
+    c1 = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliBirthDate", "1950-03-04"}});
+    c4 = office->insert("Client", {{"CliName", "ZOÉ"}, {"CliLastName", "DUPRÉ"}});
+    c6 = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "6 Elm St"}});
+    const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+    int n = 0;
+    for (const auto& [first, last] : {std::pair{"John", "Smith"}, std::pair{"zoé", "dupré"}}) {
+      ++n;
+      const auto client = source->insert("Client", {{"CliName", first}, {"CliLastName", last}});
+      (n == 1 ? sourceJohn : sourceZoe) = client;
+      source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2011-0" + std::to_string(n) + "-01"}});
+      const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model},
+                                                 {"AidSerialNo", "S-" + std::to_string(n)}});
+      sourceAidTest(client, aid, 4, {{"TstDate", "2011-0" + std::to_string(n) + "-02"}});
+      const auto service = source->insert("Services", {{"CliCode", client}, {"SerCharge", 10000 * n}});
+      source->insert("Payments", {{"CliCode", client}, {"serCode", service}, {"payAmount", 10000 * n}});
+    }
+  }
+
+  // "clients, tests, aids, charges, payments" of the office.
+  std::string counts() {
+    std::string text;
+    for (const char* table : {"Client", "Test", "CliAid", "Services", "Payments"})
+      text += (text.empty() ? "" : ", ") + std::to_string(current(std::string("SELECT COUNT(*) FROM ") + table));
+    return text;
+  }
+  // What an office client holds: "audiogram day, aid serial, charge, payment".
+  std::string holdings(std::int64_t client) {
+    const jet::Params p{jet::Value(static_cast<long long>(client))};
+    return office->scalar("SELECT IFNULL(GROUP_CONCAT(TstDate), '') FROM Test WHERE CliCode = ? AND TstTypeNo = 1", p)
+               .asText() +
+           ", " + office->scalar("SELECT IFNULL(GROUP_CONCAT(AidSerialNo), '') FROM CliAid WHERE CliCode = ?", p).asText() +
+           ", " + office->scalar("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", p).asText() + ", " +
+           office->scalar("SELECT IFNULL(SUM(payAmount), 0) FROM Payments WHERE CliCode = ?", p).asText();
+  }
+  // The window's road, the person answering every box of the list: the
+  // questions, then the run. The questions asked, but the one about what
+  // the merge would add to clients here (answered Yes).
+  std::vector<std::string> mergeAnswering(const std::vector<BoxAnswer>& answers,
+                                          const std::vector<std::pair<const char*, BoxAnswer>>& always = {},
+                                          const std::string& pictures = {}) {
+    ScriptedMessageBoxes boxes;
+    for (BoxAnswer answer : answers) boxes.thenAnswer(answer);
+    for (const auto& [part, answer] : always) boxes.alwaysAnswer(part, answer);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    source.reset();
+    if (import::merge::confirmAdditionsToExisting(sourcePath, window.chosen)) import::merge::ImpOrvalis_DB(sourcePath);
+    source = jet::Connection::openFile(sourcePath);
+    std::vector<std::string> asked;
+    for (const std::string& text : boxes.texts())
+      if (text.find("is completed!") == std::string::npos && text.find("Do you want to add them?") == std::string::npos)
+        asked.push_back(text);
+    // Each box as the program draws it, for a person to look at.
+    if (!pictures.empty()) {
+      qtApp();
+      for (std::size_t i = 0; i < boxes.count(); ++i)
+        saveBoxPicture(boxes.asked()[i], artefactFolder("merge") / (pictures + "-" + std::to_string(i + 1) + ".png"));
+    }
+    return asked;
+  }
+};
+
+TEST_F(RepeatedMergeTest, PairByPairWhereAnImportedClientMayBeEitherOfTwo) {
+  // John Smith may be C1 or C6: no answer serves for all; the pairs come
+  // one at a time, C1 before C6 (neither equal to him, the lower code).
+  const auto asked = mergeAnswering({BoxAnswer::OK, BoxAnswer::No, BoxAnswer::No, BoxAnswer::No}, {}, "pair-by-pair");
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_NE(asked[0].find("so you are asked about each pair in turn, one at a time.\nOK: the first pair is shown."),
+            std::string::npos)
+      << asked[0];
+  EXPECT_EQ(asked[0].find("once for all"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("Pair 1 of 3. "), std::string::npos) << asked[1];
+  EXPECT_NE(asked[1].find("in this office:\n      no number, born 1950/03/04\n      no address\n   in the imported "
+                          "database:\n      no number, no birth date\n      no address"),
+            std::string::npos)
+      << asked[1];
+  EXPECT_NE(asked[2].find("in this office:\n      no number, no birth date\n      6 Elm St"), std::string::npos) << asked[2];
+  EXPECT_NE(asked[3].find("zoé dupré\n   in this office:"), std::string::npos) << asked[3];
+  const std::string added = counts();
+  EXPECT_EQ(added, "5, 4, 2, 2, 2");  // two new clients, with all they hold
+  for (std::int64_t here : {c1, c4, c6}) EXPECT_EQ(holdings(here), ", , 0, 0");
+
+  // Merged again: the two it added hold the imported clients' records, and
+  // are them; nothing is asked and nothing added.
+  EXPECT_EQ(mergeAnswering({}), std::vector<std::string>{}) << counts();
+  EXPECT_EQ(counts(), added);
+  EXPECT_EQ(counters()[import::merge::kExistingClients], 2);
+}
+
+TEST_F(RepeatedMergeTest, OnceForAllWhereEachMayBeOneClientHere) {
+  office->execute("DELETE FROM Client WHERE CliCode = ?", {c6});
+  for (BoxAnswer forAll : {BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(forAll == BoxAnswer::Yes ? "all the same persons" : "all other persons");
+    office->execute("DELETE FROM Client WHERE CliCode NOT IN (?, ?)", {c1, c4});
+    for (const char* table : {"Test", "CliAid", "Services", "Payments", "HitTest", "HitPm1", "CurveParam", "CurveData"})
+      office->execute(std::string("DELETE FROM ") + table);
+    const auto asked = mergeAnswering({BoxAnswer::No, forAll}, {}, forAll == BoxAnswer::Yes ? "once-for-all-yes" : "once-for-all-no");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("No: you answer once for all of them, in the next box."), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[1].rfind("Are all 2 pairs the same persons?", 0), 0u) << asked[1];
+    const std::string added = counts();
+    EXPECT_EQ(added, forAll == BoxAnswer::Yes ? "2, 4, 2, 2, 2" : "4, 4, 2, 2, 2");
+    EXPECT_EQ(holdings(c1), forAll == BoxAnswer::Yes ? "2011-01-01, S-1, 10000, 10000" : ", , 0, 0");
+    EXPECT_EQ(holdings(c4), forAll == BoxAnswer::Yes ? "2011-02-01, S-2, 20000, 20000" : ", , 0, 0");
+
+    EXPECT_EQ(mergeAnswering({}), std::vector<std::string>{}) << counts();
+    EXPECT_EQ(counts(), added);
+  }
+}
+
+// "Prompt what to do" shows each client here John Smith may be: Yes to C1
+// shows C6 next, and Yes to the last adds a new client. Merged again, the
+// client it added is offered first, and taking it adds nothing twice.
+TEST_F(RepeatedMergeTest, PromptWhatToDoWalksEveryCandidate) {
+  window.chosen.policyOption = 3;
+  const auto asked = mergeAnswering({BoxAnswer::Yes, BoxAnswer::Yes, BoxAnswer::Yes}, {}, "prompt-walks-candidates");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_NE(asked[0].find("no number, born 1950/03/04"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("It is client 1 of 2 of this office that may be this one: 'YES' shows the next of them"),
+            std::string::npos)
+      << asked[0];
+  EXPECT_NE(asked[1].find("6 Elm St"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[1].find("It is the last of the 2 clients of this office that may be this one: 'YES' adds a new "
+                          "client."),
+            std::string::npos)
+      << asked[1];
+  EXPECT_NE(asked[2].find("zoé dupré\n   in this office:"), std::string::npos) << asked[2];
+  const std::string added = counts();
+  EXPECT_EQ(added, "5, 4, 2, 2, 2");
+  const std::int64_t john = current("SELECT MAX(CliCode) FROM Client WHERE CliName = 'John'");
+
+  // Again: the copy is offered first, without a weak link's words, and No
+  // ("Add only the tests of client") brings nothing it holds.
+  const auto again = mergeAnswering({BoxAnswer::No, BoxAnswer::No});
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].find("no more than the name"), std::string::npos) << again[0];
+  EXPECT_EQ(counts(), added);
+  EXPECT_EQ(holdings(john), "2011-01-01, S-1, 10000, 10000");
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -29,6 +29,7 @@
 #include <filesystem>
 
 #include "shell/ProgramFolder.h"
+#include "shell/ShellState.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/ToolBarPictures.h"
@@ -455,26 +456,30 @@ TEST_F(LayoutFoundationsTest, TheCheckNamesWhatAPersonWouldFindWrong) {
 }
 
 TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
+  const std::string officeFormat = shellState().generalDateFormat;
   const struct {
-    const char* pattern;
+    const char* format;
     const char* typed;
     const char* iso;
     const char* shown;  // the settings' month names are English in any language
   } cases[] = {
-      {"yyy/MM/dd", "1948/05/12", "1948-05-12", "1948/05/12"},
-      {"yyy/MM/dd", "1948/5/2", "1948-05-02", "1948/05/02"},
-      {"MM/dd/yyy", "05/12/1948", "1948-05-12", "05/12/1948"},
-      {"dd/MM/yyy", "12/05/1948", "1948-05-12", "12/05/1948"},
-      {"MMM dd, yyy", "May 12, 1948", "1948-05-12", "May 12, 1948"},
-      {"dd MMM yyy", "12 May 1948", "1948-05-12", "12 May 1948"},
-      {"yyy, MMM dd", "1948, May 12", "1948-05-12", "1948, May 12"},
-      {"yyy/MM/dd", "2003/02/14", "2003-02-14", "2003/02/14"},
-      {"MMM dd, yyy", "Oct 14, 2003", "2003-10-14", "Oct 14, 2003"},
+      {"yyyy/mm/dd", "1948/05/12", "1948-05-12", "1948/05/12"},
+      {"yyyy/mm/dd", "1948/5/2", "1948-05-02", "1948/05/02"},
+      {"mm/dd/yyyy", "05/12/1948", "1948-05-12", "05/12/1948"},
+      {"dd/mm/yyyy", "12/05/1948", "1948-05-12", "12/05/1948"},
+      {"dd/mm/yyyy", "2/5/1948", "1948-05-02", "02/05/1948"},
+      {"mmm dd yyyy", "May 12, 1948", "1948-05-12", "May 12, 1948"},
+      {"mmm dd yyyy", "May 12 1948", "1948-05-12", "May 12, 1948"},
+      {"dd mmm yyyy", "12 May 1948", "1948-05-12", "12 May 1948"},
+      {"yyyy mmm dd", "1948, May 12", "1948-05-12", "1948, May 12"},
+      {"yyyy/mm/dd", "2003/02/14", "2003-02-14", "2003/02/14"},
+      {"mmm dd yyyy", "Oct 14, 2003", "2003-10-14", "Oct 14, 2003"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
+    SCOPED_TRACE(std::string(c.format) + " <- " + c.typed);
+    // A picker starts in the office's date format.
+    shellState().generalDateFormat = c.format;
     DatePicker picker;
-    picker.setDisplayPattern(c.pattern);
     picker.setValue("2026-12-13");
     picker.show();
     // Leaving is the focus going: the picker's window has the keyboard.
@@ -484,26 +489,33 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
     picker.field()->selectAll();  // as Tab leaves it: the typing replaces the date
     QTest::keyClicks(picker.field(), c.typed);
     EXPECT_EQ(picker.value().toStdString(), c.iso);
-    // Leaving the box keeps the date and shows it in the pattern.
+    // Leaving the box keeps the date and shows it in the format.
     QTest::keyClick(picker.field(), Qt::Key_Tab);
     EXPECT_EQ(picker.value().toStdString(), c.iso);
     EXPECT_EQ(picker.displayText().toStdString(), c.shown);
   }
-  // A stored date shows with the month names lists and reports write.
+  shellState().generalDateFormat = officeFormat;
+  // A stored date shows with the month names lists and reports write, and
+  // goes on showing when the office's format changes.
   DatePicker stored;
-  stored.setDisplayPattern("MMM dd, yyy");
+  stored.setDateFormat("mmm dd yyyy");
   stored.setValue("2003-10-14");
   EXPECT_EQ(stored.displayText().toStdString(), "Oct 14, 2003");
+  stored.setDateFormat("dd/mm/yyyy");
+  EXPECT_EQ(stored.displayText().toStdString(), "14/10/2003");
+  EXPECT_EQ(stored.value().toStdString(), "2003-10-14");
   // The date is read from the whole text: one typed a key at a time is
   // never taken half-way ("1948/13/4" is no date, "1948/02/3" is one), and a
-  // text that is no date stays as typed, for the save to refuse.
+  // text that is no date in the format (another separator, another order, a
+  // two-digit year) stays as typed, for the save to refuse. The stored form
+  // is a date in any format.
   DatePicker picker;
-  picker.setDisplayPattern("yyy/MM/dd");
+  picker.setDateFormat("yyyy/mm/dd");
   picker.setValue("2003-02-14");
   picker.show();
   picker.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
-  for (const char* typed : {"1948/02/31", "1948/13/40", "14.02.2003"}) {
+  for (const char* typed : {"1948/02/31", "1948/13/40", "14.02.2003", "1948.02.03", "48/02/03"}) {
     picker.field()->setFocus(Qt::TabFocusReason);
     picker.field()->selectAll();
     QTest::keyClicks(picker.field(), typed);
@@ -511,6 +523,13 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
     EXPECT_EQ(picker.value().toStdString(), typed);
     EXPECT_EQ(picker.displayText().toStdString(), typed);
   }
+  picker.setDateFormat("dd/mm/yyyy");
+  picker.field()->setFocus(Qt::TabFocusReason);
+  picker.field()->selectAll();
+  QTest::keyClicks(picker.field(), "1948-02-03");
+  QTest::keyClick(picker.field(), Qt::Key_Tab);
+  EXPECT_EQ(picker.value().toStdString(), "1948-02-03");
+  EXPECT_EQ(picker.displayText().toStdString(), "03/02/1948");
 }
 
 TEST_F(LayoutFoundationsTest, ThePrintWindowsNameTheDesktopsPrinter) {

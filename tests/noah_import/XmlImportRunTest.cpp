@@ -153,6 +153,26 @@ TEST_F(ImportFixture, WhatTheImportCannotTakeIsNamed) {
   EXPECT_EQ(db()->scalar("SELECT CliName FROM Client WHERE CliNo = '2'").asText(), std::string(50, 'W'));
 }
 
+// A run that takes no client (one without a name, one without a number)
+// stores nothing and says so: never "completed".
+TEST_F(ImportFixture, ARunThatTakesNoClientSaysNothingWasImported) {
+  const std::string file = writeExport("none.xml", R"(<CLIENTS>
+    <CLIENT ClientNo="3" FirstName="" LastName="Nobody"/>
+    <CLIENT ClientNo="x4" FirstName="Ann" LastName="Lee"/>
+  </CLIENTS>)");
+  ClientCheckList list;
+  listXmlFile(list, file);
+  boxes.clear();
+  const ImportOutcome outcome = import(list);
+  EXPECT_EQ(count("Client"), 0);
+  EXPECT_EQ(outcome.clientsTaken, 0);
+  const std::string closing = boxes.last().text;
+  EXPECT_EQ(closing.rfind("Nothing was imported from the NOAH database file: " + file + ".", 0), 0u) << closing;
+  EXPECT_EQ(closing.find("completed"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("client 1 (ClientNo 3,  Nobody)"), std::string::npos) << closing;
+  EXPECT_NE(closing.find("client 2 (ClientNo x4, Ann Lee)"), std::string::npos) << closing;
+}
+
 TEST_F(ImportFixture, AutomaticAidNamesCountPerClient) {
   const std::string file = writeExport("aids.xml", R"(<CLIENTS><CLIENT ClientNo="5" FirstName="A" LastName="B"><S><SESSION>
     <ACTION DataTypeCode="130" DataFmtCodeStd="100"><HADev1xx TypeName="Named"/></ACTION>
@@ -389,9 +409,13 @@ TEST_F(ImportFixture, ANameAloneIsAskedWithBothSidesShown) {
               "John Smith\n   in this office:\n      no number, no birth date\n      1 Birch Rd\n   in the file:\n      "
               "number 7, born 01/02/1950, phone 555-0001\n      12 Oak Ave\n\nDo you want to "
               "enter a new client with the same name?\nYes: a new client is added, with the file's audiograms and "
-              "hearing aids.\nNo: the file's audiograms and hearing aids are put on the client in this office.");
+              "hearing aids.\nNo: the file's audiograms and hearing aids are put on the client in this office; it "
+              "keeps the NOAH client number 7, by which it is found again.");
     EXPECT_EQ(count("Client"), answer == BoxAnswer::Yes ? 2 : 1);
     EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {here}).asInteger(), 1);
+    // Taken, the client here keeps the NOAH number: the next import finds it by it.
+    EXPECT_EQ(db()->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {here}).asText(),
+              answer == BoxAnswer::Yes ? "" : "7");
   }
 }
 
@@ -450,6 +474,9 @@ TEST_F(ImportFixture, AnotherNumberOrATieIsAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clients.size() + c.answers.size());
     db()->execute("DELETE FROM Client WHERE CliCode <> ?", {jane});
+    db()->execute("UPDATE Client SET CliNo = 'C100'");
+    // Each case starts from an office that was never asked.
+    db()->execute("DROP TABLE IF EXISTS ClientLinks");
     db()->execute("DELETE FROM Test");
     ClientCheckList list;
     listXmlFile(list, writeExport("jane.xml", "<CLIENTS>" + c.clients + "</CLIENTS>"));

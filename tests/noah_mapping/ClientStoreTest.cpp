@@ -56,6 +56,8 @@ TEST_F(ClientStoreTest, TheModuleCopiesNamesGenderPhonesAndDates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each its own copy: the one before holds the same NOAH number.
+    db()->execute("DELETE FROM Client");
     boxes.clear();
     const std::int32_t code =
         ImportClientToOrvalis(noahClient(c.first, c.middle, "Smith", c.gender), kTakeExistingClient, moduleVariant());
@@ -112,6 +114,9 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
                         {kTakeExistingClient, {BoxAnswer::Yes, BoxAnswer::Yes}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.answers.size()));
+    db()->execute("UPDATE Client SET CliNo = NULL");
+    // Each case starts from an office that was never asked.
+    db()->execute("DROP TABLE IF EXISTS ClientLinks");
     boxes.clear();
     for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
     const std::int32_t code = ImportClientToOrvalis(noahClient("John", "Q", "Smith"), c.mode, moduleVariant());
@@ -121,13 +126,14 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
               "no number, no birth date\n      no address\n   in NOAH:\n      number N-7, born 12/04/1950, "
               "phone (212) 555 0147\n      12 Main St Apt 4\n\nDo you want to enter a new client with the same "
               "name?\nYes: a new client is added.\nNo: the client in this office is taken as this NOAH client, and its "
-              "audiograms go to it.");
+              "audiograms go to it; it keeps the NOAH client number N-7, by which it is found again.");
     EXPECT_EQ(boxes.asked().front().title, "Warning");
     EXPECT_EQ(boxes.asked().front().style.buttons, BoxButtons::YesNo);
     if (c.taken) {
       EXPECT_EQ(code, c.taken);
       EXPECT_EQ(count("Client"), before);
       EXPECT_EQ(boxes.count(), c.answers.size());
+      EXPECT_EQ(client(c.taken)["CliNo"].asText(), "N-7");
     } else {
       EXPECT_GT(code, second);
       EXPECT_EQ(count("Client"), before + 1);

@@ -4,6 +4,7 @@
 
 #include "ModuleFixture.h"
 #include "logic/ModuleCommands.h"
+#include "db/NoahHandOver.h"
 #include "logic/ModuleLists.h"
 
 namespace orvalis::testing {
@@ -139,6 +140,98 @@ TEST_F(ModuleListsCommandsTest, ASecondExportKeepsTheClientAndExportClientAsksAg
                                    shellState().currentDatabasePath + "'. Continue? ",
                                "This client is already exported to Orvalis. Do you still want to continue?"}));
   EXPECT_EQ(count("Client"), 1);
+}
+
+// The office client the operator took for a NOAH client that differs from
+// it keeps what it holds (its own number above all); the link is
+// remembered: the office list and the hand-over find the client, and the
+// next export asks nothing.
+TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuestion) {
+  struct Case {
+    const char* what;
+    const char* last;  // the office client's, "Ann ..."
+    const char* number;
+    const char* born;
+  };
+  // NOAH's Ann Lee is A-1, born 1961-05-06.
+  const Case cases[] = {{"the office's own number", "Lee", "5", "1961-05-06"},
+                        {"renamed in NOAH", "Berg", "A-1", "1961-05-06"},
+                        {"a birth date corrected in NOAH", "Lee", "A-1", "1961-05-07"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db()->execute("DELETE FROM Client");
+    db()->execute("DELETE FROM Test");
+    db()->execute("DROP TABLE IF EXISTS ClientLinks");
+    const std::int64_t here = db()->insert(
+        "Client", {{"CliName", "Ann"}, {"CliLastName", c.last}, {"CliNo", c.number}, {"CliBirthDate", c.born}});
+    auto ann = addAnnLee();
+    ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+    start();
+    model.List2.currentIndex = 0;
+    sessionListClicked(model);
+    boxes.clear();
+    boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+    boxes.alwaysAnswer("Do you want to enter a new client", BoxAnswer::No);
+    for (int copy = 1; copy <= 2; ++copy) {
+      SCOPED_TRACE("export " + std::to_string(copy));
+      const std::size_t before = boxes.count();
+      selectAll(model.List1);
+      exportAudiogramToOrvalis(model);
+      std::vector<std::string> questions;
+      for (std::size_t i = before; i < boxes.count(); ++i)
+        if (boxes.texts()[i].find("Do you want to enter a new client") != std::string::npos)
+          questions.push_back(boxes.texts()[i]);
+      ASSERT_EQ(questions.size(), copy == 1 ? 1u : 0u);
+      if (copy == 1)
+        EXPECT_NE(questions.front().find("   in this office"), std::string::npos) << questions.front();
+      EXPECT_EQ(count("Client"), 1);
+      EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {here}).asInteger(), copy);
+      EXPECT_EQ(db()->scalar("SELECT CliNo FROM Client WHERE CliCode = ?", {here}).asText(), c.number);
+      EXPECT_EQ(model.List3.entries.size(), static_cast<std::size_t>(copy));
+    }
+    std::int32_t handedOver = -1, test = -1;
+    EXPECT_EQ(db::GetNOAHCondtition(handedOver, test), 1);
+    EXPECT_EQ(handedOver, here);
+    documentShutDown(model);
+  }
+}
+
+// The module's office list shows the audiograms of the NOAH client's own
+// office client only. A client of another name that holds its number (an
+// office's own numbering) is not it, and hides no namesake; one holding
+// its number under its name but born on another day is not taken unasked.
+TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
+  auto noahAnn = addAnnLee();
+  noahAnn->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+  struct Held {
+    const char* first;
+    const char* last;
+    const char* number;
+    const char* born;
+    bool listed;
+  };
+  const std::vector<std::vector<Held>> cases = {
+      {{"Bo", "Day", "A-1", "1961-05-06", false}, {"Ann", "Lee", "", "", true}},
+      {{"Ann", "Lee", "A-1", "1931-02-02", false}},
+  };
+  for (const auto& office : cases) {
+    SCOPED_TRACE(office.front().first + std::string(" ") + office.front().last);
+    db()->execute("DELETE FROM Client");
+    db()->execute("DELETE FROM Test");
+    std::vector<std::int64_t> listed;
+    for (const Held& h : office) {
+      const auto client = db()->insert(
+          "Client", {{"CliName", h.first}, {"CliLastName", h.last}, {"CliNo", h.number}, {"CliBirthDate", h.born}});
+      const auto test = db()->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}});
+      if (h.listed) listed.push_back(test);
+    }
+    start();
+    std::vector<std::int64_t> shown;
+    for (const auto& entry : model.List3.entries) shown.push_back(entry.itemData);
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(boxes.count(), 0u);
+    documentShutDown(model);
+  }
 }
 
 TEST_F(ModuleListsCommandsTest, AFailedClientCopyStoresNoAudiogram) {

@@ -139,7 +139,8 @@ TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
                                     "in the file:\n      number 10, no birth date\n      no address\n\nDo you want to "
                                     "enter a new client with the same name?\nYes: a new client is added, with the file's "
                                     "audiograms and hearing aids.\nNo: the file's audiograms and hearing aids are put on "
-                                    "the client in this office.");
+                                    "the client in this office; it keeps the NOAH client number 10, by which it is found "
+                                    "again.");
   saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-same-name-question.png");
   EXPECT_EQ(boxes_.last().text, "Data transfer from the NOAH database file: " + file.string() +
                                     " to the current Orvalis database completed successfuly.");
@@ -161,6 +162,56 @@ TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
   press(tools, "mnuExit");
   EXPECT_FALSE(windows().isLoaded(NOAHModInstall::kWindowName));
   EXPECT_TRUE(windows().find("formmain1")->isVisible());
+}
+
+// A later export in the window: John Smith 7 with his birth date
+// corrected, and a client without a number. The list shows the clients it
+// can import and a box names the other; the question about John Smith
+// shows both birth dates, and the closing box says not everything was
+// imported.
+TEST_F(NoahWindowsTest, ALaterExportNamesAClientWithoutANumberAndAsksAboutTheOtherBirthDate) {
+  QWidget* tools = openTools();
+  ASSERT_NE(tools, nullptr);
+  press(tools, "BtImportXML");
+  QWidget* import = windows().find(NoahXMLImport::kWindowName);
+  ASSERT_NE(import, nullptr);
+  openDefaultDatabase()->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"},
+                                           {"CliBirthDate", "1950-01-01"}, {"CliAddress", "1 A St"}});
+  const fs::path file = folder_ / "exports" / "later.xml";
+  writeFile(file, R"(<NOAH><CLIENTS>
+    <CLIENT ClientNo="7" FirstName="John" LastName="Smith" BirthDate="19500102" Address1="1 A St"/>
+    <CLIENT FirstName="Bo" LastName="Ek"/>
+    <CLIENT ClientNo="9" FirstName="Gro" LastName="Berg"/>
+  </CLIENTS></NOAH>)");
+  ScriptedFileChooser chooser;
+  chooser.thenChoose(file.string());
+  press(import, "SSCommand1");
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_NE(boxes_.texts().front().find("no client number (ClientNo) that is a whole number: it cannot be imported, and "
+                                        "is not listed. The other clients are listed.\n- client 2 (Bo Ek)"),
+            std::string::npos)
+      << boxes_.texts().front();
+  saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-client-without-number.png");
+  auto* list = findControl<QListWidget>(import, "List1");
+  std::vector<std::string> shown;
+  for (int row = 0; row < list->count(); ++row) shown.push_back(list->item(row)->text().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Gro Berg (ClientNo 9)", "John Smith (ClientNo 7, born 1950/01/02)"}));
+  import->grab().save(QString::fromStdString((artefactFolder("noah_windows") / "NoahXMLImport-later-export.png").string()));
+
+  boxes_.clear();
+  boxes_.thenAnswer(BoxAnswer::No);  // the one here is he
+  press(import, "impAudCmd");
+  ASSERT_EQ(boxes_.count(), 2u);
+  EXPECT_NE(boxes_.texts().front().find("   in this office:\n      number 7, born 1950/01/01\n      1 A St\n   in the "
+                                        "file:\n      number 7, born 1950/01/02\n      1 A St"),
+            std::string::npos)
+      << boxes_.texts().front();
+  saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-other-birth-date-question.png");
+  EXPECT_NE(boxes_.last().text.find("completed, but not everything in it could be imported."), std::string::npos)
+      << boxes_.last().text;
+  saveBoxPicture(boxes_.asked().back(), artefactFolder("noah_windows") / "NoahXMLImport-closing-with-a-client-left-out.png");
+  EXPECT_EQ(openDefaultDatabase()->scalar("SELECT COUNT(*) FROM Client").asInteger(), 2);
+  press(import, "cmdexit2");
 }
 
 TEST_F(NoahWindowsTest, InstallAndUninstallThroughTheHostsServer) {

@@ -223,7 +223,7 @@ TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
   EXPECT_FALSE(refusedKeyWords(&box).isEmpty());
 
   DatePicker picker;
-  picker.setDisplayPattern("dd/MM/yyy");
+  picker.setDateFormat("dd/mm/yyyy");
   picker.setValue("1950-03-03");
   EXPECT_EQ(picker.displayText(), "03/03/1950");
   QString edited = "unset";

@@ -154,6 +154,40 @@ TEST_F(RepairAndAttachWindowsTest, TheCompanyIsChosenFromTheManufacturersAndNone
   EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 2);
 }
 
+// A save refused over another user's change: "No" shows the repair as it is
+// stored now, so that a second save writes nothing over it unasked;
+// "Cancel" goes back to the typing, which a second save asks about again.
+TEST_F(RepairAndAttachWindowsTest, ARepairAnotherUserChangedShowsWhatTheAnswerSays) {
+  for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Cancel}) {
+    SCOPED_TRACE(answer == BoxAnswer::No ? "No" : "Cancel");
+    const auto repair = db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepComment", "old"}});
+    manager->OpenRepair();
+    AidRepairFrm* repairs = repairWindow();
+    ASSERT_NE(repairs, nullptr);
+    auto* comment = control<QPlainTextEdit>(repairs, "AComment");
+    ASSERT_EQ(comment->toPlainText(), "old");
+    comment->setFocus();
+    comment->selectAll();
+    QTest::keyClicks(comment, "mine");
+    db->execute("UPDATE AidRepair SET RepComment = 'theirs' WHERE RepCode = ?", {repair});
+    boxes.clear();
+    boxes.thenAnswer(answer);
+    control<QAction>(repairs, "mnuSave")->trigger();
+    ASSERT_EQ(boxes.texts(), std::vector<std::string>{office::otherUserChangedText("repair record")});
+    EXPECT_EQ(comment->toPlainText(), answer == BoxAnswer::No ? "theirs" : "mine");
+    // The second save: after "No" the window shows the row as stored and
+    // writes it back unchanged; after "Cancel" the change is asked again.
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    control<QAction>(repairs, "mnuSave")->trigger();
+    EXPECT_EQ(boxes.count(), answer == BoxAnswer::No ? 0u : 1u);
+    EXPECT_EQ(value("SELECT RepComment FROM AidRepair WHERE RepCode = ?", {repair}).asText(), "theirs");
+    windows().unload(AidRepairFrm::kWindowName);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db->execute("DELETE FROM AidRepair");
+  }
+}
+
 TEST_F(RepairAndAttachWindowsTest, RepairInfoIsRefusedWhileTheAidWindowAddsAnAid) {
   manager->addHearingAid();
   auto* w = dynamic_cast<AidDetailsForm*>(windows().find(AidDetailsForm::kWindowName));

@@ -1,4 +1,5 @@
 #include "office/lists/CriteriaBuilder.h"
+#include "office/lists/ListKinds.h"
 
 #include <map>
 
@@ -97,7 +98,7 @@ TEST_F(CriteriaTest, TwoAppliesNarrowAndResetGivesTheListAsFilled) {
   EXPECT_EQ(names(), before);
 }
 
-TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
+TEST_F(CriteriaTest, NothingFilledDefinesNoCriteriaAndADateThatIsNoneIsRefused) {
   set(1, "only a second box");
   EXPECT_FALSE(criteria.applyListCriteria(list));
   EXPECT_EQ(boxes.last().text, "No criteria is defined!");
@@ -105,8 +106,53 @@ TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
   criteria.values.fill({});
   set(15, "no date");
   EXPECT_FALSE(criteria.applyListCriteria(list));
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"oldRunCriter_Error: Type mismatch. 13", "No criteria is defined!"}));
+  // The refusal names the row and the format it reads, as the record
+  // windows do, and the list stays as it was.
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                               "You should enter 'Last Visit' in this format: yyyy/mm/dd . The list is not changed!"}));
   EXPECT_EQ(list.rowCount(), 5);
+}
+
+// Every date row of every list kind (clients, aids, test equipment,
+// repairs) reads the office's format and no other, and its refusal names
+// the row's caption and that format, the list left as it was: the 13th of a
+// month typed day first narrows the list in a day-first office, where month
+// first or year first is refused.
+TEST_F(ListsFixture, EveryListKindsDateRowsReadTheOfficesFormat) {
+  loadSmallRealisticOffice();
+  const std::string formatBefore = shellState().generalDateFormat;
+  shellState().generalDateFormat = "dd/mm/yyyy";
+  int dateRows = 0;
+  for (int kind = 0; kind < office::lists::kListKindCount; ++kind) {
+    ASSERT_TRUE(list.fill(db, kind, 1, manager.get()));
+    const int filled = list.rowCount();
+    CriteriaBuilder criteria;
+    criteria.load(list);
+    for (int row = 0; row < office::lists::kCriteriaRows; ++row) {
+      if (!office::lists::listKind(kind).dateRows[static_cast<std::size_t>(row)]) continue;
+      ++dateRows;
+      const std::string caption = criteria.captions[static_cast<std::size_t>(row)];
+      SCOPED_TRACE("kind " + std::to_string(kind) + " " + caption);
+      for (const auto& [typed, taken] : {std::pair{"13/04/1950", true}, {"04/13/1950", false},
+                                         {"1950/04/13", false}, {"31/04/1950", false}}) {
+        SCOPED_TRACE(typed);
+        criteria.resetListCriteria(list);
+        criteria.values[static_cast<std::size_t>(row) * 3] = typed;
+        criteria.comparison[static_cast<std::size_t>(row) * 3] = kGreater;
+        boxes.clear();
+        EXPECT_EQ(criteria.applyListCriteria(list), taken);
+        if (taken) {
+          EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+        } else {
+          EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"You should enter '" + caption +
+                                                             "' in this format: dd/mm/yyyy . The list is not changed!"}));
+          EXPECT_EQ(list.rowCount(), filled);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(dateRows, 6) << "the clients' last visit, the aids' two, the equipment's, the repairs' two";
+  shellState().generalDateFormat = formatBefore;
 }
 
 // A name typed in lower case narrows the client list to every client of

@@ -159,6 +159,45 @@ TEST_F(SearchTest, ABirthDateThatIsNoDateFindsNoNamesake) {
   shellState().generalDateFormat = formatBefore;
 }
 
+// Every date box of every kind of search (clients, aids, instruments,
+// personnel, the test menu's and the aid windows' own) reads the office's
+// format and no other, and its refusal names its own caption and that
+// format: the 13th of a month typed day first is taken in a day-first
+// office, where month first or year first is refused.
+TEST_F(SearchTest, EveryKindsDateBoxesReadTheOfficesFormat) {
+  load();
+  const std::string formatBefore = shellState().generalDateFormat;
+  shellState().generalDateFormat = "dd/mm/yyyy";
+  int dateBoxes = 0;
+  for (int kind = 0; kind < 32; ++kind) {  // every kind the table defines
+    const office::lists::SearchKindTable* table = office::lists::searchKindTable(kind);
+    if (!table) continue;
+    for (int i = 0; i < 6; ++i) {
+      const office::lists::SearchBox& box = table->boxes[static_cast<std::size_t>(i)];
+      if (!box.date) continue;
+      ++dateBoxes;
+      SCOPED_TRACE("kind " + std::to_string(kind) + " " + box.caption);
+      for (const auto& [typed, taken] : {std::pair{"13/04/1950", true}, {"04/13/1950", false},
+                                         {"1950/04/13", false}, {"31/04/1950", false}}) {
+        SCOPED_TRACE(typed);
+        search.setUp(db, kind, 1, manager.get());
+        search.boxChanged(i, typed);
+        boxes.clear();
+        search.RunSearch();
+        if (taken) {
+          // Searched: at most the word that nothing was found.
+          for (const std::string& said : boxes.texts()) EXPECT_EQ(said.find("format"), std::string::npos) << said;
+        } else {
+          EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"You should enter '" + box.caption +
+                                                             "' in this format: dd/mm/yyyy . No record is searched!"}));
+        }
+      }
+    }
+  }
+  EXPECT_GE(dateBoxes, 8) << "the clients', aids', instruments' and personnel's dates";
+  shellState().generalDateFormat = formatBefore;
+}
+
 // A name typed in lower case finds every client of that name whatever the
 // case of its letters, accented ones too: "école" lists "ÉCOLE", "ångström"
 // "Zoë Ångström". On a realistic office every three-letter prefix of every

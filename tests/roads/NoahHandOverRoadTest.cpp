@@ -3,15 +3,25 @@
 // tells it where the main program is), opened by the host on a client the
 // office holds; a start while the host runs is a NOAH start on that client,
 // and after the host is killed with the module open, the next start is an
-// ordinary one: the main menu, and every client in the test menu.
+// ordinary one: the main menu, and every client in the test menu. And the
+// module, on a client the office held before NOAH, links it by its birth
+// date; the program started from the module then opens on that client and
+// the audiogram chosen in the module.
 #include <QAction>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 
 #include <filesystem>
 
 #include "RoadFixture.h"
+#include "audiometry/AudiometryState.h"
 #include "jet/Connection.h"
+#include "logic/ModuleDocument.h"
+#include "logic/ModuleModel.h"
+#include "mapping/ActionData.h"
+#include "mapping/ResetTemplates.h"
+#include "noah/MemoryNoah.h"
 #include "noah/ui/NoahWindows.h"
 #include "shell/IniSettings.h"
 #include "shell/ProgramFolder.h"
@@ -19,6 +29,7 @@
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
 #include "testmenu/TestMenuState.h"
+#include "window/NoahModuleWindow.h"
 
 namespace orvalis::roads {
 namespace {
@@ -78,6 +89,16 @@ class NoahHandOverRoad : public RoadTest {
     navigator::testMenuState() = navigator::TestMenuState{};
   }
 
+  // The program started anew, as a start from the module or the host is:
+  // its test menu, when it opened one (a NOAH start), else null.
+  QWidget* startAgain() {
+    endProgram();
+    if (::testing::Test::HasFatalFailure() || !ui::startProgram()) return nullptr;
+    letEventsRun();
+    QWidget* testMenu = windows().find("frmujotest");
+    return testMenu && testMenu->isVisible() ? testMenu : nullptr;
+  }
+
   fs::path home_;
   QProcess host_;
 };
@@ -114,14 +135,9 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
   ASSERT_TRUE(waitUntil([&] { return handedOver() || host_.state() == QProcess::NotRunning; }, 120))
       << host_.readAllStandardError().toStdString();
   ASSERT_EQ(host_.state(), QProcess::Running) << host_.readAllStandardError().toStdString();
-  endProgram();
 
   // A start while the host runs is a NOAH start: the test menu on its client.
-  ASSERT_TRUE(ui::startProgram()) << said();
-  letEventsRun();
-  QWidget* testMenu = windows().find("frmujotest");
-  ASSERT_NE(testMenu, nullptr) << said();
-  EXPECT_TRUE(testMenu->isVisible());
+  ASSERT_NE(startAgain(), nullptr) << said();
   QWidget* menu = windows().find(ui::kMainMenuWindow);
   EXPECT_TRUE(menu == nullptr || !menu->isVisible());
   endProgram();
@@ -139,6 +155,111 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
   const auto& outline = navigator::testMenuState().clientOutline;
   EXPECT_GE(outline.find(2, office_.client), 0);
   EXPECT_GE(outline.find(2, other), 0);
+}
+
+
+// Two Ann Lees in the office from before NOAH, neither with a number, born
+// on other days; NOAH's Ann Lee (A-1) is the younger. The module, on her,
+// exports her session's audiogram: the client copy takes the office client
+// born on her birth day, without a question, and keeps her NOAH number on
+// it. The module then lists that client's audiograms, and "View Audiogram
+// in Orvalis" on the one chosen hands the client and the test over: the
+// program's start opens the test menu on that client and the audiogram
+// window on that test. The module's window is shown here as the host's
+// copy of the module shows it, and the person chooses and clicks in it;
+// the module starts the program as a process of its own, which this test
+// cannot look into, so a recorder at the program's path notes the start
+// and the test starts the assembled program in its own process on the
+// hand-over the module left.
+TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
+  ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
+  std::int64_t elder = 0, ann = 0;
+  {
+    auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+    elder = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1931-02-02"}, {"CliDel", 0}});
+    ann = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"}, {"CliDel", 0}});
+  }
+  ASSERT_EQ(startAtTheMainMenu(), "") << said();
+
+  // NOAH, with Ann Lee and her session's audiogram.
+  auto platform = std::make_shared<noah::MemoryPlatform>();
+  noah::ClientData data;
+  data.firstName = "Ann";
+  data.lastName = "Lee";
+  data.number = "A-1";
+  data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+  auto noahAnn = platform->addClient(data);
+  auto session = noahAnn->memorySessions()->addSession(1, noah::NoahDate{2004, 3, 15, 14, 30, 0});
+  auto record = std::make_unique<noahmodule::TAudioSession200>();
+  noahmodule::clearAudioSession(*record);
+  record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
+  record->ToneTHRAudiogram[0].Curve[0] =
+      noahmodule::TTonePoint{1000, 400, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+  auto audiogram = std::make_shared<noah::MemoryAction>();
+  audiogram->dataType()->setCode(1);
+  audiogram->dataType()->setFormat(200);
+  audiogram->setData(noahmodule::recordToActionData(*record));
+  audiogram->setDescription("Audiogram");
+  audiogram->setCreateDate(noah::NoahDate{2004, 3, 15, 14, 30, 0});
+  session->actionList.push_back(audiogram);
+  platform->currentClient = noahAnn;
+  platform->currentSession = session;
+
+  const fs::path recorder = folder_ / "program-start";
+  fs::create_directories(recorder);
+  testing::writeFile(recorder / kMainProgramFile,
+                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
+  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
+  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+
+  noahmodule::ModuleModel module;
+  module.platform = std::make_shared<noah::MemoryFactory>(platform);
+  noahmodule::NoahModuleWindow window(module);
+  noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
+  window.show();
+  letEventsRun();
+  // A row chosen as a person chooses it: the list's current row, selected.
+  const auto choose = [&](const char* name, int row) {
+    auto* list = window.findChild<QListWidget*>(name);
+    if (!list || list->count() <= row) return false;
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    return true;
+  };
+  ASSERT_TRUE(choose("List2", 0)) << said();
+  ASSERT_TRUE(choose("List1", 0)) << said();
+  boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  ASSERT_TRUE(click(&window, "BtTest")) << said();
+  auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+  EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {ann}).asText(), "A-1");
+  EXPECT_EQ(db->scalar("SELECT IFNULL(CliNo, '') FROM Client WHERE CliCode = ?", {elder}).asText(), "");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'").asInteger(), 2);
+  const jet::Value test = db->scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1", {ann});
+  ASSERT_FALSE(test.isNull()) << said();
+  for (const std::string& text : boxes_.texts())
+    EXPECT_EQ(text.find("Do you want to enter a new client"), std::string::npos) << text;
+
+  // The module lists her audiograms; View on the one chosen.
+  ASSERT_EQ(module.List3.entries.size(), 1u) << said();
+  EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
+  ASSERT_TRUE(choose("List3", 0)) << said();
+  window.grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-module-on-linked-client.png").string()));
+  ASSERT_TRUE(click(&window, "SSCommand2")) << said();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
+  EXPECT_EQ(handOver("NOAHActive"), "True");
+
+  // The program's start on the hand-over, while the module is open.
+  ASSERT_NE(startAgain(), nullptr) << said();
+  QWidget* audiogramWindow = windows().find(ui::kAudiogramWindow);
+  ASSERT_NE(audiogramWindow, nullptr) << said();
+  EXPECT_TRUE(audiogramWindow->isVisible());
+  EXPECT_EQ(audiometry::audiometryState().currentClientCode, ann);
+  EXPECT_EQ(audiometry::audiometryState().currentTestCode, test.asInteger());
+  audiogramWindow->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-start-on-linked-client.png").string()));
+  endProgram();
+  noahmodule::documentShutDown(module);
 }
 
 }  // namespace

@@ -157,10 +157,11 @@ namespace orvalis {
 namespace {
 
 // The program's own marker pictures painted on the widget and read back off
-// its picture: each stands centred on its point; one at the graph's right
-// edge stands whole inside the graph on its point's level; where two would
-// pile up, the later (painted over) shows, but a curve whose only marker
-// would be covered keeps it in place of a marker of a curve that has another.
+// its picture: each stands centred on its point; a symbol at the graph's
+// right edge stands there too, whole in the room round the frame, across
+// the frame line; where two numbers would pile up, the later (painted over)
+// shows, but a curve whose only number would be covered keeps it in place
+// of a number of a curve that has another.
 TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
   int argc = 1;
   char name[] = "test";
@@ -169,10 +170,11 @@ TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
   const auto picture = [](const char* file) { return (resourceFolder() / "pictures" / file).string(); };
 
   ui::CurveGraphWidget widget;
-  widget.resize(400, 200);
+  widget.resize(416, 216);
+  widget.setFrameInset(8);  // half a symbol's room round the frame
   GraphCanvas& canvas = widget.canvas();
   canvas.clear();
-  canvas.setScale(0, 0, 100, 50);  // 4 pixels a unit both ways
+  canvas.setScale(0, 0, 100, 50);  // 4 pixels a unit both ways, from (8, 8)
   canvas.line(0, 25, 100, 25, graphRgb(0, 0, 255));
   ASSERT_TRUE(canvas.marker(picture("Num1.bmp"), 50, 25));
   ASSERT_TRUE(canvas.marker(picture("OSymbolRED.gif"), 100, 10));
@@ -185,7 +187,7 @@ TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
   const auto black = [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; };
   const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
   const std::vector<QRect> numbers = testing::inkBlots(image, image.rect(), black);
-  const std::vector<QPointF> expected{{200, 100}, {120, 80}, {280, 160}};  // the 1, the 2, the second 3
+  const std::vector<QPointF> expected{{208, 108}, {128, 88}, {288, 168}};  // the 1, the 2, the second 3
   ASSERT_EQ(numbers.size(), expected.size()) << "a number piled on another or left out";
   for (const QPointF& point : expected) {
     bool found = false;
@@ -197,8 +199,8 @@ TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
   const std::vector<QRect> circles = testing::inkBlots(image, image.rect(), red);
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_GE(circles[0].width(), 10) << "the circle at the right edge is cut";  // its picture's ring is 10 wide
-  EXPECT_LE(std::fabs(circles[0].top() + circles[0].height() / 2.0 - 40), 1);
-  EXPECT_GE(circles[0].right(), 396);
+  EXPECT_LE(std::fabs(circles[0].top() + circles[0].height() / 2.0 - 48), 1);
+  EXPECT_LE(std::fabs(circles[0].left() + circles[0].width() / 2.0 - 408), 1) << "the circle moved off 100";
 }
 
 }  // namespace

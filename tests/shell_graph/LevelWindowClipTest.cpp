@@ -123,33 +123,19 @@ TEST(LevelWindowClip, WhatLiesBeyondTheAxisSidesIsCutAndUnmarked) {
   EXPECT_EQ(dots[0].y1, 30);
 }
 
-// Marks crowding one edge (three curves beyond at neighbouring
-// frequencies, the last at the graph's right end) spread evenly about what
-// they asked for: none carried off among another frequency's marks.
-TEST(LevelWindowClip, CrowdedMarksSpreadAboutTheirOwnPlaces) {
-  struct Case {
-    const char* name;
-    std::vector<double> wanted;
-    std::vector<double> placed;
+// Marks on one edge (marks 4 wide each side, 10 long from the edge, 9
+// apart at the least, kept 1 from symbols, between 0 and 100): each stands
+// at its own x where it has room; a crowd spreads evenly about what it
+// asked for; a mark that would cover a symbol moves to the nearest place
+// beside it that keeps its spacing; and none is ever carried nearer another
+// frequency's x, or half way to it: a crowd with no room for its spacing
+// there stands closer, and covers a symbol before it leaves.
+TEST(LevelWindowClip, BeyondMarksStandNearestTheirOwnFrequencies) {
+  const auto at = [](std::vector<double> xs, int edge = 0) {
+    std::vector<EdgeMark> marks;
+    for (double x : xs) marks.push_back({x, edge == 0 ? 0.0 : 70.0, edge == 0 ? 10.0 : 80.0, edge});
+    return marks;
   };
-  // Marks 10 apart at the least, between 0 and 100.
-  const std::vector<Case> cases = {
-      {"apart", {10, 40, 70}, {10, 40, 70}},
-      {"two at one place", {50, 50}, {45, 55}},
-      {"three at one place", {50, 50, 50}, {40, 50, 60}},
-      // (three at each of two places 25 apart take 50 between them)
-      {"two places, three each, 25 apart", {50, 50, 50, 75, 75, 75}, {37.5, 47.5, 57.5, 67.5, 77.5, 87.5}},
-      {"crowded at the right end", {100, 100, 100, 85}, {80, 90, 100, 70}},
-      {"asked in any order", {60, 20, 55}, {62.5, 20, 52.5}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<double> placed = spreadAlongEdge(c.wanted, 10, 0, 100);
-    ASSERT_EQ(placed.size(), c.placed.size()) << c.name;
-    for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_DOUBLE_EQ(placed[i], c.placed[i]) << c.name << " " << i;
-  }
-  // Each edge on its own, its marks 9 apart; a mark that would cover a
-  // symbol moves to the nearest place beside it that keeps its spacing.
-  // (marks 4 wide each side, 10 long from the edge; kept 1 from symbols)
   struct Placing {
     const char* name;
     std::vector<EdgeMark> marks;
@@ -157,15 +143,68 @@ TEST(LevelWindowClip, CrowdedMarksSpreadAboutTheirOwnPlaces) {
     std::vector<double> placed;
   };
   const std::vector<Placing> placings = {
-      {"free", {{50, 0, 10, 0}}, {{60, 0, 70, 10}}, {50}},
-      {"a symbol on it: to the right", {{50, 0, 10, 0}}, {{48, 0, 52, 10}}, {57}},
-      {"a symbol to its right: to the left", {{50, 0, 10, 0}}, {{49, 0, 60, 10}}, {44}},
-      {"a symbol lower down: free", {{50, 0, 10, 0}}, {{48, 20, 52, 30}}, {50}},
-      {"the other edge's marks apart", {{50, 0, 10, 0}, {50, 70, 80, 1}, {50, 70, 80, 1}}, {}, {50, 45.5, 54.5}},
-      {"beside a symbol and another mark", {{50, 0, 10, 0}, {57, 0, 10, 0}}, {{48, 0, 52, 10}}, {43, 58}},
+      {"apart", at({10, 40, 70}), {}, {10, 40, 70}},
+      {"two at one place", at({50, 50}), {}, {45.5, 54.5}},
+      {"three at one place", at({50, 50, 50}), {}, {41, 50, 59}},
+      {"a symbol lower down: free", at({50}), {{48, 20, 52, 30}}, {50}},
+      {"a symbol on it: to the right", at({50}), {{48, 0, 52, 10}}, {57}},
+      {"a symbol to its right: to the left", at({50}), {{49, 0, 60, 10}}, {44}},
+      {"the other edge's marks apart", {at({50})[0], at({50}, 1)[0], at({50}, 1)[0]}, {}, {50, 45.5, 54.5}},
+      {"beside a symbol and another mark", at({50, 57}), {{48, 0, 52, 10}}, {43, 57}},
   };
-  for (const Placing& c : placings)
-    EXPECT_EQ(placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100), c.placed) << c.name;
+  for (const Placing& c : placings) {
+    const std::vector<double> placed = placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100);
+    ASSERT_EQ(placed.size(), c.placed.size()) << c.name;
+    for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_NEAR(placed[i], c.placed[i], 1e-6) << c.name << " " << i;
+  }
+
+  // Crowds: two frequencies three marks each, 25 apart; three at the right
+  // end beside one 15 from it; marks asked for in any order; a mark asked
+  // for beside the symbol standing in for its level (at 52 for a level at
+  // 60); another frequency of the graph's levels (at 70) a mark has none
+  // of its own at; six marks and a stand-in's symbol at each of two
+  // frequencies 20 apart. Each mark stays short of half way from its own x
+  // to any other mark's or level's, or to the axis' ends (by a tenth of
+  // the way); the marks of an edge stand a spacing apart where their
+  // stretches leave room.
+  struct Crowd {
+    const char* name;
+    std::vector<EdgeMark> marks;
+    std::vector<MarkBox> taken;
+    std::vector<double> frequencies;
+    double spacing;  // the least the placing keeps between two marks
+  };
+  std::vector<Crowd> crowds = {
+      {"two places, three each, 25 apart", at({50, 50, 50, 75, 75, 75}), {}, {}, 9},
+      {"crowded at the right end", at({100, 100, 100, 85}), {}, {}, 1.5},
+      {"asked in any order", at({60, 20, 55}), {}, {}, 9},
+      {"another level's frequency", at({60, 60, 60}), {}, {70}, 9},
+      {"two crowds with their symbols", at({40, 40, 40, 40, 40, 40, 60, 60, 60, 60, 60, 60}),
+       {{36, 0, 44, 10}, {56, 0, 64, 10}}, {}, 2},
+  };
+  EdgeMark besideItsSymbol = at({52})[0];
+  besideItsSymbol.own = 60;
+  crowds.push_back({"beside its symbol", {besideItsSymbol, at({45})[0]}, {}, {}, 9});
+  for (const Crowd& c : crowds) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> placed = placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100, c.frequencies);
+    ASSERT_EQ(placed.size(), c.marks.size());
+    std::vector<double> xs = c.frequencies;
+    for (const EdgeMark& m : c.marks) xs.push_back(std::isnan(m.own) ? m.x : m.own);
+    xs.push_back(0);
+    xs.push_back(100);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const double own = std::isnan(c.marks[i].own) ? c.marks[i].x : c.marks[i].own;
+      for (double other : xs) {
+        if (other == own || ((other == 0 || other == 100) && std::fabs(other - own) < 9)) continue;
+        const double towards = (placed[i] - own) * (other > own ? 1 : -1);
+        EXPECT_LE(towards, 0.45 * std::fabs(other - own) + 1e-6)
+            << "mark " << i << " (" << own << ") at " << placed[i] << ", towards " << other;
+      }
+      for (std::size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_GE(std::fabs(placed[i] - placed[j]), c.spacing - 1e-6) << "marks " << i << " and " << j;
+    }
+  }
 }
 
 }  // namespace

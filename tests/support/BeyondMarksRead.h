@@ -49,16 +49,36 @@ inline BeyondArrowSize printedBeyondArrow(double dpi) {
 
 // Whether column c holds an arrow's stem on the edge row `edge` (`outward`
 // +1 down the picture, -1 up): pixels that `inked` takes for ink from the
-// edge inwards most of an arrow's length.
-template <class Inked>
-bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward, const BeyondArrowSize& s) {
-  int run = 0, best = 0;
+// edge inwards most of an arrow's length. A symbol printed over the stem
+// (a symbol goes over the arrows) hides a stroke's width of it where its
+// strokes cross: a few pixels that `over` takes for another mark's ink
+// neither count nor break the stem.
+template <class Inked, class Over>
+bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward, const BeyondArrowSize& s, Over over) {
+  const int stroke = std::max(2, static_cast<int>(0.2 * s.length));
+  int run = 0, best = 0, hidden = 0;
   for (int k = -3; k <= static_cast<int>(s.length) + 3; ++k) {
     const int r = edge - outward * k;
-    run = c >= 0 && r >= 0 && c < image.width() && r < image.height() && inked(image.pixel(c, r)) ? run + 1 : 0;
+    if (c < 0 || r < 0 || c >= image.width() || r >= image.height()) {
+      run = hidden = 0;
+      continue;
+    }
+    const QRgb p = image.pixel(c, r);
+    if (inked(p)) {
+      ++run;
+      hidden = 0;
+    } else if (run > 0 && over(p) && ++hidden <= stroke) {
+      continue;
+    } else {
+      run = hidden = 0;
+    }
     best = std::max(best, run);
   }
   return best >= 0.6 * s.length;
+}
+template <class Inked>
+bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward, const BeyondArrowSize& s) {
+  return arrowStemAt(image, inked, c, edge, outward, s, [](QRgb) { return false; });
 }
 
 // The arrows of `ink` standing on the edge row `edge`, pointing out
@@ -73,7 +93,9 @@ inline std::vector<double> arrowsOnEdge(const QImage& image, QColor ink, double 
   const int headPx = static_cast<int>(std::lround(s.head));
   std::vector<int> stems;
   for (int c = static_cast<int>(std::floor(left)); c <= static_cast<int>(std::ceil(right)); ++c) {
-    if (!arrowStemAt(image, [&](QRgb p) { return isInk(p, ink); }, c, e, outward, s)) continue;
+    // (another mark's ink: anything clearly darker than the light grid)
+    const auto over = [&](QRgb p) { return 765 - qRed(p) - qGreen(p) - qBlue(p) > 150; };
+    if (!arrowStemAt(image, [&](QRgb p) { return isInk(p, ink); }, c, e, outward, s, over)) continue;
     const auto headSide = [&](int side) {
       for (int dx = headPx - 2; dx <= headPx + 2; ++dx)
         for (int k = 0; k <= headPx + 3; ++k)
@@ -165,11 +187,11 @@ inline std::vector<std::string> alongTheEdgeFaults(const QImage& image, const Cu
 // level beyond with no arrow of its ink on that edge by its x (a curve of
 // close levels has one every 24th of the graph's width along its stretch
 // beyond, so a level within that of an arrow has its mark); an arrow of its
-// ink where its line crosses the edge away from any level beyond there (an
-// arrow there would read as a level where none lies). Empty when it reads
-// right. (Where other curves' arrows stand is theirs: a reader of a
-// picture tells inks apart only roughly, so only the crossings are looked
-// at for arrows that should not be there.)
+// ink where its line crosses the edge away from any level beyond there or
+// on it (an arrow there would read as a level where none lies). Empty when
+// it reads right. (Where other curves' arrows stand is theirs: a reader of
+// a picture tells inks apart only roughly, so only the crossings are
+// looked at for arrows that should not be there.)
 inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
                                              double bottom, double left, double right, const BeyondArrowSize& size) {
   std::vector<std::string> faults = alongTheEdgeFaults(image, curve, top, bottom, left, right, size);
@@ -197,6 +219,10 @@ inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcr
       if (beyond(a.y()) == beyond(b.y()) || a.y() == b.y()) continue;
       const double cx = a.x() + (edge - a.y()) / (b.y() - a.y()) * (b.x() - a.x());
       if (cx < left || cx > right) continue;
+      // A line leaving from a level on the edge crosses it at that level,
+      // whose symbol stands there centred on the frame line (a star's
+      // strokes there read much as an arrow's).
+      if (std::fabs(a.y() - edge) < 1 || std::fabs(b.y() - edge) < 1) continue;
       const bool byALevel =
           std::any_of(levels.begin(), levels.end(), [&](double x) { return std::fabs(cx - x) <= gap + size.reach; });
       if (byALevel) continue;

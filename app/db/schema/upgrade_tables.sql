@@ -267,3 +267,25 @@ CREATE TABLE RowChanges (
   RowNewKey INTEGER,
   PRIMARY KEY (RowTable, RowSlot)
 );
+
+-- Not one of the tables above either: made by an import the first time the
+-- person answers that a client of its source (a NOAH client, a client of
+-- another office, of the older program) is a client of this office that
+-- differs from it (another birth date or name, another number held here).
+-- Each row keeps the source client as the person saw it (its source, number,
+-- names and birth date, as the Client table would store them) beside the
+-- office client, so that the next import of that same client, and the NOAH
+-- hand-over, take the link without asking again; a source client that
+-- changes again is asked about again. The office client's own particulars
+-- stay as they are.
+CREATE TABLE ClientLinks (
+  LinkCode INTEGER PRIMARY KEY AUTOINCREMENT,
+  CliCode INTEGER,
+  LinkSource TEXT(10) COLLATE NOCASE,
+  SrcNo TEXT(20) COLLATE NOCASE,
+  SrcName TEXT(50) COLLATE NOCASE,
+  SrcLastName TEXT(50) COLLATE NOCASE,
+  SrcBirthDate DATE,
+  LinkDate DATE
+);
+CREATE INDEX ClientLinks_SrcNo ON ClientLinks (LinkSource, SrcNo);

@@ -50,6 +50,7 @@
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTargets.h"
 #include "shell/ShellState.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/RefusedKeys.h"
@@ -883,15 +884,9 @@ void DSLTestFrm::showModel() {
   showList(audiometer_, w.HAudiometer);
   comment_->setText(q(w.TestComment.Text));
   {
-    // The pickers show the general date format.
-    QString pattern = q(shellState().dateDisplayPattern);
-    if (pattern.isEmpty()) {
-      const int index = generalDateFormatIndex(shellState().generalDateFormat);
-      pattern = index < 0 ? QString("yyy/MM/dd")
-                          : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
-    }
+    // The pickers read and show the office's date format.
     for (auto [picker, text] : {std::pair{testDate_, &w.tstDate.Text}, {lastSaveDate_, &w.tstLSDate.Text}}) {
-      picker->setDisplayPattern(pattern);
+      picker->setDateFormat(generalDateFormatText());
       if (picker->value() != q(*text)) picker->setValue(q(*text));
     }
   }

@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "db/ClientLinks.h"
 #include "db/QueryBuilder.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/MessageBox.h"
@@ -84,15 +85,45 @@ namespace {
 struct HeldClient {
   ClientParticulars particulars;
   std::string socialSecurity;
+  std::string first, last;
 };
 
 HeldClient readHeld(jet::Connection& office, std::int64_t client) {
   const auto rows = office.query("SELECT IFNULL(CliNo, ''), IFNULL(CliSocSec, ''), IFNULL(CliBirthDate, ''), "
-                                 "IFNULL(CliAddress, ''), IFNULL(CliPhone1, '') FROM Client WHERE CliCode = ?",
+                                 "IFNULL(CliAddress, ''), IFNULL(CliPhone1, ''), IFNULL(CliName, ''), "
+                                 "IFNULL(CliLastName, '') FROM Client WHERE CliCode = ?",
                                  {jet::Value(static_cast<long long>(client))});
   if (rows.empty()) return {};
   const jet::Row& row = rows.front();
-  return {{row.at(0).asText(), row.at(2).asText(), row.at(3).asText(), row.at(4).asText()}, row.at(1).asText()};
+  return {{row.at(0).asText(), row.at(2).asText(), row.at(3).asText(), row.at(4).asText()},
+          row.at(1).asText(),
+          row.at(5).asText(),
+          row.at(6).asText()};
+}
+
+// The clients holding `number` as their client number (or, where the
+// source's code may be one, as their social security number), whatever
+// their names.
+std::vector<std::int64_t> clientsHoldingNumber(jet::Connection& office, const std::string& number,
+                                               bool orSocialSecurity, bool withDeleted) {
+  jet::Params params;
+  std::string sql = "SELECT CliCode FROM Client WHERE (" + db::sameTexts({{"CliNo", number}}, params);
+  if (orSocialSecurity) sql += " OR " + db::sameTexts({{"CliSocSec", number}}, params);
+  sql += ")";
+  if (!withDeleted) sql += " AND CliDel = 0";
+  std::vector<std::int64_t> codes;
+  for (const jet::Row& row : office.query(sql + " ORDER BY CliCode", params)) codes.push_back(row.at(0).asInteger());
+  return codes;
+}
+
+// A text of blanks alone (the NOAH copy joins two empty address lines with
+// one) holds nothing.
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// A source client (its texts as the office stores them) as a kept link
+// names it.
+db::LinkedSourceClient linkedOf(const SourceClient& c) {
+  return {c.linkSource, c.particulars.number, c.first, c.last, c.particulars.born};
 }
 
 // As shown: the social security number where it is the client's only code.
@@ -127,13 +158,15 @@ std::string describedParticulars(const ClientParticulars& p) {
 }
 
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
-                          const std::string& sourceSide) {
+                          const std::string& sourceSide, const std::string& hereName) {
   // Short lines, each side under its label: a line a box wraps would start
   // again at its left edge, where it would read as a client of its own.
   const auto side = [](const std::string& label, const ClientParticulars& p) {
     return "\n   " + label + ":\n      " + describedParticulars(p) + "\n      " +
-           (p.address.empty() ? std::string("no address") : p.address);
+           (isBlank(p.address) ? std::string("no address") : p.address);
   };
+  if (!hereName.empty() && letters::foldCase(hereName) != letters::foldCase(name))
+    return name + side("in this office, as " + hereName, here) + side(sourceSide + ", as " + name, source);
   return name + side("in this office", here) + side(sourceSide, source);
 }
 
@@ -142,19 +175,36 @@ std::string takenAsText(int policy) {
                                : "its records are added to the client of this office ('Add only the tests of client')";
 }
 
-std::string weakPairQuestion(const std::string& pair, int policy, const std::string& heading) {
-  return heading + "The imported client shares no more than the name, address or phone with the client of this " +
-         "office:\n\n" + pair + "\n\nAre they the same person?\nYes: they are one person: " + takenAsText(policy) +
+std::string weakLinkWhy(const ClientMatch& match) {
+  if (!match.sameName) return "holds the same client number, under another name, as";
+  if (match.sameNumber) return "holds the same client number, with another birth date, as";
+  return kNoMoreThanTheName;
+}
+
+std::string weakPairQuestion(const std::string& pair, int policy, const std::string& heading, const std::string& why) {
+  return heading + "The imported client " + why + " the client of this office:\n\n" + pair +
+         "\n\nAre they the same person?\nYes: they are one person: " + takenAsText(policy) +
          ".\nNo: they are two people: it is added as a new client.\nCancel: nothing is imported.";
 }
 
-std::string weakLinkShown(const std::string& pair) {
-  return "It shares no more than the name, address or phone with the client of this office:\n" + pair + "\n";
+std::string weakLinkShown(const std::string& pair, const std::string& why) {
+  return "It " + why + " the client of this office:\n" + pair + "\n";
 }
 
-std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& source, const std::string& code) {
-  return "The client of the same name found here (Client Code: " + std::to_string(officeClient) +
-         ") shares no more than the name, address or phone with " + source +
+std::string candidateOfText(std::size_t n, std::size_t count) {
+  if (count < 2) return {};
+  const std::string of = std::to_string(n) + " of " + std::to_string(count);
+  if (n >= count)
+    return "It is the last of the " + std::to_string(count) + " clients of this office that may be this one: 'YES' " +
+           "adds a new client.\n";
+  return "It is client " + of + " of this office that may be this one: 'YES' shows the next of them, and a new "
+         "client is added only if you click 'YES' for the last.\n";
+}
+
+std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& source, const std::string& code,
+                                const std::string& why) {
+  return std::string(why == kNoMoreThanTheName ? "The client of the same name found here" : "The client found here") +
+         " (Client Code: " + std::to_string(officeClient) + ") " + why + " " + source +
          ", and you answered that they are not the same person: they are two people, and " + source +
          " is added as a new client. " + code;
 }
@@ -168,6 +218,18 @@ std::string storedIn(const jet::TableInfo& table, const std::string& column, con
 
 }  // namespace
 
+void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::string& number,
+                      NumberColumn where) {
+  if (number.empty() || client <= 0) return;
+  const std::string column = where == NumberColumn::SocialSecurity ? "CliSocSec" : "CliNo";
+  const std::string stored = storedText(office, "Client", column, number);
+  const std::string held =
+      office.scalar("SELECT IFNULL(" + column + ", '') FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(client))})
+          .asText();
+  if (!held.empty()) return;
+  office.update("Client", {{column, stored}}, "CliCode", client);
+}
+
 std::string storedText(jet::Connection& office, const std::string& table, const std::string& column,
                        const std::string& text) {
   return storedIn(office.tableInfo(table), column, text);
@@ -177,38 +239,63 @@ namespace {
 
 // Two texts that are the same, as the office compares what people type.
 bool sameFolded(const std::string& a, const std::string& b) {
-  return !a.empty() && !b.empty() && letters::foldCase(a) == letters::foldCase(b);
+  return !isBlank(a) && !isBlank(b) && letters::foldCase(a) == letters::foldCase(b);
 }
 
 // How firmly an office client is linked to a source client beyond their
 // name: the number weighs most, then the birth date, then the address,
 // then the phone, each more than all after it together.
 constexpr int kNumberLink = 8, kBirthLink = 4, kAddressLink = 2, kPhoneLink = 1;
-constexpr int kFirmLink = kBirthLink;  // a number or a birth date
 
-int linkOf(const ClientParticulars& source, const ClientParticulars& held, const std::string& heldSocialSecurity,
-           ClientNumberMatch match) {
-  const bool number = sameFolded(source.number, held.number) ||
-                      (match == ClientNumberMatch::ClientNoOrSocialSecurity &&
-                       sameFolded(source.number, heldSocialSecurity));
-  const bool born = !source.born.empty() && source.born == held.born;
-  return (number ? kNumberLink : 0) + (born ? kBirthLink : 0) +
-         (sameFolded(source.address, held.address) ? kAddressLink : 0) +
-         (sameFolded(source.phone, held.phone) ? kPhoneLink : 0);
-}
-
-// A link that the person is asked about: one by no more than the name,
-// address or phone, or, where another number held here tells against it,
-// any link.
-bool isWeak(int strength, const ClientParticulars& source, const ClientParticulars& held, ClientNumberMatch match) {
-  if (strength < kFirmLink) return true;
-  return match == ClientNumberMatch::ClientNoOrAsked && !source.number.empty() && !held.number.empty() &&
-         !sameFolded(source.number, held.number);
+// Two particulars the same, an empty one the same as an empty one.
+bool sameOrBothEmpty(const std::string& a, const std::string& b) {
+  return (isBlank(a) && isBlank(b)) || sameFolded(a, b);
 }
 
 }  // namespace
 
-ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers)
+namespace {
+
+struct LinkFacts {
+  int strength = 0;
+  bool weak = true;
+  bool sameNumber = false;
+  bool sameName = true;
+  bool equal = false;
+};
+
+// What links an office client (`held`) to a source client (`source`, as
+// the office would store it).
+LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool holdsRecords, bool remembered) {
+  const ClientParticulars& s = source.particulars;
+  const ClientParticulars& h = held.particulars;
+  const bool orSocialSecurity = source.numberMatch == ClientNumberMatch::ClientNoOrSocialSecurity;
+  LinkFacts facts;
+  facts.sameNumber = sameFolded(s.number, h.number) || (orSocialSecurity && sameFolded(s.number, held.socialSecurity));
+  const bool born = !s.born.empty() && s.born == h.born;
+  const bool bornElsewhen = !s.born.empty() && !h.born.empty() && s.born != h.born;
+  // A client the imports named "Auto:" and its code for want of a name is
+  // the nameless source client's namesake.
+  const bool autoNamed = source.first.empty() && held.first.rfind("Auto:", 0) == 0;
+  facts.sameName = sameOrBothEmpty(source.last, held.last) && (sameOrBothEmpty(source.first, held.first) || autoNamed);
+  facts.strength = (facts.sameNumber ? kNumberLink : 0) + (born ? kBirthLink : 0) +
+                   (sameFolded(s.address, h.address) ? kAddressLink : 0) + (sameFolded(s.phone, h.phone) ? kPhoneLink : 0);
+  // Where the number may differ, another number held here tells against the link.
+  const bool otherNumber = source.numberMatch == ClientNumberMatch::ClientNoOrAsked && !s.number.empty() &&
+                           !h.number.empty() && !facts.sameNumber;
+  facts.weak = !remembered &&
+               (!facts.sameName || bornElsewhen || otherNumber || !(facts.sameNumber || born || holdsRecords));
+  const bool numberEqual = facts.sameNumber || (s.number.empty() && h.number.empty() &&
+                                                (!orSocialSecurity || held.socialSecurity.empty()));
+  facts.equal = numberEqual && s.born == h.born && sameOrBothEmpty(s.address, h.address) &&
+                sameOrBothEmpty(s.phone, h.phone);
+  return facts;
+}
+
+}  // namespace
+
+ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers,
+                             const HoldsRecordsOf& holdsRecordsOf)
     : answers_(std::move(answers)) {
   std::map<std::int64_t, HeldClient> heldClients;
   const auto held = [&](std::int64_t code) -> const HeldClient& {
@@ -216,6 +303,7 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
     if (at == heldClients.end()) {
       at = heldClients.emplace(code, readHeld(office, code)).first;
       shown_[code] = shownParticulars(at->second);
+      names_[code] = at->second.first + (at->second.last.empty() ? "" : " " + at->second.last);
     }
     return at->second;
   };
@@ -234,16 +322,30 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
   namesakes_.resize(stored_.size());
   for (std::size_t i = 0; i < stored_.size(); ++i) {
     const SourceClient& c = stored_[i];
-    bool linked = false;
-    for (std::int64_t candidate : clientsByNameAndNumber(office, c.first, c.last, c.numberMatch, c.particulars.number,
-                                                         c.particulars.born, c.deleted)) {
+    // Namesakes not born on another day, then whoever holds the number,
+    // then those the person confirmed the source client to be.
+    std::vector<std::int64_t> candidates = clientsByNameAndNumber(
+        office, c.first, c.last, c.numberMatch, c.particulars.number, c.particulars.born, c.deleted);
+    const auto addCandidate = [&candidates](std::int64_t code) {
+      if (std::find(candidates.begin(), candidates.end(), code) == candidates.end()) candidates.push_back(code);
+    };
+    if (!c.particulars.number.empty())
+      for (std::int64_t holder : clientsHoldingNumber(office, c.particulars.number,
+                                                      c.numberMatch == ClientNumberMatch::ClientNoOrSocialSecurity,
+                                                      c.deleted))
+        addCandidate(holder);
+    const std::vector<std::int64_t> remembered =
+        c.linkSource.empty() ? std::vector<std::int64_t>() : db::rememberedClients(office, linkedOf(c), c.deleted);
+    for (std::int64_t code : remembered) addCandidate(code);
+    for (std::int64_t candidate : candidates) {
       const HeldClient& h = held(candidate);
-      const int strength = linkOf(c.particulars, h.particulars, h.socialSecurity, c.numberMatch);
-      links_.push_back({strength, isWeak(strength, c.particulars, h.particulars, c.numberMatch), i, candidate});
-      linked = true;
+      const bool holdsRecords = holdsRecordsOf && holdsRecordsOf(c.key, candidate);
+      const bool confirmed = std::find(remembered.begin(), remembered.end(), candidate) != remembered.end();
+      const LinkFacts f = linkBetween(c, h, holdsRecords, confirmed);
+      links_.push_back({f.strength, f.weak, i, candidate, f.sameNumber, f.sameName, holdsRecords, f.equal, confirmed});
     }
     // For the log of a client no one here is: a namesake born on another day.
-    if (linked || c.particulars.born.empty()) continue;
+    if (!candidates.empty() || c.particulars.born.empty()) continue;
     for (std::int64_t namesake :
          clientsByNameAndNumber(office, c.first, c.last, c.numberMatch, c.particulars.number, {}, c.deleted)) {
       held(namesake);
@@ -270,7 +372,8 @@ void ClientMatches::assign() {
   for (const Link& link : links_)
     if (answerOf(link) != false) links.push_back(link);
   const auto rank = [&](const Link& link) {
-    return std::make_tuple(answerOf(link) == true ? 0 : 1, link.weak ? 1 : 0, -link.strength, link.source, link.office);
+    return std::make_tuple(answerOf(link) == true || link.remembered ? 0 : 1, link.sameNumber ? 0 : 1, link.weak ? 1 : 0,
+                           link.holdsRecords ? 0 : 1, link.equal ? 0 : 1, -link.strength, link.source, link.office);
   };
   std::stable_sort(links.begin(), links.end(), [&](const Link& a, const Link& b) { return rank(a) < rank(b); });
   std::set<std::int64_t> taken;
@@ -284,8 +387,21 @@ void ClientMatches::assign() {
     m.weak = link.weak;
     m.confirmed = link.weak && answers_.count({stored_[link.source].key, link.office}) &&
                   answers_.at({stored_[link.source].key, link.office});
+    m.remembered = link.remembered;
+    m.sameNumber = link.sameNumber;
+    m.sameName = link.sameName;
+    m.heldName = names_[link.office];
     m.held = shown_[link.office];
     m.source = stored_[link.source].particulars;
+  }
+  // The office clients each may still be: those not refused and not
+  // another's match.
+  std::map<std::int64_t, std::size_t> matchedTo;  // office client -> its source's place
+  for (std::size_t i = 0; i < stored_.size(); ++i)
+    if (matched[i]) matchedTo[matches_[stored_[i].key].existing] = i;
+  for (const Link& link : links) {
+    const auto owner = matchedTo.find(link.office);
+    if (owner == matchedTo.end() || owner->second == link.source) ++matches_[stored_[link.source].key].candidates;
   }
   for (std::size_t i = 0; i < stored_.size(); ++i) {
     if (matched[i]) continue;
@@ -317,6 +433,31 @@ const ClientMatch& ClientMatches::of(std::int64_t key) const {
   static const ClientMatch none;
   const auto found = matches_.find(key);
   return found == matches_.end() ? none : found->second;
+}
+
+ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
+  ClientMatch m;
+  for (const Link& link : links_) {
+    const SourceClient& c = stored_[link.source];
+    if (c.key != pair.key || link.office != pair.office) continue;
+    m.existing = link.office;
+    m.weak = link.weak;
+    m.remembered = link.remembered;
+    m.sameNumber = link.sameNumber;
+    m.sameName = link.sameName;
+    if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
+    if (const auto held = shown_.find(link.office); held != shown_.end()) m.held = held->second;
+    m.source = c.particulars;
+    break;
+  }
+  return m;
+}
+
+void ClientMatches::rememberTaken(jet::Connection& office, std::int64_t key) const {
+  const ClientMatch& match = of(key);
+  if (match.existing <= 0 || !match.confirmed) return;
+  for (const SourceClient& c : stored_)
+    if (c.key == key && !c.linkSource.empty()) db::rememberClientLink(office, match.existing, linkedOf(c));
 }
 
 void ClientMatches::answer(const ClientPair& pair, bool same) {

@@ -4,22 +4,35 @@
 // for it (asked client by client when the rule says so).
 //
 // One matcher serves the three, and the NOAH module's copy of a client,
-// each giving its own source's fields: the same first and last name
+// each giving its own source's fields. The source's own number for the
+// client (the NOAH client number, the source's client number or code) is
+// the key: an office client holding it is the client's candidate first,
+// whatever its name or birth date. Then the same first and last name
 // (compared as the office would store them, cut to its columns, folded by
-// the program's one case rule), then the client number, the birth date, the
-// address and the phone. Namesakes born on different days are two people.
-// A client deleted here is nobody's match: what an import filed on it no
-// window would show (the one exception is a client the source holds as
-// deleted itself, whose deleted copy here is found again). Two clients of
-// one source are two people: an office client goes to one source client
+// the program's one case rule), the birth date, the address and the phone.
+// Namesakes born on different days are two people, unless they hold one
+// number. A client deleted here is nobody's match: what an import filed on
+// it no window would show (the one exception is a client the source holds
+// as deleted itself, whose deleted copy here is found again). Two clients
+// of one source are two people: an office client goes to one source client
 // only, the one it is linked to most firmly, whatever the order of the
-// source. A link by the number or the birth date is firm; one by no more
-// than the name, the address or the phone is weak (a mother and daughter of
-// one name share an address and a phone), and the imports put it to the
-// person with both sides shown, before they write.
+// source. A link by the number or the birth date, the name the same and
+// nothing else telling against it, is firm, and so is one to an office
+// client that holds the source client's own records (an earlier run copied
+// them there or put them there on the person's word); any other is weak (a
+// mother and daughter of one name share an address and a phone; a number
+// held under another name or birth date may be a typing slip or another
+// person), and the imports put it to the person with both sides shown,
+// before they write. Once linked, the office client keeps the source's
+// number where it holds none, so that the next import, and the NOAH
+// hand-over, find it by it; a pair the person confirmed although the two
+// differ (another birth date or name, another number held here) is kept as
+// they saw it (db/ClientLinks.h), and the next import of the same source
+// client takes it as a firm link, without asking again.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,31 +94,47 @@ std::string describedParticulars(const ClientParticulars& particulars);
 
 // A pair for a question: the name, then each side under its label ("in this
 // office", and `sourceSide`: "in the imported database"), its particulars
-// on one line and its address on the next.
+// on one line and its address on the next. Where the client here holds
+// another name (`hereName`, given), each label says its side's name.
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
-                          const std::string& sourceSide);
+                          const std::string& sourceSide, const std::string& hereName = {});
 
 // What Yes does to a source client taken as the client found here, under
 // the rule `policy` (11 or 12): "its records are added to the client of
 // this office ('Add only the tests of client')".
 std::string takenAsText(int policy);
 
+// Why a weak match is put to the person: "shares no more than the name,
+// address or phone with" (the client of this office), or "holds the same
+// client number, under another name, as", or "holds the same client
+// number, with another birth date, as".
+inline constexpr const char* kNoMoreThanTheName = "shares no more than the name, address or phone with";
+struct ClientMatch;
+std::string weakLinkWhy(const ClientMatch& match);
+
 // The question about one weakly linked pair (`pair` as describedPair gives
-// it), answered Yes (the source client is taken as the client of this
-// office, under the rule `policy`), No (it is added as a new client) or
-// Cancel (the import does not start). `heading` goes before it ("Pair 2 of
-// 3. ").
-std::string weakPairQuestion(const std::string& pair, int policy, const std::string& heading = {});
+// it, `why` as weakLinkWhy), answered Yes (the source client is taken as
+// the client of this office, under the rule `policy`), No (it is added as a
+// new client) or Cancel (the import does not start). `heading` goes before
+// it ("Pair 2 of 3. ").
+std::string weakPairQuestion(const std::string& pair, int policy, const std::string& heading = {},
+                             const std::string& why = kNoMoreThanTheName);
 
 // What the box about a weakly linked client adds under "Prompt what to do":
-// both sides of the pair.
-std::string weakLinkShown(const std::string& pair);
+// why it is asked, and both sides of the pair.
+std::string weakLinkShown(const std::string& pair, const std::string& why = kNoMoreThanTheName);
+
+// Under "Prompt what to do", where a source client may be any of `count`
+// clients of this office and the box shows the `n`-th: what Yes does then.
+// Empty for a single one.
+std::string candidateOfText(std::size_t n, std::size_t count);
 
 // The log line of a source client that the person answered is not the
-// client of the same name found here (`officeClient`): `source` names it
-// ("the imported client", "the old client"), `code` its code ("Imported
-// Client Code: 6.").
-std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& source, const std::string& code);
+// client found here (`officeClient`, weakly linked to it as `why` says):
+// `source` names it ("the imported client", "the old client"), `code` its
+// code ("Imported Client Code: 6.").
+std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& source, const std::string& code,
+                                const std::string& why = kNoMoreThanTheName);
 
 // A client of an import's source, with its texts as the source holds them.
 struct SourceClient {
@@ -114,6 +143,9 @@ struct SourceClient {
   ClientNumberMatch numberMatch = ClientNumberMatch::Ignored;
   ClientParticulars particulars;
   bool deleted = false;  // held as deleted by the source: a deleted client here may be it
+  // Whose numbers `particulars.number` is (db::kNoahLinks, kMergeLinks,
+  // kOlderLinks), for the links the person confirmed; empty: none are kept.
+  std::string linkSource;
 };
 
 // A source client and an office client that may be one person.
@@ -130,8 +162,19 @@ using WeakLinkAnswers = std::map<std::pair<std::int64_t, std::int64_t>, bool>;
 // The office client a source client is.
 struct ClientMatch {
   std::int64_t existing = 0;  // 0 when none is
-  bool weak = false;          // linked by no more than the name, address or phone
+  // Linked by no more than the name, address or phone, or holding the
+  // number under another name or birth date: put to the person.
+  bool weak = false;
   bool confirmed = false;     // weak, and the person answered that they are one person
+  // The person confirmed this pair at an earlier import, as the source
+  // client stands now: a firm link, whatever differs.
+  bool remembered = false;
+  bool sameNumber = false;    // the existing client holds the source's number
+  bool sameName = true;       // and its first and last name (the folded stored texts)
+  std::string heldName;       // the existing client's first and last name, as stored
+  // The office clients the source client may be, the existing one among
+  // them: those the person has not said are other people.
+  std::size_t candidates = 0;
   ClientParticulars held;     // the existing client's
   ClientParticulars source;   // the source client's, as the office would store them
   // None is, and a namesake here was born on another day: its code and
@@ -144,19 +187,36 @@ struct ClientMatch {
   std::int64_t refused = 0;
 };
 
+// Whether the office client `office` holds records of the source client
+// `key` as a copy of them would stand (an earlier run made the client, or
+// put the records on it): such a client is that source client's.
+using HoldsRecordsOf = std::function<bool(std::int64_t key, std::int64_t office)>;
+
 // The matches of a whole source, worked out at once before the import
 // writes: each office client goes to the source client it is most firmly
-// linked to (a pair the person answered is one person first, then firm
-// links before weak ones; of equals, the earliest in `clients`), and each
-// source client takes the most firmly linked office client left to it (of
-// equals, the lowest code). A pair the person answered is two people is no
-// link. Clients the import adds afterwards are nobody's match.
+// linked to, and each source client takes the most firmly linked office
+// client left to it. Most firmly: a pair the person answered is one person
+// (at this import, or at an earlier one, the source client unchanged since)
+// first, then one holding the source's number, then firm links before weak
+// ones, then a client holding the source client's records, then one equal
+// in every particular (empty where the source's is empty) before one that
+// differs, then the strength of the link; of equals, the earliest in
+// `clients`, and the lowest code. A pair the person answered is two people
+// is no link. Clients the import adds afterwards are nobody's match.
 class ClientMatches {
  public:
   ClientMatches() = default;
-  ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers = {});
+  ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers = {},
+                const HoldsRecordsOf& holdsRecordsOf = {});
   // The match of the source client `key`; none for a key not matched.
   const ClientMatch& of(std::int64_t key) const;
+  // The pair as it would stand were it the source client's match.
+  ClientMatch asMatch(const ClientPair& pair) const;
+  // Keeps the link of the source client `key` to the office client it was
+  // taken as, where the person confirmed it though the two differ, so that
+  // the next import asks nothing about it again. Call in the transaction
+  // that takes the client. Throws jet::DbError.
+  void rememberTaken(jet::Connection& office, std::int64_t key) const;
 
   // Takes the person's answer about a weak pair and works the matches out
   // again: an office client a source client is not may go to the next one
@@ -182,6 +242,11 @@ class ClientMatches {
     bool weak;
     std::size_t source;  // its place in the source
     std::int64_t office;
+    bool sameNumber;
+    bool sameName;
+    bool holdsRecords;
+    bool equal;  // every particular the same, or empty on both sides
+    bool remembered;  // confirmed by the person at an earlier import
   };
   void assign();
 
@@ -189,6 +254,7 @@ class ClientMatches {
   std::vector<Link> links_;
   std::vector<std::vector<std::int64_t>> namesakes_;  // per source client: namesakes born on another day
   std::map<std::int64_t, ClientParticulars> shown_;   // the office clients read, as shown
+  std::map<std::int64_t, std::string> names_;         // and their names, as stored
   WeakLinkAnswers answers_;
   std::map<std::int64_t, std::int64_t> settled_;
   std::map<std::int64_t, ClientMatch> matches_;
@@ -206,6 +272,38 @@ bool askEveryWeakPair(ClientMatches& matches, Ask ask) {
     matches.answer(*pair, *same);
   }
   return true;
+}
+
+// The link to the office client `client` remembered: the source's number
+// for it kept in its client number (or social security number, for an
+// older program's code of that form), cut to the column, where it holds
+// none. A number it holds is the office's own, or another link's, and
+// stays. Nothing for an empty number.
+enum class NumberColumn { ClientNo, SocialSecurity };
+void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::string& number, NumberColumn where);
+
+// Decides, under the asking rule, about a source client whose match is the
+// first of several candidates: `ask` is asked about the match in hand
+// (`n` of `count`), and Yes ("add a new client") about a weak match says
+// only that the client here is another person: the next candidate is asked
+// about before a new client is added. Any other answer, and any other rule,
+// decides at once. The matches keep each answer of Yes as a refused pair,
+// and an answer of No about a weak match as a confirmed one.
+template <class Ask>
+ExistingClientDecision walkCandidates(ClientMatches& matches, std::int64_t key, int policy, Ask ask) {
+  std::size_t n = 0;
+  for (;;) {
+    const ClientMatch match = matches.of(key);
+    const std::size_t count = n + match.candidates;
+    const ExistingClientDecision decision = ask(match, ++n, count);
+    if (policy == kPromptPolicy && match.weak && decision == ExistingClientDecision::TestsOnly)
+      matches.answer({key, match.existing}, true);
+    if (policy != kPromptPolicy || decision != ExistingClientDecision::AddNew || !match.weak ||
+        match.candidates < 2)
+      return decision;
+    matches.answer({key, match.existing}, false);
+    if (matches.of(key).existing <= 0) return decision;
+  }
 }
 
 // The text as the office's `column` of `table` stores it: cut to the

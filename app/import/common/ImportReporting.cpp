@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "jet/Connection.h"
 #include "jet/DbError.h"
 #include "jet/DbaseFolder.h"
 #include "shell/Clock.h"
@@ -54,8 +55,15 @@ void ImportErrorLog::diskRefused(DiskRefusal refusal) {
 }
 
 void stopWhenDiskFull(const ImportError& error) {
-  if (runningLog && error.number == jet::errorNumberOf(jet::ErrorKind::DiskFull))
+  if (runningLog && (error.number == jet::errorNumberOf(jet::ErrorKind::DiskFull) ||
+                     error.number == jet::errorNumberOf(jet::ErrorKind::ReadOnly)))
     runningLog->diskRefused({false, error});
+}
+
+void checkOfficeTakesWrites(jet::Connection& office) {
+  // A write that changes nothing is refused as the first real one would be,
+  // with the same words: write-protected, or found damaged when opened.
+  office.execute("DELETE FROM Client WHERE 0");
 }
 
 namespace {
@@ -75,9 +83,15 @@ void runsLogRefused(const std::string& logPath, int systemError) {
   runningLog->diskRefused({true, {jet::errorNumberOf(kind), logRefusedText(logPath, systemError)}});
 }
 
+std::string stoppedAtText(const DiskRefusal& refusal) {
+  const bool readOnly = !refusal.log && refusal.error.number == jet::errorNumberOf(jet::ErrorKind::ReadOnly);
+  return readOnly ? "The import stopped at the first write the office database refused."
+                  : "The import stopped at the first write the disk refused.";
+}
+
 std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
                             int logError) {
-  std::string text = " The import stopped at the first write the disk refused. " + refusal.error.description +
+  std::string text = " " + stoppedAtText(refusal) + " " + refusal.error.description +
                      ". By then " + soFar + " had been imported.";
   if (refusal.log) {
     text += " The log file lacks the entries from there on, its closing lines too.";

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace orvalis::jet {
+class Connection;
+}  // namespace orvalis::jet
+
 namespace orvalis::import {
 
 // The run's date and time as its log blocks show them (the settings'
@@ -60,11 +64,20 @@ void setRunningImportLog(ImportErrorLog* log);
 // already has. A full disk also stops the run.
 bool reportError(const ImportError& error, const std::string& prefix = {}, const std::string& suffix = {});
 
-// Stops the run in hand when `error` is a full disk.
+// Stops the run in hand when `error` is a full disk, or the office refusing
+// writes (it can only be read): every later write would be refused too.
 void stopWhenDiskFull(const ImportError& error);
+
+// Before an import asks or writes anything: throws the jet::DbError the
+// office's first write would meet when it takes none (write-protected, or
+// found damaged and not to be worked on), naming why.
+void checkOfficeTakesWrites(jet::Connection& office);
 // The run's log could not be written (the error number): the run stops.
 void runsLogRefused(const std::string& logPath, int systemError);
 
+// "The import stopped at the first write the disk refused." (or "the
+// office database refused", for an office that can only be read).
+std::string stoppedAtText(const DiskRefusal& refusal);
 // What the closing box adds for a run the disk stopped: what was refused,
 // that the run stopped there, how far it got (`soFar`, "3 clients, 2
 // hearing aids and 5 tests"), and whether its log is whole: `logError`,

@@ -90,6 +90,15 @@ struct PaymentAdjust {
 
 std::vector<std::int64_t>* unitServices = nullptr;  // services recorded by the client unit in hand
 
+// What the log and the question say of a client found here: by its name,
+// or by its number where it holds the imported one's under another name.
+std::string reportOf(const ClientMatch& match, const std::string& first, const std::string& last,
+                     const std::string& number) {
+  return std::string(match.sameName ? "Existing Client found with the same name."
+                                    : "Existing Client found with the same Client No.") +
+         " First Name:'" + first + "' and Last Name: ' " + last + "'" + "and Client No: '" + number + "'. ";
+}
+
 // A client rolled back: its counts and pending links go with it.
 void forgetClientUnit(const std::array<int, 11>& countersBefore, std::size_t servicesAwaiting, std::size_t dslAwaiting,
                       const std::vector<std::int64_t>& recordedServices) {
@@ -127,7 +136,7 @@ void importClients(MergeDatabases& dbs) {
     // Matched all at once, before the first is written: an office client
     // goes to the source client it is most firmly linked to, whatever comes
     // first, and the clients this run adds are nobody's match.
-    matches = matchSourceClients(dbs.current, clients, state.weakLinkAnswers);
+    matches = matchSourceClients(dbs.source, dbs.current, clients, state.weakLinkAnswers);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Client Import: ");
     return;
@@ -149,17 +158,28 @@ void importClients(MergeDatabases& dbs) {
     // asked with the slice committed, so that it holds no one's save.
     const ClientPlan plan = planClient(matches, row);
     const ClientMatch& match = plan.match;
-    const std::int64_t existing = plan.existing ? match.existing : 0;
-    const std::string report = std::string("Existing Client found with the same name.") + " First Name:'" + first +
-                               "' and Last Name: ' " + last + "'" + "and Client No: '" + number + "'. ";
+    std::int64_t existing = plan.existing ? match.existing : 0;
+    const std::string report = reportOf(match, first, last, number);
     ExistingClientDecision decision = ExistingClientDecision::AddNew;
     if (existing > 0) {
       showImportProgress("Importing Client: " + first + " " + last);
       if (state.existingClientPolicy == kPromptPolicy) slices.commit();
-      decision = decideExistingClient(
-          state.existingClientPolicy, report, "Importing Client Records",
-          match.weak ? weakLinkShown(describedPair(first + " " + last, match.held, match.source, "in the imported database"))
-                     : std::string());
+      // Each client here the imported one may be is shown in turn: Yes to
+      // one that is only weakly linked says it is another person.
+      decision = walkCandidates(matches, imported, state.existingClientPolicy,
+                                [&](const ClientMatch& asked, std::size_t n, std::size_t count) {
+                                  return decideExistingClient(
+                                      state.existingClientPolicy, reportOf(asked, first, last, number),
+                                      "Importing Client Records",
+                                      (asked.weak ? weakLinkShown(describedPair(first + " " + last, asked.held,
+                                                                                asked.source, "in the imported database",
+                                                                                asked.heldName),
+                                                                  weakLinkWhy(asked))
+                                                  : std::string()) +
+                                          (asked.weak ? candidateOfText(n, count) : std::string()));
+                                });
+      // The client the answer was about.
+      if (decision != ExistingClientDecision::AddNew) existing = matches.of(imported).existing;
     }
     const bool addedNew = existing == 0 || decision == ExistingClientDecision::AddNew;
     matches.settle(imported, addedNew ? 0 : existing, addedNew && state.existingClientPolicy == kPromptPolicy);
@@ -169,6 +189,9 @@ void importClients(MergeDatabases& dbs) {
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);
+        // A pair the person confirmed though the two differ is not asked
+        // about again by the next merge of this client.
+        if (!addedNew) matches.rememberTaken(dbs.current, imported);
         switch (decision) {
           case ExistingClientDecision::AddNew:
             writeImportLog(report + " (All Client information and tests added as a New Client).");
@@ -177,6 +200,9 @@ void importClients(MergeDatabases& dbs) {
           case ExistingClientDecision::TestsOnly:
             writeImportLog(report + " (Only client's tests are imported to the existing client, not a new client record).");
             dbs.current.update("Client", {{"CliDel", jet::Value(row["CliDel"].asBool())}}, "CliCode", existing);
+            // The link is kept: the client holds the imported client's number
+            // where it held none, and the next merge finds it by it.
+            keepSourceNumber(dbs.current, existing, number, NumberColumn::ClientNo);
             mapped = existing;
             break;
           case ExistingClientDecision::Stop:
@@ -196,7 +222,8 @@ void importClients(MergeDatabases& dbs) {
                                   "Imported Client Code: " + std::to_string(imported) + ".";
         if (match.refused > 0)
           writeImportLog(notTheSamePersonLog(match.refused, "the imported client",
-                                             "Imported Client Code: " + std::to_string(imported) + "."));
+                                             "Imported Client Code: " + std::to_string(imported) + ".",
+                                             weakLinkWhy(matches.asMatch({imported, match.refused}))));
         else if (match.namesake > 0)
           writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.namesake) +
                          ") was born " + match.namesakeBorn + ", and the imported client " + plan.born + added);

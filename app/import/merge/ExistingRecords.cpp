@@ -7,10 +7,12 @@
 #include <optional>
 #include <set>
 
+#include "db/ClientLinks.h"
 #include "db/QueryBuilder.h"
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
+#include "import/common/ImportReporting.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
 #include "jet/Connection.h"
@@ -56,30 +58,6 @@ std::string storedDateOf(const jet::Value& value) {
   return db::textToIsoDate(value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)).value_or("");
 }
 
-ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients,
-                                 const WeakLinkAnswers& answers) {
-  std::vector<SourceClient> clients;
-  for (const jet::Row& row : sourceClients) {
-    const std::string number = columnOf(row, "CliNo").asText();
-    const jet::Value deleted = columnOf(row, "CliDel");
-    clients.push_back({columnOf(row, "CliCode").asInteger(), columnOf(row, "CliName").asText(),
-                       columnOf(row, "CliLastName").asText(),
-                       isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored,
-                       {number, storedDateOf(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
-                        columnOf(row, "CliPhone1").asText()},
-                       !deleted.isNull() && deleted.asBool()});
-  }
-  return ClientMatches(current, clients, answers);
-}
-
-ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
-  ClientPlan plan;
-  plan.match = matches.of(columnOf(sourceClient, "CliCode").asInteger());
-  plan.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
-  plan.existing = plan.match.existing > 0;
-  return plan;
-}
-
 namespace {
 
 // Whether the current database holds the source's test `sourceTest` for
@@ -108,7 +86,7 @@ namespace {
 void planClientStep(jet::Connection& source, jet::Connection& current, const WeakLinkAnswers& answers,
                     const std::function<void(const jet::Row&, const ClientPlan&)>& each) {
   const std::vector<jet::Row> clients = source.query("SELECT * FROM Client ORDER BY CliCode");
-  const ClientMatches matches = matchSourceClients(current, clients, answers);
+  const ClientMatches matches = matchSourceClients(source, current, clients, answers);
   for (const jet::Row& client : clients) each(client, planClient(matches, client));
 }
 
@@ -163,7 +141,76 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
   return added;
 }
 
+// Whether an office client holds records of a source client as their copy
+// would stand: one of its tests, as the test copy compares them, or one of
+// its charges or payments, by their values. An earlier merge of the source
+// put them there, on a client it made or on one the person said was the
+// source client.
+class RecordsOfSourceClients {
+ public:
+  RecordsOfSourceClients(jet::Connection& source, jet::Connection& current)
+      : source_(source), current_(current), tests_(source, current) {}
+
+  bool heldBy(std::int64_t sourceClient, std::int64_t office) {
+    const jet::Value client(static_cast<long long>(sourceClient)), owner(static_cast<long long>(office));
+    for (const jet::Row& test : source_.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
+                                              "AND CliAidCode IS NULL AND TstTypeNo IN (1, 15) ORDER BY TstCode",
+                                              {client}))
+      if (tests_.held(test, owner, jet::Value())) return true;
+    const auto noAid = [](const jet::Row&, std::vector<jet::Field>& fields) { setField(fields, "AidCode", jet::Value()); };
+    const auto noService = [](const jet::Row&, std::vector<jet::Field>& fields) {
+      setField(fields, "serCode", jet::Value());
+    };
+    return held(rowsToAdd(source_, current_, "Services", "SerCode", "CliCode", sourceClient, office, noAid, {"AidCode"}),
+                "Services", sourceClient) ||
+           held(rowsToAdd(source_, current_, "Payments", "payCode", "CliCode", sourceClient, office, noService,
+                          {"serCode"}),
+                "Payments", sourceClient);
+  }
+
+ private:
+  // Some of the client's rows of `table` would not be added: they are held.
+  bool held(long long toAdd, const char* table, std::int64_t sourceClient) {
+    if (!source_.tableExists(table)) return false;
+    const long long rows = source_.scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CliCode = ?",
+                                          {jet::Value(static_cast<long long>(sourceClient))})
+                               .asInteger();
+    return toAdd < rows;
+  }
+
+  jet::Connection& source_;
+  jet::Connection& current_;
+  HeldTests tests_;
+};
+
 }  // namespace
+
+ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
+                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers) {
+  std::vector<SourceClient> clients;
+  for (const jet::Row& row : sourceClients) {
+    const std::string number = columnOf(row, "CliNo").asText();
+    const jet::Value deleted = columnOf(row, "CliDel");
+    clients.push_back({columnOf(row, "CliCode").asInteger(), columnOf(row, "CliName").asText(),
+                       columnOf(row, "CliLastName").asText(),
+                       isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored,
+                       {number, storedDateOf(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
+                        columnOf(row, "CliPhone1").asText()},
+                       !deleted.isNull() && deleted.asBool(),
+                       db::kMergeLinks});
+  }
+  RecordsOfSourceClients records(source, current);
+  return ClientMatches(current, clients, answers,
+                       [&records](std::int64_t key, std::int64_t office) { return records.heldBy(key, office); });
+}
+
+ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
+  ClientPlan plan;
+  plan.match = matches.of(columnOf(sourceClient, "CliCode").asInteger());
+  plan.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
+  plan.existing = plan.match.existing > 0;
+  return plan;
+}
 
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
                                              const MergeChoices& choices, const WeakLinkAnswers& answers) {
@@ -308,7 +355,7 @@ WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const Me
   if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return;
   const std::vector<jet::Row> rows = source.query("SELECT * FROM Client ORDER BY CliCode");
   for (const jet::Row& row : rows) clients_.emplace(columnOf(row, "CliCode").asInteger(), row);
-  matches_ = matchSourceClients(current, rows);
+  matches_ = matchSourceClients(source, current, rows);
   for (const ClientPair& pair : matches_.weakPairs()) all_.push_back(pairOf(pair));
 }
 
@@ -318,6 +365,9 @@ WeakPair WeakPairs::pairOf(const ClientPair& p) const {
   pair.name = columnOf(client, "CliName").asText();
   const std::string last = columnOf(client, "CliLastName").asText();
   if (!last.empty()) pair.name += (pair.name.empty() ? "" : " ") + last;
+  const ClientMatch match = matches_.asMatch(p);
+  pair.hereName = match.heldName;
+  pair.why = weakLinkWhy(match);
   pair.here = heldParticulars(current_, p.office);
   const auto held = current_.query("SELECT * FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(p.office))});
   if (!held.empty()) pair.here.address = addressOf(held.front());
@@ -334,6 +384,14 @@ std::size_t WeakPairs::clients() const {
   return keys.size();
 }
 
+bool WeakPairs::oneCandidateEach() const {
+  std::map<std::int64_t, int> pairsOf;
+  for (const WeakPair& pair : all_) ++pairsOf[pair.sourceClient];
+  for (const auto& [client, pairs] : pairsOf)
+    if (pairs > 1 || matches_.of(client).candidates > 1) return false;
+  return true;
+}
+
 std::optional<WeakPair> WeakPairs::next() const {
   const std::optional<ClientPair> pair = matches_.unanswered();
   if (!pair) return std::nullopt;
@@ -345,7 +403,7 @@ void WeakPairs::answer(const WeakPair& pair, bool same) { matches_.answer({pair.
 namespace {
 
 std::string describedWeakPair(const WeakPair& pair) {
-  return describedPair(pair.name, pair.here, pair.imported, "in the imported database");
+  return describedPair(pair.name, pair.here, pair.imported, "in the imported database", pair.hereName);
 }
 
 }  // namespace
@@ -355,15 +413,26 @@ std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourceP
   constexpr std::size_t kShown = 4;  // a list a person reads, on one screen
   const auto& all = pairs.all();
   const long long clients = static_cast<long long>(pairs.clients());
-  std::string text = "The imported database '" + fileNameOf(sourcePath) + "' holds " +
+  bool byNumber = false;  // a client number held here under another name or birth date
+  for (const WeakPair& pair : all) byNumber = byNumber || pair.why != kNoMoreThanTheName;
+  std::string text =
+      byNumber ? "The imported database '" + fileNameOf(sourcePath) + "' holds " +
+                     plural(clients, "client that may be a client", "clients that may be clients") +
+                     " of this office ('" + fileNameOf(currentPath) + "'), though not all they hold is the same:"
+               : "The imported database '" + fileNameOf(sourcePath) + "' holds " +
                      plural(clients, "client that shares", "clients that share") +
                      " no more than the name, address or phone with a client of this office ('" +
                      fileNameOf(currentPath) + "'): no client number or birth date is the same on both.";
-  for (std::size_t i = 0; i < all.size() && i < kShown; ++i) text += "\n\n" + describedWeakPair(all[i]);
+  for (std::size_t i = 0; i < all.size() && i < kShown; ++i)
+    text += "\n\n" + (byNumber ? "The imported client " + all[i].why + " the client of this office:\n" : std::string()) +
+            describedWeakPair(all[i]);
   if (all.size() > kShown) text += "\n\nand " + plural(static_cast<long long>(all.size() - kShown), "more pair.", "more pairs.");
   if (all.size() == 1)
     return text + "\n\nAre they the same person?\nYes: they are one person: " + takenAsText(policy) +
            ".\nNo: they are two people: the imported client is added as a new client.\nCancel: nothing is imported.";
+  if (!pairs.oneCandidateEach())
+    return text + "\n\nAn imported client may be any of several clients of this office, so you are asked about each "
+                  "pair in turn, one at a time.\nOK: the first pair is shown.\nCancel: nothing is imported.";
   return text + "\n\nDo you want to answer for each pair in turn?\nYes: you are asked about each pair, one at a "
                 "time.\nNo: you answer once for all of them, in the next box.\nCancel: nothing is imported.";
 }
@@ -376,7 +445,7 @@ std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy) {
 
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy) {
   return import::weakPairQuestion(describedWeakPair(pair), policy,
-                                  "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". ");
+                                  "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". ", pair.why);
 }
 
 std::string additionsQuestion(const AdditionsToExisting& a, const std::string& sourcePath) {
@@ -421,6 +490,9 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     if (!source->tableExists("Client") || !source->tableExists("Test")) return true;
     checkMergeSource(*source, sourcePath);
     current = jet::ConnectionRegistry::shared(currentPath);
+    // An office that takes no write is refused by the run with one box;
+    // nothing is asked before.
+    checkOfficeTakesWrites(*current);
     pairs.emplace(*source, *current, choices);
   } catch (const std::exception&) {
     return true;  // a source that cannot be read is refused by the run, with its message
@@ -430,14 +502,17 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
   const BoxStyle asked = BoxButtons::YesNoCancel | BoxIcon::Question;
   if (!pairs->all().empty()) {
     const std::size_t listed = pairs->all().size();
-    const BoxAnswer first = messageBox(weakPairsQuestion(*pairs, sourcePath, currentPath, policy), asked, title);
+    const bool forAllOffered = listed > 1 && pairs->oneCandidateEach();
+    const BoxAnswer first = messageBox(weakPairsQuestion(*pairs, sourcePath, currentPath, policy),
+                                       listed == 1 || forAllOffered ? asked : BoxButtons::OKCancel | BoxIcon::Question,
+                                       title);
     if (first == BoxAnswer::Cancel) return false;
     std::size_t n = 0;
     std::optional<bool> forAll;  // one answer for every pair
     if (listed == 1) {
       pairs->answer(pairs->all().front(), first == BoxAnswer::Yes);
       n = 1;
-    } else if (first == BoxAnswer::No) {
+    } else if (forAllOffered && first == BoxAnswer::No) {
       const BoxAnswer all = messageBox(allWeakPairsQuestion(*pairs, policy), asked, title);
       if (all == BoxAnswer::Cancel) return false;
       forAll = all == BoxAnswer::Yes;

@@ -32,17 +32,20 @@ class Row;
 namespace orvalis::import::merge {
 
 // The source's clients, in the order the client step reads them, matched
-// with the current database's by the imports' one matcher: the same first
-// and last name (as the current database would store them, cut to their
-// columns), the same number when the source's number is a number, not born
-// on another day, not deleted here unless deleted in the source too; the
-// number, then the birth date, then the address or phone decide between
-// namesakes, and each office client goes to the source client it is most
-// firmly linked to. `answers` are the operator's about weak pairs (a pair
-// nobody was asked about is taken as the match has it). Reads the current
-// database only.
-ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients,
-                                 const WeakLinkAnswers& answers = {});
+// with the current database's by the imports' one matcher: the source's
+// client number first (a client here holding it, whatever its name or
+// birth date, is a candidate), then the same first and last name (as the
+// current database would store them, cut to their columns), the same
+// number when the source's number is a number, not born on another day,
+// not deleted here unless deleted in the source too; the number, then the
+// birth date, then the address or phone decide between namesakes, and each
+// office client goes to the source client it is most firmly linked to. A
+// client here that holds the source client's own tests, charges or
+// payments, as an earlier merge of the source left them, is that client.
+// `answers` are the operator's about weak pairs (a pair nobody was asked
+// about is taken as the match has it). Reads both databases only.
+ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
+                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers = {});
 
 // What the client step decides for each source client before it writes:
 // its match, and whether it is taken as that client.
@@ -101,6 +104,8 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
 // or phone), with what tells them apart for the person asked.
 struct WeakPair {
   std::string name;
+  std::string hereName;  // the client here's, as stored
+  std::string why;       // as weakLinkWhy says it
   ClientParticulars here, imported;
   std::int64_t sourceClient = 0;
   std::int64_t officeClient = 0;
@@ -120,6 +125,10 @@ class WeakPairs {
   const std::vector<WeakPair>& all() const { return all_; }
   // How many source clients they are.
   std::size_t clients() const;
+  // Whether each of those source clients may be one client here only: then
+  // one answer may serve for all of them; where one may be any of several,
+  // each pair is asked about in turn.
+  bool oneCandidateEach() const;
   // The next pair to answer about; none when all are answered.
   std::optional<WeakPair> next() const;
   void answer(const WeakPair& pair, bool same);
@@ -138,7 +147,9 @@ class WeakPairs {
 // (11 or 12), with the names of the two databases: one pair is answered
 // Yes (the same person), No or Cancel (the import does not start); several
 // are answered pair by pair (Yes), together in the next box (No), or not at
-// all (Cancel: the import does not start).
+// all (Cancel: the import does not start); several where a source client
+// may be any of several clients here are said to be asked pair by pair
+// (OK), or not at all (Cancel).
 std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourcePath, const std::string& currentPath,
                               int policy);
 // The question about all of them at once: Yes, No or Cancel.

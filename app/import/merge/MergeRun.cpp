@@ -91,6 +91,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   try {
     source = openSource(sourcePath);
     current = jet::ConnectionRegistry::shared(currentPath);
+    // An office that takes no write stops the run here, with one box.
+    checkOfficeTakesWrites(*current);
     opened.emplace(*source, *current);
   } catch (const std::exception& e) {
     const ImportError error = importErrorOf(e);
@@ -170,7 +172,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   state.log.holdWhileOpen(nullptr);
   bool interrupted = state.importCancelFlag;
   if (interrupted) writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
-  if (errorLog.diskRefusal()) writeImportLog("The import stopped at the first write the disk refused.");
+  if (const auto& refusal = errorLog.diskRefusal()) writeImportLog(stoppedAtText(*refusal));
   writeCounterSummary();
   writeImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
   writeImportLog(std::string(54, '-'));

@@ -1,5 +1,6 @@
 #include "import/older/ClientImport.h"
 
+#include "db/ClientLinks.h"
 #include "import/common/RowInsert.h"
 #include "import/older/AddressParsing.h"
 #include "import/older/ImportSteps.h"
@@ -118,7 +119,9 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
     if (isNameless(row)) continue;
     const ClientName name = splitClientName(row.name);
     clients.push_back({static_cast<std::int64_t>(i), name.first, name.last, numberMatchOf(name, row.CCode),
-                       {row.CCode, {}, oldClientStreet(row), row.phone}});
+                       {row.CCode, {}, oldClientStreet(row), row.phone},
+                       false,
+                       db::kOlderLinks});
   }
   return ClientMatches(office, clients);
 }
@@ -164,8 +167,9 @@ ClientName splitClientName(const std::string& whole) {
 namespace {
 
 // What the log and the question say of an old client found here.
-std::string existingReport(const OldClientRow& row, const ClientName& name, bool nameless) {
+std::string existingReport(const OldClientRow& row, const ClientName& name, bool nameless, bool sameName = true) {
   const std::string heading = nameless     ? "Existing Client found with the same address, phone and notes."
+                              : !sameName  ? "Existing Client found with the same Client No."
                               : name.split ? "Existing Client found with the same name and Client No."
                                            : "Existing Client found with the same name or Client No.";
   return heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" + "and Client#: '" +
@@ -174,7 +178,7 @@ std::string existingReport(const OldClientRow& row, const ClientName& name, bool
 
 std::string oldPair(const OldClientRow& row, const ClientMatch& match) {
   const ClientName name = splitClientName(row.name);
-  return describedPair(name.first + " " + name.last, match.held, match.source, "in the old database");
+  return describedPair(name.first + " " + name.last, match.held, match.source, "in the old database", match.heldName);
 }
 
 }  // namespace
@@ -185,7 +189,8 @@ bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches
   if (policy != kTestsOnly && policy != kSkipClient) return true;
   return askEveryWeakPair(matches, [&](const ClientPair& pair) -> std::optional<bool> {
     const OldClientRow& row = rows.at(static_cast<std::size_t>(pair.key));
-    switch (messageBox(weakPairQuestion(oldPair(row, matches.of(pair.key)), policy),
+    const ClientMatch match = matches.asMatch(pair);
+    switch (messageBox(weakPairQuestion(oldPair(row, match), policy, {}, weakLinkWhy(match)),
                        BoxButtons::YesNoCancel | BoxIcon::Question, "Importing Client Records...")) {
       case BoxAnswer::Yes: return true;
       case BoxAnswer::No: return false;
@@ -194,20 +199,32 @@ bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches
   });
 }
 
-OldClientPlan planOldClient(const OldClientRow& row, const ClientMatch& match,
-                            const std::function<void()>& beforeQuestion) {
+OldClientPlan planOldClient(const OldClientRow& row, ClientMatches& matches, std::int64_t key,
+                            const ClientMatch& found, const std::function<void()>& beforeQuestion) {
   auto& state = orvadosImport();
   yieldToWindow();
   state.importExistingPolicy = oldClientPolicy();
   yieldToWindow();
   OldClientPlan plan;
-  plan.match = match;
-  if (match.existing <= 0) return plan;
+  plan.match = found;
+  if (found.refused > 0) plan.refusedWhy = weakLinkWhy(matches.asMatch({key, found.refused}));
+  if (found.existing <= 0) return plan;
   const ClientName name = splitClientName(row.name);
+  const bool nameless = isNameless(row);
   if (state.importExistingPolicy == kPromptPolicy && beforeQuestion) beforeQuestion();
-  plan.decision = decideExistingClient(state.importExistingPolicy, existingReport(row, name, isNameless(row)),
-                                       "Importing Client Records...",
-                                       match.weak ? weakLinkShown(oldPair(row, match)) : std::string());
+  const auto ask = [&](const ClientMatch& asked, std::size_t n, std::size_t count) {
+    return decideExistingClient(
+        state.importExistingPolicy, existingReport(row, name, nameless, asked.sameName), "Importing Client Records...",
+        asked.weak ? weakLinkShown(oldPair(row, asked), weakLinkWhy(asked)) + candidateOfText(n, count) : std::string());
+  };
+  // A row without a name or code is no source client of the matches.
+  if (nameless) {
+    plan.decision = ask(found, 1, 1);
+    return plan;
+  }
+  plan.decision = walkCandidates(matches, key, state.importExistingPolicy, ask);
+  // The client the answer was about.
+  if (plan.decision != ExistingClientDecision::AddNew) plan.match = matches.of(key);
   return plan;
 }
 
@@ -221,13 +238,11 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, c
     if (existing <= 0) {
       if (plan.match.refused > 0)
         writeOrvadosImportLog(notTheSamePersonLog(plan.match.refused, "the old client",
-                                                  "Orvados Client Code: " + code + "."));
-      writeOrvadosImportLog(" New Client added. First Name: '" + name.first + "' and Last Name: '" + name.last +
-                            "' and Client No: '" + code + "'. ");
+                                                  "Orvados Client Code: " + code + ".", plan.refusedWhy));
     } else {
       ++state.impExistClientCount;
       showImportProgress("Importing Client: " + row.name);
-      const std::string report = existingReport(row, name, nameless);
+      const std::string report = existingReport(row, name, nameless, plan.match.sameName);
       switch (plan.decision.value_or(ExistingClientDecision::Skip)) {
         case ExistingClientDecision::Stop:
           state.importCancelFlag = -1;
@@ -237,6 +252,10 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, c
           writeOrvadosImportLog(report +
                                 " (Only client's tests are imported to the existing client, not a new client record).");
           office.update("Client", {{"CliDel", false}}, "CliCode", existing);
+          // The link is kept: the client holds the old code where it held
+          // none, and the next import finds it by it.
+          keepSourceNumber(office, existing, code,
+                           isSocSecCode(code) ? NumberColumn::SocialSecurity : NumberColumn::ClientNo);
           return existing;
         case ExistingClientDecision::Skip:
           writeOrvadosImportLog(report + " (No records related to this client imported).");
@@ -248,6 +267,10 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, c
     }
     const std::int64_t added =
         addNewClient(office, row, name, "Orvados Client Code: " + code + ". Name: " + row.name);
+    // Said once it is stored, never before a write the office refuses.
+    if (existing <= 0)
+      writeOrvadosImportLog(" New Client added. First Name: '" + name.first + "' and Last Name: '" + name.last +
+                            "' and Client No: '" + code + "'. ");
     if (nameless) orvadosImport().namelessClientsFound.insert(added);
     ++state.impClientCount;
     showImportProgress("Importing Client: " + row.name);

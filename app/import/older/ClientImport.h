@@ -64,14 +64,18 @@ std::string oldClientStreet(const OldClientRow& row);
 bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches& matches);
 
 // What the run does with an old client row, decided before its unit opens:
-// its match, and for a client found here the rule's decision, asked under
-// "Prompt what to do" (after `beforeQuestion`, which lets the office go).
+// its match (`found`, as findOldClient gives it for the row keyed `key` of
+// `matches`), and for a client found here the rule's decision, asked under
+// "Prompt what to do" (after `beforeQuestion`, which lets the office go),
+// where each client here the old one may be is shown in turn. The plan's
+// match is the client the decision is about.
 struct OldClientPlan {
   ClientMatch match;
   std::optional<ExistingClientDecision> decision;  // for a client found here
+  std::string refusedWhy;  // how the client here the person refused was linked to it
 };
-OldClientPlan planOldClient(const OldClientRow& row, const ClientMatch& match,
-                            const std::function<void()>& beforeQuestion);
+OldClientPlan planOldClient(const OldClientRow& row, ClientMatches& matches, std::int64_t key,
+                            const ClientMatch& found, const std::function<void()>& beforeQuestion);
 
 // The office CliCode the old client went to (new or existing), or -2 when
 // nothing of it is to be imported. `plan` is the row's, from planOldClient.

@@ -165,9 +165,9 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     try {
       // Decided before the unit opens: a question under "Prompt what to do"
       // is asked with the slice committed.
-      const OldClientPlan plan = planOldClient(client, findOldClient(office, client, matches, key,
-                                                                     state.namelessClientsFound),
-                                               [&slices] { slices.commit(); });
+      const OldClientPlan plan =
+          planOldClient(client, matches, key, findOldClient(office, client, matches, key, state.namelessClientsFound),
+                        [&slices] { slices.commit(); });
       const bool addedNew = plan.match.existing <= 0 || plan.decision == ExistingClientDecision::AddNew;
       matches.settle(key, addedNew ? 0 : plan.match.existing,
                      addedNew && state.importExistingPolicy == kPromptPolicy);
@@ -177,6 +177,9 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client, plan);
+      // A pair the person confirmed though the two differ is not asked
+      // about again by the next import of this client.
+      if (!addedNew && (code > 0 || plan.decision == ExistingClientDecision::Skip)) matches.rememberTaken(office, key);
       // Of a client found here nothing of the row is stored.
       if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
@@ -410,6 +413,8 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     old->onTableRead(noteUnknownCodePage);
     checkOldTables(*old);
     office = jet::ConnectionRegistry::shared(currentPath);
+    // An office that takes no write stops the run here, with one box.
+    checkOfficeTakesWrites(*office);
   } catch (const std::exception& e) {
     const ImportError error = importErrorOf(e);
     ++state.impErrorCount;
@@ -441,7 +446,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
 
   bool interrupted = state.importCancelFlag == -1;
   if (interrupted) writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
-  if (errorLog.diskRefusal()) writeOrvadosImportLog("The import stopped at the first write the disk refused.");
+  if (const auto& refusal = errorLog.diskRefusal()) writeOrvadosImportLog(stoppedAtText(*refusal));
   writeClosingEntries();
   // Nothing is said done before the disk holds it.
   if (!syncImportToDisk(state.log, state.importLogPath, *fast)) interrupted = true;

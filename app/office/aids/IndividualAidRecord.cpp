@@ -6,7 +6,7 @@
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
 #include "shell/MessageBox.h"
-#include "shell/ShellState.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 #include "textcase/NameCase.h"
 
@@ -18,11 +18,10 @@ std::string normalizedEar(const std::string& typed) {
 }
 
 bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purchaseDate) {
-  if (isPickedDate(warrantyDate) && isPickedDate(purchaseDate)) return true;
-  messageBox("You should enter the date in this format: " + shellState().generalDateFormat +
-             " . The record is not saved!");
-  focusRefusedDate(isPickedDate(warrantyDate) ? "PDate" : "WDate");
-  return false;
+  constexpr std::string_view before = "You should enter the date in this format: ";
+  constexpr std::string_view after = " . The record is not saved!";
+  return pickedDateAccepted(warrantyDate, before, after, "WDate") &&
+         pickedDateAccepted(purchaseDate, before, after, "PDate");
 }
 
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode) {

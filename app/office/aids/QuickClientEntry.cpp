@@ -5,7 +5,7 @@
 #include "office/GuardedSave.h"
 #include "office/ClientDuplicates.h"
 #include "shell/MessageBox.h"
-#include "shell/ShellState.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
@@ -33,12 +33,14 @@ bool QuickClientEntry::save(const QuickClientValues& typed) {
   try {
     if (!clientDuplicatesAccepted(db_, {v.firstName, v.lastName, {}, v.number}, saved_ ? clientCode_ : 0))
       return false;
-    if (!isPickedDate(v.birthDate)) {
-      messageBox("You should enter 'Client Birthdate' in this format: " + shellState().generalDateFormat +
-                 " . The record is not saved!");
-      focusRefusedDate("cbDate");
+    if (!pickedDateAccepted(v.birthDate, "You should enter 'Client Birthdate' in this format: ",
+                            " . The record is not saved!", "cbDate"))
       return false;
-    }
+    // The birth date saved before is left as it stands; one typed after
+    // today is not taken.
+    if ((!saved_ || v.birthDate != copy_.birthDate) &&
+        !birthDateNotAfterToday(v.birthDate, "Client Birthdate", "cbDate"))
+      return false;
     std::int64_t code = clientCode_;
     if (saved_ && db_.scalar("SELECT COUNT(*) FROM Client WHERE CliDel = 0 AND CliCode = ?", {clientCode_})
                           .asInteger() == 0) {

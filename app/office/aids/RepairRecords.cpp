@@ -6,6 +6,7 @@
 #include "db/QueryBuilder.h"
 #include "shell/ShellTables.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
@@ -80,6 +81,7 @@ std::string RepairBook::currentCompany() const {
 
 void RepairBook::reload(std::optional<std::int64_t> show) {
   rows_ = repairsOfAid(db_, cliAidCode_, shellTables().sortOrderTexts.officeAidRepair);
+  ++reads_;
   currentRow_ = rows_.empty() ? -1 : 0;
   if (show) {
     for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -104,16 +106,11 @@ void RepairBook::newOrCancel() {
 }
 
 bool RepairBook::save(const RepairEntry& entry) {
-  if (!isPickedDate(entry.sentDate)) {
-    messageBox("You should enter 'Aid sent date' in this format: 'yyyy/mm/dd'. The record has not saved!");
-    focusRefusedDate("TDate1(0)");
+  if (!pickedDateAccepted(entry.sentDate, "You should enter 'Aid sent date' in this format: '",
+                          "'. The record has not saved!", "TDate1(0)") ||
+      !pickedDateAccepted(entry.backDate, "You should enter 'Aid back date' in this format: '",
+                          "'. The record has not saved!", "TDate1(1)"))
     return false;
-  }
-  if (!isPickedDate(entry.backDate)) {
-    messageBox("You should enter 'Aid back date' in this format: 'yyyy/mm/dd'. The record has not saved!");
-    focusRefusedDate("TDate1(1)");
-    return false;
-  }
   if (!newRepairPending_ && !current()) {
     if (messageBox("There is no current record!Do You want to create a new record?", BoxButtons::YesNo) ==
         BoxAnswer::Yes)

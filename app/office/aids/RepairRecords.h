@@ -66,6 +66,11 @@ class RepairBook {
   const std::vector<RepairRecord>& rows() const { return rows_; }
   // The shown repair; none while adding a new one.
   const RepairRecord* current() const;
+  // How many times the rows were read from the office: a window keeps the
+  // typing of a refused save on screen only while this stands, for a save
+  // that read them again (another user's change shown as stored) put other
+  // values behind what the window shows.
+  int reads() const { return reads_; }
   // The company name of the shown repair (empty when none).
   std::string currentCompany() const;
 
@@ -93,6 +98,7 @@ class RepairBook {
   std::vector<RepairRecord> rows_;
   int currentRow_ = -1;
   int mode_ = 0;
+  int reads_ = 0;
   bool newRepairPending_ = false;
 };
 

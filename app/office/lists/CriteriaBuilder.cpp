@@ -5,6 +5,8 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/DateFieldChecks.h"
+#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office::lists {
 
@@ -46,10 +48,13 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
       c.comparison = *db::parseComparison(kComparisons[static_cast<std::size_t>(comparison[b])]);
       if (dateRows[row]) {
         // Read in the office's own date format alone, never in an order
-        // guessed from the numbers.
+        // guessed from the numbers; a text that is no date is refused as
+        // the record windows refuse one, naming the row and the format.
         auto when = parseTypedDate(values[b], format);
         if (!when) {
-          messageBox("oldRunCriter_Error: Type mismatch. 13");
+          messageBox(officeDateFormatSentence("You should enter '" + list.columns()[row].caption + "' in this format: ",
+                                              " . The list is not changed!"));
+          focusRefusedDate("CSearch(" + std::to_string(b) + ")");
           return std::nullopt;
         }
         c.value = jet::Value(isoDateText(*when));
@@ -65,7 +70,9 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
 
 bool CriteriaBuilder::applyListCriteria(RecordsList& list) {
   auto groups = RunCriter(list);
-  if (!groups || groups->empty()) {
+  // The refusal has said what to mend: the list is left as it was.
+  if (!groups) return false;
+  if (groups->empty()) {
     messageBox("No criteria is defined!");
     return false;
   }

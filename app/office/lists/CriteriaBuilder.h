@@ -36,8 +36,10 @@ class CriteriaBuilder {
   std::array<int, kCriteriaBoxes> comparison{};       // List1(b), index in kComparisons
   std::array<bool, kCriteriaRows - 1> andPair{};      // fchk1(k) pressed; fchk1(k+5) otherwise
 
-  // The groups of the filled rows; nullopt after its error box when a date
-  // row holds no date. An empty vector when no row is filled.
+  // The groups of the filled rows; nullopt when a box of a date row holds
+  // no date in the office's date format, after the box that names the row
+  // and the format, the keyboard back in that box. An empty vector when no
+  // row is filled.
   std::optional<std::vector<db::CriteriaGroup>> RunCriter(const RecordsList& list) const;
   // True when the list took the criteria.
   bool applyListCriteria(RecordsList& list);

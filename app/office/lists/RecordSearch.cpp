@@ -7,6 +7,8 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/DateFieldChecks.h"
+#include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::office::lists {
@@ -248,7 +250,9 @@ bool RecordSearch::run(bool prefix) {
       if (!when) {
         if (!prefix) {
           setScreenPointer(kPointerDefault);
-          messageBox("You should enter '" + box.caption + "' in this format: " + format + " . No record is searched!");
+          messageBox(officeDateFormatSentence("You should enter '" + box.caption + "' in this format: ",
+                                              " . No record is searched!"));
+          focusRefusedDate("CSearch(" + std::to_string(i) + ")");
           return false;
         }
         noDate = true;

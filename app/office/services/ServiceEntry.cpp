@@ -5,8 +5,8 @@
 #include "office/GuardedSave.h"
 #include "office/services/AmountText.h"
 #include "shell/MessageBox.h"
-#include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 
@@ -39,11 +39,8 @@ bool amountDiffers(const std::string& typed, std::int64_t storedAmount) {
 
 // A picker's date the save can store, or says how to type it.
 bool dateAccepted(const std::string& picked, const char* name, const char* picker) {
-  if (isPickedDate(picked)) return true;
-  messageBox(std::string("You should enter '") + name + "' in this format: " + shellState().generalDateFormat +
-             " . The record is not saved!");
-  focusRefusedDate(picker);
-  return false;
+  return pickedDateAccepted(picked, std::string("You should enter '") + name + "' in this format: ",
+                            " . The record is not saved!", picker);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "office/OfficeState.h"
 #include "shell/ShellState.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
@@ -382,12 +383,6 @@ void FrmDataEnter::showModel() {
   syncing_ = true;
   office::FormControls& c = model_->controls();
   setWindowTitle(q(model_->caption));
-  // The pickers' pattern of the general date format.
-  QString pattern = q(shellState().dateDisplayPattern);
-  if (pattern.isEmpty()) {
-    const int index = generalDateFormatIndex(shellState().generalDateFormat);
-    pattern = index < 0 ? QString("yyy/MM/dd") : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
-  }
 
   for (auto& [name, box] : lines_)
     if (box->text() != q(c.text(name))) box->setText(q(c.text(name)));
@@ -405,7 +400,7 @@ void FrmDataEnter::showModel() {
     else box->setCurrentIndex(box->findText(q(c.text(name))));
   }
   for (auto& [name, box] : pickers_) {
-    box->setDisplayPattern(pattern);
+    box->setDateFormat(generalDateFormatText());
     if (box->value() != q(c.text(name))) box->setValue(q(c.text(name)));
   }
   for (auto& [name, box] : socSecs_) box->setValue(q(c.text(name)));

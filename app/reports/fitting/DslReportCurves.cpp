@@ -62,14 +62,14 @@ ReportGraphArea areaOf(const ReportGraphBox& box) { return ReportGraphArea{box.l
 // A point's mark, on its value where it lies inside the page's window or on
 // its edge (`inside`); a value beyond it has its arrow at its frequency and
 // no mark, except on a threshold or limit printed by its marks alone
-// (`held`), which would otherwise be lost from the page: its mark stands on
-// the edge it lies beyond, its arrow beside it.
+// (`alone`), which would otherwise be lost from the page: its symbol stands
+// in on the edge it lies beyond, its arrow beside it.
 void pointMark(print::Printer& p, const std::string& symbol, double x, float y, bool inside,
-               const ReportGraphBox& box, bool held, ReportBeyondMarks& arrows) {
-  if (!inside && !held) return;
+               const ReportGraphBox& box, bool alone, ReportBeyondMarks& arrows) {
+  if (!inside && !alone) return;
   const double at = inside ? y : beyondMarkOf(x, y, box.top, box.bottom).y;
-  paintCurveMarker(p, symbol, x, at, kReportMarkerSize, box.left, box.right, box.top, box.bottom, held);
-  arrows.keepClearOfMarker(symbol, x, at, kReportMarkerSize);
+  paintCurveMarker(p, symbol, x, at, kReportMarkerSize, box.left, box.right, box.top, box.bottom, !inside);
+  arrows.keepClearOfMarker(symbol, x, at, kReportMarkerSize, !inside);
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
       const bool inside = drawn.level(x1, y1);
       // A curve printed by its marks alone keeps every one on the page.
-      const bool held = colour == print::kWhite;
-      if (!symbolAfter && symbols) pointMark(p, symbol, x1, y1, inside, box, held, *arrows);
+      const bool alone = colour == print::kWhite;
+      if (!symbolAfter && symbols) pointMark(p, symbol, x1, y1, inside, box, alone, *arrows);
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
@@ -131,7 +131,7 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
         // line would show nothing but rub out the curves it crosses.
         if (colour != print::kWhite) drawn.join(x1, y1, x2, y2);
       }
-      if (symbolAfter && symbols) pointMark(p, symbol, x1, y1, inside, box, held, *arrows);
+      if (symbolAfter && symbols) pointMark(p, symbol, x1, y1, inside, box, alone, *arrows);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));

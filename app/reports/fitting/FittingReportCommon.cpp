@@ -412,8 +412,8 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
 }
 
 void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held) {
-  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held);
+                      float right, float top, float bottom, bool standIn) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, standIn);
 }
 
 void paintSymbolScaled(print::Printer& p, const std::string& path, double x, double y, double width,

@@ -169,10 +169,10 @@ inline constexpr double kAudiogramMarkerSize = 8;
 // The legend lines' symbols, as high as the legend's capitals: a symbol 7
 // units wide leaves the text at its place, 10 units right of the line's start.
 inline constexpr double kLegendSymbolSize = 7;
-// A mark `held`, the only sign of its value, is never left out (see
-// paintReportMarker).
+// A curve's mark by the rule of every graph's marks (paintReportMarker);
+// `standIn`: a symbol on the edge for a level beyond it.
 void paintCurveMarker(print::Printer& printer, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held = false);
+                      float right, float top, float bottom, bool standIn = false);
 
 // Paints a picture stretched to a size and passes over any failure: a
 // missing symbol only costs the symbol.

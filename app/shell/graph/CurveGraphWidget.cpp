@@ -2,6 +2,7 @@
 #include "shell/graph/QtGraphColour.h"
 #include "shell/graph/GraphAxisLabels.h"
 #include "shell/graph/CurveLabelLayout.h"
+#include "shell/graph/CurveNumberPictures.h"
 #include "shell/graph/BeyondArrow.h"
 
 #include <QPainter>
@@ -117,6 +118,7 @@ constexpr double kArrowLength = kBeyondArrowLength, kArrowHead = kBeyondArrowHea
 
 struct Arrow {
   double x = 0, tipY = 0, outward = 1;  // outward: +1 down the picture, -1 up
+  double own = 0;                       // its level's x
   QColor colour;
   QRectF box() const {
     const double foot = tipY - outward * kArrowLength;
@@ -151,14 +153,16 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   auto map = [&](double x, double y) { return mapToWidget(left, top, right, bottom, frame, x, y); };
   const std::vector<GraphOp> ops = canvas_.sinceLastClear();
 
-  // The markers first: where each goes, and which are left out because a
-  // marker painted later (over it) would cover it, so that every marker
-  // shown reads whole instead of piling into an unreadable block.
+  // The markers first, by the rule of every graph's marks: each symbol on
+  // its point; each curve number where it reads whole, or left out where it
+  // would cover a symbol or a number painted later (over it), so that the
+  // numbers never pile into an unreadable block.
   struct Placed {
     QPixmap pixmap;
     QPoint corner;
     QRect inked;  // on the widget
     bool shown = true;
+    bool symbol = false;  // a measured point's symbol (or its stand-in), not a word
   };
   std::vector<std::optional<Placed>> markers(ops.size());
   std::vector<std::size_t> requested;
@@ -180,6 +184,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       a.outward = past.y() >= at.y() ? 1 : -1;
       a.tipY = a.outward > 0 ? std::min(at.y(), height() - 1.5) : std::max(at.y(), 1.5);
       a.x = std::clamp(at.x(), frame.left() + kArrowHead + 1, frame.right() - kArrowHead - 2);
+      a.own = at.x();
       a.colour = qColour(op.colour);
       arrows[i] = a;
       if (!op.curve.empty()) curveLines.push_back({op.curve, a.x, a.tipY - a.outward * kArrowLength, a.x, a.tipY});
@@ -203,7 +208,9 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     r.width = inked.width();
     r.height = inked.height();
     r.anchor = op.centred ? LabelAnchor::Centred : LabelAnchor::Hung;
-    r.held = op.held;
+    // (a picture hung from its point is always a number)
+    r.role = op.centred ? markRoleOfPicture(op.path, op.standIn) : MarkRole::Word;
+    m.symbol = isSymbol(r.role);
     r.hangX = inked.left();
     r.hangY = inked.top();
     m.inked = inked;
@@ -230,7 +237,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
 
   // The beyond marks placed as every graph places them (placeBeyondMarks,
   // as on paper): each level beyond has a mark of its own, whatever its
-  // colour, at its x or just beside the markers and marks it would cover.
+  // colour, nearest its own frequency, at its x or just beside the markers
+  // and marks it would cover.
   {
     std::vector<MarkBox> taken;
     for (const auto& m : markers)
@@ -238,12 +246,12 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         const QRectF r = QRectF(m->inked).adjusted(-1, -1, 1, 1);
         taken.push_back({r.left(), r.top(), r.right(), r.bottom()});
       }
-    // The arrow of a level whose held marker stands for it on the edge
-    // stands by that marker, wherever the labels moved it.
+    // The arrow of a level whose symbol stands in for it on the edge stands
+    // by that symbol, wherever it stepped aside.
     for (std::size_t i = 0; i < ops.size(); ++i) {
       if (!arrows[i]) continue;
       for (std::size_t j = 0; j < ops.size(); ++j)
-        if (markers[j] && markers[j]->shown && ops[j].held && ops[j].x1 == ops[i].x1 && ops[j].y1 == ops[i].y1)
+        if (markers[j] && markers[j]->shown && ops[j].standIn && ops[j].x1 == ops[i].x1 && ops[j].y1 == ops[i].y1)
           arrows[i]->x = QRectF(markers[j]->inked).center().x();
     }
     std::vector<EdgeMark> marks;
@@ -251,19 +259,25 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     for (auto& arrow : arrows) {
       if (!arrow) continue;
       const QRectF box = arrow->box();
-      marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0});
+      marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0, arrow->own});
       placed.push_back(&*arrow);
     }
+    // (the graph's levels, by the points its markers mark)
+    std::vector<double> frequencies;
+    for (const CurveLabelRequest& r : requests) frequencies.push_back(r.x);
     const std::vector<double> xs =
         placeBeyondMarks(marks, kArrowHead, kBeyondArrowSpacing, 1, taken, frame.left() + kArrowHead + 1,
-                         frame.right() - kArrowHead - 2);
+                         frame.right() - kArrowHead - 2, frequencies);
     for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->x = xs[i];
   }
 
   // Lines and pictures first, then the markers over every line, so that no
   // curve drawn after a marker runs through its number, and the texts last.
-  enum class Layer { Drawing, Markers, Texts };
-  for (Layer layer : {Layer::Drawing, Layer::Markers, Layer::Texts}) {
+  // Of the markers, the symbols go over the arrows: where a crowd of arrows
+  // has no room but over a symbol (a stand-in among the arrows of its own
+  // frequency), the symbol still reads whole, its value's only sign there.
+  enum class Layer { Drawing, Words, Arrows, Symbols, Texts };
+  for (Layer layer : {Layer::Drawing, Layer::Words, Layer::Arrows, Layer::Symbols, Layer::Texts}) {
     left = 0, top = 0, right = 1, bottom = 1;
     // Lines end at the frame, as they ended at the picture's edge before
     // it had room round it; the markers may stand across it.
@@ -271,8 +285,11 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     else painter.setClipping(false);
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const GraphOp& op = ops[i];
-      const bool marker = (op.kind == GraphOp::Kind::Picture && op.marker) || op.kind == GraphOp::Kind::Beyond;
-      const Layer opLayer = marker ? Layer::Markers : op.kind == GraphOp::Kind::Text ? Layer::Texts : Layer::Drawing;
+      Layer opLayer = Layer::Drawing;
+      if (op.kind == GraphOp::Kind::Beyond) opLayer = Layer::Arrows;
+      else if (op.kind == GraphOp::Kind::Picture && op.marker)
+        opLayer = markers[i] && markers[i]->symbol ? Layer::Symbols : Layer::Words;
+      else if (op.kind == GraphOp::Kind::Text) opLayer = Layer::Texts;
       if (op.kind != GraphOp::Kind::Scale && opLayer != layer) continue;
       switch (op.kind) {
         case GraphOp::Kind::Clear:

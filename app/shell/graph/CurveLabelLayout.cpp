@@ -49,20 +49,25 @@ LabelBox keptInside(LabelBox box, const CurveLabelArea& area) {
   return box;
 }
 
-// Where a label may stand, best first. A mark centred on its value has its
-// one place. A hung number stands first below and right of its point, as
+// Where a label may stand, best first. A symbol stands on its point, and a
+// stand-in, first, on its point moved inside the frame. A number centred
+// on its value has its one place, moved in from the frequency edges (8 kHz
+// is the right edge) and, where the graph has no room round it, from the
+// level edges. A hung number stands first below and right of its point, as
 // it hangs; then above it, to its left, beside it and under or over it,
 // each as near its point as the first.
 std::vector<LabelBox> placesFor(const CurveLabelRequest& r, const CurveLabelArea& area) {
   std::vector<LabelBox> places;
-  if (r.anchor == LabelAnchor::Centred) {
+  if (r.role != MarkRole::Word || r.anchor == LabelAnchor::Centred) {
     const LabelBox own{r.x - r.width / 2, r.y - r.height / 2, r.width, r.height};
+    if (r.role == MarkRole::Symbol) {
+      places.push_back(own);
+      return places;
+    }
+    // A stand-in stays inside, beside its arrow and clear of the graph's
+    // title.
     LabelBox place = keptInside(own, area);
-    // Across the level edges only: the frequency edges end the axis
-    // (8 kHz is the right edge), and a mark moved in from one still stands
-    // on its level. A held mark on an edge mostly stands for a value beyond
-    // it, beside its arrow: it stays inside, clear of the graph's title.
-    if (area.marksAcrossFrame && !r.held) place.top = own.top;
+    if (r.role == MarkRole::Word && area.marksAcrossFrame) place.top = own.top;
     places.push_back(place);
     return places;
   }
@@ -77,8 +82,8 @@ std::vector<LabelBox> placesFor(const CurveLabelRequest& r, const CurveLabelArea
 }
 
 // Where a label, its curve's only one, may stand beside its point when its
-// own places are all taken by held marks: above, right, left or below it,
-// clear of the held marks centred on the point (`markWidth` by
+// own places are all taken by symbols: above, right, left or below it,
+// clear of the symbols centred on the point (`markWidth` by
 // `markHeight`, the largest of them). Below comes last: a number under its
 // point, away from the line it names, reads as naming a curve lower down.
 std::vector<LabelBox> besidePlacesFor(const CurveLabelRequest& r, const CurveLabelArea& area, double apart,
@@ -154,43 +159,50 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
     for (std::size_t i = 0; i < n; ++i) count += placed[i].shown && requests[i].curve == curve;
     return count;
   };
-  const double upper = std::min(area.top, area.bottom), lower = std::max(area.top, area.bottom);
   const double low = std::min(area.left, area.right) + area.clear;
   const double high = std::max(area.left, area.right) - area.clear;
-  // A held mark, the only sign of its value, always shows. One standing on
-  // an edge for a value beyond the graph and crowding another held mark
-  // steps aside along that edge, a mark's width at a time, left and right
-  // in turn, to the first place clear of the held marks (a step up or down
-  // would read as a value inside the window); with none clear it keeps its
-  // own place.
-  for (std::size_t i = 0; i < n; ++i) placed[i].shown = placeable[i] && requests[i].held;
+  // Symbols and stand-ins always show. A stand-in crowding another symbol
+  // or stand-in steps aside along its edge, a mark's width at a time, left
+  // and right in turn, to the first place clear of them (a step up or down
+  // would read as a value inside the window) that stands nearer its own x
+  // than any other point's; with none such it keeps its own place.
+  std::vector<double> pointXs;
+  for (std::size_t i = 0; i < n; ++i)
+    if (placeable[i]) pointXs.push_back(requests[i].x);
+  const auto nearestItsOwn = [&](std::size_t i, double centre) {
+    const double own = std::fabs(centre - requests[i].x);
+    for (double x : pointXs)
+      if (std::fabs(x - requests[i].x) > 1e-6 && std::fabs(centre - x) <= own) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < n; ++i) placed[i].shown = placeable[i] && isSymbol(requests[i].role);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!placed[i].shown) continue;
-    const bool onEdge = requests[i].y <= upper || requests[i].y >= lower;
-    const auto crowdsHeld = [&] {
+    if (!placed[i].shown || requests[i].role != MarkRole::StandIn) continue;
+    const auto crowdsSymbol = [&] {
       for (std::size_t j = 0; j < n; ++j)
         if (j != i && placed[j].shown && crowds(i, j)) return true;
       return false;
     };
-    if (!onEdge || !crowdsHeld()) continue;
+    if (!crowdsSymbol()) continue;
     const LabelBox own = placed[i].box;
     bool clear = false;
     for (int k = 1; k <= 6 && !clear; ++k) {
       placed[i].box.left = own.left + (own.width + spacing.gap) * ((k + 1) / 2) * (k % 2 ? -1 : 1);
-      clear = placed[i].box.left >= low && placed[i].box.right() <= high && !crowdsHeld();
+      clear = placed[i].box.left >= low && placed[i].box.right() <= high &&
+              nearestItsOwn(i, placed[i].box.left + own.width / 2) && !crowdsSymbol();
     }
     if (!clear) placed[i].box = own;
   }
-  // The later label is drawn over the earlier: it keeps its place, and the
-  // earlier takes the first of its places clear of it, of every held mark
-  // and of the other curves' lines.
+  // Of the words, the later is drawn over the earlier: it keeps its place,
+  // and the earlier takes the first of its places clear of it, of every
+  // symbol and of the other curves' lines.
   for (std::size_t i = n; i-- > 0;) {
-    if (!placeable[i] || requests[i].held) continue;
+    if (!placeable[i] || isSymbol(requests[i].role)) continue;
     for (const LabelBox& box : places[i]) {
       if (overLine(i, box)) continue;
       bool free = true;
       for (std::size_t j = 0; j < n && free; ++j)
-        if (j != i && placed[j].shown && (j > i || requests[j].held) && crowdsAt(i, box, j)) free = false;
+        if (j != i && placed[j].shown && (j > i || isSymbol(requests[j].role)) && crowdsAt(i, box, j)) free = false;
       if (!free) continue;
       placed[i].box = box;
       placed[i].shown = true;
@@ -198,26 +210,31 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
     }
   }
   // Whether a box for a label of `curve` stands nearer another curve (one
-  // of its points or lines) than its own: a number there reads as naming
-  // that other curve.
+  // of its points or lines) than its own, by its edges or by its middle: a
+  // number there reads as naming that other curve.
   const auto nearerAnother = [&](const std::string& curve, const LabelBox& box) {
-    double own = std::numeric_limits<double>::infinity(), other = own;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (!placeable[j]) continue;
-      double& nearest = requests[j].curve == curve ? own : other;
-      nearest = std::min(nearest, distanceToBox(box, requests[j].x, requests[j].y));
+    const double inf = std::numeric_limits<double>::infinity();
+    const LabelBox middle{box.left + box.width / 2, box.top + box.height / 2, 0, 0};
+    for (const LabelBox& b : {box, middle}) {
+      double own = inf, other = inf;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (!placeable[j]) continue;
+        double& nearest = requests[j].curve == curve ? own : other;
+        nearest = std::min(nearest, distanceToBox(b, requests[j].x, requests[j].y));
+      }
+      for (const CurveLine& l : lines) {
+        double& nearest = l.curve == curve ? own : other;
+        nearest = std::min(nearest, lineDistanceToBox(b, l.x1, l.y1, l.x2, l.y2));
+      }
+      if (other < own) return true;
     }
-    for (const CurveLine& l : lines) {
-      double& nearest = l.curve == curve ? own : other;
-      nearest = std::min(nearest, lineDistanceToBox(box, l.x1, l.y1, l.x2, l.y2));
-    }
-    return other < own;
+    return false;
   };
   // A curve left without a label takes back one of its own, the first whose
-  // neighbours all belong to curves that keep another label (a held mark
+  // neighbours all belong to curves that keep another label (a symbol
   // never gives way): nearer its own curve than any other and clear of the
   // other curves' lines where it can be, over one only where it cannot.
-  // Where every one of its labels stands on a held mark (a target running
+  // Where every one of its labels stands on a symbol (a target running
   // along the threshold), one may stand a little further beside its point.
   // Only where no place is nearest its own curve does one stand where it can.
   for (std::size_t i = 0; i < n; ++i) {
@@ -230,10 +247,10 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
         for (std::size_t k = 0; k < n && !restored; ++k) {
           const bool overLines = pass % 2 == 1, anywhere = pass >= 2;
           if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
-          if (round == 1 && requests[k].held) continue;
+          if (round == 1 && isSymbol(requests[k].role)) continue;
           double markWidth = 0, markHeight = 0;
           for (std::size_t j = 0; j < n; ++j)
-            if (requests[j].held && requests[j].anchor == LabelAnchor::Centred &&
+            if (isSymbol(requests[j].role) &&
                 std::fabs(requests[j].x - requests[k].x) < 1 && std::fabs(requests[j].y - requests[k].y) < 1) {
               markWidth = std::max(markWidth, requests[j].width);
               markHeight = std::max(markHeight, requests[j].height);
@@ -250,7 +267,7 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
             for (std::size_t j : over) {
               int giving = 0;
               for (std::size_t o : over) giving += requests[o].curve == requests[j].curve;
-              free = free && !requests[j].held && keptOf(requests[j].curve) > giving;
+              free = free && !isSymbol(requests[j].role) && keptOf(requests[j].curve) > giving;
             }
             if (!free) continue;
             for (std::size_t j : over) placed[j].shown = false;

@@ -43,9 +43,9 @@ bool RecordingCanvas::marker(const std::string& path, double x, double y) {
   return true;
 }
 
-bool RecordingCanvas::heldMarker(const std::string& path, double x, double y) {
+bool RecordingCanvas::standInMarker(const std::string& path, double x, double y) {
   if (!marker(path, x, y)) return false;
-  ops_.back().held = true;
+  ops_.back().standIn = true;
   return true;
 }
 

@@ -34,23 +34,25 @@ class GraphCanvas {
   // (x, y); false when the file cannot be loaded.
   virtual bool picture(const std::string& path, double x, double y) = 0;
   // Paints a curve's marker picture at its own size centred on the point
-  // (x, y), so that it reads on the value it marks; a marker that would
-  // reach past the picture's edge is kept inside it, and one that would
-  // cover a marker painted after it is left out (the later one is drawn
-  // over it). False when the file cannot be loaded. A canvas that keeps no
-  // markers of its own paints it as a picture.
+  // (x, y), so that it reads on the value it marks, placed by the rule of
+  // every graph's marks (CurveLabelLayout.h): a measured point's symbol
+  // stands there always, whole, across the frame line if its level is on
+  // it; a curve's number there is moved in from the picture's edge and left
+  // out where it would cover a symbol or a number painted after it. False
+  // when the file cannot be loaded. A canvas that keeps no markers of its
+  // own paints it as a picture.
   virtual bool marker(const std::string& path, double x, double y) { return picture(path, x, y); }
-  // A curve's marker placed as a picture is, its upper-left corner on the
-  // point, and otherwise treated as `marker` treats it: kept whole inside the
-  // picture's edges, left out where a marker painted after it would cover
-  // it. The coupler graphs' numbered pictures hang from their points so.
+  // A curve's number placed as a picture is, its upper-left corner on the
+  // point, and otherwise treated as `marker` treats a number: kept whole
+  // inside the picture's edges, moved beside its point or left out where it
+  // would cover another mark. The coupler graphs' numbered pictures hang
+  // from their points so.
   virtual bool cornerMarker(const std::string& path, double x, double y) { return picture(path, x, y); }
-  // A marker that is the only sign of its value (a curve drawn by its
-  // markers alone), placed on the picture's edge for a value beyond it,
-  // with a beyond mark there that says so: treated as `marker` treats it,
-  // except that it is never left out and other markers give way to it (on
-  // the edge it stands aside where it would cover another such marker).
-  virtual bool heldMarker(const std::string& path, double x, double y) { return marker(path, x, y); }
+  // The symbol of a curve drawn by its symbols alone for a level beyond the
+  // picture's edge, standing on that edge at (x, y) beside the beyond mark
+  // that says so: never left out, it steps aside along the edge where it
+  // would cover another symbol, staying nearest its own frequency.
+  virtual bool standInMarker(const std::string& path, double x, double y) { return marker(path, x, y); }
   // A sign on the picture's edge at (x, y) that the curve drawn in `colour`
   // goes on beyond that edge, past it on the side of the smaller y
   // (`pastLowY`) or of the larger: a small arrow pointing out, its tip on
@@ -81,9 +83,9 @@ struct GraphOp {
   int penWidth = 1;  // for a text: its font size
   bool dotted = false;
   std::string path;  // the picture file, or the text printed
-  bool marker = false;   // a curve's marker: kept inside, left out where covered
+  bool marker = false;   // a curve's marker, placed by the rule of every graph's marks
   bool centred = false;  // a marker centred on (x1, y1), not hung from it
-  bool held = false;     // a marker that is its value's only sign: never left out
+  bool standIn = false;  // a symbol on the edge for a level beyond it
   std::string curve;     // the curve a line or marker belongs to; empty for none
   bool pastLowY = false;  // a beyond mark: the curve lies past the edge of the smaller y
 };
@@ -99,7 +101,7 @@ class RecordingCanvas : public GraphCanvas {
   bool picture(const std::string& path, double x, double y) override;
   bool marker(const std::string& path, double x, double y) override;
   bool cornerMarker(const std::string& path, double x, double y) override;
-  bool heldMarker(const std::string& path, double x, double y) override;
+  bool standInMarker(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
   void beyondMark(double x, double y, bool pastLowY, GraphColour colour) override;
   void levelAxis(double atTop, double atBottom) override;

@@ -1,6 +1,9 @@
 #include "shell/graph/LevelWindowClip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <utility>
 
 namespace orvalis {
@@ -93,95 +96,181 @@ void LevelsThroughWindow::join(double x1, double y1, double x2, double y2) {
   line_(inside->x1, inside->y1, inside->x2, inside->y2);
 }
 
-std::vector<double> spreadAlongEdge(const std::vector<double>& wanted, double spacing, double left, double right) {
-  std::vector<std::size_t> order(wanted.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted[a] < wanted[b]; });
-  // Runs of marks standing `spacing` apart, each about the mean of what its
-  // marks asked for, inside the bounds; a run that would reach into the one
-  // before joins it.
-  struct Run {
-    std::size_t first = 0, count = 0;
-    double sum = 0, start = 0;
-  };
-  const auto place = [&](Run& run) {
-    const double span = spacing * static_cast<double>(run.count - 1);
-    run.start = run.sum / static_cast<double>(run.count) - span / 2;
-    run.start = std::max(left, std::min(run.start, right - span));
-  };
-  std::vector<Run> runs;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    Run run{k, 1, wanted[order[k]], 0};
-    place(run);
-    while (!runs.empty()) {
-      Run& before = runs.back();
-      if (before.start + spacing * static_cast<double>(before.count) <= run.start) break;
-      before.count += run.count;
-      before.sum += run.sum;
-      place(before);
-      run = before;
-      runs.pop_back();
+namespace {
+
+// One mark of an edge as its placing sees it.
+struct EdgePlace {
+  std::size_t index = 0;      // in the marks given
+  std::size_t frequency = 0;  // which of the edge's frequencies it stands for
+  double wanted = 0;
+  std::vector<double> places;  // where it may stand, in order
+};
+
+// The marks of one edge (in order along it: by frequency, then by what they
+// asked for) placed nearest what they asked for (the least sum of squared
+// distances; on a tie, to the right), each on one of its places, a mark
+// `apart(i)` right of the one before it at the least, and off the places
+// `covers` names where they can: a mark covering one costs more than any
+// distance. False when they do not fit.
+bool placeInOrder(std::vector<EdgePlace>& edge, const std::function<double(std::size_t)>& apart,
+                  const std::function<bool(double)>& covers, double coverCost, std::vector<double>& at) {
+  const std::size_t n = edge.size();
+  const double inf = std::numeric_limits<double>::infinity();
+  // best[i][j]: the least cost of the first i + 1 marks, the last on its
+  // place j; from[i][j]: the place of the mark before it then.
+  std::vector<std::vector<double>> best(n), costs(n);
+  std::vector<std::vector<std::size_t>> from(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::vector<double>& places = edge[i].places;
+    best[i].assign(places.size(), inf);
+    from[i].assign(places.size(), 0);
+    for (double x : places) {
+      const double d = x - edge[i].wanted;
+      costs[i].push_back(d * d + (covers(x) ? coverCost : 0));
     }
-    runs.push_back(run);
   }
-  std::vector<double> at(wanted.size());
-  for (const Run& run : runs)
-    for (std::size_t k = 0; k < run.count; ++k)
-      at[order[run.first + k]] = run.start + spacing * static_cast<double>(k);
-  return at;
+  if (n == 0) return true;
+  best[0] = costs[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::vector<double>& before = edge[i - 1].places;
+    const double gap = apart(i);
+    double least = inf;
+    std::size_t where = 0, k = 0;
+    for (std::size_t j = 0; j < edge[i].places.size(); ++j) {
+      while (k < before.size() && edge[i].places[j] - before[k] >= gap * (1 - 1e-9)) {
+        if (best[i - 1][k] <= least) least = best[i - 1][k], where = k;
+        ++k;
+      }
+      if (least == inf) continue;
+      best[i][j] = least + costs[i][j];
+      from[i][j] = where;
+    }
+  }
+  std::size_t last = best[n - 1].size();
+  for (std::size_t j = 0; j < best[n - 1].size(); ++j)
+    if (best[n - 1][j] < inf && (last == best[n - 1].size() || best[n - 1][j] <= best[n - 1][last])) last = j;
+  if (last == best[n - 1].size()) return false;
+  for (std::size_t i = n; i-- > 0;) {
+    at[edge[i].index] = edge[i].places[last];
+    if (i > 0) last = from[i][last];
+  }
+  return true;
 }
 
+}  // namespace
+
 std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
-                                     double apart, const std::vector<MarkBox>& taken, double left, double right) {
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right,
+                                     const std::vector<double>& frequencies) {
   std::vector<double> at(marks.size());
+  const auto ownOf = [&](std::size_t i) { return std::isnan(marks[i].own) ? marks[i].x : marks[i].own; };
+  const double hair = 1e-9 * std::max(1.0, std::fabs(right - left));
   std::vector<bool> done(marks.size(), false);
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    if (done[i]) continue;
+  for (std::size_t first = 0; first < marks.size(); ++first) {
+    if (done[first]) continue;
+    // One edge's marks, and the frequencies they stand for.
     std::vector<std::size_t> onEdge;
-    std::vector<double> wanted;
-    for (std::size_t j = i; j < marks.size(); ++j)
-      if (!done[j] && marks[j].edge == marks[i].edge) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (std::size_t j = first; j < marks.size(); ++j)
+      if (!done[j] && marks[j].edge == marks[first].edge) {
         done[j] = true;
         onEdge.push_back(j);
-        wanted.push_back(std::max(left, std::min(marks[j].x, right)));
+        low = std::min({low, marks[j].top, marks[j].bottom});
+        high = std::max({high, marks[j].top, marks[j].bottom});
       }
-    const std::vector<double> spread = spreadAlongEdge(wanted, spacing, left, right);
-    for (std::size_t k = 0; k < onEdge.size(); ++k) at[onEdge[k]] = spread[k];
-  }
-  // (a place just beside a box or mark is clear of it, whatever the
-  // arithmetic rounds there)
-  const double hair = 1e-9 * std::max(1.0, std::fabs(right - left));
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    const double low = std::min(marks[i].top, marks[i].bottom), high = std::max(marks[i].top, marks[i].bottom);
+    std::vector<double> owns;
+    for (std::size_t j : onEdge) owns.push_back(ownOf(j));
+    std::sort(owns.begin(), owns.end());
+    owns.erase(std::unique(owns.begin(), owns.end(), [&](double a, double b) { return b - a <= hair; }), owns.end());
+    // The symbols in the marks' band: a mark stands clear of each, or just
+    // beside it.
     std::vector<MarkBox> boxes;
     for (const MarkBox& t : taken)
       if (low < t.bottom && t.top < high) boxes.push_back(t);
-    if (boxes.empty()) continue;
-    const auto clear = [&](double x) {
+    const auto covers = [&](double x) {
       for (const MarkBox& t : boxes)
-        if (x - halfWidth < t.right + apart - hair && t.left - apart + hair < x + halfWidth) return false;
-      for (std::size_t j = 0; j < marks.size(); ++j)
-        if (j != i && marks[j].edge == marks[i].edge && std::fabs(at[j] - x) < spacing - hair) return false;
-      return true;
+        if (x - halfWidth < t.right + apart - hair && t.left - apart + hair < x + halfWidth) return true;
+      return false;
     };
-    if (clear(at[i])) continue;
-    std::vector<double> candidates;
-    for (const MarkBox& t : boxes) {
-      candidates.push_back(t.right + apart + halfWidth);
-      candidates.push_back(t.left - apart - halfWidth);
-    }
-    for (std::size_t j = 0; j < marks.size(); ++j)
-      if (j != i && marks[j].edge == marks[i].edge) {
-        candidates.push_back(at[j] + spacing);
-        candidates.push_back(at[j] - spacing);
+    // Each frequency's stretch: nearer it than any other of the edge's
+    // marks, of the graph's levels or of the axis' ends (a mark by 8 kHz's
+    // end reads as 8 kHz), by a margin: a mark half way reads as either's.
+    std::vector<double> others(owns);
+    others.insert(others.end(), frequencies.begin(), frequencies.end());
+    struct Stretch {
+      double lo, hi;
+      std::vector<std::size_t> marks;
+      double spacing;
+    };
+    std::vector<Stretch> stretches;
+    for (std::size_t f = 0; f < owns.size(); ++f) {
+      double before = -std::numeric_limits<double>::infinity(), after = -before;
+      for (double x : others) {
+        if (x < owns[f] - hair) before = std::max(before, x);
+        if (x > owns[f] + hair) after = std::min(after, x);
       }
-    std::optional<double> best;
-    for (double x : candidates) {
-      if (x < left || x > right || !clear(x)) continue;
-      const double d = std::fabs(x - at[i]), bestD = best ? std::fabs(*best - at[i]) : 0;
-      if (!best || d < bestD || (d == bestD && x > *best)) best = x;
+      // (an end a spacing or more away; a mark nearer it stands for it)
+      if (owns[f] - left >= spacing) before = std::max(before, left);
+      if (right - owns[f] >= spacing) after = std::min(after, right);
+      constexpr double kReach = 0.45;
+      Stretch st{std::isinf(before) ? left : std::max(left, owns[f] - kReach * (owns[f] - before)),
+                 std::isinf(after) ? right : std::min(right, owns[f] + kReach * (after - owns[f])),
+                 {},
+                 spacing};
+      if (st.lo > st.hi) st.lo = st.hi = std::clamp(owns[f], left, right);
+      for (std::size_t j : onEdge)
+        if (std::fabs(ownOf(j) - owns[f]) <= hair) st.marks.push_back(j);
+      std::stable_sort(st.marks.begin(), st.marks.end(),
+                       [&](std::size_t a, std::size_t b) { return marks[a].x < marks[b].x; });
+      // A crowd with no room for its spacing in its stretch stands closer,
+      // leaving half a spacing at each end for its neighbours'.
+      const double n = static_cast<double>(st.marks.size());
+      if (n > 1 && (n - 1) * spacing > st.hi - st.lo) st.spacing = (st.hi - st.lo) / n;
+      stretches.push_back(st);
     }
-    if (best) at[i] = *best;
+    std::vector<EdgePlace> edge;
+    for (std::size_t f = 0; f < stretches.size(); ++f) {
+      const Stretch& st = stretches[f];
+      // The places worth trying: what each asked for, the crowd's middle,
+      // its stretch's ends and the places just beside a symbol, and from
+      // each a whole or half number of spacings either way.
+      std::vector<double> starts{st.lo, st.hi};
+      double sum = 0;
+      for (std::size_t j : st.marks) {
+        starts.push_back(std::clamp(marks[j].x, st.lo, st.hi));
+        sum += std::clamp(marks[j].x, st.lo, st.hi);
+      }
+      starts.push_back(sum / static_cast<double>(st.marks.size()));
+      for (const MarkBox& t : boxes) {
+        starts.push_back(t.right + apart + halfWidth);
+        starts.push_back(t.left - apart - halfWidth);
+      }
+      std::vector<double> places;
+      const int reach = static_cast<int>(st.marks.size()) + 1;
+      for (double a : starts)
+        for (int k = -2 * reach; k <= 2 * reach; ++k) {
+          const double x = a + st.spacing * k / 2.0;
+          if (x >= st.lo - hair && x <= st.hi + hair) places.push_back(std::clamp(x, st.lo, st.hi));
+        }
+      std::sort(places.begin(), places.end());
+      places.erase(std::unique(places.begin(), places.end(), [&](double a, double b) { return b - a <= hair; }),
+                   places.end());
+      for (std::size_t j : st.marks) edge.push_back({j, f, std::clamp(marks[j].x, st.lo, st.hi), places});
+    }
+    const double width = std::max(right - left, spacing) + 1;
+    const double coverCost = 100 * width * width * static_cast<double>(edge.size());
+    // Marks of one frequency their crowd's spacing apart, of two a whole
+    // spacing; where the neighbours leave no room for that, their crowds'.
+    const auto sameFrequency = [&](std::size_t i) { return edge[i].frequency == edge[i - 1].frequency; };
+    const auto full = [&](std::size_t i) {
+      return sameFrequency(i) ? stretches[edge[i].frequency].spacing : spacing;
+    };
+    const auto crowded = [&](std::size_t i) {
+      return sameFrequency(i) ? stretches[edge[i].frequency].spacing
+                              : std::min(stretches[edge[i].frequency].spacing, stretches[edge[i - 1].frequency].spacing);
+    };
+    if (!placeInOrder(edge, full, covers, coverCost, at) && !placeInOrder(edge, crowded, covers, coverCost, at))
+      placeInOrder(edge, [](std::size_t) { return 0.0; }, covers, coverCost, at);
   }
   return at;
 }

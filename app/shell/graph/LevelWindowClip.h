@@ -81,15 +81,6 @@ class LevelsThroughWindow {
   double lastGivenX_[2] = {0, 0};
 };
 
-// Where marks on one edge, each asked for at its x in `wanted`, stand so
-// that no two are closer than `spacing`, between `left` and `right`: each
-// at its x where it has room, and where several would crowd (two curves
-// beyond at one frequency, a row of them at neighbouring frequencies) the
-// crowd spread evenly about the middle of the x's it was asked for, in
-// their order along the edge, so that each stands as near its own as the
-// others let it. In the order of `wanted`.
-std::vector<double> spreadAlongEdge(const std::vector<double>& wanted, double spacing, double left, double right);
-
 // A box a mark keeps clear of (a symbol's).
 struct MarkBox {
   double left = 0, top = 0, right = 0, bottom = 0;
@@ -97,20 +88,30 @@ struct MarkBox {
 
 // The beyond marks of one graph placed as every graph places them: each
 // mark `halfWidth` either side of its x, from `top` to `bottom` (the y's
-// its length takes), on the edge `edge` names (any number, one per edge).
-// The marks of an edge stand `spacing` apart at the least (a little under
-// their width: side by side their heads may meet, their stems stand apart
-// and each is seen), spread along it about their own x's
-// (spreadAlongEdge); a mark that would cover a box of `taken` (a symbol,
-// kept `apart` from it) moves to the nearest place beside it that covers
-// none and keeps its spacing, between `left` and `right`. Returns each
-// mark's x, in order. Each level beyond has a mark of its own, whatever
-// its colour.
+// its length takes), on the edge `edge` names (any number, one per edge),
+// asked for at `x` and standing for a level at `own` (its frequency's x;
+// `x` itself when not given: a mark asked for beside a symbol standing in
+// for its level gives its level's). Each stays nearer its own x than any
+// other mark's of its edge, any of `frequencies` (the x's of the graph's
+// other levels) and the axis' ends (`left` and `right`), whatever crowds
+// there, by a margin (less than half way to a neighbour): a mark nearer
+// another frequency, or half way, reads as that frequency's level. Within
+// that, the marks of an
+// edge stand `spacing` apart at the least (a little under their width:
+// side by side their heads may meet, their stems stand apart and each is
+// seen), as near what they asked for as they can, clear of the boxes of
+// `taken` (symbols, kept `apart` from them), between `left` and `right`.
+// Where a frequency's marks cannot all stand clear there, they cover a box
+// before they leave their frequency, and where even their spacing has no
+// room they stand closer. Returns each mark's x, in order. Each level
+// beyond has a mark of its own, whatever its colour.
 struct EdgeMark {
   double x = 0, top = 0, bottom = 0;
   int edge = 0;
+  double own = std::numeric_limits<double>::quiet_NaN();
 };
 std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
-                                     double apart, const std::vector<MarkBox>& taken, double left, double right);
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right,
+                                     const std::vector<double>& frequencies = {});
 
 }  // namespace orvalis

@@ -227,13 +227,13 @@ bool isPickedDate(const std::string& value) {
   return isValidCalendarDate(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)), std::stoi(value.substr(8, 2)));
 }
 
-std::function<void(const std::string& picker)>& refusedDateFocus() {
+std::function<void(const std::string& field)>& refusedDateFocus() {
   static std::function<void(const std::string&)> hook;
   return hook;
 }
 
-void focusRefusedDate(const std::string& picker) {
-  if (refusedDateFocus()) refusedDateFocus()(picker);
+void focusRefusedDate(const std::string& field) {
+  if (refusedDateFocus()) refusedDateFocus()(field);
 }
 
 bool checkSocSecFormat(const std::string& text) {

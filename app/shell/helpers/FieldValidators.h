@@ -35,14 +35,15 @@ bool isValidDate(const NullableText& value);
 // `isValidDate` would take "12/31/2026" in a "yyyy/mm/dd" picker.
 bool isPickedDate(const std::string& value);
 
-// After a save refused the text typed in the date picker named `picker`
-// (its box shown and answered): the window in front puts the keyboard focus
-// back in that picker, its text selected, so the person mends the date the
-// box spoke of rather than whatever field the focus had moved on to. Every
-// save that refuses a date calls this; the window layer installs how
-// (`refusedDateFocus`), and without it (logic run alone) nothing happens.
-void focusRefusedDate(const std::string& picker);
-std::function<void(const std::string& picker)>& refusedDateFocus();
+// After a save or a search refused the text typed in the date field named
+// `field` (a date picker, or a box that takes a date; its box shown and
+// answered): the window in front puts the keyboard focus back in that field,
+// its text selected, so the person mends the date the box spoke of rather
+// than whatever field the focus had moved on to. Every refusal of a date
+// calls this; the window layer installs how (`refusedDateFocus`), and
+// without it (logic run alone) nothing happens.
+void focusRefusedDate(const std::string& field);
+std::function<void(const std::string& field)>& refusedDateFocus();
 
 // Social-security number "999-99-9999": true for that pattern (each group
 // numeric), for the empty text and for the empty mask "___-__-____".

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "shell/ShellTables.h"
 #include "shell/graph/CurveLabelLayout.h"
 
 namespace orvalis {
@@ -19,13 +18,14 @@ struct ReportGraphLabels::Label {
   double x = 0, y = 0;
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
-  bool held = false;
+  MarkRole role = MarkRole::Word;
 };
 
 struct ReportGraphLabels::Arrows {
   ReportGraphArea area;
   std::vector<ReportBeyondMarks::Pending> marks;
   std::vector<MarkBox> taken;
+  std::vector<double> frequencies;
 };
 
 struct ReportGraphLabels::Line {
@@ -57,11 +57,15 @@ bool sameArea(const ReportGraphArea& a, const ReportGraphArea& b) {
 // One graph's labels placed by the shared rule, clear of the other curves'
 // lines, and printed.
 // What a graph's labels took once printed: the box of each, and where the
-// held ones (the marks that alone stand for a level, one on the edge for a
-// level beyond) were asked for.
+// stand-ins (the symbols on the edge for levels beyond it) were asked for.
+// The symbols are printed last, over the graph's arrows (printSymbols):
+// where a crowd of arrows has no room but over a symbol (a stand-in among
+// the arrows of its own frequency), the symbol still reads whole, its
+// value's only sign there.
 struct PrintedLabels {
   std::vector<MarkBox> boxes;
-  std::vector<std::pair<std::pair<double, double>, MarkBox>> held;
+  std::vector<std::pair<std::pair<double, double>, MarkBox>> standIns;
+  std::vector<std::pair<std::string, LabelBox>> symbols;
 };
 
 PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
@@ -78,7 +82,7 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
     r.x = l.x;
     r.y = l.y;
     r.anchor = l.anchor;
-    r.held = l.held;
+    r.role = l.role;
     if (!l.number.digits.empty()) {
       p.setFont(print::Font{font.name, l.size, l.number.bold, false, false});
       r.width = p.textWidth(l.number.digits);
@@ -119,6 +123,13 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
     if (!placed[i].shown) continue;
     const ReportGraphLabels::Label& l = labels[i];
     const LabelBox& box = placed[i].box;
+    const MarkBox taken{box.left, box.top, box.left + box.width, box.top + box.height};
+    if (isSymbol(l.role)) {
+      printed.symbols.push_back({l.path, box});
+      printed.boxes.push_back(taken);
+      if (l.role == MarkRole::StandIn) printed.standIns.push_back({{l.x, l.y}, taken});
+      continue;
+    }
     try {
       if (!l.number.digits.empty()) {
         p.setFont(print::Font{font.name, l.size, l.number.bold, false, false});
@@ -128,9 +139,7 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
-      const MarkBox taken{box.left, box.top, box.left + box.width, box.top + box.height};
       printed.boxes.push_back(taken);
-      if (l.held) printed.held.push_back({{l.x, l.y}, taken});
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -141,6 +150,18 @@ PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels
   return printed;
 }
 
+void printSymbols(print::Printer& p, const PrintedLabels& printed) {
+  const double keepX = p.currentX(), keepY = p.currentY();
+  for (const auto& [path, box] : printed.symbols) {
+    try {
+      p.paintPicture(path, box.left, box.top, box.width, box.height);
+    } catch (const std::exception&) {
+      // A symbol that cannot be printed is left out; the others still print.
+    }
+  }
+  p.moveTo(keepX, keepY);
+}
+
 }  // namespace
 
 void addReportLabel(print::Printer& printer, ReportGraphLabels::Label label) {
@@ -149,7 +170,7 @@ void addReportLabel(print::Printer& printer, ReportGraphLabels::Label label) {
     it->second->labels_.push_back(std::move(label));
     return;
   }
-  printPlaced(printer, {label});
+  printSymbols(printer, printPlaced(printer, {label}));
 }
 
 void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
@@ -196,6 +217,7 @@ void ReportGraphLabels::print() {
       }
       same->marks.insert(same->marks.end(), a.marks.begin(), a.marks.end());
       same->taken.insert(same->taken.end(), a.taken.begin(), a.taken.end());
+      same->frequencies.insert(same->frequencies.end(), a.frequencies.begin(), a.frequencies.end());
     }
   }
   // Each graph's box as one: its labels placed, then its arrows beside them.
@@ -214,40 +236,22 @@ void ReportGraphLabels::print() {
       arrowsDone[k] = true;
       std::vector<MarkBox> taken = arrows[k].taken;
       taken.insert(taken.end(), placed.boxes.begin(), placed.boxes.end());
-      // The arrow of a level whose mark stands for it on the edge stands by
-      // that mark, wherever the labels moved it.
+      std::vector<double> frequencies = arrows[k].frequencies;
+      for (const Label& l : graph) frequencies.push_back(l.x);
+      // The arrow of a level whose symbol stands in for it on the edge
+      // stands by that symbol, wherever it stepped aside.
       std::vector<ReportBeyondMarks::Pending> marks = arrows[k].marks;
       for (ReportBeyondMarks::Pending& m : marks)
-        for (const auto& [point, box] : placed.held)
+        for (const auto& [point, box] : placed.standIns)
           if (std::fabs(point.first - m.mark.x) < 1e-6 && std::fabs(point.second - m.mark.y) < 1e-6)
             m.mark.x = (box.left + box.right) / 2;
-      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken);
+      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken, frequencies);
     }
+    printSymbols(printer_, placed);
   }
   for (std::size_t k = 0; k < arrows.size(); ++k)
-    if (!arrowsDone[k]) ReportBeyondMarks::printPlaced(printer_, arrows[k].area, arrows[k].marks, arrows[k].taken);
-}
-
-CurveNumberText curveNumberOfPicture(const std::string& path) {
-  if (path.empty()) return {};
-  const ShellTables& t = shellTables();
-  for (std::size_t i = 0; i < t.curveSlotSymbols.size(); ++i)
-    if (t.curveSlotSymbols[i] == path) return {std::to_string(i + 1), false};
-  for (std::size_t i = 0; i < t.fittingCurveMarkers.size(); ++i) {
-    if (t.fittingCurveMarkers[i].plain == path) return {std::to_string(i + 1), false};
-    if (t.fittingCurveMarkers[i].bold == path) return {std::to_string(i + 1), true};
-  }
-  // The program's other number pictures ("Num1.bmp" beside the coupler
-  // graphs' "Num1.gif": the session's input/output curves).
-  {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::size_t digits = 3;
-    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-    if (name.rfind("Num", 0) == 0 && digits > 3 && (name.substr(digits) == ".bmp" || name.substr(digits) == ".gif"))
-      return {name.substr(3, digits - 3), false};
-  }
-  return {};
+    if (!arrowsDone[k])
+      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, arrows[k].marks, arrows[k].taken, arrows[k].frequencies);
 }
 
 namespace {
@@ -264,9 +268,10 @@ double pointsForHeight(print::Printer& p, double size) {
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held) {
+                       const ReportGraphArea& area, bool standIn) {
   try {
-    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held};
+    ReportGraphLabels::Label label{path,          curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred,
+                                   markRoleOfPicture(path, standIn)};
     if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
     else if (!markerWidth(printer, path, size)) return false;
     addReportLabel(printer, std::move(label));
@@ -346,15 +351,20 @@ ReportBeyondMarks::~ReportBeyondMarks() {
 }
 
 void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) {
-  marks_.push_back({mark, colour, printer_.drawWidth()});
+  marks_.push_back({mark, colour, printer_.drawWidth(), mark.x});
 }
 
 void ReportBeyondMarks::keepClearOf(double left, double top, double right, double bottom) {
   taken_.push_back({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
 }
 
-void ReportBeyondMarks::keepClearOfMarker(const std::string& path, double x, double y, double size) {
+void ReportBeyondMarks::keepClearOfMarker(const std::string& path, double x, double y, double size, bool standIn) {
   const double width = markerWidth(printer_, path, size).value_or(size);
+  frequencies_.push_back(x);
+  if (markRoleOfPicture(path, standIn) == MarkRole::Symbol) {
+    keepClearOf(x - width / 2, y - size / 2, x + width / 2, y + size / 2);
+    return;
+  }
   // Kept inside the graph as the labels keep it (clear of the frame by a
   // fifth of its height).
   const double clear = 0.2 * size;
@@ -373,14 +383,15 @@ void ReportBeyondMarks::print() {
   // placed beside the labels where those are placed.
   auto waitingLabels = waiting().find(&printer_);
   if (waitingLabels != waiting().end()) {
-    waitingLabels->second->arrows_.push_back({area_, std::move(pending), taken_});
+    waitingLabels->second->arrows_.push_back({area_, std::move(pending), taken_, frequencies_});
     return;
   }
-  printPlaced(printer_, area_, pending, taken_);
+  printPlaced(printer_, area_, pending, taken_, frequencies_);
 }
 
 void ReportBeyondMarks::printPlaced(print::Printer& printer, const ReportGraphArea& area,
-                                    const std::vector<Pending>& pending, const std::vector<MarkBox>& taken) {
+                                    const std::vector<Pending>& pending, const std::vector<MarkBox>& taken,
+                                    const std::vector<double>& frequencies) {
   const double unit = unitsPerPoint(printer);
   const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
   const double left = std::min(area.left, area.right) + head, right = std::max(area.left, area.right) - head;
@@ -392,10 +403,10 @@ void ReportBeyondMarks::printPlaced(print::Printer& printer, const ReportGraphAr
     // An arrow's box: its head's width across, its length in from the edge.
     const double inward = m.mark.y == std::min(area.top, area.bottom) ? 1 : -1;
     marks.push_back({m.mark.x, std::min(m.mark.y, m.mark.y + inward * length),
-                     std::max(m.mark.y, m.mark.y + inward * length), m.mark.pastLowY ? 0 : 1});
+                     std::max(m.mark.y, m.mark.y + inward * length), m.mark.pastLowY ? 0 : 1, m.own});
   }
   // (side by side, their heads may meet; their stems stand clear)
-  const std::vector<double> xs = placeBeyondMarks(marks, head, 2 * head - apart, apart, taken, left, right);
+  const std::vector<double> xs = placeBeyondMarks(marks, head, 2 * head - apart, apart, taken, left, right, frequencies);
   // Each as heavy as its curve's line.
   const int width = printer.drawWidth();
   for (std::size_t i = 0; i < pending.size(); ++i) {

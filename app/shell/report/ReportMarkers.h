@@ -1,12 +1,12 @@
-// The curve labels and legend symbols of the printed graphs. A symbol
+// The curve marks and legend symbols of the printed graphs. A symbol
 // picture painted at its own size with its corner on a point comes out the
 // size of a few decibels on paper and reads that much below and right of the
-// point it marks; at the graph's right edge it runs out of the frame into
-// its neighbour; and where curves run close their numbers pile up. The
-// reports label their curves through these: small, inside the graph's box
-// and clear of its frame, placed by the rule every graph shares
-// (shell/graph/CurveLabelLayout.h), and a curve's number printed as its
-// number in type, sharp at any scale and readable as text.
+// point it marks, and where curves run close their numbers pile up. The
+// reports mark their curves through these: small, placed by the rule every
+// graph shares (shell/graph/CurveLabelLayout.h), each measured point's
+// symbol centred on its point, and a curve's number printed as its number
+// in type, sharp at any scale and readable as text, inside the graph's box
+// and clear of its frame.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print/Printer.h"
+#include "shell/graph/CurveNumberPictures.h"
 #include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis {
@@ -63,25 +64,22 @@ void noteReportCurveLine(print::Printer& printer, const std::string& curve, doub
                          double y2, const ReportGraphArea& area);
 
 // Paints a curve's mark `size` units high (its width in proportion, at most
-// three times that) centred on (x, y), inside `area`. A picture of one of
-// the program's curve numbers prints as that number. False when the picture
-// cannot be loaded (nothing is painted then). A mark `held`, the only sign
-// of its value, is never left out (see CurveLabelRequest::held).
+// three times that) centred on (x, y) in `area`, placed by the rule of every
+// graph's marks (CurveLabelLayout.h): a measured point's symbol stands there
+// always, whole, across the frame line where its level is on it; a picture
+// of one of the program's curve numbers prints as that number, a word that
+// gives way to the symbols and to the numbers printed later. `standIn`: the
+// symbol of a curve printed by its symbols alone, on the edge for a level
+// beyond it (see MarkRole). False when the picture cannot be loaded (nothing
+// is painted then).
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held = false);
+                       const ReportGraphArea& area, bool standIn = false);
 
 // A curve's number hung from its point (x, y): the number of the program's
 // curve-number picture `path`, in type `size` points high.
 bool printReportCurveNumber(print::Printer& printer, const std::string& path, double x, double y, double size,
                             const ReportGraphArea& area);
 
-// The number a curve-number picture shows, and whether in bold; empty for
-// any other picture.
-struct CurveNumberText {
-  std::string digits;
-  bool bold = false;
-};
-CurveNumberText curveNumberOfPicture(const std::string& path);
 
 // The sign on a printed graph's edge that a curve goes on beyond it (see
 // LevelWindowClip.h): a small arrow in the curve's colour, its tip on the
@@ -124,25 +122,30 @@ class ReportBeyondMarks {
   // A mark printed on the graph (a symbol's box) that no arrow may cover.
   void keepClearOf(double left, double top, double right, double bottom);
   // The same for a curve's mark given to paintReportMarker (picture `path`,
-  // `size` units high, centred on (x, y)), in the box it takes inside the
-  // graph.
-  void keepClearOfMarker(const std::string& path, double x, double y, double size);
+  // `size` units high, centred on (x, y), `standIn` as given there), in the
+  // box it takes; its x is a level's frequency, which no arrow of another
+  // stands nearer than its own.
+  void keepClearOfMarker(const std::string& path, double x, double y, double size, bool standIn = false);
   void print();
 
  private:
   struct Pending {
     BeyondMark mark;
     print::Colour colour;
-    int width = 1;  // the line width its curve was drawn with
+    int width = 1;   // the line width its curve was drawn with
+    double own = 0;  // its level's x (the mark may be asked for beside its symbol)
   };
-  // Places and prints `marks` on `area`, beside the boxes `taken`.
+  // Places and prints `marks` on `area`, beside the boxes `taken`, each
+  // nearer its own frequency than any of `frequencies` (the x's of the
+  // graph's levels).
   static void printPlaced(print::Printer& printer, const ReportGraphArea& area, const std::vector<Pending>& marks,
-                          const std::vector<MarkBox>& taken);
+                          const std::vector<MarkBox>& taken, const std::vector<double>& frequencies);
 
   print::Printer& printer_;
   ReportGraphArea area_;
   std::vector<Pending> marks_;
   std::vector<MarkBox> taken_;
+  std::vector<double> frequencies_;  // the x's of the curves' marks (their levels)
   friend class ReportGraphLabels;
 };
 

@@ -13,37 +13,34 @@
 #include <algorithm>
 
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
+#include "shell/TextConversion.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::ui {
 
-QString qtDatePattern(const QString& pickerPattern) {
-  QString pattern = pickerPattern;
+namespace {
+
+// Qt's form of a picker pattern ("yyy" is the four-digit year there).
+QString qtDatePattern(std::string_view pickerPattern) {
+  QString pattern = QString::fromUtf8(pickerPattern.data(), static_cast<qsizetype>(pickerPattern.size()));
   pattern.replace(QRegularExpression("(?<!y)yyy(?!y)"), "yyyy");
   return pattern;
 }
 
-QDate typedDate(const QString& text, const QString& pickerPattern) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return {};
-  const QString strict = qtDatePattern(pickerPattern);
-  // The settings' date formats name months in English, as every list and
-  // report writes them: the picker reads them the same in any language the
-  // desktop runs in.
-  const QLocale c = QLocale::c();
-  QDate date = c.toDate(trimmed, strict);
-  if (!date.isValid()) {
-    QString lenient = strict;
-    lenient.replace(QRegularExpression("(?<!M)MM(?!M)"), "M");
-    lenient.replace(QRegularExpression("(?<!d)dd(?!d)"), "d");
-    date = c.toDate(trimmed, lenient);
-  }
-  // The stored dates are four-digit years.
-  if (!date.isValid() || date.year() < 100 || date.year() > 9999) return {};
-  return date;
+// The date a whole typed text names in a general date format; an invalid
+// date when it names none.
+QDate typedDate(const QString& text, const std::string& format) {
+  const auto when = parseTypedDate(text.toStdString(), format);
+  return when ? QDate(when->year, when->month, when->day) : QDate();
 }
 
-namespace {
+// The date of an ISO text ("1950-04-03") and nothing else: Qt's own ISO
+// reading takes any separator ("1950.04.03"), which would show a text the
+// person typed, and a save refused, as a date.
+QDate isoDate(const QString& text) {
+  return isPickedDate(text.toStdString()) ? QDate::fromString(text, Qt::ISODate) : QDate();
+}
 
 QDate today() {
   const LocalDateTime now = programClock().now();
@@ -100,27 +97,38 @@ QChar sectionAt(const QDate& date, const QString& pattern, int position) {
 
 namespace {
 
-// The picker a save refused, looked for in the window in front (a modal
-// entry window first), then in any window shown: two windows may each have
-// a picker of one name.
-DatePicker* refusedPicker(const QString& name) {
+// The date field a save or a search refused, by its control name: a
+// picker's field, or a box that takes a date. Looked for in the window in
+// front (a modal entry window first), then in any window shown: two windows
+// may each have a field of one name.
+QLineEdit* refusedDateField(const QString& name) {
   std::vector<QWidget*> windows;
   if (QWidget* modal = QApplication::activeModalWidget()) windows.push_back(modal);
   if (QWidget* active = QApplication::activeWindow()) windows.push_back(active);
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->isVisible()) windows.push_back(top);
   for (QWidget* window : windows)
-    for (DatePicker* picker : window->findChildren<DatePicker*>(name))
-      if (picker->isVisibleTo(window) && picker->isEnabled()) return picker;
+    for (QWidget* named : window->findChildren<QWidget*>(name)) {
+      if (!named->isVisibleTo(window) || !named->isEnabled()) continue;
+      if (auto* picker = qobject_cast<DatePicker*>(named)) return picker->field();
+      if (auto* box = qobject_cast<QLineEdit*>(named)) return box;
+    }
   return nullptr;
 }
 
-void takeRefusedDateFocus() {
+}  // namespace
+
+void followOfficeDateFormat() {
+  const std::string format = generalDateFormatText();
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* picker = qobject_cast<DatePicker*>(widget)) picker->setDateFormat(format);
+}
+
+void installRefusedDateFocus() {
   static const bool installed = [] {
     refusedDateFocus() = [](const std::string& name) {
-      DatePicker* picker = refusedPicker(QString::fromStdString(name));
-      if (!picker) return;
-      QLineEdit* field = picker->field();
+      QLineEdit* field = refusedDateField(QString::fromStdString(name));
+      if (!field) return;
       const auto take = [field] {
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
@@ -135,8 +143,6 @@ void takeRefusedDateFocus() {
   }();
   (void)installed;
 }
-
-}  // namespace
 
 DatePicker::DatePicker(QWidget* parent)
     : QWidget(parent), tick_(new QCheckBox(this)), field_(new QLineEdit(this)), drop_(new QToolButton(this)) {
@@ -157,7 +163,7 @@ DatePicker::DatePicker(QWidget* parent)
   setFocusProxy(field_);
   field_->installEventFilter(this);
   drop_->installEventFilter(this);
-  setDisplayPattern("yyy/MM/dd");
+  setDateFormat(generalDateFormatText());
   connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
     if (setting_) return;
     if (on) takeToday();
@@ -166,7 +172,7 @@ DatePicker::DatePicker(QWidget* parent)
   });
   connect(field_, &QLineEdit::textEdited, this, [this] { edited(); });
   connect(field_, &QLineEdit::editingFinished, this, [this] { settle(); });
-  takeRefusedDateFocus();
+  installRefusedDateFocus();
 }
 
 DatePicker::~DatePicker() {
@@ -177,23 +183,29 @@ DatePicker::~DatePicker() {
   drop_->removeEventFilter(this);
 }
 
-void DatePicker::setDisplayPattern(const QString& pattern) {
-  if (qtDatePattern(pattern) == pattern_) return;
-  const QDate date = typedDate(field_->text(), pattern_);
-  pattern_ = qtDatePattern(pattern);
-  // A date shown goes on showing in the new pattern.
+void DatePicker::setDateFormat(std::string_view generalFormat) {
+  // The start of the program takes a stored format that is none of the six
+  // as month first: a picker given one does the same.
+  constexpr std::size_t kMonthFirst = 3;
+  const int row = generalDateFormatIndex(generalFormat);
+  const GeneralDateFormat& chosen = kGeneralDateFormats[row < 0 ? kMonthFirst : static_cast<std::size_t>(row)];
+  if (chosen.format == format_) return;
+  const QDate date = format_.empty() ? QDate() : typedDate(field_->text(), format_);
+  format_ = std::string(chosen.format);
+  pattern_ = qtDatePattern(chosen.displayPattern);
+  // A date shown goes on showing in the new format.
   if (date.isValid() && tick_->isChecked()) showDate(date);
 }
 
 QString DatePicker::value() const {
   const QString text = field_->text();
   if (!tick_->isChecked() || text.trimmed().isEmpty()) return {};
-  const QDate date = typedDate(text, pattern_);
+  const QDate date = typedDate(text, format_);
   return date.isValid() ? date.toString(Qt::ISODate) : text;
 }
 
 void DatePicker::setValue(const QString& value) {
-  const QDate date = QDate::fromString(value, Qt::ISODate);
+  const QDate date = isoDate(value);
   if (date.isValid()) showDate(date);
   else showText(value, !value.isEmpty());
 }
@@ -227,7 +239,7 @@ void DatePicker::edited() {
 
 void DatePicker::settle() {
   typing_ = false;
-  const QDate date = typedDate(field_->text(), pattern_);
+  const QDate date = typedDate(field_->text(), format_);
   if (date.isValid() && tick_->isChecked()) showDate(date);
 }
 
@@ -239,7 +251,7 @@ void DatePicker::step(int key) {
     emit valueEdited(value());
     return;
   }
-  const QDate date = QDate::fromString(now, Qt::ISODate);
+  const QDate date = isoDate(now);
   // A text that is no date has no part to step: it waits to be mended.
   if (!date.isValid()) return;
   const int amount = (key == Qt::Key_Up || key == Qt::Key_Down) ? 1 : 10;
@@ -275,7 +287,7 @@ void DatePicker::openCalendar() {
   }
   // The calendar shows the picker's date, or today's month for a picker
   // without one; only a day the person chooses in it becomes the date.
-  const QDate shown = QDate::fromString(value(), Qt::ISODate);
+  const QDate shown = isoDate(value());
   calendar_->setSelectedDate(shown.isValid() ? shown : today());
   const QRect screen = field_->screen() ? field_->screen()->availableGeometry() : QRect();
   QPoint at = field_->mapToGlobal(QPoint(0, field_->height()));

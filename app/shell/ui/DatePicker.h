@@ -1,11 +1,13 @@
 // A date picker with an empty state: a tick box says whether a date is set,
-// and the date shows in the display pattern of the general date format
-// ("yyy/MM/dd"). What it holds is read from the whole text the person sees:
-// an ISO date ("1950-03-03") when the text names one in the pattern, "" when
-// the box is unticked or the text empty, and otherwise the text itself as
-// typed, which every save refuses with its own message. So the field never
-// shows one date while the window stores another, and a text that is no
-// date ("1950/04/31", "04.03.1950" where the pattern is yyyy/MM/dd) stays on
+// and the date shows in the picker pattern of the office's general date
+// format ("dd/MM/yyy" for "dd/mm/yyyy"), which every picker starts in. What
+// it holds is read from the whole text the person sees, through the one
+// reader of typed dates (parseTypedDate) in that format: an ISO date
+// ("1950-03-03") when the text names one, "" when the box is unticked or the
+// text empty, and otherwise the text itself as typed, which every save
+// refuses with its own message naming the format. So the field never shows
+// one date while the window stores another, and a text that is no date
+// ("1950/04/31", "04.03.1950" where the format is yyyy/mm/dd) stays on
 // screen until the person mends it.
 //
 // Ticking the box, clicking an empty picker or stepping its date puts
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <string>
+#include <string_view>
 
 class QCalendarWidget;
 class QFrame;
@@ -32,10 +36,13 @@ class DatePicker : public QWidget {
   explicit DatePicker(QWidget* parent = nullptr);
   ~DatePicker() override;
 
-  // The picker pattern of a general date format ("yyy/MM/dd", "MMM dd, yyy").
-  void setDisplayPattern(const QString& pattern);
+  // The general date format the picker reads and shows ("dd/mm/yyyy"); a
+  // date it holds goes on showing in the new format. A format that is none
+  // of the settings' six reads as "mm/dd/yyyy", as the program's start
+  // takes it.
+  void setDateFormat(std::string_view generalFormat);
   // The ISO date, "" when no date is set, or the text typed when it names
-  // no date in the pattern.
+  // no date in the format.
   QString value() const;
   // An ISO date shows in the pattern, "" empties the picker, and any other
   // text shows as it stands (what the person typed, shown again).
@@ -64,6 +71,7 @@ class DatePicker : public QWidget {
   void openCalendar();
   bool handleKey(QKeyEvent* key);
 
+  std::string format_;
   QString pattern_;
   QCheckBox* tick_;
   QLineEdit* field_;
@@ -76,11 +84,15 @@ class DatePicker : public QWidget {
   bool typing_ = false;
 };
 
-// Qt's form of a picker pattern ("yyy" is the four-digit year there).
-QString qtDatePattern(const QString& pickerPattern);
+// Every date picker open anywhere takes the office's date format now in
+// force (the main menu's choice), a date it holds shown in that format: a
+// window left open across the choice reads what is typed after it as the
+// box it would refuse with asks.
+void followOfficeDateFormat();
 
-// The date a whole typed text names in a picker pattern, allowing one-digit
-// days and months; an invalid date when it names none.
-QDate typedDate(const QString& text, const QString& pickerPattern);
+// Gives the keyboard back to the date field a save or a search refused
+// (focusRefusedDate): a picker's field, or a box that takes a date, its text
+// selected to be typed over.
+void installRefusedDateFocus();
 
 }  // namespace orvalis::ui

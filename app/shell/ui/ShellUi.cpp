@@ -6,6 +6,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/MessageBox.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/FocusComesBack.h"
 #include "shell/ui/FocusRing.h"
 #include "shell/ui/FocusedSelectionStyle.h"
@@ -42,6 +43,8 @@ void installShellUi() {
 
   static OverrideCursorSink cursor;
   if (PointerSink* previous = setPointerSink(&cursor)) setPointerSink(previous);
+
+  installRefusedDateFocus();
 
   setPlatformClipboardWriter(
       [](const std::string& text, std::string& error) { return clipboard::setText(text, error); });

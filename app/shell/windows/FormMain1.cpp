@@ -31,6 +31,7 @@
 #include "shell/startup/StartUpSequence.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -294,6 +295,7 @@ void FormMain1::openMainMenuHelp() { openWindowHelp(this); }
 
 void FormMain1::mnuyear_Click(int index) {
   const int ticked = chooseGeneralDateFormat(index);
+  followOfficeDateFormat();
   for (QAction* item : dateItems_) item->setChecked(false);
   dateItems_[static_cast<std::size_t>(ticked)]->setChecked(true);
 }

@@ -270,6 +270,9 @@ QWidget* NewANSIForm::buildAnsiTab() {
   // The level captions beside each graph and the values under it sit on the
   // lines they name, placed from the scale the graph was drawn with.
   responseGraph_ = nameControl(new CurveGraphWidget, "Grp_Ansi");
+  // Room round the frame for half a symbol: a level at 8 kHz or on the
+  // frame has its symbol centred on its point, across the frame line.
+  responseGraph_->setFrameInset(8);
   auto* levelStrip = new QWidget;
   responseLevels_ = new GraphAxisLabels(responseGraph_, levelStrip, Qt::Vertical, [this](int i) -> std::optional<double> {
     const int level = ansi::responseLevelLabels(screen_.graphScroll)[static_cast<std::size_t>(i)];

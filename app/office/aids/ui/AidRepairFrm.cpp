@@ -217,8 +217,18 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   if (k == "new") book_->newOrCancel();
   else if (k == "save") {
     const bool first = book_->rows().empty();
-    // The aid's mark in the Office Manager's list follows its first repair.
-    if (book_->save(entered()) && first) office_.makeAidListViewOfModel();
+    const bool adding = book_->adding();
+    const int reads = book_->reads();
+    if (!book_->save(entered())) {
+      // A refused save leaves what the person typed on screen to be mended
+      // (a date in the office's format), unless the book moved on: to a new
+      // repair, or to the rows read again ("No" to another user's change
+      // shows the repair as stored, and a later save compares with that).
+      if (book_->adding() == adding && book_->reads() == reads) return;
+    } else if (first) {
+      // The aid's mark in the Office Manager's list follows its first repair.
+      office_.makeAidListViewOfModel();
+    }
   } else if (k == "delete") {
     if (book_->deleteCurrent() && book_->rows().empty()) office_.makeAidListViewOfModel();
   } else if (k.starts_with("move")) book_->move(k);

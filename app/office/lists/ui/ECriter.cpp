@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,6 +52,9 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
       combo->setToolTip("Comparison");
       auto* edit = nameControl(new QLineEdit, "CSearch", b);
       edit->setToolTip("Value");
+      // A date in the office's format reads whole in any box ("30/12/2003").
+      edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("00/00/00000") +
+                            edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2 + 8);
       comparisons_[static_cast<std::size_t>(b)] = combo;
       values_[static_cast<std::size_t>(b)] = edit;
       grid->addWidget(combo, line, 1 + i * 3);

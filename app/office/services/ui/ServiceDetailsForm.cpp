@@ -92,7 +92,6 @@ ServiceDetailsForm::ServiceDetailsForm(office::ClientServices& services, QWidget
   pf->addRow("Amount", payment_);
   pf->addRow("Comments", payComment_);
   for (auto* picker : {serDate_, payDate_}) {
-    picker->setDisplayPattern(q(shellState().dateDisplayPattern.empty() ? "yyyy/MM/dd" : shellState().dateDisplayPattern));
     picker->setToolTip("Check box to enter date. Uncheck box to clear date.");
   }
 

@@ -1,0 +1,540 @@
+// Every date field of every window, in offices of each numeric general date
+// format chosen from the main menu, typed into with real keys: the office's
+// own form is taken (stored as an ISO date, or found by a search), a date
+// that is none is refused with the field's own sentence naming the office's
+// format and nothing stored, and a birth date after today is refused. A
+// walk over every window the program opens finds the fields, so that a date
+// field nobody remembered fails here instead of reading another format.
+#include <QAccessible>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "KeyboardFixture.h"
+#include "support/BoxPicture.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "layout/ProgramWindowList.h"
+#include "office/lists/ui/ESonSrch.h"
+#include "office/services/ui/CliServicesForm.h"
+#include "office/lists/ui/FrmList.h"
+#include "office/ui/FrmDataEnter.h"
+#include "shell/ui/DatePicker.h"
+
+using namespace orvalis;
+using namespace orvalis::ui;
+using orvalis::testing::flushDeletes;
+
+namespace {
+
+using Found = std::set<std::pair<std::string, std::string>>;  // window, field
+
+// The date fields of a window as a person meets them: every date picker,
+// and every text box open to typing whose caption names a date.
+void addDateFieldsOf(QWidget* window, Found& found) {
+  static const QRegularExpression dateCaption("date|birth|d\\.o\\.b", QRegularExpression::CaseInsensitiveOption);
+  const std::string name = window->objectName().toStdString();
+  for (DatePicker* picker : window->findChildren<DatePicker*>()) found.insert({name, picker->objectName().toStdString()});
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    if (box->isReadOnly() || !box->isEnabled() || qobject_cast<DatePicker*>(box->parentWidget()) ||
+        qobject_cast<QComboBox*>(box->parentWidget()))
+      continue;
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+    if (reader && reader->text(QAccessible::Name).contains(dateCaption))
+      found.insert({name, box->objectName().toStdString()});
+  }
+}
+
+// The office's numeric date formats, as the main menu offers them.
+struct Office {
+  const char* format;
+  int menuItem;  // mnuyear(i)
+  // A date as a person types it there.
+  std::string date(const std::string& year, const std::string& month, const std::string& day,
+                   const std::string& separator = "/") const {
+    const std::string f = format;
+    if (f == "dd/mm/yyyy") return day + separator + month + separator + year;
+    if (f == "mm/dd/yyyy") return month + separator + day + separator + year;
+    return year + separator + month + separator + day;
+  }
+};
+const Office kOffices[] = {{"yyyy/mm/dd", 5}, {"dd/mm/yyyy", 4}, {"mm/dd/yyyy", 3}};
+
+class DateFieldsTest : public orvalis::testing::KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    // The clients a search or a list's criteria finds by a date typed.
+    db->insert("Client", {{"CliName", "Zoe"}, {"CliLastName", "Zorn"}, {"CliBirthDate", "1950-04-03"},
+                          {"CliLastEntryDate", "1950-04-03"}, {"CliDel", 0}});
+    db->insert("Client", {{"CliName", "Yul"}, {"CliLastName", "Yates"}, {"CliBirthDate", "2008-02-29"},
+                          {"CliLastEntryDate", "2008-02-29"}, {"CliDel", 0}});
+    // What a save asks once the date is taken (a payment credited, a
+    // charge made) is answered as a clerk does.
+    boxes_.alwaysAnswer("will be", BoxAnswer::Yes);
+  }
+
+  void chooseOfficeFormat(const Office& office) {
+    QWidget* menu = mainMenu();
+    ASSERT_TRUE(activated(menu));
+    findControl<QAction>(menu, controlArrayName("mnuyear", office.menuItem))->trigger();
+    ASSERT_EQ(setting("Orvalis System", "General Date Format"), office.format);
+  }
+
+  // The Office Manager on one of its pages (View menu), by its keys.
+  FrmDataEnter* officeOn(const char* page) {
+    auto* manager = dynamic_cast<FrmDataEnter*>(officeManager());
+    if (!manager) return nullptr;
+    findControl<QAction>(manager, page)->trigger();
+    flushDeletes();
+    return manager;
+  }
+  // The key of the record the Office Manager shows on a page.
+  std::int64_t shownKey(int kind) {
+    auto* manager = dynamic_cast<FrmDataEnter*>(windows().find(kOfficeManagerWindow));
+    return manager ? manager->model().source(kind).currentKey().value_or(0) : 0;
+  }
+  std::string column(const std::string& sql, const jet::Params& params = {}) {
+    const auto rows = db->query(sql, params);
+    if (rows.empty() || rows.front().at(0).isNull()) return {};
+    return rows.front().at(0).asText();
+  }
+  // The date every listed row shares in a column; "" when none is listed
+  // or they differ.
+  static std::string sharedDate(const std::vector<std::string>& dates) {
+    if (dates.empty()) return {};
+    for (const std::string& d : dates)
+      if (d != dates.front()) return {};
+    return dates.front();
+  }
+
+  // Text typed where the keyboard is, into the named box of a window.
+  void typeInto(QWidget* window, const char* name, const std::string& text) {
+    QWidget* box = findControl<QWidget>(window, name);
+    ASSERT_NE(box, nullptr) << name;
+    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
+    ASSERT_TRUE(box->isVisible()) << name << " is not on the screen";
+    box->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    type(text);
+  }
+
+  Found walked;  // the date fields met in the windows the table's roads opened
+};
+
+// One date field: the road to it, how a person has it taken, and what the
+// office holds of it afterwards.
+struct Field {
+  const char* window;
+  const char* name;
+  const char* before;  // the refusal's sentence, before and after the format
+  const char* after;
+  const char* birth = nullptr;  // the caption a birth date after today is refused under
+  // A search or a list's criteria: after a refusal nothing is found by the
+  // date (the list is as it was filled).
+  bool finds = false;
+};
+
+struct Road {
+  Field field;
+  // Opens the window and calls `there` with the window holding the field,
+  // then leaves it.
+  std::function<void(const std::function<void(QWidget*)>& there)> visit;
+  // What the person does to have the date taken (a save, a search).
+  std::function<void(QWidget*)> take;
+  // The ISO date the office holds (or the search found) for the field.
+  std::function<std::string()> held;
+  std::function<void(QWidget*)> prepare = [](QWidget*) {};
+};
+
+TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuses) {
+  using There = std::function<void(QWidget*)>;
+  const Office* office = nullptr;  // the office of the run
+  // A name of the run's own, so that each office's quick entries are new.
+  const auto ofRun = [&office](const char* text) { return text + std::to_string(office->menuItem); };
+  const auto saveKeys = [this](QWidget*) { press(Qt::Key_S, Qt::ControlModifier); };
+  const auto officeRoad = [this](const char* page) {
+    return [this, page](const There& there) {
+      FrmDataEnter* manager = officeOn(page);
+      ASSERT_NE(manager, nullptr);
+      there(manager);
+    };
+  };
+  const auto officeColumn = [this](const char* table, const char* column, const char* key, int kind) {
+    return [=, this] {
+      return this->column(std::string("SELECT ") + column + " FROM " + table + " WHERE " + key + " = ?", {shownKey(kind)});
+    };
+  };
+  // A window a command of the Office Manager opens, on the client's aid.
+  const auto fromOffice = [this](const char* page, const char* command, const char* window) {
+    return [=, this](const There& there) {
+      FrmDataEnter* manager = officeOn(page);
+      ASSERT_NE(manager, nullptr);
+      // The model's aid, clicked in its list.
+      auto* aids = findControl<QListWidget>(manager, "aidListBox");
+      ASSERT_TRUE(aids && aids->count() > 0);
+      QTest::mouseClick(aids->viewport(), Qt::LeftButton, {}, aids->visualItemRect(aids->item(0)).center());
+      findControl<QAction>(manager, command)->trigger();
+      flushDeletes();
+      QWidget* opened = windows().find(window);
+      ASSERT_TRUE(activated(opened)) << window;
+      there(opened);
+    };
+  };
+  // The client's services window, and in it the entry of a new charge or
+  // payment (a modal window of its own).
+  const auto serviceEntry = [this](bool payment) {
+    return [=, this](const There& there) {
+      FrmDataEnter* manager = officeOn("mnuClient");
+      ASSERT_NE(manager, nullptr);
+      findControl<QAction>(manager, "mnuCliServices")->trigger();
+      QWidget* services = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
+      ASSERT_TRUE(activated(services));
+      bool seen = false;
+      QTimer::singleShot(0, [&] {
+        auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(entry, nullptr);
+        seen = true;
+        [&] {
+          ASSERT_TRUE(activated(entry));
+          if (payment) {
+            findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
+            typeInto(entry, "sPayment", "50");
+          } else {
+            typeInto(entry, "sCharge", "70");
+          }
+          there(entry);
+        }();
+        findControl<QAbstractButton>(entry, "SSCommand8")->click();
+        // Back leaves the entry; where it did not (a failure above left a
+        // change it asks about), the entry is put away so the run goes on.
+        EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
+        if (entry->isVisible()) entry->reject();
+      });
+      findControl<QAbstractButton>(services, "SSCommand11")->click();
+      EXPECT_TRUE(seen);
+      findControl<QAbstractButton>(services, "SSCommand8")->click();
+      flushDeletes();
+    };
+  };
+  // A column of the newest row of the fixture's client, or of the row of
+  // the run's own entry.
+  const auto newest = [this](const char* sql) {
+    return [=, this] { return this->column(sql, {client}); };
+  };
+  const auto ofRunsEntry = [this, ofRun](const char* sql, const char* name) {
+    return [=, this] { return this->column(sql, {ofRun(name)}); };
+  };
+  const auto quickWindow = [this, ofRun](const char* command, const char* window,
+                                         std::vector<std::pair<const char*, const char*>> typed) {
+    return [=, this](const There& there) {
+      ASSERT_TRUE(activated(mainMenu()));
+      press(Qt::Key_D, Qt::ControlModifier);
+      QWidget* menu = windows().find("OfficeMenuFrm");
+      ASSERT_TRUE(activated(menu));
+      findControl<QAction>(menu, command)->trigger();
+      QWidget* opened = windows().find(window);
+      ASSERT_TRUE(activated(opened)) << window;
+      for (const auto& [box, text] : typed) typeInto(opened, box, ofRun(text));
+      there(opened);
+    };
+  };
+  const auto clientSearch = [this](const There& there) {
+    FrmDataEnter* manager = officeOn("mnuClient");
+    ASSERT_NE(manager, nullptr);
+    press(Qt::Key_F5);
+    QWidget* search = windows().find(ESonSrch::kWindowName);
+    ASSERT_TRUE(activated(search));
+    there(search);
+  };
+  const auto foundDates = [this](const char* column) {
+    return [=, this] {
+      auto* search = dynamic_cast<ESonSrch*>(windows().find(ESonSrch::kWindowName));
+      std::vector<std::string> dates;
+      for (int i = 0; search && i < search->model().rowCount(); ++i)
+        if (auto key = search->model().row(i).key)
+          dates.push_back(this->column(std::string("SELECT ") + column + " FROM Client WHERE CliCode = ?", {*key}));
+      return sharedDate(dates);
+    };
+  };
+  const auto clientCriteria = [this](const There& there) {
+    FrmDataEnter* manager = officeOn("mnuClient");
+    ASSERT_NE(manager, nullptr);
+    press(Qt::Key_L, Qt::ControlModifier);
+    QWidget* list = windows().find(FrmList::kWindowName);
+    ASSERT_TRUE(activated(list));
+    press(Qt::Key_F5);
+    QWidget* criteria = windows().find("ECriter");
+    ASSERT_TRUE(activated(criteria));
+    there(criteria);
+  };
+  const auto listedLastVisits = [this] {
+    auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+    std::vector<std::string> dates;
+    for (int i = 0; list && i < list->model().rowCount(); ++i) {
+      const jet::Row* row = list->model().source().row(i);
+      const jet::Value visit = row ? (*row)["CliLastEntryDate"] : jet::Value();
+      dates.push_back(visit.isNull() ? std::string() : visit.asText());
+    }
+    return sharedDate(dates);
+  };
+  const auto click = [](const char* button) {
+    return [button](QWidget* window) { findControl<QAbstractButton>(window, button)->click(); };
+  };
+  const auto newFitting = [this](const There& there) {
+    QWidget* fitting = openNewFittingTestOf(client);
+    ASSERT_TRUE(activated(fitting));
+    // A new test takes today's date at its first save; the dates typed
+    // after are the test's own.
+    press(Qt::Key_S, Qt::ControlModifier);
+    findControl<QAction>(fitting, controlArrayName("mnuDSLScreens", 4))->trigger();
+    there(fitting);
+  };
+  const auto newAudiogramRoad = [this](const There& there) {
+    QWidget* audiogram = newAudiogram();
+    ASSERT_NE(audiogram, nullptr);
+    // The page of the test's date, and a note there, so that the audiogram
+    // holds a value to store.
+    findControl<QAction>(audiogram, "mnuInfo")->trigger();
+    typeInto(audiogram, "AudNoteTxt", "dated as typed");
+    there(audiogram);
+  };
+
+  const char* kRecordNotSaved = " . The record is not saved!";
+  const Road roads[] = {
+      {{kOfficeManagerWindow, "BDate", "You should enter 'Client Birthdate' in this format: ", kRecordNotSaved,
+        "Client Birthdate"},
+       officeRoad("mnuClient"), saveKeys, officeColumn("Client", "CliBirthDate", "CliCode", 0)},
+      {{kOfficeManagerWindow, "RDate", "You should enter 'Client Entry' date in this format: ", kRecordNotSaved},
+       officeRoad("mnuClient"), saveKeys, officeColumn("Client", "CliRegDate", "CliCode", 0)},
+      {{kOfficeManagerWindow, "LDate", "You should enter 'Client last visit' date in this format: ", kRecordNotSaved},
+       officeRoad("mnuClient"), saveKeys, officeColumn("Client", "CliLastEntryDate", "CliCode", 0)},
+      {{kOfficeManagerWindow, "TDate1(2)", "You should enter 'Instrument manufactured date' in this format: '",
+        "'. The record is not saved!\""},
+       officeRoad("mnuInstruments"), saveKeys, officeColumn("Instrument", "InsManDate", "InsCode", 3)},
+      {{kOfficeManagerWindow, "TDate1(3)", "You should enter 'Instrument calibration date' in this format: '",
+        "'. The record is not saved!\""},
+       officeRoad("mnuInstruments"), saveKeys, officeColumn("Instrument", "InsCalibDate", "InsCode", 3)},
+      {{kOfficeManagerWindow, "TDate1(4)", "You should enter 'Personnel Birthdate' in this format: '",
+        "'. The record is not saved!", "Personnel Birthdate"},
+       officeRoad("mnuPersonnel"), saveKeys, officeColumn("Personel", "PerBirthDate", "PerCode", 4)},
+      {{kOfficeManagerWindow, "TDate1(5)", "You should enter 'Personnel start date' in this format: '",
+        "'. The record is not saved!"},
+       officeRoad("mnuPersonnel"), saveKeys, officeColumn("Personel", "PerStartDate", "PerCode", 4)},
+      {{kOfficeManagerWindow, "TDate1(6)", "You should enter 'Personnel finish date' in this format: '",
+        "'. The record is not saved!"},
+       officeRoad("mnuPersonnel"), saveKeys, officeColumn("Personel", "PerFinishDate", "PerCode", 4)},
+      {{"ClientQuickFrm", "cbDate", "You should enter 'Client Birthdate' in this format: ", kRecordNotSaved,
+        "Client Birthdate"},
+       quickWindow("mnuQuickClient", "ClientQuickFrm", {{"CName", "Quin"}, {"cLastName", "Quick"}}), saveKeys,
+       ofRunsEntry("SELECT CliBirthDate FROM Client WHERE CliLastName = ?", "Quick")},
+      {{"AidQuickFrm", "WDate", "You should enter the date in this format: ", kRecordNotSaved},
+       quickWindow("mnuQuickAid", "AidQuickFrm", {{"aManufacturer", "Acme"}, {"aModel", "Q"}, {"aSerialNo", "W-"}}),
+       saveKeys, ofRunsEntry("SELECT HAWarrantyDate FROM CliAid WHERE AidSerialNo = ?", "W-")},
+      {{"AidQuickFrm", "PDate", "You should enter the date in this format: ", kRecordNotSaved},
+       quickWindow("mnuQuickAid", "AidQuickFrm", {{"aManufacturer", "Acme"}, {"aModel", "Q"}, {"aSerialNo", "P-"}}),
+       saveKeys, ofRunsEntry("SELECT HAPurchaseDate FROM CliAid WHERE AidSerialNo = ?", "P-")},
+      {{"aidDetailsForm", "WDate", "You should enter the date in this format: ", kRecordNotSaved},
+       fromOffice("mnuAid", "mnuaidsEdit", "aidDetailsForm"), saveKeys,
+       [this] { return column("SELECT HAWarrantyDate FROM CliAid WHERE CliAidCode = ?", {aid}); }},
+      {{"aidDetailsForm", "PDate", "You should enter the date in this format: ", kRecordNotSaved},
+       fromOffice("mnuAid", "mnuaidsEdit", "aidDetailsForm"), saveKeys,
+       [this] { return column("SELECT HAPurchaseDate FROM CliAid WHERE CliAidCode = ?", {aid}); }},
+      {{"AidRepairFrm", "TDate1(0)", "You should enter 'Aid sent date' in this format: '",
+        "'. The record has not saved!"},
+       fromOffice("mnuAid", "mnuAidsRepair", "AidRepairFrm"), saveKeys,
+       [this] { return column("SELECT RepSentDate FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode DESC", {aid}); }},
+      {{"AidRepairFrm", "TDate1(1)", "You should enter 'Aid back date' in this format: '",
+        "'. The record has not saved!"},
+       fromOffice("mnuAid", "mnuAidsRepair", "AidRepairFrm"), saveKeys,
+       [this] { return column("SELECT RepBackDate FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode DESC", {aid}); }},
+      {{"serviceDetailsForm", "SDate", "You should enter 'Service date' in this format: ", kRecordNotSaved},
+       serviceEntry(false), saveKeys,
+       newest("SELECT SerDate FROM Services WHERE CliCode = ? ORDER BY SerCode DESC")},
+      {{"serviceDetailsForm", "PDate", "You should enter 'Payment date' in this format: ", kRecordNotSaved},
+       serviceEntry(true), saveKeys,
+       newest("SELECT payDate FROM Payments WHERE CliCode = ? ORDER BY payCode DESC")},
+      {{"DSLTestFrm", "tstDate", "You should enter 'Test Creation Date' in this format: ",
+        " . The test is not saved!"},
+       newFitting, saveKeys, newest("SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo = 15 ORDER BY TstCode DESC")},
+      {{"DSLTestFrm", "tstLSDate", "You should enter 'Last Save Date' in this format: ", " . The test is not saved!"},
+       newFitting, saveKeys,
+       newest("SELECT DSLLastSaveDate FROM DSLTest JOIN Test USING (TstCode) WHERE CliCode = ? ORDER BY DSLTstCode DESC")},
+      {{kAudiogramWindow, "Dtext1", "You should enter 'Test Date' in this format: ", " . The test is not saved!"},
+       newAudiogramRoad, saveKeys,
+       newest("SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo <> 15 ORDER BY TstCode DESC")},
+      {{ESonSrch::kWindowName, "CSearch(4)", "You should enter 'D.O.B.' in this format: ",
+        " . No record is searched!", nullptr, true},
+       clientSearch, [this](QWidget*) { press(Qt::Key_F3); }, foundDates("CliBirthDate")},
+      {{ESonSrch::kWindowName, "CSearch(5)", "You should enter 'Last Visit Date' in this format: ",
+        " . No record is searched!", nullptr, true},
+       clientSearch, [this](QWidget*) { press(Qt::Key_F3); }, foundDates("CliLastEntryDate")},
+  };
+  std::vector<Road> all(std::begin(roads), std::end(roads));
+  // The three boxes of the client list's Last Visit row, each applied
+  // after the criteria were reset. The row is read from its first box on:
+  // the second and third are alternatives to a date in the first that no
+  // client has.
+  for (const char* box : {"CSearch(15)", "CSearch(16)", "CSearch(17)"}) {
+    const bool alternative = std::string(box) != "CSearch(15)";
+    all.push_back({{"ECriter", box, "You should enter 'Last Visit' in this format: ", " . The list is not changed!",
+                    nullptr, true},
+                   clientCriteria, click("SSCommand1"), listedLastVisits, [&, alternative](QWidget* criteria) {
+                     click("SSCommand2")(criteria);
+                     if (alternative) typeInto(criteria, "CSearch(15)", office->date("1901", "01", "01"));
+                   }});
+  }
+
+  // What is typed, in each office's order: the date is taken or refused.
+  struct Case {
+    std::string typed;
+    const char* taken;  // nullptr: refused with the field's sentence
+    bool afterToday = false;
+  };
+  for (const Office& chosen : kOffices) {
+    office = &chosen;
+    SCOPED_TRACE(chosen.format);
+    chooseOfficeFormat(chosen);
+    const bool isoOffice = std::string(chosen.format) == "yyyy/mm/dd";
+    const std::string otherOrder = isoOffice ? "03/04/1950" : "1950/04/03";
+    const std::vector<Case> cases = {
+        {office->date("1950", "04", "03"), "1950-04-03"},
+        {office->date("1950", "04", "31"), nullptr},        // 31 April
+        {office->date("2025", "02", "29"), nullptr},        // 29 February of a common year
+        {office->date("50", "04", "03"), nullptr},          // a two-digit year
+        {office->date("1950", "04", "03", "."), nullptr},   // another separator
+        // The dash is another separator too, but the office's stored form
+        // ("1950-04-03") is that date in every office.
+        {office->date("1950", "04", "03", "-"), isoOffice ? "1950-04-03" : nullptr},
+        {office->date("1950", "13", "03"), nullptr},        // month 13
+        {otherOrder, nullptr},
+        {office->date("1950", "4", "3"), "1950-04-03"},    // one-digit day and month
+        {office->date("2010", "02", "26"), nullptr, true},  // the day after today, for a birth date
+        {office->date("2008", "02", "29"), "2008-02-29"},
+    };
+    for (const Road& road : all) {
+      const Field& f = road.field;
+      SCOPED_TRACE(std::string(f.window) + " " + f.name);
+      road.visit([&](QWidget* window) {
+        addDateFieldsOf(window, walked);
+        QWidget* control = findControl<QWidget>(window, f.name);
+        ASSERT_NE(control, nullptr);
+        auto* picker = qobject_cast<DatePicker*>(control);
+        QLineEdit* box = picker ? picker->field() : qobject_cast<QLineEdit*>(control);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible()) << "the field is not on the screen";
+        // The windows of a day-first office, for a person to look at: the
+        // refusal's box and the window holding the last date taken.
+        const bool lookedAt = std::string(office->format) == "dd/mm/yyyy";
+        std::string pictureName = std::string(f.window) + "-" + f.name;
+        const std::filesystem::path pictures = orvalis::testing::artefactFolder("date_fields");
+        std::optional<MessageBoxRequest> refusal;
+        for (const Case& c : cases) {
+          // A date after today is refused as a birth date only.
+          if (c.afterToday && !f.birth) continue;
+          SCOPED_TRACE(c.typed);
+          road.prepare(window);
+          const std::string before = road.held();
+          box->setFocus(Qt::TabFocusReason);
+          box->selectAll();
+          type(c.typed);
+          press(Qt::Key_Tab);  // on to the next field, as a clerk goes
+          boxes_.clear();
+          road.take(window);
+          if (c.taken) {
+            // Taken: no refusal said, the ISO date held, the picker showing
+            // it in the office's form.
+            const std::string iso = c.taken;
+            for (const std::string& said : boxes_.texts())
+              EXPECT_EQ(said.find("format"), std::string::npos) << said;
+            EXPECT_EQ(road.held(), iso);
+            if (picker) {
+              const std::string y = iso.substr(0, 4), m = iso.substr(5, 2), d = iso.substr(8, 2);
+              EXPECT_EQ(picker->displayText().toStdString(), office->date(y, m, d));
+            }
+          } else {
+            const std::string said =
+                c.afterToday ? "'" + std::string(f.birth) + "' " + office->date("2010", "02", "26") +
+                                      " is after today. The record is not saved!"
+                                : std::string(f.before) + office->format + f.after;
+            EXPECT_EQ(boxes_.texts(), std::vector<std::string>{said});
+            if (!boxes_.asked().empty() && c.typed == office->date("1950", "04", "31")) refusal = boxes_.last();
+            EXPECT_EQ(road.held(), f.finds ? std::string() : before) << "a refused date changed what is held";
+            EXPECT_EQ(box->text().toStdString(), c.typed) << "the refused text is not left to be mended";
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(QApplication::focusWidget(), box) << "the refused field has not the keyboard";
+          }
+        }
+        if (lookedAt) {
+          window->grab().save(QString::fromStdString((pictures / (pictureName + ".png")).string()));
+          if (refusal) orvalis::testing::saveBoxPicture(*refusal, pictures / (pictureName + "-refused.png"));
+        }
+      });
+      windows().unloadAll();
+      flushDeletes();
+    }
+  }
+  // Every date field the roads met is in the table.
+  Found table;
+  for (const Road& road : all) table.insert({road.field.window, road.field.name});
+  for (const auto& [window, name] : walked)
+    EXPECT_TRUE(table.count({window, name})) << window << " " << name << " is a date field the table does not type into";
+}
+
+// The office's format chosen in the main menu while the Office Manager is
+// open: its date fields show and read the new format from then on, so the
+// date typed as the refusal would ask is taken.
+TEST_F(DateFieldsTest, AWindowOpenAcrossTheMainMenusChoiceReadsTheFormatChosen) {
+  chooseOfficeFormat(kOffices[0]);
+  FrmDataEnter* manager = officeOn("mnuClient");
+  ASSERT_NE(manager, nullptr);
+  auto* birth = findControl<DatePicker>(manager, "BDate");
+  ASSERT_EQ(birth->displayText().toStdString(), "1950/03/04");
+  chooseOfficeFormat(kOffices[1]);
+  manager->activateWindow();
+  ASSERT_TRUE(activated(manager));
+  EXPECT_EQ(birth->displayText().toStdString(), "04/03/1950");
+  birth->field()->setFocus(Qt::TabFocusReason);
+  birth->field()->selectAll();
+  type("03/04/1950");
+  boxes_.clear();
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{});
+  EXPECT_EQ(column("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {shownKey(0)}), "1950-04-03");
+}
+
+// Every window the program opens, walked: each date field in it is one the
+// table above types into.
+TEST_F(DateFieldsTest, TheWalkOverEveryWindowFindsOnlyTheFieldsTheTableTypesInto) {
+  Found found;
+  for (const auto& [name, open] : orvalis::testing::everyProgramWindow()) {
+    QWidget* window = open();
+    if (!window) continue;
+    window->show();
+    flushDeletes();
+    addDateFieldsOf(window, found);
+    windows().unloadAll();
+    flushDeletes();
+  }
+  const Found expected = {
+      {kOfficeManagerWindow, "BDate"},     {kOfficeManagerWindow, "RDate"},     {kOfficeManagerWindow, "LDate"},
+      {kOfficeManagerWindow, "TDate1(2)"}, {kOfficeManagerWindow, "TDate1(3)"}, {kOfficeManagerWindow, "TDate1(4)"},
+      {kOfficeManagerWindow, "TDate1(5)"}, {kOfficeManagerWindow, "TDate1(6)"}, {"ClientQuickFrm", "cbDate"},
+      {"AidQuickFrm", "WDate"},            {"AidQuickFrm", "PDate"},            {"DSLTestFrm", "tstDate"},
+      {"DSLTestFrm", "tstLSDate"},         {kAudiogramWindow, "Dtext1"},        {"ESonSrch", "CSearch(4)"},
+      {"ESonSrch", "CSearch(5)"},          {"ECriter", "CSearch(15)"},          {"ECriter", "CSearch(16)"},
+      {"ECriter", "CSearch(17)"}};
+  EXPECT_EQ(found, expected);
+}
+
+}  // namespace
