@@ -15,19 +15,26 @@ constexpr std::size_t kNameColumnSize = 50;
 
 }  // namespace
 
-TestOperator personnelNamed(jet::Connection& db, std::string_view typed) {
+TestOperator personnelNamed(jet::Connection& db, std::string_view typed, std::int64_t picked) {
   const std::string name = typedName(typed);
   if (name.empty()) return {};
-  const jet::Value code = firstWithName(db, "Personel", "PerCode", kShownName, name, "PerDel = 0");
-  if (code.isNull()) return {};
-  const jet::Value shown = db.scalar(std::string("SELECT ") + kShownName + " FROM Personel WHERE PerCode = ?", {code});
-  return {code.asInteger(), shown.asText()};
+  jet::Params params;
+  const std::string same = sameTexts({{kShownName, name}}, params);
+  TestOperator found;
+  for (const jet::Row& r : db.query(std::string("SELECT PerCode, ") + kShownName + " FROM Personel WHERE " + same +
+                                        " AND PerDel = 0 ORDER BY PerCode",
+                                    params)) {
+    const TestOperator person{r.at(0).asInteger(), r.at(1).asText()};
+    if (person.code == picked) return person;
+    if (found.code == 0 || (person.name == name && found.name != name)) found = person;
+  }
+  return found;
 }
 
-TestOperator operatorForTest(jet::Connection& db, std::string_view typed) {
+TestOperator operatorForTest(jet::Connection& db, std::string_view typed, std::int64_t picked) {
   const std::string name = typedName(typed);
   if (name.empty()) return {};
-  if (TestOperator found = personnelNamed(db, name); found.code != 0) return found;
+  if (TestOperator found = personnelNamed(db, name, picked); found.code != 0) return found;
   const std::size_t blank = name.find(' ');
   std::string first = name, last;
   if (blank != std::string::npos) {

@@ -26,15 +26,18 @@ struct TestOperator {
   std::string name;       // first and last name as the personnel holds them
 };
 
-// The live person named `typed` (the lowest code where several are), or
-// none (code 0).
-TestOperator personnelNamed(jet::Connection& db, std::string_view typed);
+// The live person named `typed`, or none (code 0). Where an older office
+// holds several people whose names compare alike, the one picked from the
+// list (`picked`, a PerCode) is kept, else the one spelt exactly as typed,
+// else the lowest code.
+TestOperator personnelNamed(jet::Connection& db, std::string_view typed, std::int64_t picked = 0);
 
-// The person named `typed`, added to the personnel when there is none: the
-// first name is the text before the first blank, the last name the text after
-// it (a name of one word has no last name). An empty name gives code 0 and an
-// empty name; a name too long for the personnel's columns is named by the
-// test as typed, with no person added (code 0). Throws jet::DbError.
-TestOperator operatorForTest(jet::Connection& db, std::string_view typed);
+// The person named `typed` (as personnelNamed finds them), added to the
+// personnel when there is none: the first name is the text before the first
+// blank, the last name the text after it (a name of one word has no last
+// name). An empty name gives code 0 and an empty name; a name too long for
+// the personnel's columns is named by the test as typed, with no person
+// added (code 0). Throws jet::DbError.
+TestOperator operatorForTest(jet::Connection& db, std::string_view typed, std::int64_t picked = 0);
 
 }  // namespace orvalis::db

@@ -209,6 +209,9 @@ void DSLTestFrm_Unload() {
 // ---- commands ------------------------------------------------------------------
 
 bool askToSaveSession(const std::string& question) {
+  // A box typed into and not yet left holds a change of the test: a command
+  // reached without leaving it (a tool button, a shortcut) asks about it too.
+  takeDerivationBoxes(false);
   const FittingSession& s = session();
   const bool neverStored = s.DSLTestStored == 0 && s.DSLTestSaved == 0;
   if (!neverStored && !s.DSLTestChanged) return true;

@@ -134,7 +134,9 @@ void HAudiometer_Click() {
 
 void saveTypedOperator(jet::Connection& db) {
   FittingSession& s = fittingState().session;
-  const db::TestOperator person = db::operatorForTest(db, fittingWindowModel().HOpr.Text);
+  // The person picked from the list stays the test's while the text names
+  // them, even where another person's name reads alike.
+  const db::TestOperator person = db::operatorForTest(db, fittingWindowModel().HOpr.Text, s.DSLOperatorCode);
   if (person.name.empty()) return;
   s.DSLOperatorCode = static_cast<std::int32_t>(person.code);
   s.DSLOperatorName = person.name;

@@ -264,7 +264,10 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     nal.NALOrientation[e] = !t["NALOrientation"].isNull() ? static_cast<std::int32_t>(t["NALOrientation"].asInteger())
                             : (w.DSLLowLInput == 1 || w.DSLLowLInput == 2) ? 1
                                                                             : 0;
-    if (!t["DSLMax"].isNull()) w.DSLMax = static_cast<std::int32_t>(t["DSLMax"].asInteger());
+    // An office the program could only read was not upgraded and has no
+    // column for the choice: its tests read as they always did.
+    if (const jet::Value* max = t.find("DSLMax"); max && !max->isNull())
+      w.DSLMax = static_cast<std::int32_t>(max->asInteger());
     if (!t["NALTransducerTHInputType"].isNull())
       nal.NALTransducerTHInputType[e] = static_cast<std::int32_t>(t["NALTransducerTHInputType"].asInteger());
     const bool thresholdInput = nal.NALTransducerTHInputType[e] == 1;

@@ -27,9 +27,14 @@ namespace fs = std::filesystem;
 namespace orvalis::jet {
 
 const Value& Row::operator[](std::string_view name) const {
-  for (std::size_t i = 0; i < names_->size(); ++i)
-    if (names::sameName((*names_)[i], name)) return values_[i];
+  if (const Value* value = find(name)) return *value;
   throw DbError(ErrorKind::NoSuchColumn, "Item not found in this collection: " + std::string(name));
+}
+
+const Value* Row::find(std::string_view name) const {
+  for (std::size_t i = 0; i < names_->size(); ++i)
+    if (names::sameName((*names_)[i], name)) return &values_[i];
+  return nullptr;
 }
 
 namespace {

@@ -49,6 +49,9 @@ class Row {
   const Value& at(std::size_t index) const { return values_.at(index); }
   // Throws DbError(NoSuchColumn) for a name the row does not hold.
   const Value& operator[](std::string_view name) const;
+  // The column's value, or none for a name the row does not hold: a column
+  // that files of an older layout lack.
+  const Value* find(std::string_view name) const;
   const std::vector<std::string>& names() const { return *names_; }
 
  private:

@@ -325,6 +325,24 @@ TEST_F(FittingSessionTest, LoaderConversionsAndOldCurves) {
   EXPECT_EQ(s.nal.NALAidType[1], 2);  // the body aid, calculated as an ITE
 }
 
+// An office the program could only read is not upgraded: written by an
+// older program, it has no column for the maximum-output choice, and its
+// tests open all the same, each ear as it was stored.
+TEST_F(FittingSessionTest, ATestOfAnOfficeWithoutTheNewerColumnOpensAsStored) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  FittingState& s = fittingState();
+  s.DSLEarRight.DSLCircuitType = 2;
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  db->execute("ALTER TABLE DSLTest DROP COLUMN DSLMax");
+  initializeCurrentDSLData();
+  s.DSLEarRight.DSLCircuitType = 0;
+  DSL_Open_EXISTINGTest(s.session.DSLCurrentTstCode);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(s.DSLEarRight.DSLCircuitType, 2);
+  EXPECT_EQ(s.DSLEarRight.DSLMax, 0);
+}
+
 TEST_F(FittingSessionTest, RefusesWhatIsNotThere) {
   DSL_Open_EXISTINGTest(4242);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The DSL/NAL test was not found."});

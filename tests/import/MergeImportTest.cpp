@@ -654,6 +654,33 @@ TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
             2);
 }
 
+// The maximum-output choice of a fitting test has a column that only offices
+// of the newer layout hold. Merged from one, the choice comes along; a test
+// of an office of the older layout comes without it, as it is read there;
+// merged again, each test is found the same test, whichever layout it came
+// from.
+TEST_F(MergeImportTest, AFittingTestOfAnOlderOrANewerOfficeComesAsItIsStored) {
+  const auto dslTest = [&](std::int64_t client, std::vector<jet::Field> ear) {
+    const auto test = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 15}, {"TstDate", "2007-03-04"}});
+    ear.push_back({"TstCode", test});
+    source->insert("DSLTest", ear);
+  };
+  dslTest(sourceClient("Ann", "One", "1"), {{"DSLDataEar", 1}, {"DSLMax", 1}});
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_EQ(current("SELECT DSLMax FROM DSLTest"), 1);
+
+  source->execute("ALTER TABLE DSLTest DROP COLUMN DSLMax");
+  dslTest(sourceClient("Bob", "Two", "2"), {{"DSLDataEar", 1}});
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    merge();
+    EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+    EXPECT_EQ(current("SELECT COUNT(*) FROM DSLTest"), 2);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM DSLTest WHERE DSLMax = 1"), 1);
+  }
+}
+
 }  // namespace
 }  // namespace orvalis::testing
 

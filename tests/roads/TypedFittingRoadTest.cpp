@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -492,6 +493,14 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 15);
   EXPECT_EQ(storedOfRightEar(test, "NALCompThWBSignal"), 70);
+
+  // A reserve typed and not yet left is a change of the test: the tool bar's
+  // New, which takes no keyboard from the box, asks to save it first.
+  retype(reserve, "12", false);
+  boxes_.alwaysAnswer("Do you want to save the current test? ", BoxAnswer::Yes);
+  QTest::mouseClick(findControl<QToolButton>(fitting, "New"), Qt::LeftButton);
+  letEventsRun();
+  EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 12) << said();
 }
 
 // Every choice of the settings window, made on the window: what the window

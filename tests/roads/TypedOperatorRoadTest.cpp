@@ -10,10 +10,12 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include "RoadFixture.h"
 #include "db/OfficeDatabaseFile.h"
+#include "fitting/FittingWindowModel.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -49,8 +51,12 @@ class TypedOperatorRoad : public RoadTest {
   static std::string text(const char* sql, std::int64_t key) {
     return db::currentDatabase()->scalar(sql, {key}).asText();
   }
+  // A person of the personnel, as an older office may hold them: without a
+  // last name (nullptr), or two whose names compare alike.
   std::int64_t person(const char* first, const char* last) {
-    return db::currentDatabase()->insert("Personel", {{"PerName", first}, {"PerLastName", last}});
+    std::vector<jet::Field> fields = {{"PerName", first}};
+    if (last) fields.push_back({"PerLastName", last});
+    return db::currentDatabase()->insert("Personel", fields);
   }
 
   // The test menu, from the main menu the first time and as the windows
@@ -87,7 +93,7 @@ class TypedOperatorRoad : public RoadTest {
     if (save) {
       EXPECT_TRUE(trigger(fitting, "mnuSave")) << said();
       const std::int64_t test = lastFittingTestOf(office_);
-      named = text("SELECT IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') FROM Personel WHERE PerCode = "
+      named = text("SELECT TRIM(IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '')) FROM Personel WHERE PerCode = "
                    "(SELECT PerCode FROM Test WHERE TstCode = ?)",
                    test);
       EXPECT_EQ(text("SELECT DSLDoctor FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1", test), named);
@@ -132,6 +138,8 @@ TEST_F(TypedOperatorRoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
   start();
   person("Ayşe", "IŞIK");
   person("Jörg", "Strauß");
+  person("AYŞE", "IŞIK");
+  person("Deniz", nullptr);
   boxes_.alwaysAnswer("Do you want to save the new test", BoxAnswer::No);
   struct Case {
     const char* typed;
@@ -142,6 +150,7 @@ TEST_F(TypedOperatorRoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
       {"ayşe ışık", true, "Ayşe IŞIK", 0},    {"Ayşe IŞIK ", true, "Ayşe IŞIK", 0}, {" AYŞE İŞİK", true, "Ayşe IŞIK", 0},
       {"ayşe ışık", false, "", 0},            {"jörg strauss", true, "Jörg Strauß", 0},
       {"Ayla Işık", false, "", 0},            {"Ayla Işık", true, "Ayla Işık", 1},  {"AYLA ıŞIK", true, "Ayla Işık", 0},
+      {"AYŞE IŞIK", true, "AYŞE IŞIK", 0},    {"DENİZ ", true, "Deniz", 0},
   };
   using Road = std::function<std::string(const QString&, bool)>;
   const std::pair<const char*, Road> roads[] = {
@@ -156,7 +165,27 @@ TEST_F(TypedOperatorRoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
       EXPECT_EQ(personnel() - before, c.added) << personnelNames();
     }
   }
-  EXPECT_EQ(personnelNames(), "Ayşe|IŞIK; Jörg|Strauß; Ayla|Işık; ") << said();
+  EXPECT_EQ(personnelNames(), "Ayşe|IŞIK; Jörg|Strauß; AYŞE|IŞIK; Deniz|; Ayla|Işık; ") << said();
+
+  // Two people of one name: the one picked from the fitting window's list,
+  // by keys, is the one the saved test names.
+  const std::int64_t twin = person("Jörg", "Strauß");
+  QWidget* fitting = newFittingTest();
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* list = findControl<QComboBox>(fitting, "HOpr");
+  const ListControl& shown = fittingWindowModel().HOpr;
+  const auto at = std::find(shown.itemData.begin(), shown.itemData.end(), twin);
+  ASSERT_NE(at, shown.itemData.end());
+  fitting->activateWindow();
+  QTest::qWaitForWindowActive(fitting, 10000);
+  list->setFocus();
+  while (list->currentIndex() < at - shown.itemData.begin()) QTest::keyClick(list, Qt::Key_Down);
+  letEventsRun();
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(db::currentDatabase()->scalar("SELECT PerCode FROM Test WHERE TstCode = ?", {lastFittingTestOf(office_)})
+                .asInteger(),
+            twin);
+  EXPECT_TRUE(trigger(fitting, "mnuExit")) << said();
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "db/TextDates.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/helpers/PathHelpers.h"
-#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
@@ -45,9 +44,8 @@ std::string listed(const std::vector<std::string>& parts) {
 }  // namespace
 
 jet::Value columnOf(const jet::Row& row, std::string_view name) {
-  for (std::size_t i = 0; i < row.size(); ++i)
-    if (names::sameName(row.names()[i], name)) return row.at(i);
-  return jet::Value();
+  const jet::Value* value = row.find(name);
+  return value ? *value : jet::Value();
 }
 
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {

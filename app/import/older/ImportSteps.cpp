@@ -96,9 +96,8 @@ std::string oldAidTestPlace(const std::string& oldAidCode, const std::string& ol
 std::string oldText(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }
 
 jet::Value oldValue(const jet::Row& row, std::string_view name) {
-  for (std::size_t i = 0; i < row.size(); ++i)
-    if (names::sameName(row.names()[i], name)) return row.at(i);
-  return jet::Value();
+  const jet::Value* value = row.find(name);
+  return value ? *value : jet::Value();
 }
 
 std::string oldText(const jet::Row& row, std::string_view name) { return oldText(oldValue(row, name)); }
