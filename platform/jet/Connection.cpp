@@ -456,13 +456,20 @@ void Connection::forEach(std::string_view sql, const Params& params, const std::
     StatementLease statement(*this, sql);
     statement.bind(params);
     sqlite3_stmt* handle = statement.handle();
-    auto names = std::make_shared<std::vector<std::string>>();
-    const int count = sqlite3_column_count(handle);
-    for (int i = 0; i < count; ++i) {
-      const char* name = sqlite3_column_name(handle, i);
-      names->push_back(name ? name : "");
-    }
+    // The columns are read once the first row is there: a kept statement is
+    // prepared again by that step when the table changed since, and a
+    // "SELECT *" then has the table's columns of now.
+    std::shared_ptr<std::vector<std::string>> names;
+    int count = 0;
     while (statement.step()) {
+      if (!names) {
+        names = std::make_shared<std::vector<std::string>>();
+        count = sqlite3_column_count(handle);
+        for (int i = 0; i < count; ++i) {
+          const char* name = sqlite3_column_name(handle, i);
+          names->push_back(name ? name : "");
+        }
+      }
       std::vector<Value> values;
       values.reserve(count);
       for (int i = 0; i < count; ++i) values.push_back(columnValue(handle, i));

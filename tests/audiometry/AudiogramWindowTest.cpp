@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -184,6 +185,38 @@ TEST_F(AudiogramWindow, NewTestFromTheTestMenuIsEnteredOnTheGraphSavedAndReopene
   EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "10");
 }
 
+// The status line names the test the window holds: a retyped date once the
+// save took it, and a new test's own date.
+TEST_F(AudiogramWindow, TheStatusLineShowsTheDateOfTheTestAsHeld) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* status = findControl<QStatusBar>(window(), "StatusBar1");
+  ASSERT_NE(status, nullptr);
+  const auto shownDate = [&] {
+    const QString line = status->currentMessage();
+    const int at = line.indexOf("Test Date: ");
+    return at < 0 ? std::string() : line.mid(at + 11, line.indexOf(". Time:") - at - 11).toStdString();
+  };
+  auto* date = findControl<QLineEdit>(window(), "Dtext1");
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(shownDate(), date->text().toStdString());
+
+  pressGraph(1, 1000, 7);
+  pressGraph(1, 1000, 7);
+  date->setFocus();
+  QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(date, "2025/01/02");
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  ASSERT_EQ(boxes.count(), 0u) << boxes.last().text;
+  EXPECT_EQ(date->text(), "2025/01/02");
+  EXPECT_EQ(shownDate(), "2025/01/02") << status->currentMessage().toStdString();
+
+  boxes.alwaysAnswer("", BoxAnswer::No);
+  window()->runAudioCommand("new");
+  EXPECT_EQ(shownDate(), date->text().toStdString()) << status->currentMessage().toStdString();
+  EXPECT_NE(shownDate(), "2025/01/02");
+}
+
 TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   navigator::newAudiometricTest();
   auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
@@ -295,7 +328,9 @@ TEST_F(AudiogramWindow, ALoneNoResponseMarkEndsAtTheLevelItsTransducerIsDrawnAt)
     QTableWidgetItem* cell = grid->item(freqRow(c.frequency), offsetCol(c.offset));
     EXPECT_EQ(cell ? cell->text().toStdString() : std::string(), c.ends);
     EXPECT_FALSE(ui::refusedKeyWords(grid).isEmpty()) << "the cell's change is not said";
-    if (c.ear) EXPECT_EQ(noResponsesDrawn(c.ear).count(std::stod(c.ends + 1)), 1u) << "not drawn at " << c.ends;
+    if (c.ear) {
+      EXPECT_EQ(noResponsesDrawn(c.ear).count(std::stod(c.ends + 1)), 1u) << "not drawn at " << c.ends;
+    }
   }
   auto* right = findControl<QTableWidget>(window(), "CrvGrid2");
   typeInto(right, freqRow(4), offsetCol(7), "*");

@@ -223,6 +223,23 @@ TEST_F(ConnectionTest, ListsTablesAndColumnsAndChangesColumns) {
   EXPECT_EQ(errorOf([&] { db->dropColumn("Client", "CliCity"); }).kind(), ErrorKind::NoSuchColumn);
 }
 
+// A statement the connection keeps is read with the table's columns of now:
+// each value under its own column name after a column is added or dropped.
+TEST_F(ConnectionTest, AKeptSelectOfEveryColumnFollowsAChangedTable) {
+  auto db = Connection::openFile(path);
+  db->insert("Client", {{"CliName", "Ann"}});
+  const auto nameOfFirst = [&] { return db->query("SELECT * FROM Client").at(0)["CliName"].asText(); };
+  EXPECT_EQ(nameOfFirst(), "Ann");
+  db->addColumn("Client", "CliCity", "TEXT COLLATE NOCASE");
+  db->execute("UPDATE Client SET CliCity = 'Oslo'");
+  const Row added = db->query("SELECT * FROM Client").at(0);
+  EXPECT_EQ(added["CliName"].asText(), "Ann");
+  EXPECT_EQ(added["CliCity"].asText(), "Oslo");
+  db->dropColumn("Client", "CliComment");
+  EXPECT_EQ(nameOfFirst(), "Ann");
+  EXPECT_EQ(db->query("SELECT * FROM Client").at(0)["CliCity"].asText(), "Oslo");
+}
+
 // Whatever the SQLite library was built to do, every connection the program
 // opens waits for the disk at each commit (2 is FULL).
 TEST_F(ConnectionTest, EveryConnectionCommitsToTheDiskItself) {

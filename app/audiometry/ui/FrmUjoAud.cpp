@@ -230,7 +230,6 @@ void FrmUjoAud::loadSequence() {
     redrawBoth();
   }
   showModel();
-  showTestHeader();
   audiometry::getAUDControlPanelFromRegistery();
   const auto& panel = audiometry::audiometerPanelSettings();
   state.currentCurveLeft = panel.leftOutputDestination == 2 ? 3 : 0;
@@ -314,6 +313,9 @@ void FrmUjoAud::showModel() {
   selectCode(dbCombo3_, screen_.DBCombo3);
   selectCode(dbCombo4_, screen_.DBCombo4);
   pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+  // The status line names the test the window holds now: a save, a new test
+  // or a save as new changes its date and time.
+  showTestHeader();
 }
 
 void FrmUjoAud::showCurrentCurveMarkers() {

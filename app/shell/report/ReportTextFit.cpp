@@ -6,6 +6,15 @@
 
 namespace orvalis {
 
+namespace {
+
+// The page's own face and slant at another size, bold for a label.
+print::Font keptFontAt(const print::Font& kept, double size, bool bold) {
+  return print::Font{kept.name, size, bold, kept.italic, kept.underline};
+}
+
+}  // namespace
+
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width) {
   if (printer.textWidth(text) <= width) return text;
   std::size_t characters = characterCount(text);
@@ -120,9 +129,7 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
 FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
                      double points, double smallest) {
   const print::Font kept = printer.font();
-  const auto setSize = [&](double size, bool bold) {
-    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
-  };
+  const auto setSize = [&](double size, bool bold) { printer.setFont(keptFontAt(kept, size, bold)); };
   // The label and its value set smaller together, as one line, while a
   // size lets them fit.
   double size = points;
@@ -150,11 +157,11 @@ double printFittedField(print::Printer& printer, double x, double y, const std::
                         const std::string& value, double right, double points, double smallest) {
   const print::Font kept = printer.font();
   const FittedField f = fitField(printer, label, value, right - x, points, smallest);
-  printer.setFont(print::Font{kept.name, f.size, true, kept.italic, kept.underline});
+  printer.setFont(keptFontAt(kept, f.size, true));
   printer.moveTo(x, y);
   if (f.valueUnderLabel) printer.print(label);
   else printer.printOnLine(label);
-  printer.setFont(print::Font{kept.name, f.size, false, kept.italic, kept.underline});
+  printer.setFont(keptFontAt(kept, f.size, false));
   for (const std::string& line : f.lines) {
     printer.setCurrentX(x + f.valueX);
     printer.print(line);
@@ -183,9 +190,7 @@ LaidRows layOutRows(print::Printer& printer, double x, double y,
                     const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                     double points, double smallestLabel, double smallestValue) {
   const print::Font kept = printer.font();
-  const auto setSize = [&](double size, bool bold) {
-    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
-  };
+  const auto setSize = [&](double size, bool bold) { printer.setFont(keptFontAt(kept, size, bold)); };
   LaidRows laid;
   const auto layOut = [&](double labelSize, double valueSmallest) {
     laid.rows.clear();
@@ -240,9 +245,7 @@ double printFittedRows(print::Printer& printer, double x, double y,
                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                        double points, double smallestLabel, double smallestValue) {
   const print::Font kept = printer.font();
-  const auto setSize = [&](double size, bool bold) {
-    printer.setFont(print::Font{kept.name, size, bold, kept.italic, kept.underline});
-  };
+  const auto setSize = [&](double size, bool bold) { printer.setFont(keptFontAt(kept, size, bold)); };
   const LaidRows laid = layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue);
   double at = y;
   for (std::size_t i = 0; i < rows.size(); ++i) {
