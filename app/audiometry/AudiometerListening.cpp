@@ -5,6 +5,7 @@
 #include "audiometry/AudiometerControl.h"
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/TransducerLimits.h"
 #include "link/AnalyzerInformation.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentIdentity.h"
@@ -98,16 +99,12 @@ bool ListeningSession::start() {
 
 bool ListeningSession::readLimits(std::int16_t connected) {
   model = connected;
-  const bool au47 = connected == modelAU47;
-  const char* section = au47 ? "AU47 Resp" : "AU49 Resp";
-  const char* air = au47 ? "70 90 110 110 110 110 110 110 110 110 90 90 90 90"
-                         : "70 90 120 120 120 120 120 120 120 110 100 90 90 90";
-  const std::pair<const char*, const char*> keys[] = {
-      {"Air", air}, {"Bone", "40 40 60 60 60 70 70 70 60 50 50 50 50 50"},
-      {"Spkr", "120 120 120 120 120 120 120 120 120 120 120 120 120 120"}};
+  audiometryState().listenedModel = connected;
+  const Transducer transducers[] = {Transducer::Air, Transducer::Bone, Transducer::Speaker};
   for (int t = 1; t <= 3; ++t) {
-    std::istringstream text(ReadIniValue(shellState().settingsFilePath, section, keys[t - 1].first,
-                                         IniValue(keys[t - 1].second)));
+    const TransducerLimitRow row = transducerLimitRow(connected, transducers[t - 1]);
+    std::istringstream text(
+        ReadIniValue(shellState().settingsFilePath, row.section, row.key, IniValue(std::string(row.fallback))));
     for (int position = 0; position < 14; ++position) {
       std::string number;
       if (!(text >> number)) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audiometry/AudiometryState.h"
+#include "link/InstrumentModels.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
@@ -23,13 +25,27 @@ std::optional<Transducer> noResponseTransducer(int kind) {
   }
 }
 
+TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer) {
+  const bool au49 = model == modelAU49;
+  switch (transducer) {
+    case Transducer::Air:
+      return {au49 ? sections::kAu49Resp : sections::kAu47Resp, "Air",
+              au49 ? sections::kAu49AirLimits : sections::kAu47AirLimits};
+    case Transducer::Bone: return {au49 ? sections::kAu49Resp : sections::kAu47Resp, "Bone", sections::kBoneLimits};
+    case Transducer::Speaker:
+    default: return {au49 ? sections::kAu49Resp : sections::kAu47Resp, "Spkr", sections::kSpeakerLimits};
+  }
+}
+
+std::int16_t limitsModel() {
+  const std::int16_t listened = audiometryState().listenedModel;
+  return listened == modelAU49 ? modelAU49 : modelAU47;
+}
+
 std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer) {
-  const char* key = transducer == Transducer::Air ? "Air" : transducer == Transducer::Bone ? "Bone" : "Spkr";
-  const char* fallback = transducer == Transducer::Air    ? "70 90 110 110 110 110 110 110 110 110 90 90 90 90"
-                         : transducer == Transducer::Bone ? "40 40 60 60 60 70 70 70 60 50 50 50 50 50"
-                                                          : "120 120 120 120 120 120 120 120 120 120 120 120 120 120";
+  const TransducerLimitRow row = transducerLimitRow(limitsModel(), transducer);
   const std::string value =
-      ReadIniValue(shellState().settingsFilePath, sections::kAu47Resp, key, IniValue(fallback)) + " ";
+      ReadIniValue(shellState().settingsFilePath, row.section, row.key, IniValue(std::string(row.fallback))) + " ";
   std::vector<std::string> fields;
   std::size_t start = 0;
   for (int k = 1; k <= 14; ++k) {

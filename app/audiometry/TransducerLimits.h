@@ -1,6 +1,7 @@
 // The audiometer's highest levels per transducer and frequency, as the
-// settings hold them (section "AU47 Resp", keys "Air", "Bone" and "Spkr",
-// 14 levels a row, one per audiogram frequency column and one unused): a
+// settings hold them (section "AU47 Resp", or "AU49 Resp" once an AU49 was
+// listened to, keys "Air", "Bone" and "Spkr", 14 levels a row, one per
+// audiogram frequency column and one unused): a
 // no-response mark recorded without a level stands at its transducer's
 // limit, on the audiogram window and on the printed audiogram alike, since
 // the patient heard nothing up to the most the audiometer gives there. A
@@ -9,8 +10,10 @@
 // page would show a level no one measured.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvalis::audiometry {
@@ -22,7 +25,22 @@ enum class Transducer { Air, Bone, Speaker };
 // none for the target (8), on which a "*" means nothing.
 std::optional<Transducer> noResponseTransducer(int kind);
 
-// The 14 fields of a transducer's row, read afresh from the settings file
+// Where a transducer's row of an audiometer model stands in the settings,
+// and the row a settings file without it gives: the AU49 has its own, every
+// other model the AU47's.
+struct TransducerLimitRow {
+  std::string_view section;
+  std::string_view key;
+  std::string_view fallback;
+};
+TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer);
+
+// The model whose limits the audiogram's no-response marks use: the
+// audiometer this program listened to last, the AU47 before any. A mark the
+// audiometer sends ("*120" from an AU49) then reads, types and draws alike.
+std::int16_t limitsModel();
+
+// The 14 fields of a transducer's row of `limitsModel()`, read afresh from the settings file
 // (its default where the key is absent), each the text up to its blank;
 // nothing when the row holds fewer than 14.
 std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer);

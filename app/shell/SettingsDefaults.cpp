@@ -69,17 +69,17 @@ const std::vector<DefaultSet>& codeListSets() {
   return sets;
 }
 
-constexpr std::string_view kAu47Air = "70 90 110 110 110 110 110 110 110 110 90 90 90 90";
-constexpr std::string_view kAu49Air = "70 90 120 120 120 120 120 120 120 110 100 90 90 90";
-constexpr std::string_view kBone = "40 40 60 60 60 70 70 70 60 50 50 50 50 50";
-constexpr std::string_view kSpeaker = "120 120 120 120 120 120 120 120 120 120 120 120 120 120";
+using sections::kAu47AirLimits;
+using sections::kAu49AirLimits;
+using sections::kBoneLimits;
+using sections::kSpeakerLimits;
 
 const std::vector<DefaultSet>& laterSets() {
   static const std::vector<DefaultSet> sets = {
       {sections::kAudiometric, "Audiometer", {{"Audiometer", "1"}, {"Conversion", "0"}}},
-      {sections::kAu47Resp, "Air", {{"Air", kAu47Air}, {"Bone", kBone}, {"Spkr", kSpeaker}}},
-      {sections::kAu49Resp, "Air", {{"Air", kAu49Air}, {"Bone", kBone}, {"Spkr", kSpeaker}}},
-      {sections::kAu58Resp, "Air", {{"Air", kAu49Air}, {"Bone", kBone}, {"Spkr", kSpeaker}}},
+      {sections::kAu47Resp, "Air", {{"Air", kAu47AirLimits}, {"Bone", kBoneLimits}, {"Spkr", kSpeakerLimits}}},
+      {sections::kAu49Resp, "Air", {{"Air", kAu49AirLimits}, {"Bone", kBoneLimits}, {"Spkr", kSpeakerLimits}}},
+      {sections::kAu58Resp, "Air", {{"Air", kAu49AirLimits}, {"Bone", kBoneLimits}, {"Spkr", kSpeakerLimits}}},
       {sections::kYarvixLatestVersion,
        "KL86",
        {{"KL86", "3.4"}, {"Q9K", "4.51"}, {"KL82", "2.0"}, {"AU49", "1"}, {"AU47", "1"}}},

@@ -72,6 +72,12 @@ inline constexpr std::string_view kAudiometric = "Audiometric";
 inline constexpr std::string_view kAu47Resp = "AU47 Resp";
 inline constexpr std::string_view kAu49Resp = "AU49 Resp";
 inline constexpr std::string_view kAu58Resp = "AU58 Resp";
+// The audiometers' highest levels a row, one per audiogram frequency column
+// (the last unused): the earphone's differ by model, bone and loudspeaker not.
+inline constexpr std::string_view kAu47AirLimits = "70 90 110 110 110 110 110 110 110 110 90 90 90 90";
+inline constexpr std::string_view kAu49AirLimits = "70 90 120 120 120 120 120 120 120 110 100 90 90 90";
+inline constexpr std::string_view kBoneLimits = "40 40 60 60 60 70 70 70 60 50 50 50 50 50";
+inline constexpr std::string_view kSpeakerLimits = "120 120 120 120 120 120 120 120 120 120 120 120 120 120";
 
 // Audiogram engine, audiometer control and targets.
 inline constexpr std::string_view kAudiometerControlPanel = "Audiometer Control Panel";

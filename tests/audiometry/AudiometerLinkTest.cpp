@@ -224,5 +224,52 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
   EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "*110");
 }
 
+// After listening to an audiometer, a no-response mark is bounded and placed
+// by that model's limits: the AU49 gives 120 dB at 2 kHz on the earphone, the
+// AU47 110. The mark the audiometer itself would send ("*120") can be typed
+// again, and a lone "*" stands at the model's limit.
+struct ModelLimitsCase {
+  const char* model;
+  const char* loneMarkStored;
+  bool takesStar120;
+};
+void PrintTo(const ModelLimitsCase& c, std::ostream* out) { *out << c.model; }
+
+class ModelLimits : public AudiometerLink, public ::testing::WithParamInterface<ModelLimitsCase> {};
+
+TEST_P(ModelLimits, ANoResponseMarkTakesTheLimitsOfTheAudiometerListenedTo) {
+  const ModelLimitsCase& c = GetParam();
+  auto& au = addInstrument(2, c.model);
+  std::vector<std::uint16_t> start(15, 0), end(15, 0);
+  end[1] = 0x0001;
+  end[3] = static_cast<std::uint16_t>(-1);
+  sim::setAudiometerDataScript(au, {start, end});
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* ribbon = findControl<QPushButton>(window(), "IControl");
+  ribbon->setChecked(true);
+  ASSERT_TRUE(runUntil([&] { return !ribbon->isChecked(); }, std::chrono::seconds(30)));
+
+  AudiogramScreen& s = window()->screen();
+  auto* grid = findControl<QTableWidget>(window(), "CrvGrid1");
+  grid->setCurrentCell(2 + 6, 1);  // 2000 Hz, air
+  QTest::keyClicks(grid, "*");
+  grid->setCurrentCell(2 + 4, 1);  // 1000 Hz, air
+  QTest::keyClicks(grid, "*120");
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), c.takesStar120 ? "*120" : "*12");
+
+  window()->runAudioCommand("Save");
+  ASSERT_TRUE(audiometryState().audiogramStored);
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), c.loneMarkStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAudiometer, ModelLimits,
+                         ::testing::Values(ModelLimitsCase{"AU47", "*110", false},
+                                           ModelLimitsCase{"AU49", "*120", true}),
+                         [](const ::testing::TestParamInfo<ModelLimitsCase>& info) {
+                           return std::string(info.param.model);
+                         });
+
 }  // namespace
 }  // namespace orvalis::audiometry

@@ -515,8 +515,10 @@ TEST_F(StoredAnsiTests, AnAnsi87TelecoilReadsAsTheWindowThatStoredItMeantIt) {
     AnsiSessionScreen screen;
     displayANSIParameters(screen);
     EXPECT_EQ(screen["AnsiHFASPLITS"].visible, c.telecoil);
-    if (c.telecoil) EXPECT_EQ(screen["AnsiHFASPLITSLabel"].caption + ": " + screen["AnsiHFASPLITS"].caption,
-                              std::string("Telecoil: ") + c.shown);
+    if (c.telecoil) {
+      EXPECT_EQ(screen["AnsiHFASPLITSLabel"].caption + ": " + screen["AnsiHFASPLITS"].caption,
+                std::string("Telecoil: ") + c.shown);
+    }
   }
 }
 

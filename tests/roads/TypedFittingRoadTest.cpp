@@ -130,7 +130,7 @@ class TypedFittingRoad : public RoadTest {
   static void retype(QLineEdit* box, const QString& keys, bool leave = true) {
     QWidget* window = box->window();
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 10000);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "the window takes the keyboard";
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     if (keys.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
@@ -150,7 +150,7 @@ class TypedFittingRoad : public RoadTest {
       if (!form || form->objectName() != "DSLOptionsForm") return;
       operatorAtTheWindow.stop();
       opened = true;
-      QTest::qWaitForWindowActive(form, 10000);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form, 10000)) << "the window takes the keyboard";
       work(form);
       click(form, "cmdexit2");
     });

@@ -34,7 +34,7 @@ class TypedOperatorRoad : public RoadTest {
     ASSERT_NE(list, nullptr);
     QLineEdit* edit = list->lineEdit();
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 10000);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "the window takes the keyboard";
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     typeKeys(edit, name);
@@ -177,7 +177,7 @@ TEST_F(TypedOperatorRoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
   const auto at = std::find(shown.itemData.begin(), shown.itemData.end(), twin);
   ASSERT_NE(at, shown.itemData.end());
   fitting->activateWindow();
-  QTest::qWaitForWindowActive(fitting, 10000);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(fitting, 10000)) << "the window takes the keyboard";
   list->setFocus();
   while (list->currentIndex() < at - shown.itemData.begin()) QTest::keyClick(list, Qt::Key_Down);
   letEventsRun();

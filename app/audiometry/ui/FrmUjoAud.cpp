@@ -4,8 +4,10 @@
 
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramTestList.h"
+#include "audiometry/TransducerLimits.h"
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
+#include "link/InstrumentModels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -201,12 +203,12 @@ void FrmUjoAud::loadSequence() {
             "WHERE PerDel = 0 ORDER BY PerName, PerLastName",
             "PerCode", "PerShow");
   ignoreNextGraphClick_ = false;
-  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Air", "70 90 110 110 110 110 110 110 110 110 90 90 90 90");
-  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Bone", "40 40 60 60 60 70 70 70 60 50 50 50 50 50");
-  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Spkr", "120 120 120 120 120 120 120 120 120 120 120 120 120 120");
-  WriteIniValue(shellState().settingsFilePath, "AU49 Resp", "Air", "70 90 120 120 120 120 120 120 120 110 100 90 90 90");
-  WriteIniValue(shellState().settingsFilePath, "AU49 Resp", "Bone", "40 40 60 60 60 70 70 70 60 50 50 50 50 50");
-  WriteIniValue(shellState().settingsFilePath, "AU49 Resp", "Spkr", "120 120 120 120 120 120 120 120 120 120 120 120 120 120");
+  for (const std::int16_t model : {modelAU47, modelAU49})
+    for (const auto transducer : {audiometry::Transducer::Air, audiometry::Transducer::Bone,
+                                  audiometry::Transducer::Speaker}) {
+      const audiometry::TransducerLimitRow row = audiometry::transducerLimitRow(model, transducer);
+      WriteIniValue(shellState().settingsFilePath, row.section, row.key, std::string(row.fallback));
+    }
   audiometry::Audio_PrepareGrids(screen_);
   setDisplaySwitch(shellTables().showGraphLines, "MnuGrdON", "MnuGrdOFF", shellTables().showGraphLines, false);
   setDisplaySwitch(shellTables().showGraphSymbols, "MnuSymON", "MnusymOFF", shellTables().showGraphSymbols, false);
