@@ -210,6 +210,8 @@ TEST_F(AudiogramWindow, TheStatusLineShowsTheDateOfTheTestAsHeld) {
   ASSERT_EQ(boxes.count(), 0u) << boxes.last().text;
   EXPECT_EQ(date->text(), "2025/01/02");
   EXPECT_EQ(shownDate(), "2025/01/02") << status->currentMessage().toStdString();
+  window()->grab().save(
+      QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-status-after-save.png").string()));
 
   boxes.alwaysAnswer("", BoxAnswer::No);
   window()->runAudioCommand("new");
