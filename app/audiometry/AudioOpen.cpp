@@ -32,14 +32,6 @@ std::optional<std::uint8_t> storedRule(const jet::Value& value) {
   return static_cast<std::uint8_t>(roundToEvenWhole(rule));
 }
 
-void loadClient(jet::Connection& db, AudiogramScreen& screen, const AudiometryState& state) {
-  const auto rows = db.query("SELECT * FROM Client WHERE CliCode = ?", {state.currentClientCode});
-  if (rows.empty()) return;
-  screen.Text1 = storedText(rows.front()["CliName"]);
-  screen.Text2 = storedText(rows.front()["CliLastName"]);
-  screen.Pic1 = storedText(rows.front()["cliPicture"]);
-}
-
 void loadSpeechLines(jet::Connection& db, AudiogramScreen& screen, std::int64_t audCode) {
   for (const jet::Row& row :
        db.query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo, rowid", {audCode})) {
@@ -103,6 +95,17 @@ void loadCurves(jet::Connection& db, AudiogramScreen& screen, std::int32_t testC
 
 }  // namespace
 
+void loadTestClient(jet::Connection& db, AudiogramScreen& screen, AudiometryState& state) {
+  const auto rows = db.query("SELECT CliName, CliLastName, cliPicture, CliBirthDate FROM Client WHERE CliCode = ?",
+                             {state.currentClientCode});
+  const auto field = [&](const char* column) { return rows.empty() ? std::string() : storedText(rows[0][column]); };
+  screen.Text1 = field("CliName");
+  screen.Text2 = field("CliLastName");
+  screen.Pic1 = field("cliPicture");
+  state.clientBirthDate = field("CliBirthDate");
+  screen.Text9 = shownDate(state.clientBirthDate);
+}
+
 void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
   try {
     const std::shared_ptr<jet::Connection> db = db::currentDatabase();
@@ -111,7 +114,7 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
     state.targetConvRuleR = 0;
     state.targetConvRuleL = 0;
 
-    loadClient(*db, screen, state);
+    loadTestClient(*db, screen, state);
 
     const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {state.currentTestCode});
     if (!tests.empty()) {
@@ -122,6 +125,7 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       state.testDateShown = screen.Dtext1;
       state.testDateIso = storedText(test["TstDate"]);
       screen.TText1 = shownTime(storedText(test["TstTime"]));
+      state.testTimeShown = screen.TText1;
     }
     const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
                                       {state.currentTestCode});

@@ -27,6 +27,11 @@ namespace orvalis::audiometry {
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
 inline constexpr const char* kNoAudiogramValueText = "There is nothing to save: the audiogram holds no value.";
 
+// The client `currentClientCode` as stored: first and last name, picture and
+// birth date (kept as stored in `clientBirthDate`, shown in the general date
+// format); all empty when no such client is stored.
+void loadTestClient(jet::Connection& db, AudiogramScreen& screen, AudiometryState& state);
+
 // Fills the screen with the stored test `currentTestCode` of the client
 // `currentClientCode`. Clears nothing first. A test without a Test row
 // leaves `audiogramStored` false and makes the next save store a new test.

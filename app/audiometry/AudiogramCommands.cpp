@@ -26,6 +26,7 @@ void fillNow(AudiogramScreen& screen, AudiometryState& state) {
   state.testDateShown = screen.Dtext1;
   state.testDateIso = isoDateText(now);
   screen.TText1 = generalTimeText(now);
+  state.testTimeShown = screen.TText1;
 }
 
 bool askYes(const std::string& text, const std::string& title = std::string()) {
@@ -41,12 +42,7 @@ void clearEar(AudiogramScreen& screen, bool right) {
 void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
   try {
     clearTestValues(screen);
-    auto db = db::currentDatabase();
-    const auto rows = db->query("SELECT CliName, CliLastName, cliPicture FROM Client WHERE CliCode = ?",
-                                {state.currentClientCode});
-    screen.Text1 = rows.empty() ? std::string() : rows[0]["CliName"].asText();
-    screen.Text2 = rows.empty() ? std::string() : rows[0]["CliLastName"].asText();
-    screen.Pic1 = rows.empty() ? std::string() : rows[0]["cliPicture"].asText();
+    loadTestClient(*db::currentDatabase(), screen, state);
     fillNow(screen, state);
   } catch (const std::exception& e) {
     messageBox(storeErrorText("addNewAudiogram_ERROR: ", e));

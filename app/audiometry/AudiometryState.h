@@ -34,6 +34,10 @@ struct AudiometryState {
   // when the office's date format is chosen anew meanwhile, never read again
   // in another order (3/4 as 4 March).
   std::string testDateShown, testDateIso;
+  // The test time as the window shows the test held (what the save stored).
+  std::string testTimeShown;
+  // The birth date of the test's client as stored.
+  std::string clientBirthDate;
   // The model code of the audiometer listened to last (0 before any): its
   // limits place and bound a no-response mark without a level.
   std::int16_t listenedModel = 0;

@@ -219,6 +219,59 @@ TEST_F(AudiogramWindow, TheStatusLineShowsTheDateOfTheTestAsHeld) {
   EXPECT_NE(shownDate(), "2025/01/02");
 }
 
+// The status line names the test held and its own client, whatever else
+// happens meanwhile: a date typed but not yet saved or refused at the save
+// is not the test's, a time the save could not read is stored empty, and a
+// test menu moved on to another client leaves this window's client and
+// birth date in place, shown in the office's date format of now.
+TEST_F(AudiogramWindow, TheStatusLineNamesNothingButTheHeldTestAndItsClient) {
+  db->execute("UPDATE Client SET CliBirthDate = '1950-04-03' WHERE CliCode = ?", {clientCode});
+  const auto other = db->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Other"}, {"CliBirthDate", "1960-01-01"}});
+  navigator::ShowInCliOutline(clientCode);
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  pressGraph(1, 500, 5);
+  auto* status = findControl<QStatusBar>(window(), "StatusBar1");
+  auto* date = findControl<QLineEdit>(window(), "Dtext1");
+  auto* time = findControl<QLineEdit>(window(), "TText1");
+  auto* birth = findControl<QLineEdit>(window(), "Text9");
+  ASSERT_TRUE(status && date && time && birth);
+  const QString held = date->text();
+  const auto line = [&] { return status->currentMessage().toStdString(); };
+  const auto retype = [&](QLineEdit* box, const QString& keys) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, keys);
+  };
+  EXPECT_NE(line().find("D.O.B. :1950/04/03"), std::string::npos) << line();
+
+  retype(date, "2025/13/45");
+  pressGraph(1, 1000, 7);
+  EXPECT_NE(line().find("Test Date: " + held.toStdString() + "."), std::string::npos) << line();
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(date->text(), "2025/13/45");
+  EXPECT_NE(line().find("Test Date: " + held.toStdString() + "."), std::string::npos) << line();
+
+  navigator::ShowInCliOutline(other);
+  pressGraph(1, 2000, 20);
+  EXPECT_EQ(birth->text(), "1950/04/03");
+  EXPECT_NE(line().find("Client: Ada Byron    D.O.B. :1950/04/03"), std::string::npos) << line();
+  shellState().generalDateFormat = "dd/mm/yyyy";
+  pressGraph(1, 4000, 30);
+  EXPECT_EQ(birth->text(), "03/04/1950");
+  shellState().generalDateFormat = "yyyy/mm/dd";
+
+  retype(date, "2025/01/02");
+  retype(time, "noonish");
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  ASSERT_EQ(boxes.count(), 1u) << boxes.last().text;
+  ASSERT_TRUE(value("SELECT TstTime FROM Test").isNull());
+  EXPECT_EQ(time->text(), "");
+  EXPECT_NE(line().find("Test Date: 2025/01/02. Time: "), std::string::npos) << line();
+  EXPECT_EQ(line().find("noonish"), std::string::npos) << line();
+}
+
 TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   navigator::newAudiometricTest();
   auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");

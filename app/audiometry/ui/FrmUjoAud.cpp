@@ -285,19 +285,23 @@ void FrmUjoAud::listClientsAids() {
 }
 
 void FrmUjoAud::showTestHeader() {
-  const auto& menu = navigator::testMenuState();
+  // The test held and the window's own client, as stored: not a date being
+  // typed or refused by the save, nor the client the test menu moved on to.
+  // The birth date follows the office's date format as chosen now.
+  const auto& state = audiometryState();
+  screen_.Text9 = audiometry::shownDate(state.clientBirthDate);
   std::string client = "Client: " + screen_.Text1 + " " + screen_.Text2;
-  if (menu.data1.hasCurrent()) {
-    const std::string birth = menu.data1.current()["CliBirthDate"].asText();
-    screen_.Text9 = audiometry::shownDate(birth);
-    if (!birth.empty()) client += "    D.O.B. :" + screen_.Text9;
-  }
-  statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + screen_.Dtext1 + ". Time: " + screen_.TText1));
+  if (!screen_.Text9.empty()) client += "    D.O.B. :" + screen_.Text9;
+  statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + state.testDateShown +
+                                                 ". Time: " + state.testTimeShown));
 }
 
 // ---- showing the model -----------------------------------------------------------------
 
 void FrmUjoAud::showModel() {
+  // The status line names the test the window holds now: a save, a new test
+  // or a save as new changes its date and time.
+  showTestHeader();
   for (QLineEdit* edit : findChildren<QLineEdit*>())
     if (const std::string* text = screen_.box(edit->objectName().toStdString()))
       if (edit->text().toStdString() != *text) edit->setText(QString::fromStdString(*text));
@@ -315,9 +319,6 @@ void FrmUjoAud::showModel() {
   selectCode(dbCombo3_, screen_.DBCombo3);
   selectCode(dbCombo4_, screen_.DBCombo4);
   pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
-  // The status line names the test the window holds now: a save, a new test
-  // or a save as new changes its date and time.
-  showTestHeader();
 }
 
 void FrmUjoAud::showCurrentCurveMarkers() {
