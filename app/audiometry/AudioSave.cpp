@@ -245,7 +245,15 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
       focusRefusedDate("Dtext1");
       return false;
     }
-    const Value testTime = Value(readTypedTime(screen.TText1));
+    // A time box holding a text that is no time is refused the same way:
+    // the test is never stored with its time silently dropped.
+    const std::optional<std::string> typedTime = readTypedTime(screen.TText1);
+    if (!typedTime && screen.TText1.find_first_not_of(" \t") != std::string::npos) {
+      messageBox(testTimeRefusedText(), BoxIcon::Exclamation);
+      focusRefusedDate("TText1");
+      return false;
+    }
+    const Value testTime = Value(typedTime);
 
     const std::shared_ptr<jet::Connection> db = db::currentDatabase();
     // Written under the window's client while that client is still one, and

@@ -24,6 +24,10 @@ std::string testDateRefusedText() {
   return officeDateFormatSentence("You should enter 'Test Date' in this format: ", " . The test is not saved!");
 }
 
+std::string testTimeRefusedText() {
+  return "You should enter 'Time' in this format: " + generalTimeFormatText() + " . The test is not saved!";
+}
+
 namespace {
 
 std::optional<LocalDateTime> parseTime(const std::string& text) {

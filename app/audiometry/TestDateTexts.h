@@ -18,6 +18,9 @@ struct TypedDate {
 std::optional<TypedDate> readTypedDate(const std::string& text);
 // What the save says of a test date box that holds no date.
 std::string testDateRefusedText();
+// The save's refusal of a time box whose text is no time, naming the
+// office's time format.
+std::string testTimeRefusedText();
 
 // A typed time ("9:05", "09:05:30", "9:05 PM") as HH:MM:SS; nullopt when the
 // text is no time of day.

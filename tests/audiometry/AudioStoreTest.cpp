@@ -7,6 +7,7 @@
 
 #include "AudiometryFixture.h"
 #include "audiometry/AudioTestStore.h"
+#include "shell/GeneralFormats.h"
 #include "testmenu/TestMenuState.h"
 
 namespace orvalis::audiometry {
@@ -331,10 +332,20 @@ TEST_F(AudioStore, ATestDateIsReadInTheOfficesFormatOnlyAndRefusedOtherwise) {
   }
 }
 
-TEST_F(AudioStore, AnEmptyDateOrATimeThatIsNoneIsStoredEmpty) {
+// An empty date or time is stored empty; a time box holding a text that is
+// no time is refused like a date, the text kept and nothing stored.
+TEST_F(AudioStore, AnEmptyDateOrTimeIsStoredEmptyAndATimeThatIsNoneIsRefused) {
   screen.AudNoteTxt = "seen without a date";
   screen.Dtext1 = "";
   screen.TText1 = "noonish";
+  ASSERT_FALSE(AudioSave(screen, state));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "You should enter 'Time' in this format: " + generalTimeFormatText() +
+                                   " . The test is not saved!");
+  EXPECT_EQ(screen.TText1, "noonish");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Test").asInteger(), 0);
+
+  screen.TText1 = " ";
   ASSERT_TRUE(AudioSave(screen, state));
   EXPECT_TRUE(value("SELECT TstDate FROM Test").isNull());
   EXPECT_TRUE(value("SELECT TstTime FROM Test").isNull());

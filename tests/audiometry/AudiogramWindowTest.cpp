@@ -262,14 +262,23 @@ TEST_F(AudiogramWindow, TheStatusLineNamesNothingButTheHeldTestAndItsClient) {
   EXPECT_EQ(birth->text(), "03/04/1950");
   shellState().generalDateFormat = "yyyy/mm/dd";
 
+  // A time that is no time is refused and kept in its box, never named
+  // by the line as the test's.
+  const std::string heldTime = time->text().toStdString();
   retype(date, "2025/01/02");
   retype(time, "noonish");
   findControl<QAction>(window(), "mnuaudsave")->trigger();
-  ASSERT_EQ(boxes.count(), 1u) << boxes.last().text;
-  ASSERT_TRUE(value("SELECT TstTime FROM Test").isNull());
-  EXPECT_EQ(time->text(), "");
-  EXPECT_NE(line().find("Test Date: 2025/01/02. Time: "), std::string::npos) << line();
-  EXPECT_EQ(line().find("noonish"), std::string::npos) << line();
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.last().text.rfind("You should enter 'Time' in this format: ", 0), 0u) << boxes.last().text;
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Test").asInteger(), 0);
+  EXPECT_EQ(time->text(), "noonish");
+  EXPECT_NE(line().find("Test Date: " + held.toStdString() + ". Time: " + heldTime), std::string::npos) << line();
+
+  retype(time, "9:05");
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  ASSERT_EQ(boxes.count(), 2u) << boxes.last().text;
+  EXPECT_EQ(value("SELECT TstTime FROM Test").asText(), "09:05:00");
+  EXPECT_NE(line().find("Test Date: 2025/01/02. Time: " + time->text().toStdString()), std::string::npos) << line();
 }
 
 TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
