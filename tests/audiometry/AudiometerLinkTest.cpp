@@ -58,6 +58,29 @@ class AudiometerLink : public testing::AudiogramWindowLinkFixture {
     setTovrexEntry(nullptr);
   }
 
+  // One data block of the audiometer: its flags, frequency, level in
+  // hundredths of a dB and half-step word, on the phone.
+  static std::vector<std::uint16_t> dataWords(std::uint16_t flags, std::int16_t frequency, std::int16_t level,
+                                              std::int16_t halfStep) {
+    std::vector<std::uint16_t> w(15, 0);
+    w[1] = flags;
+    w[3] = static_cast<std::uint16_t>(frequency);
+    w[4] = static_cast<std::uint16_t>(level);
+    w[6] = 1;  // phone
+    w[8] = static_cast<std::uint16_t>(halfStep);
+    return w;
+  }
+  // A new audiogram from the test menu, listening to `au` through the blocks
+  // of `script` until its end (a negative frequency) lets the ribbon up.
+  void listenToScript(sim::InstrumentSimulator& au, std::vector<std::vector<std::uint16_t>> script) {
+    sim::setAudiometerDataScript(au, std::move(script));
+    navigator::newAudiometricTest();
+    ASSERT_NE(window(), nullptr);
+    auto* ribbon = findControl<QPushButton>(window(), "IControl");
+    ribbon->setChecked(true);
+    ASSERT_TRUE(runUntil([&] { return !ribbon->isChecked(); }, std::chrono::seconds(30)));
+  }
+
   // Lets the window run until `done` or the deadline.
   template <class Done>
   bool runUntil(Done done, std::chrono::seconds deadline) {
@@ -177,22 +200,9 @@ TEST_F(AudiometerLink, FailedExchangesWhileTheAudiometerPollsStayUnreported) {
 
 TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSaved) {
   auto& au = addInstrument(2, "AU47");
-  auto words = [](std::uint16_t flags, std::int16_t frequency, std::int16_t level, std::int16_t halfStep) {
-    std::vector<std::uint16_t> w(15, 0);
-    w[1] = flags;
-    w[3] = static_cast<std::uint16_t>(frequency);
-    w[4] = static_cast<std::uint16_t>(level);
-    w[6] = 1;  // phone
-    w[8] = static_cast<std::uint16_t>(halfStep);
-    return w;
-  };
   // The start reads once; then 32.5 dB a half step lower at 1000 Hz, and the end.
-  sim::setAudiometerDataScript(au, {words(0, 0, 0, 0), words(0x0001, 1000, 3250, 1), words(0x0001, -1, 0, 0)});
-  navigator::newAudiometricTest();
-  ASSERT_NE(window(), nullptr);
-  auto* ribbon = findControl<QPushButton>(window(), "IControl");
-  ribbon->setChecked(true);
-  ASSERT_TRUE(runUntil([&] { return !ribbon->isChecked(); }, std::chrono::seconds(30)));
+  listenToScript(au, {dataWords(0, 0, 0, 0), dataWords(0x0001, 1000, 3250, 1), dataWords(0x0001, -1, 0, 0)});
+  if (HasFatalFailure()) return;
   AudiogramScreen& s = window()->screen();
   ASSERT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "29.5");
 
@@ -240,15 +250,8 @@ class ModelLimits : public AudiometerLink, public ::testing::WithParamInterface<
 TEST_P(ModelLimits, ANoResponseMarkTakesTheLimitsOfTheAudiometerListenedTo) {
   const ModelLimitsCase& c = GetParam();
   auto& au = addInstrument(2, c.model);
-  std::vector<std::uint16_t> start(15, 0), end(15, 0);
-  end[1] = 0x0001;
-  end[3] = static_cast<std::uint16_t>(-1);
-  sim::setAudiometerDataScript(au, {start, end});
-  navigator::newAudiometricTest();
-  ASSERT_NE(window(), nullptr);
-  auto* ribbon = findControl<QPushButton>(window(), "IControl");
-  ribbon->setChecked(true);
-  ASSERT_TRUE(runUntil([&] { return !ribbon->isChecked(); }, std::chrono::seconds(30)));
+  listenToScript(au, {dataWords(0, 0, 0, 0), dataWords(0x0001, -1, 0, 0)});
+  if (HasFatalFailure()) return;
 
   AudiogramScreen& s = window()->screen();
   auto* grid = findControl<QTableWidget>(window(), "CrvGrid1");
