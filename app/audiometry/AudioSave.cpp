@@ -277,8 +277,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     screen.Dtext1 = dateBox;
     state.testDateShown = dateBox;
     state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
-    // The time box shows the time stored: a text that was no time is stored
-    // empty and shown so.
+    // The time box shows the time stored, in the office's time format.
     screen.TText1 = shownTime(testTime.isNull() ? std::string() : testTime.asText());
     state.testTimeShown = screen.TText1;
     showStoredCells(screen);

@@ -83,7 +83,10 @@ std::optional<LocalDateTime> parseTime(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> readTypedTime(const std::string& text) {
-  const auto when = parseTime(text);
+  // The office's own time format is read as well as the common forms: the
+  // time a new test is stamped with is always read back by its save.
+  auto when = parseTime(text);
+  if (!when) when = parseTypedTime(text, generalTimeFormatText());
   if (!when) return std::nullopt;
   return isoTimeText(*when);
 }

@@ -22,8 +22,9 @@ std::string testDateRefusedText();
 // office's time format.
 std::string testTimeRefusedText();
 
-// A typed time ("9:05", "09:05:30", "9:05 PM") as HH:MM:SS; nullopt when the
-// text is no time of day.
+// A typed time ("9:05", "09:05:30", "9:05 PM", or the office's own time
+// format: "9.05" where it is "h.nn") as HH:MM:SS; nullopt when the text is
+// no time of day.
 std::optional<std::string> readTypedTime(const std::string& text);
 
 // A stored date or time in the general formats; a text that is neither is

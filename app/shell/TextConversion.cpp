@@ -320,9 +320,47 @@ std::string colourDecimalText(std::int32_t colour) { return std::to_string(colou
 
 // ---- dates and times -----------------------------------------------------
 
+namespace {
+
+// The length of the half-day marker standing at `at` of a time format
+// ("AM/PM", "am/pm", "A/P", "a/p", "AMPM", any letter case), or 0.
+std::size_t halfDayMarkerAt(std::string_view format, std::size_t at) {
+  for (std::string_view marker : {"am/pm", "ampm", "a/p"}) {
+    if (format.size() - at < marker.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < marker.size() && same; ++k)
+      same = names::lowerAscii(format[at + k]) == marker[k];
+    if (same) return marker.size();
+  }
+  return 0;
+}
+
+// True when a format outside its quoted text holds a half-day marker: its
+// hours then run on a twelve-hour clock.
+bool hasHalfDayMarker(std::string_view format) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '"') quoted = !quoted;
+    else if (!quoted && halfDayMarkerAt(format, i)) return true;
+  }
+  return false;
+}
+
+// The marker's text for a time: "A/P" writes one letter, the others two; a
+// lower-case first letter writes lower case.
+std::string halfDayText(std::string_view format, std::size_t at, std::size_t length, int hour) {
+  std::string text = hour < 12 ? "AM" : "PM";
+  if (length == 3) text.resize(1);
+  if (format[at] == 'a') for (char& c : text) c = names::lowerAscii(c);
+  return text;
+}
+
+}  // namespace
+
 std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
   std::string out;
   bool afterHour = false;  // "m" right after an hour field means minutes
+  const bool twelveHours = hasHalfDayMarker(format);
   std::size_t i = 0;
   while (i < format.size()) {
     char c = format[i];
@@ -332,6 +370,11 @@ std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
       if (close == std::string_view::npos) close = format.size();
       out.append(format.substr(i + 1, close - i - 1));
       i = close + 1;
+      continue;
+    }
+    if (const std::size_t marker = halfDayMarkerAt(format, i)) {
+      out += halfDayText(format, i, marker, when.hour);
+      i += marker;
       continue;
     }
     if (lower != 'y' && lower != 'm' && lower != 'd' && lower != 'h' && lower != 'n' && lower != 's') {
@@ -372,9 +415,11 @@ std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
           out += run == 3 ? name.substr(0, 3) : name;
         }
         break;
-      case 'h':
-        out += run == 1 ? std::to_string(when.hour) : twoDigits(when.hour);
+      case 'h': {
+        const int hour = twelveHours ? (when.hour % 12 == 0 ? 12 : when.hour % 12) : when.hour;
+        out += run == 1 ? std::to_string(hour) : twoDigits(hour);
         break;
+      }
       case 'n':
         out += run == 1 ? std::to_string(when.minute) : twoDigits(when.minute);
         break;
@@ -386,6 +431,94 @@ std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
     i += run;
   }
   return out;
+}
+
+std::optional<LocalDateTime> parseTypedTime(std::string_view text, std::string_view format) {
+  std::size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  // One or two digits, as the format writes a field of either width.
+  auto number = [&]() -> std::optional<int> {
+    int value = 0, digits = 0;
+    while (at < text.size() && digits < 2 && std::isdigit(static_cast<unsigned char>(text[at]))) {
+      value = value * 10 + (text[at] - '0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return value;
+  };
+  // Letters and signs the format writes as they stand, in any letter case.
+  auto literal = [&](std::string_view expected) {
+    for (char e : expected) {
+      if (e == ' ') {
+        skipBlanks();
+        continue;
+      }
+      if (at >= text.size() || names::lowerAscii(text[at]) != names::lowerAscii(e)) return false;
+      ++at;
+    }
+    return true;
+  };
+  std::optional<int> hour, minute, second;
+  std::optional<bool> afternoon;
+  bool afterHour = false;
+  std::size_t i = 0;
+  while (i < format.size()) {
+    const char lower = names::lowerAscii(format[i]);
+    if (format[i] == '"') {
+      std::size_t close = format.find('"', i + 1);
+      if (close == std::string_view::npos) close = format.size();
+      if (!literal(format.substr(i + 1, close - i - 1))) return std::nullopt;
+      i = close + 1;
+      continue;
+    }
+    if (const std::size_t marker = halfDayMarkerAt(format, i)) {
+      skipBlanks();
+      if (at >= text.size()) return std::nullopt;
+      const char letter = names::lowerAscii(text[at]);
+      if (letter != 'a' && letter != 'p') return std::nullopt;
+      afternoon = letter == 'p';
+      ++at;
+      // "A/P" writes one letter; a typed "PM" is read there too.
+      if (at < text.size() && names::lowerAscii(text[at]) == 'm') ++at;
+      i += marker;
+      continue;
+    }
+    if (lower != 'y' && lower != 'm' && lower != 'd' && lower != 'h' && lower != 'n' && lower != 's') {
+      if (!literal(std::string_view(&format[i], 1))) return std::nullopt;
+      ++i;
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < format.size() && names::lowerAscii(format[i + run]) == lower) ++run;
+    skipBlanks();
+    std::optional<int>* field = nullptr;
+    if (lower == 'h') field = &hour;
+    else if (lower == 'n' || (lower == 'm' && afterHour && run <= 2)) field = &minute;
+    else if (lower == 's') field = &second;
+    // A date field has no place in a time of day.
+    if (!field || field->has_value()) return std::nullopt;
+    *field = number();
+    if (!*field) return std::nullopt;
+    afterHour = lower == 'h';
+    i += run;
+  }
+  skipBlanks();
+  if (at != text.size() || !hour) return std::nullopt;
+  int h = *hour;
+  if (afternoon) {
+    if (h < 1 || h > 12) return std::nullopt;
+    h = h % 12 + (*afternoon ? 12 : 0);
+  }
+  const int m = minute.value_or(0), sec = second.value_or(0);
+  if (h > 23 || m > 59 || sec > 59) return std::nullopt;
+  LocalDateTime when;
+  when.hour = h;
+  when.minute = m;
+  when.second = sec;
+  return when;
 }
 
 bool isValidCalendarDate(int year, int month, int day) {

@@ -90,9 +90,18 @@ std::string colourDecimalText(std::int32_t colour);
 // "m" / "mm" month, "mmm" / "mmmm" month name, "d" / "dd" day, "ddd" / "dddd"
 // weekday name, "h" / "hh" hour (24-hour clock), "n" / "nn" minute (also "m" /
 // "mm" right after an hour), "s" / "ss" second; any other character stands for
-// itself and text in double quotes is copied. "yyyy/mm/dd" gives 2003/02/14,
-// "mmm dd yyyy" gives Feb 14 2003, "hh:mm" gives 09:05.
+// itself and text in double quotes is copied. "AM/PM", "am/pm", "A/P", "a/p"
+// or "AMPM" writes the half of the day and sets the hours on a twelve-hour
+// clock. "yyyy/mm/dd" gives 2003/02/14, "mmm dd yyyy" gives Feb 14 2003,
+// "hh:mm" gives 09:05, "h:mm AM/PM" gives 9:05 PM for 21:05.
 std::string formatDateTime(const LocalDateTime& when, std::string_view format);
+
+// A time of day read in a time format as formatDateTime writes it ("h.nn"
+// reads "9.05"; "h:mm AM/PM" reads "9:05 PM"): each field of one or two
+// digits, the format's other signs as they stand in any letter case, blanks
+// free around them. nullopt for any other text, or where the format holds a
+// date field.
+std::optional<LocalDateTime> parseTypedTime(std::string_view text, std::string_view format);
 
 // True when the date exists in the calendar (years 100 to 9999).
 bool isValidCalendarDate(int year, int month, int day);

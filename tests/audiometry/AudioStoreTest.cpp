@@ -7,6 +7,8 @@
 
 #include "AudiometryFixture.h"
 #include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiogramCommands.h"
+#include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
 #include "testmenu/TestMenuState.h"
 
@@ -350,6 +352,77 @@ TEST_F(AudioStore, AnEmptyDateOrTimeIsStoredEmptyAndATimeThatIsNoneIsRefused) {
   EXPECT_TRUE(value("SELECT TstDate FROM Test").isNull());
   EXPECT_TRUE(value("SELECT TstTime FROM Test").isNull());
   EXPECT_EQ(screen.Dtext1, "");
+}
+
+// A test's time is written in the office's time format, whatever that
+// format is, and the save reads it back: a new test, its copy saved as new
+// and the test reopened are stored at their time, never refused for the
+// program's own text. The times a person types ("9:05", "09:05:30",
+// "9:05 PM", "21:05") and the office's own form are read in every format.
+TEST_F(AudioStore, EveryOfficeTimeFormatReadsBackTheTimeItWroteAndTheTimesTyped) {
+  struct Case {
+    const char* format;
+    const char* shown;   // 21:05:30 as the office writes it
+    const char* stored;  // what the save stores of it
+    const char* typed;   // a time typed in the office's own form
+    const char* typedStored;
+  };
+  const Case cases[] = {
+      {"hh:mm", "21:05", "21:05:00", "7:45", "07:45:00"},
+      {"hh:mm:ss", "21:05:30", "21:05:30", "07:45:10", "07:45:10"},
+      {"h:nn", "21:05", "21:05:00", "7:45", "07:45:00"},
+      {"h.nn", "21.05", "21:05:00", "7.45", "07:45:00"},
+      {"hh.mm.ss", "21.05.30", "21:05:30", "07.45.10", "07:45:10"},
+      {"hh\"h\"mm", "21h05", "21:05:00", "7h45", "07:45:00"},
+      {"h:mm AM/PM", "9:05 PM", "21:05:00", "7:45 am", "07:45:00"},
+      {"hh:mm am/pm", "09:05 pm", "21:05:00", "12:10 AM", "00:10:00"},
+      {"hh:mm:ss AMPM", "09:05:30 PM", "21:05:30", "12:10:05 PM", "12:10:05"},
+  };
+  struct Typed {
+    const char* typed;
+    const char* stored;
+  };
+  const Typed everyFormat[] = {
+      {"9:05", "09:05:00"}, {"09:05:30", "09:05:30"}, {"9:05 PM", "21:05:00"}, {"21:05", "21:05:00"}};
+  ManualClock clock(LocalDateTime{2026, 12, 16, 21, 5, 30, 0});
+  Clock* const before = setClock(&clock);
+  auto storedTime = [&](const AudiometryState& s) {
+    return value("SELECT TstTime FROM Test WHERE TstCode = ?", {s.currentTestCode}).asText();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    shellTables().generalTimeFormat = c.format;
+    AudiogramScreen made;
+    AudiometryState madeState = newTestState();
+    ASSERT_TRUE(Audio_New(made, madeState));
+    made.CliNo = screen.CliNo;
+    EXPECT_EQ(made.TText1, c.shown);
+    made.AudNoteTxt = "timed";
+    ASSERT_TRUE(AudioSave(made, madeState)) << boxes.last().text;
+    EXPECT_EQ(storedTime(madeState), c.stored);
+    EXPECT_EQ(made.TText1, c.shown);
+    ASSERT_TRUE(Audio_SaveAsNew(made, madeState)) << boxes.last().text;
+    EXPECT_EQ(storedTime(madeState), c.stored);
+
+    AudiogramScreen opened;
+    AudiometryState openedState;
+    open(madeState.currentTestCode, opened, openedState);
+    EXPECT_EQ(opened.TText1, c.shown);
+    opened.AudNoteTxt = "timed again";
+    ASSERT_TRUE(AudioSave(opened, openedState)) << boxes.last().text;
+    EXPECT_EQ(storedTime(openedState), c.stored);
+
+    std::vector<Typed> typed(std::begin(everyFormat), std::end(everyFormat));
+    typed.push_back({c.typed, c.typedStored});
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(t.typed);
+      opened.TText1 = t.typed;
+      ASSERT_TRUE(AudioSave(opened, openedState)) << boxes.last().text;
+      EXPECT_EQ(storedTime(openedState), t.stored);
+    }
+  }
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+  setClock(before);
 }
 
 // A new audiogram nothing was entered in is no test; any one value of a test

@@ -194,7 +194,9 @@ TEST(DateText, TheGeneralFormatsOrTheirDefaults) {
     const char* timeFormat;
     const char* date;
     const char* time;
-  } cases[] = {{"dd/mm/yyyy", "hh:nn:ss", "14/02/2003", "09:05:07"}, {"", "", "2003/02/14", "09:05"}};
+  } cases[] = {{"dd/mm/yyyy", "hh:nn:ss", "14/02/2003", "09:05:07"},
+               {"", "", "2003/02/14", "09:05"},
+               {"mm/dd/yyyy", "h:mm AM/PM", "02/14/2003", "9:05 AM"}};
   for (const Case& c : cases) {
     shellState().generalDateFormat = c.dateFormat;
     shellTables().generalTimeFormat = c.timeFormat;
