@@ -26,6 +26,12 @@
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramDrawing.h"
 #include "audiometry/ui/FrmUjoAud.h"
+#include "audiometry/TestDateTexts.h"
+#include "shell/ui/QtMessageBox.h"
+#include "shell/ui/DatePicker.h"
+#include <QMessageBox>
+#include <functional>
+#include <memory>
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/RefusedKeys.h"
 #include "shell/ui/WindowRegistry.h"
@@ -221,7 +227,7 @@ TEST_F(AudiogramWindow, TheStatusLineShowsTheDateOfTheTestAsHeld) {
 
 // The status line names the test held and its own client, whatever else
 // happens meanwhile: a date typed but not yet saved or refused at the save
-// is not the test's, a time the save could not read is stored empty, and a
+// is not the test's, a time the save could not read is refused, and a
 // test menu moved on to another client leaves this window's client and
 // birth date in place, shown in the office's date format of now.
 TEST_F(AudiogramWindow, TheStatusLineNamesNothingButTheHeldTestAndItsClient) {
@@ -279,6 +285,77 @@ TEST_F(AudiogramWindow, TheStatusLineNamesNothingButTheHeldTestAndItsClient) {
   ASSERT_EQ(boxes.count(), 2u) << boxes.last().text;
   EXPECT_EQ(value("SELECT TstTime FROM Test").asText(), "09:05:00");
   EXPECT_NE(line().find("Test Date: 2025/01/02. Time: " + time->text().toStdString()), std::string::npos) << line();
+}
+
+// A time box holding a text that is no time is refused on every road into
+// the save, with one box: the window stays on the unsaved test, the text
+// stays in the box, which has the keyboard again, and nothing is stored.
+TEST_F(AudiogramWindow, ATimeThatIsNoTimeIsRefusedOnEveryRoadIntoTheSave) {
+  struct Road {
+    const char* name;
+    const char* question;  // asked before the save, answered Yes; nullptr: none
+    std::function<void(ui::FrmUjoAud*)> take;
+  };
+  const Road roads[] = {
+      {"File > Save", nullptr, [](ui::FrmUjoAud* w) { findControl<QAction>(w, "mnuaudsave")->trigger(); }},
+      {"Ctrl+S", nullptr, [](ui::FrmUjoAud* w) { QTest::keyClick(w->windowHandle(), Qt::Key_S, Qt::ControlModifier); }},
+      {"Exit", "Do you want to save the new audiogram test?", [](ui::FrmUjoAud* w) { w->runAudioCommand("exit"); }},
+      {"New", "Do you want to save the changes?", [](ui::FrmUjoAud* w) { w->runAudioCommand("new"); }},
+      {"another test opened", "Do you want to save the new audiogram test?",
+       [](ui::FrmUjoAud* w) { w->openStoredTest(1); }},
+  };
+  // The program wires the keyboard's return to a refused field at start-up.
+  ui::installRefusedDateFocus();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    boxes.clear();
+    navigator::newAudiometricTest();
+    ASSERT_NE(window(), nullptr);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    pressGraph(1, 1000, 30);
+    pressGraph(1, 1000, 30);
+    const std::string point = window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0));
+    ASSERT_NE(point, "");
+    auto* time = findControl<QLineEdit>(window(), "TText1");
+    time->setFocus();
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(time, "noonish");
+    // The command is given from another tab, the graph's.
+    auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+    tabs->setCurrentIndex(0);
+    findControl<QTableWidget>(window(), "CrvGrid2")->setFocus();
+    if (road.question) boxes.thenAnswer(BoxAnswer::Yes);
+    road.take(window());
+    QCoreApplication::sendPostedEvents();
+
+    ASSERT_NE(window(), nullptr);
+    std::vector<std::string> expected;
+    if (road.question) expected.push_back(road.question);
+    expected.push_back(testTimeRefusedText());
+    EXPECT_EQ(boxes.texts(), expected);
+    EXPECT_EQ(time->text(), "noonish");
+    EXPECT_EQ(tabs->currentWidget(), time->parentWidget());
+    EXPECT_EQ(window()->focusWidget(), time);
+    EXPECT_EQ(time->selectedText(), "noonish");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 0);
+    EXPECT_TRUE(audiometryState().isNewAudiogram);
+    EXPECT_FALSE(audiometryState().audiogramStored);
+    EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), point);
+    if (road.name == roads[0].name) {
+      window()->grab().save(QString::fromStdString(
+          (testing::artefactFolder("audiometry") / "frmujoaud-time-refused.png").string()));
+      std::unique_ptr<QMessageBox> box(
+          ui::buildQtMessageBox({testTimeRefusedText(), BoxButtons::OK | BoxIcon::Exclamation, "Orvalis"}));
+      box->adjustSize();
+      box->grab().save(QString::fromStdString(
+          (testing::artefactFolder("audiometry") / "time-refused-box.png").string()));
+    }
+    // Leaving without saving closes the window for the next road.
+    boxes.thenAnswer(BoxAnswer::No);
+    window()->runAudioCommand("exit");
+    ASSERT_EQ(window(), nullptr);
+  }
 }
 
 TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {

@@ -9,8 +9,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
@@ -97,10 +101,25 @@ QChar sectionAt(const QDate& date, const QString& pattern, int position) {
 
 namespace {
 
+// The tab pages that hide `field` in `window` alone, outermost first; nullopt
+// when something else hides it (a closed panel, a hidden control).
+std::optional<std::vector<QWidget*>> tabPagesHiding(QWidget* field, QWidget* window) {
+  std::vector<QWidget*> pages;
+  for (QWidget* w = field; w && w != window; w = w->parentWidget()) {
+    if (!w->isHidden()) continue;
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    if (!stack || !qobject_cast<QTabWidget*>(stack->parentWidget())) return std::nullopt;
+    pages.insert(pages.begin(), w);
+  }
+  return pages;
+}
+
 // The date field a save or a search refused, by its control name: a
 // picker's field, or a box that takes a date. Looked for in the window in
 // front (a modal entry window first), then in any window shown: two windows
-// may each have a field of one name.
+// may each have a field of one name. A field on a tab not in front (the
+// person typed it there and saved from another tab) has its tab brought
+// forward, so the keyboard can come back to it.
 QLineEdit* refusedDateField(const QString& name) {
   std::vector<QWidget*> windows;
   if (QWidget* modal = QApplication::activeModalWidget()) windows.push_back(modal);
@@ -109,7 +128,10 @@ QLineEdit* refusedDateField(const QString& name) {
     if (top->isVisible()) windows.push_back(top);
   for (QWidget* window : windows)
     for (QWidget* named : window->findChildren<QWidget*>(name)) {
-      if (!named->isVisibleTo(window) || !named->isEnabled()) continue;
+      const auto pages = tabPagesHiding(named, window);
+      if (!pages || !named->isEnabled()) continue;
+      for (QWidget* page : *pages)
+        qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())->setCurrentWidget(page);
       if (auto* picker = qobject_cast<DatePicker*>(named)) return picker->field();
       if (auto* box = qobject_cast<QLineEdit*>(named)) return box;
     }
