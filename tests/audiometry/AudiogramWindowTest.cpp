@@ -1107,7 +1107,7 @@ TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {
   auto* field = findControl<QTableWidget>(window(), "Grid3");
   for (int c : {1, 4, 7}) EXPECT_EQ(field->columnSpan(0, c), 3) << c;
   EXPECT_EQ(field->rowSpan(0, 0), 2);
-  saveArtefact(window(), "frmujoaud-curve-data.png");
+  saveArtefact(window(), "frmujoaud-ear-grid-headings.png");
 
   // A stored rule's label over the right Target leaves the merging as it was.
   window()->screen().CrvGrid2.setTextMatrix(0, 8, targetRuleLabel(3));
