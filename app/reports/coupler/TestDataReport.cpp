@@ -56,6 +56,14 @@ TestDataInfo testDataInfoOf(const CouplerReportView& view) {
   return info;
 }
 
+namespace {
+// One information field from (x, y) up to `right`, at 8 points, set down
+// to the readable size (printFittedField); returns the y under it.
+double infoField(print::Printer& p, double x, double y, const char* label, const std::string& value, double right) {
+  return printFittedField(p, x, y, label, value, right, 8, kSmallestReadablePoints);
+}
+}  // namespace
+
 // Each field in its own room, up to the next field or the page's edge: a
 // value too long for it (a long test type, name or model) is set smaller,
 // then on more lines under its first, never run into the field beside it;
@@ -65,13 +73,13 @@ void printTestInformation(print::Printer& p, const TestDataInfo& info) {
   const double width = p.scaleWidth();
   const double y = whole(p.currentY() + 10);
   const double date = width / 4, operatorX = width / 2, analyzer = width * 3 / 4, right = width - 5;
-  double bottom = printFittedField(p, 5, y, "Test Type: ", info.testType, date - 5, 8, 6);
+  double bottom = infoField(p, 5, y, "Test Type: ", info.testType, date - 5);
   // The date and time share their room, the time after the date.
-  bottom = std::max(bottom, printFittedField(p, date, y, "Date: ", info.testDate + "  ", date + (operatorX - date) / 2, 8, 6));
-  bottom = std::max(bottom, printFittedField(p, date + (operatorX - date) / 2, y, "Time: ", info.testTime, operatorX - 5, 8, 6));
-  bottom = std::max(bottom, printFittedField(p, operatorX, y, "Operator: ", info.operatorName, analyzer - 5, 8, 6));
-  bottom = std::max(bottom, printFittedField(p, analyzer, y, "Analyzer: ", info.analyzer, right, 8, 6));
-  p.setCurrentY(printFittedField(p, 5, whole(bottom + 1), "Test Comment: ", info.comment, right, 8, 6) + 1);
+  bottom = std::max(bottom, infoField(p, date, y, "Date: ", info.testDate + "  ", date + (operatorX - date) / 2));
+  bottom = std::max(bottom, infoField(p, date + (operatorX - date) / 2, y, "Time: ", info.testTime, operatorX - 5));
+  bottom = std::max(bottom, infoField(p, operatorX, y, "Operator: ", info.operatorName, analyzer - 5));
+  bottom = std::max(bottom, infoField(p, analyzer, y, "Analyzer: ", info.analyzer, right));
+  p.setCurrentY(infoField(p, 5, whole(bottom + 1), "Test Comment: ", info.comment, right) + 1);
 }
 
 void printClientInformation(print::Printer& p, const TestDataInfo& info) {
@@ -79,12 +87,12 @@ void printClientInformation(print::Printer& p, const TestDataInfo& info) {
   const double top = p.currentY() + 1;
   const double middle = p.scaleWidth() / 2 + 5, right = p.scaleWidth() - 5;
   double y = whole(p.currentY() + 2);
-  y = printFittedField(p, 5, y, "Client #: ", info.clientNo, middle - 5, 8, 6);
-  y = printFittedField(p, 5, whole(y + 1), "First Name: ", info.firstName, middle - 5, 8, 6);
-  const double leftBottom = whole(printFittedField(p, 5, whole(y + 1), "Last Name: ", info.lastName, middle - 5, 8, 6));
-  y = printFittedField(p, middle, whole(top + 1), "Hearing Aid Model: ", info.aidModel, right, 8, 6);
-  y = printFittedField(p, middle, whole(y + 1), "Hearing Aid Serial #: ", info.aidSerialNo, right, 8, 6);
-  y = printFittedField(p, middle, whole(y + 1), "Hearing Aid Ear: ", info.aidEar, right, 8, 6);
+  y = infoField(p, 5, y, "Client #: ", info.clientNo, middle - 5);
+  y = infoField(p, 5, whole(y + 1), "First Name: ", info.firstName, middle - 5);
+  const double leftBottom = whole(infoField(p, 5, whole(y + 1), "Last Name: ", info.lastName, middle - 5));
+  y = infoField(p, middle, whole(top + 1), "Hearing Aid Model: ", info.aidModel, right);
+  y = infoField(p, middle, whole(y + 1), "Hearing Aid Serial #: ", info.aidSerialNo, right);
+  y = infoField(p, middle, whole(y + 1), "Hearing Aid Ear: ", info.aidEar, right);
   p.setCurrentY(std::max(leftBottom, whole(y)) + 1);
 }
 

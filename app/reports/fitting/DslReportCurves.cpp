@@ -68,8 +68,7 @@ void pointMark(print::Printer& p, const std::string& symbol, double x, float y, 
                const ReportGraphBox& box, bool alone, ReportBeyondMarks& arrows) {
   if (!inside && !alone) return;
   const double at = inside ? y : beyondMarkOf(x, y, box.top, box.bottom).y;
-  paintCurveMarker(p, symbol, x, at, kReportMarkerSize, box.left, box.right, box.top, box.bottom, !inside);
-  arrows.keepClearOfMarker(symbol, x, at, kReportMarkerSize, !inside);
+  paintCurveMarker(p, symbol, x, at, kReportMarkerSize, box.left, box.right, box.top, box.bottom, arrows, !inside);
 }
 
 }  // namespace
@@ -160,10 +159,8 @@ void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t co
     LevelsThroughWindow drawn = printedLevels(p, colour, area, *arrows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const auto [x1, y1] = point(rows[i]);
-      if (drawn.level(x1, y1) && symbols) {
-        paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
-        arrows->keepClearOfMarker(symbol, x1, y1, kAudiogramMarkerSize);
-      }
+      if (drawn.level(x1, y1) && symbols)
+        paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom, *arrows);
       if (i + 1 < rows.size()) {
         const auto [x2, y2] = point(rows[i + 1]);
         drawn.join(x1, y1, x2, y2);

@@ -441,8 +441,9 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
 }
 
 void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool standIn) {
+                      float right, float top, float bottom, ReportBeyondMarks& arrows, bool standIn) {
   paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, standIn);
+  arrows.keepClearOfMarker(path, x, y, size, standIn);
 }
 
 void paintSymbolScaled(print::Printer& p, const std::string& path, double x, double y, double width,

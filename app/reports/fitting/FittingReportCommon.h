@@ -15,6 +15,10 @@
 #include "shell/report/ReportTextBox.h"
 #include "shell/helpers/GridModel.h"
 
+namespace orvalis {
+class ReportBeyondMarks;
+}
+
 namespace orvalis::reports {
 
 // ---- failures ------------------------------------------------------------------
@@ -178,10 +182,11 @@ inline constexpr double kAudiogramMarkerSize = 8;
 // The legend lines' symbols, as high as the legend's capitals: a symbol 7
 // units wide leaves the text at its place, 10 units right of the line's start.
 inline constexpr double kLegendSymbolSize = 7;
-// A curve's mark by the rule of every graph's marks (paintReportMarker);
-// `standIn`: a symbol on the edge for a level beyond it.
+// A curve's mark by the rule of every graph's marks (paintReportMarker),
+// its box kept clear of the graph's `arrows`; `standIn`: a symbol on the
+// edge for a level beyond it.
 void paintCurveMarker(print::Printer& printer, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool standIn = false);
+                      float right, float top, float bottom, ReportBeyondMarks& arrows, bool standIn = false);
 
 // Paints a picture stretched to a size and passes over any failure: a
 // missing symbol only costs the symbol.

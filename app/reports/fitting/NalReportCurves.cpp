@@ -63,8 +63,7 @@ struct NalCurve {
 void nalMarker(print::Printer& p, const std::string& symbol, double x, double y, ReportBeyondMarks& arrows) {
   const NalReportLayout& l = nalReportLayout();
   paintCurveMarker(p, symbol, x, y, kReportMarkerSize, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop,
-                   l.NALGraphBottom);
-  arrows.keepClearOfMarker(symbol, x, y, kReportMarkerSize);
+                   l.NALGraphBottom, arrows);
 }
 
 template <std::size_t N>

@@ -139,11 +139,9 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
     for (int r = grid.fixedRows(); r <= last; ++r) {
       if (grid.textMatrix(r, column).empty()) continue;
       const auto [x1, y1] = point(r);
-      if (drawn.level(x1, y1) && symbols) {
+      if (drawn.level(x1, y1) && symbols)
         paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, l.NALAudLeft, l.NALAudRight, l.NALAudTop,
-                         l.NALAudBottom);
-        arrows->keepClearOfMarker(symbol, x1, y1, kAudiogramMarkerSize);
-      }
+                         l.NALAudBottom, *arrows);
       int next = r < last ? r + 1 : r;
       while (grid.textMatrix(next, column).empty() && next != last) ++next;
       if (grid.textMatrix(next, column).empty()) continue;
