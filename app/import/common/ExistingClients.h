@@ -249,6 +249,8 @@ class ClientMatches {
     bool remembered;  // confirmed by the person at an earlier import
   };
   void assign();
+  // The match the link makes, its confirmation aside.
+  ClientMatch matchOf(const Link& link) const;
 
   std::vector<SourceClient> stored_;  // the source's texts as the office would store them
   std::vector<Link> links_;
