@@ -133,14 +133,6 @@ ClientParticulars shownParticulars(const HeldClient& held) {
   return shown;
 }
 
-}  // namespace
-
-ClientParticulars heldParticulars(jet::Connection& office, std::int64_t client) {
-  return shownParticulars(readHeld(office, client));
-}
-
-namespace {
-
 // A stored birth date as the office shows its dates.
 std::string shownDate(const std::string& iso) {
   const std::optional<LocalDateTime> when = parseDateText(iso);
@@ -251,10 +243,6 @@ constexpr int kNumberLink = 8, kBirthLink = 4, kAddressLink = 2, kPhoneLink = 1;
 bool sameOrBothEmpty(const std::string& a, const std::string& b) {
   return (isBlank(a) && isBlank(b)) || sameFolded(a, b);
 }
-
-}  // namespace
-
-namespace {
 
 struct LinkFacts {
   int strength = 0;
