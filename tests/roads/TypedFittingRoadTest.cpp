@@ -142,21 +142,11 @@ class TypedFittingRoad : public RoadTest {
   // and modal: `work` runs in it, then its Exit button closes it. Whether it
   // opened.
   static bool inSettings(QWidget* fitting, const std::function<void(QWidget*)>& work) {
-    bool opened = false;
-    QTimer operatorAtTheWindow;
-    operatorAtTheWindow.setInterval(10);
-    QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
-      QWidget* form = QApplication::activeModalWidget();
-      if (!form || form->objectName() != "DSLOptionsForm") return;
-      operatorAtTheWindow.stop();
-      opened = true;
+    return inModalWindow("DSLOptionsForm", [fitting] { trigger(fitting, "mnuOptions"); }, [&](QWidget* form) {
       EXPECT_TRUE(QTest::qWaitForWindowActive(form, 10000)) << "the window takes the keyboard";
       work(form);
       click(form, "cmdexit2");
     });
-    operatorAtTheWindow.start();
-    trigger(fitting, "mnuOptions");
-    return opened;
   }
   // What the settings window shows: every list's item, every option's state
   // and the CTWB box, by control name.

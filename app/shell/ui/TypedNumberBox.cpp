@@ -1,6 +1,5 @@
 #include "TypedNumberBox.h"
 
-#include <cctype>
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -8,6 +7,7 @@
 #include <QValidator>
 
 #include "shell/ui/RefusedKeys.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -117,7 +117,7 @@ void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
   box->installEventFilter(new ReaderKeys(box, field));
   // What the box takes, at hand before any key is refused.
   const std::string rule = numberFieldRule(field());
-  box->setToolTip(QString::fromStdString(std::string(1, static_cast<char>(std::toupper(rule.front()))) + rule.substr(1)));
+  box->setToolTip(QString::fromStdString(names::upperAscii(rule.front()) + rule.substr(1)));
 }
 
 }  // namespace orvalis::ui
