@@ -1,24 +1,16 @@
 #include "db/ClientLinks.h"
 
-#include <cstdio>
-
 #include "db/QueryBuilder.h"
 #include "db/SchemaDefinition.h"
 #include "jet/Connection.h"
 #include "shell/Clock.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::db {
 
 namespace {
 
 constexpr const char* kTable = "ClientLinks";
-
-std::string todayText() {
-  const LocalDateTime now = programClock().now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
-  return text;
-}
 
 // "l.LinkSource = ? AND l.SrcNo = ? AND ...": the link rows of `linked`
 // (every particular but the birth date), their values appended.
@@ -54,7 +46,7 @@ void rememberClientLink(jet::Connection& office, std::int64_t client, const Link
                          {"SrcName", linked.first},
                          {"SrcLastName", linked.last},
                          {"SrcBirthDate", linked.born.empty() ? jet::Value() : jet::Value(linked.born)},
-                         {"LinkDate", todayText()}});
+                         {"LinkDate", isoDateText(programClock().now())}});
 }
 
 std::vector<std::int64_t> rememberedClients(jet::Connection& office, const LinkedSourceClient& linked,

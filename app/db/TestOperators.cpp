@@ -8,9 +8,6 @@ namespace orvalis::db {
 
 namespace {
 
-// NOCASE: the A to Z of a name compare by the column's own rule, as they do
-// on the name columns themselves.
-constexpr const char* kShownName = kPersonShownName;
 constexpr std::size_t kNameColumnSize = 50;
 
 }  // namespace
@@ -19,11 +16,11 @@ TestOperator personnelNamed(jet::Connection& db, std::string_view typed, std::in
   const std::string name = typedName(typed);
   if (name.empty()) return {};
   jet::Params params;
-  const std::string same = sameTexts({{kShownName, name}}, params);
+  const std::string same = sameTexts({{kPersonShownName, name}}, params);
   TestOperator found;
-  for (const jet::Row& r : db.query(std::string("SELECT PerCode, ") + kShownName + " FROM Personel WHERE " + same +
-                                        " AND PerDel = 0 ORDER BY PerCode",
-                                    params)) {
+  const std::string sql = std::string("SELECT PerCode, ") + kPersonShownName + " FROM Personel WHERE " + same +
+                          " AND PerDel = 0 ORDER BY PerCode";
+  for (const jet::Row& r : db.query(sql, params)) {
     const TestOperator person{r.at(0).asInteger(), r.at(1).asText()};
     if (person.code == picked) return person;
     if (found.code == 0 || (person.name == name && found.name != name)) found = person;

@@ -17,7 +17,9 @@ namespace orvalis::db {
 
 // A person's name as every operator list shows it and a typed operator is
 // compared with: first and last name, without the blank a missing last name
-// leaves (an SQL expression over Personel's columns).
+// leaves (an SQL expression over Personel's columns). NOCASE: the A to Z of
+// a name compare by the column's own rule, as they do on the name columns
+// themselves.
 inline constexpr const char* kPersonShownName =
     "(TRIM(IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '')) COLLATE NOCASE)";
 

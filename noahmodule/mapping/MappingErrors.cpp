@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "import/common/ImportReporting.h"
 #include "jet/DbError.h"
 #include "noah/NoahError.h"
 #include "shell/TextConversion.h"
@@ -30,7 +31,7 @@ void rethrowIfOfficeRefused() {
   try {
     throw;
   } catch (const jet::DbError& e) {
-    if (e.kind() == jet::ErrorKind::ReadOnly || e.kind() == jet::ErrorKind::DiskFull) throw;
+    if (import::refusesEveryLaterWrite(e.number())) throw;
   } catch (...) {
   }
 }

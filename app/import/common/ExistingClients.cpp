@@ -133,14 +133,6 @@ ClientParticulars shownParticulars(const HeldClient& held) {
   return shown;
 }
 
-}  // namespace
-
-ClientParticulars heldParticulars(jet::Connection& office, std::int64_t client) {
-  return shownParticulars(readHeld(office, client));
-}
-
-namespace {
-
 // A stored birth date as the office shows its dates.
 std::string shownDate(const std::string& iso) {
   const std::optional<LocalDateTime> when = parseDateText(iso);
@@ -251,10 +243,6 @@ constexpr int kNumberLink = 8, kBirthLink = 4, kAddressLink = 2, kPhoneLink = 1;
 bool sameOrBothEmpty(const std::string& a, const std::string& b) {
   return (isBlank(a) && isBlank(b)) || sameFolded(a, b);
 }
-
-}  // namespace
-
-namespace {
 
 struct LinkFacts {
   int strength = 0;
@@ -383,16 +371,9 @@ void ClientMatches::assign() {
     matched[link.source] = true;
     taken.insert(link.office);
     ClientMatch& m = matches_[stored_[link.source].key];
-    m.existing = link.office;
-    m.weak = link.weak;
+    m = matchOf(link);
     m.confirmed = link.weak && answers_.count({stored_[link.source].key, link.office}) &&
                   answers_.at({stored_[link.source].key, link.office});
-    m.remembered = link.remembered;
-    m.sameNumber = link.sameNumber;
-    m.sameName = link.sameName;
-    m.heldName = names_[link.office];
-    m.held = shown_[link.office];
-    m.source = stored_[link.source].particulars;
   }
   // The office clients each may still be: those not refused and not
   // another's match.
@@ -435,22 +416,23 @@ const ClientMatch& ClientMatches::of(std::int64_t key) const {
   return found == matches_.end() ? none : found->second;
 }
 
-ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
+ClientMatch ClientMatches::matchOf(const Link& link) const {
   ClientMatch m;
-  for (const Link& link : links_) {
-    const SourceClient& c = stored_[link.source];
-    if (c.key != pair.key || link.office != pair.office) continue;
-    m.existing = link.office;
-    m.weak = link.weak;
-    m.remembered = link.remembered;
-    m.sameNumber = link.sameNumber;
-    m.sameName = link.sameName;
-    if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
-    if (const auto held = shown_.find(link.office); held != shown_.end()) m.held = held->second;
-    m.source = c.particulars;
-    break;
-  }
+  m.existing = link.office;
+  m.weak = link.weak;
+  m.remembered = link.remembered;
+  m.sameNumber = link.sameNumber;
+  m.sameName = link.sameName;
+  if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
+  if (const auto held = shown_.find(link.office); held != shown_.end()) m.held = held->second;
+  m.source = stored_[link.source].particulars;
   return m;
+}
+
+ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
+  for (const Link& link : links_)
+    if (stored_[link.source].key == pair.key && link.office == pair.office) return matchOf(link);
+  return {};
 }
 
 void ClientMatches::rememberTaken(jet::Connection& office, std::int64_t key) const {

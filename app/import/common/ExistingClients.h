@@ -86,8 +86,6 @@ struct ClientParticulars {
   std::string address;  // the street
   std::string phone;    // the home phone
 };
-// An office client's, as stored.
-ClientParticulars heldParticulars(jet::Connection& office, std::int64_t client);
 // "number 7, born 1950/01/01, phone 555-1111" (the birth date in the
 // office's date format), for a question.
 std::string describedParticulars(const ClientParticulars& particulars);
@@ -249,6 +247,8 @@ class ClientMatches {
     bool remembered;  // confirmed by the person at an earlier import
   };
   void assign();
+  // The match the link makes, its confirmation aside.
+  ClientMatch matchOf(const Link& link) const;
 
   std::vector<SourceClient> stored_;  // the source's texts as the office would store them
   std::vector<Link> links_;

@@ -54,10 +54,13 @@ void ImportErrorLog::diskRefused(DiskRefusal refusal) {
   stopRun();
 }
 
+bool refusesEveryLaterWrite(int errorNumber) {
+  return errorNumber == jet::errorNumberOf(jet::ErrorKind::DiskFull) ||
+         errorNumber == jet::errorNumberOf(jet::ErrorKind::ReadOnly);
+}
+
 void stopWhenDiskFull(const ImportError& error) {
-  if (runningLog && (error.number == jet::errorNumberOf(jet::ErrorKind::DiskFull) ||
-                     error.number == jet::errorNumberOf(jet::ErrorKind::ReadOnly)))
-    runningLog->diskRefused({false, error});
+  if (runningLog && refusesEveryLaterWrite(error.number)) runningLog->diskRefused({false, error});
 }
 
 void checkOfficeTakesWrites(jet::Connection& office) {

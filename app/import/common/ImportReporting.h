@@ -64,6 +64,10 @@ void setRunningImportLog(ImportErrorLog* log);
 // already has. A full disk also stops the run.
 bool reportError(const ImportError& error, const std::string& prefix = {}, const std::string& suffix = {});
 
+// Whether the office refuses every write after this error (the error
+// number): its disk is full, or it can only be read.
+bool refusesEveryLaterWrite(int errorNumber);
+
 // Stops the run in hand when `error` is a full disk, or the office refusing
 // writes (it can only be read): every later write would be refused too.
 void stopWhenDiskFull(const ImportError& error);

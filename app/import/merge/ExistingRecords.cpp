@@ -368,7 +368,7 @@ WeakPair WeakPairs::pairOf(const ClientPair& p) const {
   const ClientMatch match = matches_.asMatch(p);
   pair.hereName = match.heldName;
   pair.why = weakLinkWhy(match);
-  pair.here = heldParticulars(current_, p.office);
+  pair.here = match.held;
   const auto held = current_.query("SELECT * FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(p.office))});
   if (!held.empty()) pair.here.address = addressOf(held.front());
   pair.imported = {columnOf(client, "CliNo").asText(), storedDateOf(columnOf(client, "CliBirthDate")), addressOf(client),
