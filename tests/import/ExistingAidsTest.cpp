@@ -69,7 +69,9 @@ TEST(ExistingAidsTest, OwnerModelAndSerial) {
     const auto held = import::findHeldAid(*office, {model, c.serial, c.owner, c.ear},
                                           [&](std::int64_t a) { return c.taken.count(a) > 0; });
     EXPECT_EQ(held.code, c.found);
-    if (c.found) EXPECT_EQ(held.unowned, c.unowned);
+    if (c.found) {
+      EXPECT_EQ(held.unowned, c.unowned);
+    }
   }
 
   // Taken, an aid held with no owner becomes its client's.

@@ -751,9 +751,10 @@ TEST_F(FittingReportPictures, TheDslPageMarksWhatLiesAboveItsWindowOnTheEdge) {
           red += qRed(p) > 120 && qGreen(p) < 0.5 * qRed(p) && qBlue(p) < 0.5 * qRed(p);
         }
       EXPECT_GT(red, 0) << name << " at " << f << " Hz (" << v << " dB on the page) has no mark";
-      if (v == s.highest)
+      if (v == s.highest) {
         EXPECT_TRUE(arrowNear(page.image, QColor(0, 0, 0), at.x(), at.y(), -1, printedArrow(page)))
             << name << " at " << f << " Hz above the window has no arrow saying so";
+      }
     }
   // Each point above the window keeps a mark of its own on the top edge:
   // the 6 kHz threshold beside the 6 kHz limit, not hidden under it.
