@@ -8,6 +8,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/windows/FormMain1.h"
 #include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
@@ -88,7 +89,7 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
       [](const RoadOffice& office, std::string& failure) -> QWidget* {
         QWidget* audiogram = newClientTestIn(office, "mnuAudio", ui::kAudiogramWindow, failure);
         if (!audiogram) return nullptr;
-        if (!roads::typeThresholdsOfBothEars(audiogram) || !roads::trigger(audiogram, "mnuSave")) {
+        if (!roads::typeThresholdsOfBothEars(audiogram) || !roads::trigger(audiogram, "mnuaudsave")) {
           failure = "the audiogram was not typed and saved";
           return nullptr;
         }
@@ -208,6 +209,15 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
                      if (!roads::trigger(frame, "mnu_OpenData")) failure = "no Show Data";
                      return failure.empty() ? frame : nullptr;
                    }}}});
+
+  // Every road starts where a person starts: at the main menu, loaded again
+  // where a walk closed every window after the one before.
+  for (ProgramWindowWithData& w : all)
+    w.open = [open = std::move(w.open)](const RoadOffice& office, std::string& failure) -> QWidget* {
+      windows().show(ui::kMainMenuWindow);
+      roads::letEventsRun();
+      return open(office, failure);
+    };
   return all;
 }
 
