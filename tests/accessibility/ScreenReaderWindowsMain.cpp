@@ -4,7 +4,10 @@
 // chooses), then from some windows the boxes and pickers a person meets
 // there (the questions of deleting, leaving or moving away from a change,
 // the picture picker, the target and options windows), shown as the person
-// sees them, for a screen reader to read through the accessibility bus. For
+// sees them, then each window that takes a test or an instrument with its
+// data in it, in every view a person switches it to (ProgramWindowsWithData.h,
+// the control panel with a KL82 run as its own program among them), for a
+// screen reader to read through the accessibility bus. For
 // each view it writes to its standard output
 //   VIEW <tab> window name <tab> what shows <tab> the title of the one
 //        window read (a box or picker in front of its window), or nothing
@@ -77,6 +80,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -89,6 +93,7 @@
 #include "import/older/ui/ImportDBFrm.h"
 #include "layout/LayoutOffences.h"
 #include "layout/ProgramWindowList.h"
+#include "layout/ProgramWindowsWithData.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
@@ -97,6 +102,7 @@
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
+#include "support/RoadInstrument.h"
 #include "support/SpeechBoxesHeard.h"
 
 namespace {
@@ -198,6 +204,31 @@ std::string tellMark() {
   return text.toStdString();
 }
 
+// Controls that show no caption of their own, by the names a reader must
+// hear for them: the control panel's arrows by what they change and which
+// way, its grids by what they list, each curve's box by its curve and the
+// label read into it ("<Empty>" says nothing).
+using HeardName = std::function<std::string(QWidget*)>;
+std::vector<std::pair<std::string, HeardName>> controlsHeard(const std::string& window) {
+  if (window.rfind("CPanelMDI", 0) != 0) return {};
+  const auto fixed = [](const char* name) { return [name](QWidget*) { return std::string(name); }; };
+  std::vector<std::pair<std::string, HeardName>> heard = {
+      {"SpinButton1Up", fixed("Source amplitude up")}, {"SpinButton1Down", fixed("Source amplitude down")},
+      {"SpinButton2Up", fixed("Frequency up")},        {"SpinButton2Down", fixed("Frequency down")},
+      {"Flex1", fixed("Panel settings")},
+  };
+  // The curve data's grid where its window stands in front.
+  if (window.size() >= 14 && window.compare(window.size() - 14, 14, "its curve data") == 0)
+    heard.push_back({"Grid4", fixed("Curve data")});
+  for (int n = 0; n < 4; ++n)
+    heard.push_back({"CrLbl1(" + std::to_string(n) + ")", [n](QWidget* w) {
+                       const QString caption = static_cast<QAbstractButton*>(w)->text();
+                       const std::string curve = "Curve " + std::to_string(n + 1);
+                       return caption == "<Empty>" ? curve : curve + ": " + caption.toStdString();
+                     }});
+  return heard;
+}
+
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
                QWidget* focusBack, const std::string& quiet, const std::string& arrived,
                const std::string& refused) {
@@ -217,6 +248,10 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
     for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
       if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(box.control)); w && w->isVisible())
         std::cout << "NAMED\t" << box.control << '\t' << box.heard << '\n';
+  for (const auto& [control, heard] : controlsHeard(window))
+    for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
+      if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(control)); w && w->isVisible())
+        std::cout << "NAMED\t" << control << '\t' << heard(w) << '\n';
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
@@ -596,6 +631,33 @@ QWidget* inFront(const testing::ProgramWindow& w) {
   return open;
 }
 
+// A window with its data, as the road left it, then in each of its views;
+// the one window in front each time (the main and test menus the road went
+// through stand aside).
+std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* window) {
+  const std::string name = w.window + " " + w.data;
+  const auto inFrontAlone = [](QWidget* shown) {
+    for (QWidget* other : testing::shownWindows())
+      if (other != shown && !other->isAncestorOf(shown)) other->hide();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    settle();
+  };
+  if (w.views.empty()) {
+    inFrontAlone(window);
+    return readWindow(name, window) ? "" : kReaderStopped;
+  }
+  for (const testing::DataView& view : w.views) {
+    std::string failure;
+    QWidget* shown = view.show(window, failure);
+    if (!shown) return name + ", " + view.name + ": " + failure;
+    inFrontAlone(shown);
+    if (!readWindow(name + ", " + view.name, shown)) return kReaderStopped;
+  }
+  return {};
+}
+
 std::string run(const std::set<std::string>& only) {
   QLineEdit mark;
   mark.setObjectName("readerMark");
@@ -662,6 +724,23 @@ std::string run(const std::set<std::string>& only) {
         failure = open ? readQuietStep(open, step) : w.name + " did not open again";
       }
       if (!failure.empty()) break;
+      ui::windows().unloadAll();
+      settle();
+      for (QWidget* left : testing::shownWindows()) left->hide();
+    }
+    // The windows with their data in them, each in every view a person
+    // switches it to, reached by the roads a person takes.
+    for (const testing::ProgramWindowWithData& w : testing::everyProgramWindowWithData()) {
+      if (!failure.empty()) break;
+      if (!only.empty() && !only.count(w.window)) continue;
+      std::unique_ptr<testing::RoadInstrument> instrument;
+      if (!w.instrument.empty()) {
+        instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, roads::kFreshFolderCom,
+                                                               w.instrument, w.instrumentOptions);
+        if (!instrument->started()) failure = "the " + w.instrument + " did not start";
+      }
+      QWidget* window = failure.empty() ? w.open(office, failure) : nullptr;
+      if (window) failure = readWithItsData(w, window);
       ui::windows().unloadAll();
       settle();
       for (QWidget* left : testing::shownWindows()) left->hide();

@@ -589,8 +589,9 @@ def places_itself(heading):
 
 # A cell that says its own place with its value, where its row's (or
 # column's) place differs from cell to cell: "250 Hz, 87", "In 50 dBSPL, 87",
-# "90°, 97.25", as the grid binding writes it.
-OWN_PLACE = re.compile(r"^(\d+(\.\d+)? k?Hz|In \S+( \S+)?|-?\d+°), \S.*$")
+# "90°, 97.25", as the grid binding writes it; an empty cell says its place
+# alone ("400 Hz": a curve with points there and no level).
+OWN_PLACE = re.compile(r"^(\d+(\.\d+)? k?Hz|In \S+( \S+)?|-?\d+°)(, \S.*)?$")
 
 
 def grid_failures(window, view, frames, reading):

@@ -74,7 +74,6 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   setObjectName("CPanelfrm");
   setWindowTitle("KL82 Control Panel");
   setWindowIcon(toolBarPicture("settings"));
-  setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QVBoxLayout(this);
 
   auto* toolbar = nameControl(new QToolBar, "Toolbar1");
@@ -216,6 +215,8 @@ void CPanelfrm::setUp() {
   timer2_->start(kTimer2Interval);
 }
 
+void CPanelfrm::takeKeyboard() { cmdStart_->setFocus(Qt::OtherFocusReason); }
+
 void CPanelfrm::showState() {
   freqTx_->setText(QString::fromStdString(panel_.freqTx));
   srcAmpTx_->setText(QString::fromStdString(panel_.srcAmpTx));
@@ -325,7 +326,11 @@ void CPanelfrm::closeEvent(QCloseEvent* event) {
 
 CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   setObjectName("CPanelFrm2");
-  setWindowTitle("KL82 Control Panel");
+  // The front panel is captioned "KL82 Control Panel" too: the graph's
+  // caption says which of the two it is, so that the window list and a
+  // screen reader tell them apart.
+  setWindowTitle("KL82 Control Panel (Graph)");
+  setAccessibleDescription("The graph of curves 1 to 4");
   setWindowIcon(toolBarPicture("iocurves"));
   auto* layout = new QGridLayout(this);
   // The graph takes whatever room the window has; its captions keep theirs.
@@ -547,6 +552,10 @@ void CPanelMDI::arrangeChildren() {
 
 QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips, int heightTwips) {
   QMdiSubWindow* sub = mdi_->addSubWindow(child);
+  sub->setObjectName(child->objectName() + "Window");
+  sub->setAccessibleDescription(child->accessibleDescription());
+  // The inner window's frame is no stop of the keyboard: its controls are.
+  sub->setFocusPolicy(Qt::NoFocus);
   sub->setWindowTitle(child->windowTitle());
   // Each inner window with the picture of what it shows, not the toolkit's
   // own emblem.
@@ -570,7 +579,7 @@ void CPanelMDI::openChildren() {
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
-  front_->setFocus();
+  front_->takeKeyboard();
 }
 
 void CPanelMDI::showState() {
@@ -607,7 +616,7 @@ void CPanelMDI::showControlPanel() {
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
-  front_->setFocus();
+  front_->takeKeyboard();
 }
 
 void CPanelMDI::frontPanelClosed(CPanelfrm* panel) {
