@@ -344,6 +344,10 @@ TEST_F(FittingColumnsWalk, EveryColumnThatTakesTypingKeepsWhatIsTypedInEveryView
       SCOPED_TRACE(std::string(ear == 1 ? "right" : "left") + " ear, " + kFittingViews[view].name);
       ASSERT_EQ(switchFittingView(again, ear, kFittingViews[view]), "") << said();
       expectShown(again, ear, view, "saved and opened again");
+      // The verification grids as the person sees them again, for a look.
+      if (auto* grid = findControl<QTableWidget>(again, "Gr_DSLH_LVerification")) showFittingControl(grid);
+      picture(again, std::string("fitting-columns-") + (ear == 1 ? "right" : "left") + "-" + std::to_string(view) +
+                         "-reopened");
       const std::string page = std::string("fitting-columns-") + (ear == 1 ? "right" : "left") + "-" +
                                std::to_string(view);
       if (const auto printed = printedDataPage(again, page)) expectPrinted(*printed, ear, view);

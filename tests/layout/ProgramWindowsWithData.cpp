@@ -210,10 +210,12 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
                      return failure.empty() ? frame : nullptr;
                    }}}});
 
-  // Every road starts where a person starts: at the main menu, loaded again
-  // where a walk closed every window after the one before.
+  // Every road starts where a person starts: at the main menu (loaded again
+  // where a walk closed every window after the one before), with no port
+  // left open to the instrument an earlier road ran.
   for (ProgramWindowWithData& w : all)
     w.open = [open = std::move(w.open)](const RoadOffice& office, std::string& failure) -> QWidget* {
+      roads::freshTestMenuAndLink();
       windows().show(ui::kMainMenuWindow);
       roads::letEventsRun();
       return open(office, failure);
