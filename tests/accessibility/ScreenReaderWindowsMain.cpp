@@ -735,7 +735,7 @@ std::string run(const std::set<std::string>& only) {
       if (!only.empty() && !only.count(w.window)) continue;
       std::unique_ptr<testing::RoadInstrument> instrument;
       if (!w.instrument.empty()) {
-        instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, roads::kFreshFolderCom,
+        instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
                                                                w.instrument, w.instrumentOptions);
         if (!instrument->started()) failure = "the " + w.instrument + " did not start";
       }

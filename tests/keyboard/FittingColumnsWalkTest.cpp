@@ -100,20 +100,6 @@ class FittingColumnsWalk : public KeyboardTest {
     return all;
   }
 
-  // A new fitting test of the client, whose audiogram its targets are worked
-  // out from.
-  QWidget* newFittingTest() {
-    const std::int64_t test =
-        db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
-    for (int code : {30, 35}) {
-      const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
-      for (int f : {250, 500, 1000, 2000, 4000, 8000})
-        db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
-    }
-    QWidget* fitting = openNewFittingTestOf(client);
-    return activated(fitting) ? fitting : nullptr;
-  }
-
   // The test saved by its Save key, closed, and opened again from the test
   // menu, as a person opens it.
   QWidget* savedAndOpenedAgain(QWidget* fitting) {

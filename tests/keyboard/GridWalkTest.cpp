@@ -262,8 +262,8 @@ TEST_F(GridWalkTest, TheGridsOfEveryWindowWithItsDataInEveryView) {
     SCOPED_TRACE(name);
     std::unique_ptr<orvalis::testing::RoadInstrument> instrument;
     if (!w.instrument.empty()) {
-      instrument = std::make_unique<orvalis::testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, roads::kFreshFolderCom,
-                                                                       w.instrument, w.instrumentOptions);
+      instrument = std::make_unique<orvalis::testing::RoadInstrument>(
+          ORVALIS_YARVIX_INSTRUMENT, orvalis::testing::analyzerComNumber(), w.instrument, w.instrumentOptions);
       ASSERT_TRUE(instrument->started()) << w.instrument;
     }
     std::string failure;

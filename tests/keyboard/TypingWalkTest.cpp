@@ -380,19 +380,7 @@ class TypingWalk : public KeyboardTest {
             {}};
   }
 
-  // A new fitting test of the client, whose audiogram the targets are
-  // worked out from; its test code once saved.
-  QWidget* newFittingTest() {
-    const std::int64_t test =
-        db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
-    for (int code : {30, 35}) {
-      const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
-      for (int f : {250, 500, 1000, 2000, 4000, 8000})
-        db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
-    }
-    QWidget* fitting = openNewFittingTestOf(client);
-    return fitting && activated(fitting) ? fitting : nullptr;
-  }
+  // The fitting test of the client saved last; 0 for none.
   std::int64_t savedFittingTest() {
     const jet::Value stored = db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
     return stored.isNull() ? 0 : stored.asInteger();

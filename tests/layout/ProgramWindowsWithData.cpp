@@ -1,10 +1,12 @@
 #include "layout/ProgramWindowsWithData.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 #include "FittingViews.h"
 #include "coupler/CouplerTestState.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
@@ -66,6 +68,19 @@ QWidget* newClientTestIn(const RoadOffice& office, const char* item, const char*
   return found(name, failure);
 }
 
+// A new audiogram of the office's client, once the window has settled on its
+// audiograms (it turns to them by itself half a second after it opens).
+QWidget* newAudiogram(const RoadOffice& office, std::string& failure) {
+  QWidget* audiogram = newClientTestIn(office, "mnuAudio", ui::kAudiogramWindow, failure);
+  if (!audiogram) return nullptr;
+  auto* settling = audiogram->findChild<QTimer*>("Timer1");
+  if (settling && !roads::waitUntil([settling] { return !settling->isActive(); })) {
+    failure = "the audiogram window never settled";
+    return nullptr;
+  }
+  return audiogram;
+}
+
 // A coupler test run on the analyzer by the window's Run, captured.
 QWidget* capturedIn(const RoadOffice& office, int item, const char* name, std::string& failure) {
   QWidget* window = newAidTestIn(office, item, name, failure);
@@ -79,6 +94,8 @@ QWidget* capturedIn(const RoadOffice& office, int item, const char* name, std::s
 
 }  // namespace
 
+int analyzerComNumber() { return shellState().analyzerPortIndex + 1; }
+
 std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
   std::vector<ProgramWindowWithData> all;
 
@@ -87,7 +104,7 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
   ProgramWindowWithData fitting{
       ui::kFittingWindow, "with a new test of the client's audiogram", "", {},
       [](const RoadOffice& office, std::string& failure) -> QWidget* {
-        QWidget* audiogram = newClientTestIn(office, "mnuAudio", ui::kAudiogramWindow, failure);
+        QWidget* audiogram = newAudiogram(office, failure);
         if (!audiogram) return nullptr;
         if (!roads::typeThresholdsOfBothEars(audiogram) || !roads::trigger(audiogram, "mnuaudsave")) {
           failure = "the audiogram was not typed and saved";
@@ -120,10 +137,45 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
                  },
                  {}});
 
+  all.push_back({"DSLREDDForm", "of a new fitting test", "KL82", {},
+                 [](const RoadOffice& office, std::string& failure) -> QWidget* {
+                   QWidget* fitting = roads::newFittingTestOnScreen(office, 1);
+                   if (!fitting || !roads::click(fitting, "SSCommand7")) {
+                     failure = "no Get REDD on a new fitting test";
+                     return nullptr;
+                   }
+                   return found("DSLREDDForm", failure);
+                 },
+                 {}});
+
+  // The open-test lists of a client with a stored test, from the windows'
+  // own Open.
+  all.push_back({"DSLOpenTest", "with the client's stored fitting test", "", {},
+                 [](const RoadOffice& office, std::string& failure) -> QWidget* {
+                   QWidget* fitting = newClientTestIn(office, "mnuDSL", ui::kFittingWindow, failure);
+                   if (!fitting || !roads::trigger(fitting, "mnuSave") || !roads::trigger(fitting, "mnuOpen")) {
+                     failure = "no stored fitting test to open";
+                     return nullptr;
+                   }
+                   return found("DSLOpenTest", failure);
+                 },
+                 {}});
+  all.push_back({"AudOpenTest", "with the client's stored audiogram", "", {},
+                 [](const RoadOffice& office, std::string& failure) -> QWidget* {
+                   QWidget* audiogram = newAudiogram(office, failure);
+                   if (!audiogram || !roads::typeThresholdsOfBothEars(audiogram) ||
+                       !roads::trigger(audiogram, "mnuaudsave") || !roads::trigger(audiogram, "mnuOpen")) {
+                     failure = "no stored audiogram to open";
+                     return nullptr;
+                   }
+                   return found("AudOpenTest", failure);
+                 },
+                 {}});
+
   // The audiogram window with the thresholds of both ears typed.
   all.push_back({ui::kAudiogramWindow, "with the thresholds of both ears typed", "", {},
                  [](const RoadOffice& office, std::string& failure) -> QWidget* {
-                   QWidget* audiogram = newClientTestIn(office, "mnuAudio", ui::kAudiogramWindow, failure);
+                   QWidget* audiogram = newAudiogram(office, failure);
                    if (audiogram && !roads::typeThresholdsOfBothEars(audiogram)) {
                      failure = "the thresholds were not typed";
                      return nullptr;
@@ -136,8 +188,10 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
   all.push_back({ui::kResponseCurvesWindow, "with the analyzer's curves", "KL82", {},
                  [](const RoadOffice& office, std::string& failure) -> QWidget* {
                    QWidget* window = newAidTestIn(office, 1, ui::kResponseCurvesWindow, failure);
-                   if (window && !roads::trigger(window, "mnuGetCurves")) {
-                     failure = "no Get Curves";
+                   if (!window) return nullptr;
+                   auto* first = findControl<QAbstractButton>(window, "CrLbl1(0)");
+                   if (!roads::trigger(window, "mnuGetCurves") || !first || first->text() == "<Empty>") {
+                     failure = "Get Curves read no curve";
                      return nullptr;
                    }
                    return window;

@@ -41,4 +41,8 @@ struct ProgramWindowWithData {
 // Every window that takes a test or an instrument, with it.
 std::vector<ProgramWindowWithData> everyProgramWindowWithData();
 
+// The COM number the program has its analyzer on now, where a road's
+// instrument is plugged in (a walk before may have chosen another port).
+int analyzerComNumber();
+
 }  // namespace orvalis::testing
