@@ -105,8 +105,9 @@ bool storeMeasuredCell(DSLMeasuredCurve& curve, std::size_t point, const std::st
     curve.crvValue[point] = kDslNoValue;
     return true;
   }
-  // The input the gain was read over: the point's own where it shows one, else
-  // the row's input now, to the tenth its levels are given in.
+  // The input the gain was read over: the point's own where it holds a value
+  // (the one its shown gain was taken over), else the row's input now, to the
+  // tenth its levels are given in.
   const bool measured = !isNoValuePoint(curve.crvValue[point]);
   const double input = measured ? curve.crvInput[point]
                        : inputTenths == dsl::kNoValue ? kDslNoValue

@@ -46,7 +46,8 @@
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
 // the view written again as it stands then, any other line the next view. Given window names as its arguments, it reads those windows
-// alone. A box is then answered with the button that changes nothing
+// alone, as they open, and with their data too where --with-data is among
+// the arguments. A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
@@ -658,7 +659,7 @@ std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* wi
   return {};
 }
 
-std::string run(const std::set<std::string>& only) {
+std::string run(const std::set<std::string>& only, bool withData) {
   QLineEdit mark;
   mark.setObjectName("readerMark");
   markBox() = &mark;
@@ -731,7 +732,7 @@ std::string run(const std::set<std::string>& only) {
     // The windows with their data in them, each in every view a person
     // switches it to, reached by the roads a person takes.
     for (const testing::ProgramWindowWithData& w : testing::everyProgramWindowWithData()) {
-      if (!failure.empty()) break;
+      if (!failure.empty() || !withData) break;
       if (!only.empty() && !only.count(w.window)) continue;
       std::unique_ptr<testing::RoadInstrument> instrument;
       if (!w.instrument.empty()) {
@@ -753,10 +754,12 @@ std::string run(const std::set<std::string>& only) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The windows named on the command line, or every one.
-  const std::set<std::string> only(argv + 1, argv + argc);
+  // The windows named on the command line, or every one, each with its data
+  // too unless only some are named.
+  std::set<std::string> only(argv + 1, argv + argc);
+  const bool withData = only.empty() || only.erase("--with-data") == 1;
   const int status = roads::runWalkingProgram(argc, argv, "orvalis-screen-reader-windows",
-                                              [&](ScriptedMessageBoxes&) { return run(only); });
+                                              [&](ScriptedMessageBoxes&) { return run(only, withData); });
   if (status != 0) return status;
   std::cout << "DONE" << std::endl;
   return 0;
