@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -208,6 +209,31 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
   leave(control);
   typed.shown = shownText(control, row);
   return typed;
+}
+
+// A grid's other columns, each typed in the row's cell as a person types
+// there: every column the grid shows that takes the row's value (one whose
+// field refuses it, a frequency a decimal, is left to its own row of keys),
+// so that each column, not only one cell, is kept through the window's Save
+// and reopen. The cells typed join `typed`; their rows live in `cells`.
+void typeOtherColumns(QTableWidget* grid, const std::string& name, const TypingRow& row, const BringUp& bringUp,
+                      std::deque<TypingRow>& cells, std::vector<Typed>& typed) {
+  if (!row.second || row.row < 0) return;
+  const std::string shows = row.shows ? row.shows : row.second;
+  for (int col = 0; col < grid->columnCount(); ++col) {
+    if (col == row.col || grid->isColumnHidden(col) || grid->columnWidth(col) == 0 || !grid->item(row.row, col)) continue;
+    TypingRow cell = row;
+    cell.col = col;
+    SCOPED_TRACE(name + " column " + std::to_string(col));
+    arrive(grid, cell, bringUp);
+    if (!grid->isVisible()) continue;
+    typeAtFocus(row.second);
+    leave(grid);
+    const std::string after = shownText(grid, cell);
+    if (after != shows) continue;
+    cells.push_back(cell);
+    typed.push_back({grid, &cells.back(), name, after});
+  }
 }
 
 // A control that takes no typing: a key typed there changes nothing.
@@ -622,6 +648,7 @@ class TypingWalk : public KeyboardTest {
     const Road road = roadOf(window, page);
     if (!road.open) return;
     std::vector<Typed> typed;
+    std::deque<TypingRow> cells;
     std::vector<std::string> waiting;
     road.open([&](QWidget* w) {
       for (const TypingControl& c : typingControlsOf(w)) {
@@ -641,6 +668,8 @@ class TypingWalk : public KeyboardTest {
           case Reader::Amount:
           case Reader::Search:
             typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp));
+            if (auto* grid = qobject_cast<QTableWidget*>(c.widget); grid && row->reader == Reader::Number)
+              typeOtherColumns(grid, c.name, *row, road.bringUp, cells, typed);
             break;
           case Reader::Derived:
             typeIntoNothing(c.widget, c.name, *row, road.bringUp);
@@ -655,6 +684,10 @@ class TypingWalk : public KeyboardTest {
       road.save(w);
     });
     EXPECT_FALSE(typed.empty()) << "nothing was typed in " << window;
+    // The grids' cells typed, by column, for a person to read.
+    std::ofstream columns(artefactFolder("keyboard") / ("typed-columns-" + window + (page ? std::string("-") + page : "") + ".txt"));
+    for (const Typed& t : typed)
+      if (t.row->col >= 0) columns << t.name << " row " << t.row->row << " column " << t.row->col << ": " << t.shown << '\n';
     // What the Save stored where another window shows it.
     for (const Typed& t : typed) {
       if (t.row->kept != Kept::Stored) continue;
@@ -670,7 +703,9 @@ class TypingWalk : public KeyboardTest {
         if (t.row->kept != Kept::Reopened) continue;
         QWidget* control = findControl<QWidget>(w, QString::fromStdString(t.name));
         ASSERT_NE(control, nullptr) << t.name;
-        EXPECT_EQ(shownText(control, *t.row), t.shown) << t.name << " shows another value once saved and opened again";
+        EXPECT_EQ(shownText(control, *t.row), t.shown)
+            << t.name << (t.row->col >= 0 ? " column " + std::to_string(t.row->col) : std::string())
+            << " shows another value once saved and opened again";
       }
     });
     EXPECT_TRUE(reopened) << window << " was not opened again";
