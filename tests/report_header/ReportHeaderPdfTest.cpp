@@ -34,7 +34,6 @@ class ReportHeaderPdf : public ::testing::Test {
     reportHeaderGlobals() = ReportHeaderGlobals{};
     shellState().generalDateFormat = "mm/dd/yyyy";
     previous_ = setReportMessageHandler([this](const ReportMessage& m) { messages.push_back(m); });
-    resetLogoWarnings();
     ReportHeaderGlobals& settings = reportHeaderGlobals();
     settings.showLogo = 1;
     settings.showHeader = 1;

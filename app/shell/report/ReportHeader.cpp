@@ -21,13 +21,8 @@ using print::Printer;
 
 namespace {
 
-std::set<std::string>& warnedLogos() {
-  static std::set<std::string> paths;
-  return paths;
-}
-
 void warnMissingLogoOnce(const std::string& path) {
-  if (!warnedLogos().insert(path).second) return;
+  if (!reportHeaderGlobals().logosSaidMissing.insert(path).second) return;
   showReportMessage(ReportMessage{
       "The logo picture " + path + " could not be loaded. The report header is printed without it.", false});
 }
@@ -189,8 +184,6 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
 }
 
 }  // namespace
-
-void resetLogoWarnings() { warnedLogos().clear(); }
 
 void SetGenericGraphHeader1(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
                             const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,

@@ -60,7 +60,4 @@ void printGenericTestHeaderScaled(print::Printer& printer, const std::string& ti
 // The audiogram report's fixed title.
 inline constexpr const char* kAudiogramReportTitle = " Hearing Evaluation Report - Audiograms";
 
-// Forgets which logo pictures the operator was already told about.
-void resetLogoWarnings();
-
 }  // namespace orvalis
