@@ -88,9 +88,12 @@ class NotCarried {
     text += what ? std::string(what) : row["CurDatYVal"].asText() + " dB";
     list_->push_back(text);
   }
+  // A curve said once: the target a test keeps twice (as entered and as
+  // converted for other readers) is one curve to the person.
   void curve(std::int64_t type, std::size_t points) {
     if (!list_) return;
-    list_->push_back(curveName(db_, type) + ": " + std::to_string(points) + (points == 1 ? " point" : " points"));
+    const std::string text = curveName(db_, type) + ": " + std::to_string(points) + (points == 1 ? " point" : " points");
+    if (std::find(list_->begin(), list_->end(), text) == list_->end()) list_->push_back(text);
   }
   void speech(std::int32_t line, std::size_t value, const jet::Value& stored) {
     if (list_) list_->push_back(speechValueName(line, value) + " " + stored.asText());
@@ -109,7 +112,9 @@ std::size_t rowsWithLevel(const std::vector<jet::Row>& rows) {
 
 // A point of a tone curve that holds no value: free for a masking level
 // whose frequency has no threshold.
-bool freePoint(const TTonePoint& p) { return p.Freq1 == kNoValue && p.Intensity1 == kNoValue && p.Freq2 == kNoValue; }
+bool freePoint(const TTonePoint& p) {
+  return p.Freq1 == kNoValue && p.Intensity1 == kNoValue && p.Freq2 == kNoValue && p.Intensity2 == kNoValue;
+}
 
 // The masking condition of a speech result that has a masking level.
 void applySpeechMasking(TMeasCond& m) {
@@ -140,7 +145,7 @@ void placeMaskingLevels(TToneTHRAudiogram& audiogram, std::int64_t maskType, con
     }
     // The point of its frequency, else one free of any value.
     auto at = std::find_if(audiogram.Curve.begin(), audiogram.Curve.end(), [&](const TTonePoint& p) {
-      return p.Freq1 == mask->frequency && (p.Freq2 == 0 || p.Freq2 == kNoValue);
+      return p.Freq1 == mask->frequency && p.Intensity1 != kNoValue && p.Intensity2 == kNoValue;
     });
     const bool withThreshold = at != audiogram.Curve.end();
     if (!withThreshold) at = std::find_if(audiogram.Curve.begin(), audiogram.Curve.end(), freePoint);
@@ -151,8 +156,13 @@ void placeMaskingLevels(TToneTHRAudiogram& audiogram, std::int64_t maskType, con
     at->Freq2 = mask->frequency;
     // Masking levels are tenths of a dB in the record, like every level.
     at->Intensity2 = checkedInt16(10 * static_cast<std::int64_t>(mask->level));
-    // The point's response is its threshold's; a masking level alone has none.
-    if (!withThreshold) at->Status = ps_NoStatus;
+    // The point's response is its threshold's. A masking level alone stands
+    // at its frequency with no threshold level and no response of its own:
+    // a point without a frequency is no point in a NOAH export.
+    if (!withThreshold) {
+      at->Freq1 = mask->frequency;
+      at->Status = ps_NoStatus;
+    }
     if (mask->noResponse) notCarried.point(maskType, row, "no-response mark");
   }
 }

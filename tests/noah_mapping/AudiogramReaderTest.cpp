@@ -120,7 +120,7 @@ TEST_F(AudiogramReaderTest, MaskLevelsGoToThePointsOfTheirFrequencies) {
   EXPECT_EQ(a.measCond.SignalOuput2, so_ACL);
   EXPECT_EQ(a.measCond.SignalType2, st_Tone);
   EXPECT_EQ(a.Curve[0], (TTonePoint{500, 300, 0, kNoValue, ps_AlwaysResponse}));
-  EXPECT_EQ(a.Curve[1], (TTonePoint{kNoValue, kNoValue, 2000, 550, ps_NoStatus}));
+  EXPECT_EQ(a.Curve[1], (TTonePoint{2000, kNoValue, 2000, 550, ps_NoStatus}));
   EXPECT_EQ(a.Curve[2], (TTonePoint{4000, 450, 4000, 600, ps_AlwaysResponse}));
   EXPECT_EQ(a.Curve[3], (TTonePoint{8000, 950, 8000, 700, ps_NoResponse}));
   // A masking level has no response of its own to carry.
@@ -141,8 +141,8 @@ TEST_F(AudiogramReaderTest, MaskLevelsWithoutTheirMaskedCurveAreCarriedAlone) {
   EXPECT_EQ(masks.measCond.SignalOuput1, so_ACL);
   EXPECT_EQ(masks.measCond.SignalOuput2, so_ACR);
   EXPECT_EQ(masks.measCond.SignalType2, st_Tone);
-  EXPECT_EQ(masks.Curve[0], (TTonePoint{kNoValue, kNoValue, 1000, 550, ps_NoStatus}));
-  EXPECT_EQ(masks.Curve[1], (TTonePoint{kNoValue, kNoValue, 2000, 600, ps_NoStatus}));
+  EXPECT_EQ(masks.Curve[0], (TTonePoint{1000, kNoValue, 1000, 550, ps_NoStatus}));
+  EXPECT_EQ(masks.Curve[1], (TTonePoint{2000, kNoValue, 2000, 600, ps_NoStatus}));
   EXPECT_TRUE(notCarried.empty());
 }
 

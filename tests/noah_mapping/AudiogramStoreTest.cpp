@@ -124,7 +124,7 @@ TEST_P(AudiogramStoreTest, MaskingIsToldByItsSignalOrItsLevels) {
       {"a 0 dB masking level", so_ACR, st_NoSignal, {1000, 400, 1000, 0, ps_AlwaysResponse}, {"36: 1000/40", "42: 1000/0"}},
       {"a masking signal, no level written", so_ACR, st_NBN, {1000, 400, 0, kNoValue, ps_AlwaysResponse}, {"36: 1000/40"}},
       {"neither", so_ACR, st_NoSignal, {1000, 400, 0, kNoValue, ps_AlwaysResponse}, {"35: 1000/40"}},
-      {"a masking level alone", so_ACR, st_Tone, {kNoValue, kNoValue, 2000, 550, ps_NoStatus}, {"42: 2000/55"}},
+      {"a masking level alone", so_ACR, st_Tone, {2000, kNoValue, 2000, 550, ps_NoStatus}, {"42: 2000/55"}},
       {"a level at the test frequency", so_ACR, st_Tone, {2000, 450, kNoValue, 600, ps_NoResponse},
        {"36: 2000/45/1", "42: 2000/60"}},
       {"an untested point", so_ACR, st_NoSignal, {1000, 400, 1000, 300, ps_DidNotTest}, {"35: 1000/40"}},
