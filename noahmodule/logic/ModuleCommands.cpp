@@ -179,8 +179,8 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
                                   OfficeVariant::module(model.databasePath), earlier, outcome))
         continue;
       if (outcome.heldAlready)
-        messageBox("The audiogram '" + entry.text + "' is in the Orvalis database already (exported before): it "
-                   "was not stored again.");
+        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+                   " is in the Orvalis database already (exported before): it was not stored again.");
       else
         ListOrvalisAudiograms(model);
     }

@@ -126,11 +126,11 @@ inline int frequencyRow(const GridModel& grid, int frequency) {
 }
 
 // The audiogram entered in a new audiogram window of the client and saved
-// by the window's save; the stored test's code, 0 when the save refused it.
+// by the window's save, in an office whose date and time formats are the
+// program's first ones (yyyy/mm/dd, hh:mm); the stored test's code, 0 when
+// the save refused it.
 inline std::int32_t saveOfficeAudiogram(const OfficeAudiogram& audiogram, std::int32_t client) {
   using namespace audiometry;
-  shellState().generalDateFormat = "yyyy/mm/dd";
-  shellTables().generalTimeFormat = "hh:mm";
   AudiogramScreen screen;
   AudiometryState state;
   state.currentClientCode = client;
@@ -156,15 +156,10 @@ inline std::int32_t saveOfficeAudiogram(const OfficeAudiogram& audiogram, std::i
   return state.currentTestCode;
 }
 
-// Every value the audiogram window shows of a stored test: its curve cells
-// ("curve 31 at 8000 Hz") and its speech boxes ("line 2 value 4").
-inline std::map<std::string, std::string> shownValues(std::int32_t test, std::int32_t client) {
+// Every value an audiogram window shows: its curve cells ("curve 31 at
+// 8000 Hz") and its speech boxes ("line 2 value 4").
+inline std::map<std::string, std::string> shownValues(audiometry::AudiogramScreen& screen) {
   using namespace audiometry;
-  AudiogramScreen screen;
-  AudiometryState state;
-  state.currentClientCode = client;
-  state.currentTestCode = test;
-  AudioOpen(screen, state);
   std::map<std::string, std::string> shown;
   for (const AudCurveCode& curve : audiogramCurveCodes()) {
     const GridModel& grid = screen.grid(curve.column.grid);
@@ -181,6 +176,16 @@ inline std::map<std::string, std::string> shownValues(std::int32_t test, std::in
         shown["line " + std::to_string(line) + " value " + std::to_string(value)] = *boxes[value];
   }
   return shown;
+}
+
+// The same of a stored test, as the window opens it.
+inline std::map<std::string, std::string> shownValues(std::int32_t test, std::int32_t client) {
+  audiometry::AudiogramScreen screen;
+  audiometry::AudiometryState state;
+  state.currentClientCode = client;
+  state.currentTestCode = test;
+  audiometry::AudioOpen(screen, state);
+  return shownValues(screen);
 }
 
 // What the window shows of the audiogram as entered (`afterTrip` false) or

@@ -147,6 +147,8 @@ class XmlRoundTrip : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(layOutOfficeFolder(folder, error)) << error;
     previousClock = setClock(&clock);
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
     noahxml::noahXmlState() = {};
     createInitConditions();
     client = static_cast<std::int32_t>(
