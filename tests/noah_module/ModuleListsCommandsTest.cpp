@@ -190,7 +190,9 @@ TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuesti
       // The second export finds the audiogram held by the same client.
       EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {here}).asInteger(), 1);
       EXPECT_EQ(count("Test"), 1);
-      if (copy == 2) EXPECT_NE(boxes.last().text.find("is in the Orvalis database already"), std::string::npos);
+      if (copy == 2) {
+        EXPECT_NE(boxes.last().text.find("is in the Orvalis database already"), std::string::npos);
+      }
       EXPECT_EQ(db()->scalar("SELECT CliNo FROM Client WHERE CliCode = ?", {here}).asText(), c.number);
       EXPECT_EQ(model.List3.entries.size(), 1u);
     }

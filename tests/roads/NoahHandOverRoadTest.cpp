@@ -338,13 +338,12 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   ASSERT_NE(audiogramWindow, nullptr) << said();
   EXPECT_EQ(audiometry::audiometryState().currentTestCode, cameBack);
   EXPECT_EQ(testing::shownValues(audiogramWindow->screen()), testing::expectedValues(audiogram, true));
-  auto* pages = findControl<QTabWidget>(audiogramWindow, "SSTab1");
-  ASSERT_NE(pages, nullptr);
-  for (int page = 0; page < pages->count(); ++page) {
-    pages->setCurrentIndex(page);
+  // Its pages as a person turns to them, from the View menu.
+  for (const char* page : {"mnuAudCurves", "mnuData1", "mnuSpeech", "mnuSoundField"}) {
+    ASSERT_TRUE(trigger(audiogramWindow, page)) << page;
     letEventsRun();
     audiogramWindow->grab().save(QString::fromStdString(
-        (testing::artefactFolder("roads") / ("noah-audiogram-back-tab" + std::to_string(page) + ".png")).string()));
+        (testing::artefactFolder("roads") / (std::string("noah-audiogram-back-") + page + ".png")).string()));
   }
   endProgram();
   noahmodule::documentShutDown(module);
