@@ -101,6 +101,29 @@ class NoahHandOverRoad : public RoadTest {
     return testMenu && testMenu->isVisible() ? testMenu : nullptr;
   }
 
+  // A recorder where the module looks for the program: the file each start
+  // the module makes is noted in.
+  fs::path recordProgramStarts() {
+    const fs::path recorder = folder_ / "program-start";
+    fs::create_directories(recorder);
+    testing::writeFile(recorder / kMainProgramFile,
+                       "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
+    fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
+    WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+    return recorder / "starts.log";
+  }
+
+  // A row of a list chosen as a person chooses it: the list's current row,
+  // selected alone.
+  static bool chooseRow(QWidget& window, const char* name, int row) {
+    auto* list = window.findChild<QListWidget*>(name);
+    if (!list || list->count() <= row) return false;
+    list->clearSelection();
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    return true;
+  }
+
   fs::path home_;
   QProcess host_;
 };
@@ -207,12 +230,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   platform->currentClient = noahAnn;
   platform->currentSession = session;
 
-  const fs::path recorder = folder_ / "program-start";
-  fs::create_directories(recorder);
-  testing::writeFile(recorder / kMainProgramFile,
-                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
-  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
-  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+  const fs::path starts = recordProgramStarts();
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
@@ -220,14 +238,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
   window.show();
   letEventsRun();
-  // A row chosen as a person chooses it: the list's current row, selected.
-  const auto choose = [&](const char* name, int row) {
-    auto* list = window.findChild<QListWidget*>(name);
-    if (!list || list->count() <= row) return false;
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
-    return true;
-  };
+  const auto choose = [&](const char* name, int row) { return chooseRow(window, name, row); };
   ASSERT_TRUE(choose("List2", 0)) << said();
   ASSERT_TRUE(choose("List1", 0)) << said();
   boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
@@ -248,7 +259,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-on-linked-client.png").string()));
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(starts); })) << said();
   EXPECT_EQ(handOver("NOAHActive"), "True");
 
   // The program's start on the hand-over, while the module is open.
@@ -290,12 +301,7 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   auto session = noahAnn->memorySessions()->addSession(1, noah::NoahDate{2024, 5, 6, 9, 0, 0});
   platform->currentClient = noahAnn;
   platform->currentSession = session;
-  const fs::path recorder = folder_ / "program-start";
-  fs::create_directories(recorder);
-  testing::writeFile(recorder / kMainProgramFile,
-                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
-  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
-  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+  const fs::path starts = recordProgramStarts();
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
@@ -303,14 +309,7 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
   window.show();
   letEventsRun();
-  const auto choose = [&](const char* name, int row) {
-    auto* list = window.findChild<QListWidget*>(name);
-    if (!list || list->count() <= row) return false;
-    list->clearSelection();
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
-    return true;
-  };
+  const auto choose = [&](const char* name, int row) { return chooseRow(window, name, row); };
   auto* tabs = window.findChild<QTabWidget*>("SSTab1");
   ASSERT_NE(tabs, nullptr);
   boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
@@ -331,7 +330,7 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-back.png").string()));
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(starts); })) << said();
 
   ASSERT_NE(startAgain(), nullptr) << said();
   auto* audiogramWindow = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
