@@ -14,7 +14,6 @@
 #include "OfficeAudiograms.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
-#include "support/BoxPicture.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -79,15 +78,11 @@ class ModuleRoundTrip : public ModuleFixture {
   int rows(const char* list) { return control<QListWidget>(list)->count(); }
   void click(const char* button) { control<QPushButton>(button)->click(); }
   std::int64_t lastTest() { return db()->scalar("SELECT MAX(TstCode) FROM Test").asInteger(); }
-  // The boxes shown since `from` that are not the questions answered; the
-  // last of them also as a picture, for a person to read.
-  std::vector<std::string> saidSince(std::size_t from, const char* picture = nullptr) {
+  // The boxes shown since `from` that are not the questions answered.
+  std::vector<std::string> saidSince(std::size_t from) {
     std::vector<std::string> said;
-    for (std::size_t i = from; i < boxes.count(); ++i) {
-      if (boxes.asked()[i].text.find("Continue?") != std::string::npos) continue;
-      said.push_back(boxes.asked()[i].text);
-      if (picture) saveBoxPicture(boxes.asked()[i], artefactFolder("noah_roundtrip") / picture);
-    }
+    for (std::size_t i = from; i < boxes.count(); ++i)
+      if (boxes.asked()[i].text.find("Continue?") == std::string::npos) said.push_back(boxes.asked()[i].text);
     return said;
   }
 
@@ -101,7 +96,7 @@ class ModuleRoundTrip : public ModuleFixture {
     EXPECT_TRUE(choose("List3", rowOf("List3", listed))) << listed;
     const std::size_t before = boxes.count();
     click("impAudCmd");
-    const std::vector<std::string> said = saidSince(before, "values-not-sent-box.png");
+    const std::vector<std::string> said = saidSince(before);
     tabs->setCurrentIndex(0);
     EXPECT_TRUE(choose("List2", 0));
     EXPECT_TRUE(choose("List1", rows("List1") - 1));  // the audiogram just added
@@ -162,7 +157,7 @@ TEST_F(ModuleRoundTrip, AnAudiogramExportedTwiceIsOneTest) {
   click("BtTest");
   EXPECT_EQ(count("Test"), tests);
   EXPECT_EQ(lastTest(), first);
-  EXPECT_EQ(saidSince(before, "exported-before-box.png"),
+  EXPECT_EQ(saidSince(before),
             (std::vector<std::string>{"The NOAH audiogram of 2024-04-01 09:00:00 is in the Orvalis database already "
                                       "(exported before): it was not stored again."}));
 

@@ -17,6 +17,7 @@
 
 #include "RoadFixture.h"
 #include "../noah_roundtrip/OfficeAudiograms.h"
+#include "support/BoxPicture.h"
 #include "audiometry/AudiometryState.h"
 #include "jet/Connection.h"
 #include "logic/ModuleDocument.h"
@@ -322,6 +323,10 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-sent.png").string()));
   ASSERT_TRUE(click(&window, "BtTest")) << said();
+  // Once more: the module says the audiogram is in the office already.
+  ASSERT_TRUE(click(&window, "BtTest")) << said();
+  ASSERT_NE(boxes_.last().text.find("is in the Orvalis database already"), std::string::npos) << said();
+  testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-exported-before-box.png");
   tabs->setCurrentIndex(1);
   ASSERT_EQ(module.List3.entries.size(), 2u) << said();
   const std::int32_t cameBack = module.List3.entries[1].itemData;
@@ -337,6 +342,14 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   ASSERT_NE(audiogramWindow, nullptr) << said();
   EXPECT_EQ(audiometry::audiometryState().currentTestCode, cameBack);
   EXPECT_EQ(testing::shownValues(audiogramWindow->screen()), testing::expectedValues(audiogram, true));
+  // An audiogram with values a NOAH audiogram has no place for: the module names them.
+  const testing::OfficeAudiogram& targets = testing::officeAudiograms().back();
+  ASSERT_GT(testing::saveOfficeAudiogram(targets, static_cast<std::int32_t>(ann)), 0) << said();
+  ASSERT_TRUE(click(&window, "impRefresh")) << said();
+  ASSERT_TRUE(choose("List3", 2)) << said();
+  ASSERT_TRUE(click(&window, "impAudCmd")) << said();
+  ASSERT_NE(boxes_.last().text.find("was sent to NOAH without these values"), std::string::npos) << said();
+  testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-values-not-sent-box.png");
   // Its pages as a person turns to them, from the View menu.
   for (const char* page : {"mnuAudCurves", "mnuData1", "mnuSpeech", "mnuSoundField"}) {
     ASSERT_TRUE(trigger(audiogramWindow, page)) << page;
