@@ -129,8 +129,10 @@ TEST_F(ModuleListsCommandsTest, ASecondExportKeepsTheClientAndExportClientAsksAg
   boxes.thenAnswer(BoxAnswer::Yes);
   exportAudiogramToOrvalis(model);
   EXPECT_EQ(count("Client"), 1);
-  EXPECT_EQ(count("Test"), 2);
-  EXPECT_EQ(model.List3.entries.size(), 2u);
+  // The audiogram exported before is held: it is said, not stored twice.
+  EXPECT_EQ(count("Test"), 1);
+  EXPECT_EQ(model.List3.entries.size(), 1u);
+  EXPECT_NE(boxes.last().text.find("is in the Orvalis database already"), std::string::npos) << boxes.last().text;
 
   boxes.clear();
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
@@ -185,9 +187,14 @@ TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuesti
       if (copy == 1)
         EXPECT_NE(questions.front().find("   in this office"), std::string::npos) << questions.front();
       EXPECT_EQ(count("Client"), 1);
-      EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {here}).asInteger(), copy);
+      // The second export finds the audiogram held by the same client.
+      EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {here}).asInteger(), 1);
+      EXPECT_EQ(count("Test"), 1);
+      if (copy == 2) {
+        EXPECT_NE(boxes.last().text.find("is in the Orvalis database already"), std::string::npos);
+      }
       EXPECT_EQ(db()->scalar("SELECT CliNo FROM Client WHERE CliCode = ?", {here}).asText(), c.number);
-      EXPECT_EQ(model.List3.entries.size(), static_cast<std::size_t>(copy));
+      EXPECT_EQ(model.List3.entries.size(), 1u);
     }
     std::int32_t handedOver = -1, test = -1;
     EXPECT_EQ(db::GetNOAHCondtition(handedOver, test), 1);
