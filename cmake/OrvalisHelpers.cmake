@@ -43,10 +43,12 @@ function(orvalis_add_gtest name)
   list(JOIN environment ";" environment_list)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${ORVALIS_ENV_PROGRAM};${environment_list}")
+  # Each test is labelled with its folder (`ctest -L roads`, `-L keyboard`).
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS ${folder})
 endfunction()
 
 # orvalis_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
