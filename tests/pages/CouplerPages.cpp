@@ -21,8 +21,11 @@ struct CouplerPrinting : testing::ReportFixture {
   void TestBody() override {}
 
   Printed print(const WalkRun& run, int kind, bool response) {
+    // The office's paper and letterhead as the walk set them, which the
+    // fixture's set-up clears.
+    const ReportHeaderGlobals walkSettings = reportHeaderGlobals();
     SetUp();
-    reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
+    reportHeaderGlobals() = walkSettings;
     const LongestOffice stored = storeLongestOffice(*office.db);
     Printed printed;
     reports::CouplerReportView v = response ? responseView(kind) : couplerView(kind);
