@@ -90,7 +90,8 @@ float widenedEdge(const std::function<bool(float)>& fits, float from, float limi
 // Where the client box starts: where the page's layout puts it, or further
 // left where its rows would not fit it in readable type (a name as long as
 // the office keeps), as far as they need, the title or logo beside it
-// keeping half of the row at least.
+// keeping a third of the row at least (half was too little for the longest
+// name in a wide family beside a letterhead that had widened too).
 float clientBoxLeft(Printer& printer, const ReportHeaderGeometry& g, const ReportHeaderLayout& layout,
                     const ClientRows& rows) {
   const auto fits = [&](float boxLeft) {
@@ -98,7 +99,7 @@ float clientBoxLeft(Printer& printer, const ReportHeaderGeometry& g, const Repor
                          kSmallestReadablePoints, kSmallestReadablePoints);
   };
   const float besideLeft = layout.titleShown ? layout.titleLeft : layout.logo ? layout.logo->left : g.left;
-  return widenedEdge(fits, g.clientLeft, std::min(g.clientLeft, besideLeft + (g.right - besideLeft) / 2));
+  return widenedEdge(fits, g.clientLeft, std::min(g.clientLeft, besideLeft + (g.right - besideLeft) / 3));
 }
 
 // The office's letterhead lines as they print in their box, all above its
@@ -147,6 +148,9 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
                 bool pageFrame, const std::optional<ReportSheetOwner>& owner) {
   const ReportHeaderGlobals& settings = reportHeaderGlobals();
   ReportHeaderLayout layout = decideReportHeaderLayout(settings, geometry);
+  // (the client box measures what it may take from the title by the
+  // title's room as the layout gives it, before the letterhead took some)
+  const ReportHeaderLayout decided = layout;
   ReportHeaderGeometry g = geometry;
   std::optional<StackedLines> letterhead;
   if (layout.headerLines) {
@@ -164,7 +168,7 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
   // A client box widened for a long name takes its room from the title's
   // box, or the logo's, beside it.
   if (ownerBox) {
-    const float left = clientBoxLeft(printer, g, layout, rows);
+    const float left = clientBoxLeft(printer, g, decided, rows);
     const float taken = g.clientLeft - left;
     g.clientLeft = left;
     g.titleRight -= taken;
