@@ -294,7 +294,8 @@ TEST_P(ClientCardOnPaper, ItsSecondPageNamesTheClientAndThePage) {
                     .empty());
     // The card goes on under the header's boxes: its first words stand
     // below the client box's last line.
-    const testing::PdfWord name = page.find("Name:").at(0);
+    ASSERT_FALSE(page.find("Name:").empty());
+    const testing::PdfWord name = page.find("Name:").front();
     for (const testing::PdfWord& w : page.words)
       if (w.text == "Aid" || w.text.rfind("Hears", 0) == 0) EXPECT_GT(w.box.top(), name.box.bottom()) << w.text;
   }
