@@ -492,6 +492,8 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
       auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
       for (const Person& p : story.office) typeIn(*office, p, import);
       std::vector<std::string> questions, said;
+      const std::string mergeLog = import::merge::mergeImportLogPath();
+      const std::size_t logBefore = fs::exists(mergeLog) ? readFile(mergeLog).size() : 0;
       for (std::size_t v = 0; v < story.versions.size(); ++v) {
         SCOPED_TRACE("version " + std::to_string(v + 1));
         boxes.clear();
@@ -584,6 +586,12 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
           }
         }
       if (import == kMerge) {
+        // Each client the merge marked deleted is named in its log.
+        const std::string log = readFile(mergeLog).substr(logBefore);
+        for (const Held& h : story.held)
+          EXPECT_EQ(log.find(std::string("Marked deleted - Client: ") + h.name + " (Client Code: ") != std::string::npos,
+                    h.deleted)
+              << h.name;
         // A charge and a payment on each audiogram's day: none twice.
         EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services").asInteger(),
                   office->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NULL").asInteger());

@@ -330,8 +330,11 @@ TEST_F(NoahHandOverRoad, TheClientNoahChoseOpensNotANamesakeHoldingTheNumber) {
   ASSERT_TRUE(click(&window, "SSCommand1")) << said();
   ASSERT_TRUE(waitUntil([&] { return starts() == 1; })) << said();
   EXPECT_EQ(startAgain(), nullptr) << said();
-  QWidget* menu = windows().find(ui::kMainMenuWindow);
+  // The splash's time over, the main menu shows.
+  auto* menu = dynamic_cast<ui::FormMain1*>(windows().find(ui::kMainMenuWindow));
   ASSERT_NE(menu, nullptr) << said();
+  menu->Timer1_Timer();
+  letEventsRun();
   EXPECT_TRUE(menu->isVisible());
   endProgram();
 

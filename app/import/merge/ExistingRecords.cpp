@@ -512,14 +512,14 @@ std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourceP
   const std::size_t covered = pairs.coveredByOneAnswer().size();
   const std::string answeredTogether =
       covered == all.size()
-          ? std::string("all of them")
-          : "the " + std::to_string(covered) + " pairs listed above whose two sides differ in neither name nor birth "
-            "date; the other " + plural(static_cast<long long>(all.size() - covered), "pair", "pairs") +
+          ? std::string("once for all of them, in the next box")
+          : "once, in the next box, for the " + std::to_string(covered) + " pairs listed above whose two sides differ "
+            "in neither name nor birth date; the other " + plural(static_cast<long long>(all.size() - covered), "pair", "pairs") +
                 (all.size() > kShown ? " (those not listed above, and those whose two sides differ)"
                                      : " (those whose two sides differ)") +
                 (all.size() - covered == 1 ? " is" : " are") + " asked about one at a time after it";
   return text + "\n\nDo you want to answer for each pair in turn?\nYes: you are asked about each pair, one at a "
-                "time.\nNo: you answer once for " + answeredTogether + ", in the next box.\nCancel: nothing is imported.";
+                "time.\nNo: you answer " + answeredTogether + ".\nCancel: nothing is imported.";
 }
 
 std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy) {
