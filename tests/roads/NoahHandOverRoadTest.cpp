@@ -100,6 +100,55 @@ class NoahHandOverRoad : public RoadTest {
     return testMenu && testMenu->isVisible() ? testMenu : nullptr;
   }
 
+  // NOAH, with the client `data` current, and its session 1 holding one
+  // audiogram made at `made`: `level` dB at 1000 Hz, left ear, air.
+  static std::shared_ptr<noah::MemoryPlatform> noahWithAnAudiogram(const noah::ClientData& data,
+                                                                   const noah::NoahDate& made, std::int16_t level) {
+    auto platform = std::make_shared<noah::MemoryPlatform>();
+    auto client = platform->addClient(data);
+    auto session = client->memorySessions()->addSession(1, made);
+    auto record = std::make_unique<noahmodule::TAudioSession200>();
+    noahmodule::clearAudioSession(*record);
+    record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
+    record->ToneTHRAudiogram[0].Curve[0] =
+        noahmodule::TTonePoint{1000, level, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+    auto audiogram = std::make_shared<noah::MemoryAction>();
+    audiogram->dataType()->setCode(1);
+    audiogram->dataType()->setFormat(200);
+    audiogram->setData(noahmodule::recordToActionData(*record));
+    audiogram->setDescription("Audiogram");
+    audiogram->setCreateDate(made);
+    session->actionList.push_back(audiogram);
+    platform->currentClient = client;
+    platform->currentSession = session;
+    return platform;
+  }
+
+  // The module starts the program as a process of its own, which a test
+  // cannot look into: a recorder at the program's path notes each start.
+  void recordProgramStarts() {
+    const fs::path recorder = folder_ / "program-start";
+    fs::create_directories(recorder);
+    testing::writeFile(recorder / kMainProgramFile,
+                       "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
+    fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
+    WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+  }
+  int programStarts() const {
+    const fs::path log = folder_ / "program-start" / "starts.log";
+    const std::string started = fs::exists(log) ? testing::readFile(log) : std::string();
+    return static_cast<int>(std::count(started.begin(), started.end(), '\n'));
+  }
+
+  // A row chosen as a person chooses it: the list's current row, selected.
+  static bool choose(QWidget& window, const char* name, int row) {
+    auto* list = window.findChild<QListWidget*>(name);
+    if (!list || list->count() <= row) return false;
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    return true;
+  }
+
   fs::path home_;
   QProcess host_;
 };
@@ -183,35 +232,13 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   ASSERT_EQ(startAtTheMainMenu(), "") << said();
 
   // NOAH, with Ann Lee and her session's audiogram.
-  auto platform = std::make_shared<noah::MemoryPlatform>();
   noah::ClientData data;
   data.firstName = "Ann";
   data.lastName = "Lee";
   data.number = "A-1";
   data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
-  auto noahAnn = platform->addClient(data);
-  auto session = noahAnn->memorySessions()->addSession(1, noah::NoahDate{2004, 3, 15, 14, 30, 0});
-  auto record = std::make_unique<noahmodule::TAudioSession200>();
-  noahmodule::clearAudioSession(*record);
-  record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
-  record->ToneTHRAudiogram[0].Curve[0] =
-      noahmodule::TTonePoint{1000, 400, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
-  auto audiogram = std::make_shared<noah::MemoryAction>();
-  audiogram->dataType()->setCode(1);
-  audiogram->dataType()->setFormat(200);
-  audiogram->setData(noahmodule::recordToActionData(*record));
-  audiogram->setDescription("Audiogram");
-  audiogram->setCreateDate(noah::NoahDate{2004, 3, 15, 14, 30, 0});
-  session->actionList.push_back(audiogram);
-  platform->currentClient = noahAnn;
-  platform->currentSession = session;
-
-  const fs::path recorder = folder_ / "program-start";
-  fs::create_directories(recorder);
-  testing::writeFile(recorder / kMainProgramFile,
-                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
-  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
-  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+  auto platform = noahWithAnAudiogram(data, noah::NoahDate{2004, 3, 15, 14, 30, 0}, 400);
+  recordProgramStarts();
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
@@ -219,16 +246,8 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
   window.show();
   letEventsRun();
-  // A row chosen as a person chooses it: the list's current row, selected.
-  const auto choose = [&](const char* name, int row) {
-    auto* list = window.findChild<QListWidget*>(name);
-    if (!list || list->count() <= row) return false;
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
-    return true;
-  };
-  ASSERT_TRUE(choose("List2", 0)) << said();
-  ASSERT_TRUE(choose("List1", 0)) << said();
+  ASSERT_TRUE(choose(window, "List2", 0)) << said();
+  ASSERT_TRUE(choose(window, "List1", 0)) << said();
   boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
   ASSERT_TRUE(click(&window, "BtTest")) << said();
   auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
@@ -243,11 +262,11 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   // The module lists her audiograms; View on the one chosen.
   ASSERT_EQ(module.List3.entries.size(), 1u) << said();
   EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
-  ASSERT_TRUE(choose("List3", 0)) << said();
+  ASSERT_TRUE(choose(window, "List3", 0)) << said();
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-on-linked-client.png").string()));
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
+  ASSERT_TRUE(waitUntil([&] { return programStarts() == 1; })) << said();
   EXPECT_EQ(handOver("NOAHActive"), "True");
 
   // The program's start on the hand-over, while the module is open.
@@ -284,39 +303,13 @@ TEST_F(NoahHandOverRoad, TheClientNoahChoseOpensNotANamesakeHoldingTheNumber) {
   }
   ASSERT_EQ(startAtTheMainMenu(), "") << said();
 
-  auto platform = std::make_shared<noah::MemoryPlatform>();
   noah::ClientData data;
   data.firstName = "John";
   data.lastName = "Smith";
   data.number = "7";
   data.birthDate = noah::NoahDate{1950, 1, 2, 0, 0, 0};
-  auto noahJohn = platform->addClient(data);
-  auto session = noahJohn->memorySessions()->addSession(1, noah::NoahDate{2023, 6, 6, 10, 0, 0});
-  auto record = std::make_unique<noahmodule::TAudioSession200>();
-  noahmodule::clearAudioSession(*record);
-  record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
-  record->ToneTHRAudiogram[0].Curve[0] =
-      noahmodule::TTonePoint{1000, 300, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
-  auto audiogram = std::make_shared<noah::MemoryAction>();
-  audiogram->dataType()->setCode(1);
-  audiogram->dataType()->setFormat(200);
-  audiogram->setData(noahmodule::recordToActionData(*record));
-  audiogram->setDescription("Audiogram");
-  audiogram->setCreateDate(noah::NoahDate{2023, 6, 6, 10, 0, 0});
-  session->actionList.push_back(audiogram);
-  platform->currentClient = noahJohn;
-  platform->currentSession = session;
-
-  const fs::path recorder = folder_ / "program-start";
-  fs::create_directories(recorder);
-  testing::writeFile(recorder / kMainProgramFile,
-                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
-  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
-  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
-  const auto starts = [&] {
-    const std::string log = fs::exists(recorder / "starts.log") ? testing::readFile(recorder / "starts.log") : "";
-    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
-  };
+  auto platform = noahWithAnAudiogram(data, noah::NoahDate{2023, 6, 6, 10, 0, 0}, 300);
+  recordProgramStarts();
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
@@ -328,7 +321,7 @@ TEST_F(NoahHandOverRoad, TheClientNoahChoseOpensNotANamesakeHoldingTheNumber) {
 
   // "Start Orvalis": the program opens no client.
   ASSERT_TRUE(click(&window, "SSCommand1")) << said();
-  ASSERT_TRUE(waitUntil([&] { return starts() == 1; })) << said();
+  ASSERT_TRUE(waitUntil([&] { return programStarts() == 1; })) << said();
   EXPECT_EQ(startAgain(), nullptr) << said();
   // The splash's time over, the main menu shows.
   auto* menu = dynamic_cast<ui::FormMain1*>(windows().find(ui::kMainMenuWindow));
@@ -338,15 +331,8 @@ TEST_F(NoahHandOverRoad, TheClientNoahChoseOpensNotANamesakeHoldingTheNumber) {
   EXPECT_TRUE(menu->isVisible());
   endProgram();
 
-  const auto choose = [&](const char* name, int row) {
-    auto* list = window.findChild<QListWidget*>(name);
-    if (!list || list->count() <= row) return false;
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
-    return true;
-  };
-  ASSERT_TRUE(choose("List2", 0)) << said();
-  ASSERT_TRUE(choose("List1", 0)) << said();
+  ASSERT_TRUE(choose(window, "List2", 0)) << said();
+  ASSERT_TRUE(choose(window, "List1", 0)) << said();
   boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
   boxes_.alwaysAnswer("Do you want to enter a new client with the same name?", BoxAnswer::Yes);
   const std::size_t before = boxes_.count();
@@ -369,9 +355,9 @@ TEST_F(NoahHandOverRoad, TheClientNoahChoseOpensNotANamesakeHoldingTheNumber) {
   // The list shows NOAH's man's audiogram; View opens him on it.
   ASSERT_EQ(module.List3.entries.size(), 1u) << said();
   EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
-  ASSERT_TRUE(choose("List3", 0)) << said();
+  ASSERT_TRUE(choose(window, "List3", 0)) << said();
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
-  ASSERT_TRUE(waitUntil([&] { return starts() == 2; })) << said();
+  ASSERT_TRUE(waitUntil([&] { return programStarts() == 2; })) << said();
   ASSERT_NE(startAgain(), nullptr) << said();
   QWidget* audiogramWindow = windows().find(ui::kAudiogramWindow);
   ASSERT_NE(audiogramWindow, nullptr) << said();
