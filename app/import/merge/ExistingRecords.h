@@ -40,8 +40,10 @@ namespace orvalis::import::merge {
 // not deleted here unless deleted in the source too; the number, then the
 // birth date, then the address or phone decide between namesakes, and each
 // office client goes to the source client it is most firmly linked to. A
-// client here that holds the source client's own tests, charges or
-// payments, as an earlier merge of the source left them, is that client.
+// client here of the name that holds the source client's own tests,
+// charges or payments, as an earlier merge of the source left them, is that
+// client's first candidate whatever number either holds now; where the
+// numbers differ, the person is asked.
 // `answers` are the operator's about weak pairs (a pair nobody was asked
 // about is taken as the match has it). Reads both databases only.
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
