@@ -206,7 +206,10 @@ TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuesti
 // The module's office list shows the audiograms of the NOAH client's own
 // office client only. A client of another name that holds its number (an
 // office's own numbering) is not it, and hides no namesake; one holding
-// its number under its name but born on another day is not taken unasked.
+// its number under its name but born on another day is not taken unasked;
+// one whose name the office typed with other marks on its letters, holding
+// its number and birth date, is it. The hand-over names the client listed,
+// for the program to open, and the NOAH client's birth date.
 TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
   auto noahAnn = addAnnLee();
   noahAnn->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
@@ -220,22 +223,35 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
   const std::vector<std::vector<Held>> cases = {
       {{"Bo", "Day", "A-1", "1961-05-06", false}, {"Ann", "Lee", "", "", true}},
       {{"Ann", "Lee", "A-1", "1931-02-02", false}},
+      {{"Änn", "LÉE", "A-1", "1961-05-06", true}},
+      {{"Änn", "Lée", "A-1", "1931-02-02", false}},
+      {{"Änn", "Lée", "", "1961-05-06", false}},
   };
   for (const auto& office : cases) {
     SCOPED_TRACE(office.front().first + std::string(" ") + office.front().last);
     db()->execute("DELETE FROM Client");
     db()->execute("DELETE FROM Test");
     std::vector<std::int64_t> listed;
+    std::string listedClient = "-1";
     for (const Held& h : office) {
       const auto client = db()->insert(
           "Client", {{"CliName", h.first}, {"CliLastName", h.last}, {"CliNo", h.number}, {"CliBirthDate", h.born}});
       const auto test = db()->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}});
-      if (h.listed) listed.push_back(test);
+      if (h.listed) {
+        listed.push_back(test);
+        listedClient = std::to_string(client);
+      }
     }
     start();
     std::vector<std::int64_t> shown;
     for (const auto& entry : model.List3.entries) shown.push_back(entry.itemData);
     EXPECT_EQ(shown, listed);
+    EXPECT_EQ(ini("Current NOAH Client", "CliCode"), listedClient);
+    EXPECT_EQ(ini("Current NOAH Client", "BirthDate"), "1961-05-06");
+    // The program, started on the hand-over, opens that client.
+    std::int32_t opened = -1, test = -1;
+    db::GetNOAHCondtition(opened, test);
+    EXPECT_EQ(std::to_string(opened), listedClient);
     EXPECT_EQ(boxes.count(), 0u);
     documentShutDown(model);
   }
