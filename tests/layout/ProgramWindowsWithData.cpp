@@ -217,6 +217,25 @@ std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
                  },
                  {}});
 
+  // The coupler directional window with the polar test a Q5K holds.
+  all.push_back({"CouplerDirectionalForm", "with the polar test the analyzer holds", "Q5K", {},
+                 [](const RoadOffice& office, std::string& failure) -> QWidget* {
+                   QWidget* window = newAidTestIn(office, 10, "CouplerDirectionalForm", failure);
+                   if (window && !roads::trigger(window, "mnuGetTest")) {
+                     failure = "no Get Test";
+                     return nullptr;
+                   }
+                   return window;
+                 },
+                 {}});
+
+  // The ANSI session window on the aid's session, before its run.
+  all.push_back({"NewANSIForm", "with the aid's session", "", {},
+                 [](const RoadOffice& office, std::string& failure) {
+                   return newAidTestIn(office, 4, "NewANSIForm", failure);
+                 },
+                 {}});
+
   // Window II with the ANSI S3.22-1996 test the analyzer holds.
   all.push_back({"Ansi96_2", "with the ANSI S3.22-1996 test the analyzer holds", "KL82", {},
                  [](const RoadOffice& office, std::string& failure) -> QWidget* {
