@@ -712,10 +712,14 @@ class TypingWalk : public KeyboardTest {
     for (const std::string& w : waiting) std::cout << "waits: " << window << " " << w << std::endl;
   }
 
-  // A modal window's visit, once it has the keyboard.
+  // A modal window's visit, once it has the keyboard: once the focus window
+  // is its own. A window is already "active" while a menu of the window
+  // under it holds the keyboard (the menu's own activation may still be on
+  // its way after the menu closed), and keys typed then reach no control.
   static std::function<void(QWidget*)> onceActive(const Visit& visit) {
     return [visit](QWidget* modal) {
-      EXPECT_TRUE(activated(modal)) << modal->objectName().toStdString();
+      EXPECT_TRUE(QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); }, 10000))
+          << modal->objectName().toStdString() << " never had the keyboard";
       visit(modal);
     };
   }
@@ -806,8 +810,9 @@ class TypingWalk : public KeyboardTest {
            auto* menuOpen = new QTimer;
            menuOpen->setInterval(5);
            QObject::connect(menuOpen, &QTimer::timeout, [menuOpen] {
+             // The person clicks once the menu is up with the keyboard.
              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-             if (!menu) return;
+             if (!menu || QGuiApplication::focusWindow() != menu->windowHandle()) return;
              menuOpen->stop();
              menuOpen->deleteLater();
              for (QAction* entry : menu->actions())
