@@ -47,7 +47,8 @@
 // answered by it), until a line arrives on its standard input: "again" has
 // the view written again as it stands then, any other line the next view. Given window names as its arguments, it reads those windows
 // alone, as they open, and with their data too where --with-data is among
-// the arguments. A box is then answered with the button that changes nothing
+// the arguments; given --share K/N, it reads the K-th of N shares of every
+// reading (each window as it opens, each view of a window with its data). A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
@@ -638,10 +639,11 @@ QWidget* inFront(const testing::ProgramWindow& w) {
   return open;
 }
 
-// A window with its data, as the road left it, then in each of its views;
-// the one window in front each time (the main and test menus the road went
+// A window with its data, as the road left it where it has no views, else
+// in each of the views `views` (of its own) given; the one window in front each time (the main and test menus the road went
 // through stand aside).
-std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* window) {
+std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* window,
+                            const std::vector<const testing::DataView*>& views) {
   const std::string name = w.window + " " + w.data;
   const auto inFrontAlone = [](QWidget* shown) {
     for (QWidget* other : testing::shownWindows())
@@ -655,17 +657,35 @@ std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* wi
     inFrontAlone(window);
     return readWindow(name, window) ? "" : kReaderStopped;
   }
-  for (const testing::DataView& view : w.views) {
+  for (const testing::DataView* view : views) {
     std::string failure;
-    QWidget* shown = view.show(window, failure);
-    if (!shown) return name + ", " + view.name + ": " + failure;
+    QWidget* shown = view->show(window, failure);
+    if (!shown) return name + ", " + view->name + ": " + failure;
     inFrontAlone(shown);
-    if (!readWindow(name + ", " + view.name, shown)) return kReaderStopped;
+    if (!readWindow(name + ", " + view->name, shown)) return kReaderStopped;
   }
   return {};
 }
 
-std::string run(const std::set<std::string>& only, bool withData) {
+// The readings a run makes: every window as it opens and every view of
+// every window with its data, or the windows named, or one share of all the
+// readings, dealt out in turn, so that each share is a run short enough for
+// a busy machine under the sanitizers and all the shares read everything.
+struct Readings {
+  std::set<std::string> only;  // window names; empty for every window
+  bool withData = true;
+  int share = 0;   // the share this run reads, from 0
+  int shares = 1;  // of so many
+  int dealt = 0;
+  // Whether the next reading (a window as it opens, or one view of a window
+  // with its data) of the window `name` is this run's.
+  bool takes(const std::string& name) {
+    if (!only.empty() && !only.count(name)) return false;
+    return dealt++ % shares == share;
+  }
+};
+
+std::string run(Readings& readings) {
   QLineEdit mark;
   mark.setObjectName("readerMark");
   markBox() = &mark;
@@ -691,7 +711,7 @@ std::string run(const std::set<std::string>& only, bool withData) {
                    }});
     const std::vector<Road> boxRoads = roads();
     for (const testing::ProgramWindow& w : all) {
-      if (!only.empty() && !only.count(w.name)) continue;
+      if (!readings.takes(w.name)) continue;
       QWidget* window = w.open();
       if (!window) {
         failure = w.name + " did not open";
@@ -739,8 +759,15 @@ std::string run(const std::set<std::string>& only, bool withData) {
     // The windows with their data in them, each in every view a person
     // switches it to, reached by the roads a person takes.
     for (const testing::ProgramWindowWithData& w : testing::everyProgramWindowWithData()) {
-      if (!failure.empty() || !withData) break;
-      if (!only.empty() && !only.count(w.window)) continue;
+      if (!failure.empty() || !readings.withData) break;
+      // Its views this run reads; a window without views is one reading,
+      // as the road leaves it.
+      std::vector<const testing::DataView*> views;
+      bool reads = false;
+      if (w.views.empty()) reads = readings.takes(w.window);
+      for (const testing::DataView& view : w.views)
+        if (readings.takes(w.window)) views.push_back(&view);
+      if (!reads && views.empty()) continue;
       std::unique_ptr<testing::RoadInstrument> instrument;
       if (!w.instrument.empty()) {
         instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
@@ -748,7 +775,7 @@ std::string run(const std::set<std::string>& only, bool withData) {
         if (!instrument->started()) failure = "the " + w.instrument + " did not start";
       }
       QWidget* window = failure.empty() ? w.open(office, failure) : nullptr;
-      if (window) failure = readWithItsData(w, window);
+      if (window) failure = readWithItsData(w, window, views);
       ui::windows().unloadAll();
       settle();
       for (QWidget* left : testing::shownWindows()) left->hide();
@@ -762,11 +789,31 @@ std::string run(const std::set<std::string>& only, bool withData) {
 
 int main(int argc, char** argv) {
   // The windows named on the command line, or every one, each with its data
-  // too unless only some are named.
-  std::set<std::string> only(argv + 1, argv + argc);
-  const bool withData = only.empty() || only.erase("--with-data") == 1;
+  // too unless only some are named; "--share K/N" reads the K-th of N shares
+  // of every reading.
+  Readings readings;
+  bool named = false, withData = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--with-data") {
+      withData = true;
+      continue;
+    }
+    if (arg == "--share" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d/%d", &readings.share, &readings.shares) != 2 || readings.shares < 1 ||
+          readings.share < 1 || readings.share > readings.shares) {
+        std::cerr << "orvalis-screen-reader-windows: --share takes K/N, 1 <= K <= N\n";
+        return 2;
+      }
+      --readings.share;
+      continue;
+    }
+    readings.only.insert(arg);
+    named = true;
+  }
+  readings.withData = !named || withData;
   const int status = roads::runWalkingProgram(argc, argv, "orvalis-screen-reader-windows",
-                                              [&](ScriptedMessageBoxes&) { return run(only, withData); });
+                                              [&](ScriptedMessageBoxes&) { return run(readings); });
   if (status != 0) return status;
   std::cout << "DONE" << std::endl;
   return 0;

@@ -695,6 +695,12 @@ def main():
             # a while, the program writes the view again as it stands.
             asked = time.monotonic()
             while True:
+                # The tree is read once all the program told before the view
+                # was written has been heard: the reader's copy of which
+                # captions show follows what it hears (a page's labels shown
+                # by the switch to it).
+                if mark:
+                    heard.heard_mark(mark, deadline)
                 reading = read_application(app)
                 names = {place: control for place, (control, _, _) in controls.items()}
                 placed = {control_at(names, place) for _, _, _, place, _, _ in reading.controls + reading.gauges}
