@@ -113,6 +113,13 @@ void leave(QWidget* control);
 void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
   if (bringUp) bringUp(control);
   else showPageOf(control);
+  // The person's click into the control brings its window to the front: a
+  // menu that closed after the window opened may have given the keyboard
+  // back to the window under it.
+  if (QWidget* window = control->window(); !window->isActiveWindow()) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "its window did not come to the front";
+  }
   // Where the keyboard is already, the person goes and comes back.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
@@ -668,7 +675,11 @@ class TypingWalk : public KeyboardTest {
           case Reader::Amount:
           case Reader::Search:
             typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp));
-            if (auto* grid = qobject_cast<QTableWidget*>(c.widget); grid && row->reader == Reader::Number)
+            // The fitting window's columns have a walk of their own, in every
+            // view of each ear, through Refresh, Save, reopen and print
+            // (FittingColumnsWalkTest.cpp).
+            if (auto* grid = qobject_cast<QTableWidget*>(c.widget);
+                grid && row->reader == Reader::Number && window != ui::kFittingWindow)
               typeOtherColumns(grid, c.name, *row, road.bringUp, cells, typed);
             break;
           case Reader::Derived:
@@ -712,12 +723,16 @@ class TypingWalk : public KeyboardTest {
     for (const std::string& w : waiting) std::cout << "waits: " << window << " " << w << std::endl;
   }
 
-  // A modal window's visit, once it has the keyboard: once the focus window
-  // is its own. A window is already "active" while a menu of the window
-  // under it holds the keyboard (the menu's own activation may still be on
-  // its way after the menu closed), and keys typed then reach no control.
+  // A modal window's visit, once it has the keyboard. A window asked for
+  // from a menu may open before the menu has closed; the menu's going gives
+  // the keyboard back to the window under it, so the window is the person's
+  // once the menu is gone and the focus window is its own (it counts as
+  // "active" already while the menu, a window of the one under it, holds
+  // the keyboard, and the keys typed then reach no control).
   static std::function<void(QWidget*)> onceActive(const Visit& visit) {
     return [visit](QWidget* modal) {
+      EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000))
+          << "the menu stayed open";
       EXPECT_TRUE(QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); }, 10000))
           << modal->objectName().toStdString() << " never had the keyboard";
       visit(modal);
