@@ -235,7 +235,9 @@ const Story kStories[] = {
      {{"Ada", "Ek", "", 0, "", "", "", {"2010-01-01"}, {}}, {"Cy", "Ek", "", 0, "", "", "", {"2010-01-02"}, {}},
       {"Di", "Ek", "", 0, "", "", "", {"2010-01-03"}, {}},
       {"Bo", "Ek", "8", 8, "C8", "1980-01-01", "", {"2011-01-01"}, {}}},
-     {{kMerge, "Are all 3 pairs listed (of 4) the same persons?"}, {kMerge, "completed!"}}},
+     {{kMerge, "the one pair left (whose two sides differ) is asked about one at a time"},
+      {kMerge, "Are all 3 pairs listed (of 4) the same persons?"},
+      {kMerge, "completed!"}}},
     // The office's own John Smith no. 7 and NOAH's, born ten years later:
     // two men, and the hand-over of NOAH's opens NOAH's.
     {"a namesake holding the number at the hand-over",

@@ -514,10 +514,14 @@ std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourceP
       covered == all.size()
           ? std::string("once for all of them, in the next box")
           : "once, in the next box, for the " + std::to_string(covered) + " pairs listed above whose two sides differ "
-            "in neither name nor birth date; the other " + plural(static_cast<long long>(all.size() - covered), "pair", "pairs") +
-                (all.size() > kShown ? " (those not listed above, and those whose two sides differ)"
-                                     : " (those whose two sides differ)") +
-                (all.size() - covered == 1 ? " is" : " are") + " asked about one at a time after it";
+            "in neither name nor birth date; " +
+            (all.size() - covered == 1
+                 ? std::string(all.size() > kShown ? "the one pair left (not listed above, or whose two sides differ) is"
+                                                   : "the one pair left (whose two sides differ) is")
+                 : "the other " + plural(static_cast<long long>(all.size() - covered), "pair", "pairs") +
+                       (all.size() > kShown ? " (those not listed above, and those whose two sides differ) are"
+                                            : " (those whose two sides differ) are")) +
+            " asked about one at a time after it";
   return text + "\n\nDo you want to answer for each pair in turn?\nYes: you are asked about each pair, one at a "
                 "time.\nNo: you answer " + answeredTogether + ".\nCancel: nothing is imported.";
 }
