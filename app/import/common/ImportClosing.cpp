@@ -27,6 +27,10 @@ std::string importClosingText(const std::string& product, const std::string& sou
   return closing;
 }
 
+std::string nothingImportedText(bool storedAnything, bool interrupted, long errorCount) {
+  return !storedAnything && (interrupted || errorCount > 0) ? " Nothing was imported." : "";
+}
+
 bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommits& office) {
   log.writeHeld();
   bool logKept = false;

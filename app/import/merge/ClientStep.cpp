@@ -243,7 +243,7 @@ void importClients(MergeDatabases& dbs) {
         if (tests.dsl) importClientDSLTests(dbs, imported, mapped);
       }
       copyHeldRowsOfUnit(dbs);
-      unit.commit();
+      CommitSlices::storeUnit(unit);
       // Should the slice's commit fail, the client goes as a failed unit goes.
       slices.unitDone("The client '" + first + " " + last + "' (Imported Client Code: " + std::to_string(imported) + ")",
                       [countersBefore, servicesAwaiting, dslAwaiting, recordedServices, imported] {
