@@ -306,23 +306,36 @@ TEST_F(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
             EXPECT_NE(logText.find("Error No: 3043. "), std::string::npos) << logText;
           } else {
             EXPECT_EQ(after, before);
-            if (c.import == kXml) EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
+            if (c.import == kXml) {
+              EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
+            }
           }
           break;
         case Refusal::LockHeldAtStart:
           EXPECT_NE(box.find("3218"), std::string::npos) << box;
           EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
-          if (log) EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
+          if (log) {
+            EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
+          }
           EXPECT_EQ(after, before);
           break;
       }
-      if (refusal != Refusal::UnwritableLog || log) EXPECT_EQ(box.find("complete"), std::string::npos) << box;
+      if (refusal != Refusal::UnwritableLog || log) {
+        EXPECT_EQ(box.find("complete"), std::string::npos) << box;
+      }
+      // The XML import is taken back whole: where it was says nothing.
+      if (c.import == kXml) {
+        EXPECT_EQ(box.find("The import stopped at"), std::string::npos) << box;
+      }
       // A unit is logged only once it is stored, and nothing asked or
       // found of an office that took no write.
-      if (log) EXPECT_EQ(clientsLogged(c.import, logText), static_cast<std::size_t>(clients)) << logText;
-      if (after == before)
+      if (log) {
+        EXPECT_EQ(clientsLogged(c.import, logText), static_cast<std::size_t>(clients)) << logText;
+      }
+      if (after == before) {
         for (const char* found : {"Existing Client found", "Existing - Hearing Aid Found"})
           EXPECT_EQ(logText.find(found), std::string::npos) << logText;
+      }
       db.reset();
 
       // The fault gone, the import run again completes what is missing and
