@@ -108,6 +108,22 @@ class PowerCut : public ::testing::Test {
   std::string officePath() const { return (folder_.path() / "Orvalis0.mdb").string(); }
   long long count(const std::string& sql) const { return office()->scalar(sql).asInteger(); }
 
+  // The source of a merge or an older import, of the usual size or of
+  // `units` clients and as many aids, and the step that runs the import.
+  std::string writeRunSource(bool merge, int units = 0) const {
+    const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
+    if (merge && units) {
+      writeMergeSource(source, units, units);
+    } else if (merge) {
+      writeMergeSource(source);
+    } else if (units) {
+      writeOldFolderOfWholeUnits(source, units, units, kOldTestsPerAid);
+    } else {
+      writeOldFolder(source);
+    }
+    return merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  }
+
   // The run the step starts, cut the moment its closing box says completed.
   void cutAtTheClosingBox(const std::string& step) {
     const ProbeRun run =
@@ -319,13 +335,7 @@ class PowerCutMidRun : public PowerCut, public ::testing::WithParamInterface<Mid
 TEST_P(PowerCutMidRun, LeavesAWholeOfficeOfWholeUnits) {
   const MidRunCut& cut = GetParam();
   const bool merge = std::string(cut.run) == "merge";
-  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
-  if (merge) {
-    writeMergeSource(source);
-  } else {
-    writeOldFolder(source);
-  }
-  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  const std::string step = writeRunSource(merge);
   const ProbeRun run =
       runProbe(folder_.path(), {"start", step}, keepingWrites({{"ORVALIS_FAULT_ARM_KILL", cut.kill}}));
   ASSERT_TRUE(run.killed) << "the run made no such call: " << run.output;
@@ -368,13 +378,7 @@ class PowerCutBesideARun : public PowerCut, public ::testing::WithParamInterface
 TEST_P(PowerCutBesideARun, KeepsTheSaveAndTheLogAgreesWithTheOffice) {
   const BesideARun& cut = GetParam();
   const bool merge = std::string(cut.run) == "merge";
-  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
-  if (merge) {
-    writeMergeSource(source, 200, 200);
-  } else {
-    writeOldFolderOfWholeUnits(source, 200, 200, kOldTestsPerAid);
-  }
-  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  const std::string step = writeRunSource(merge, 200);
   constexpr int kStoredBeforeTheSave = 5;
   const std::string saving = std::string(cut.anotherProgram ? "another-program-saves=" : "save-during-run=") +
                              std::to_string(kStoredBeforeTheSave);
@@ -433,13 +437,7 @@ class FullDiskDuringARun : public PowerCut, public ::testing::WithParamInterface
 TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   const FullDisk& c = GetParam();
   const bool merge = std::string(c.run) == "merge";
-  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
-  if (merge) {
-    writeMergeSource(source, 200, 200);
-  } else {
-    writeOldFolderOfWholeUnits(source, 200, 200, kOldTestsPerAid);
-  }
-  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  const std::string step = writeRunSource(merge, 200);
   const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.run + "-" + c.name);
   fs::remove_all(pictures);
   fs::create_directories(pictures);
@@ -464,7 +462,6 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
       db->scalar(std::string("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE ") +
                  clientNames + ") OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
           .asInteger();
-  EXPECT_GT(clients + aids, 0) << "the disk filled up before the run stored anything";
   EXPECT_LT(clients + aids, 400) << "the disk never refused the run";
   EXPECT_NE(box.find(" The import stopped at the first write the disk refused. Error No: 3026. "), std::string::npos)
       << box;
@@ -474,8 +471,12 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
                                   : std::string("the disk is full")),
             std::string::npos)
       << box;
-  EXPECT_NE(box.find("By then " + std::to_string(clients) + " clients, " + std::to_string(aids) + " hearing aids and " +
-                     std::to_string(tests) + " tests had been imported."),
+  // How far a slice goes before its commit depends on how busy the machine
+  // is: the first may already be refused.
+  EXPECT_NE(box.find(clients + aids + tests == 0
+                         ? std::string(" Nothing was imported.")
+                         : "By then " + std::to_string(clients) + " clients, " + std::to_string(aids) +
+                               " hearing aids and " + std::to_string(tests) + " tests had been imported."),
             std::string::npos)
       << box;
   EXPECT_EQ(box.find("lacks the entries") != std::string::npos, c.logRefused) << box;

@@ -1,7 +1,5 @@
 #include "import/common/ImportClosing.h"
 
-#include <cstring>
-
 #include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
 #include "jet/DbError.h"
@@ -42,7 +40,7 @@ bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommi
   }
   if (!logKept) {
     reportError({jet::errorNumberOf(jet::ErrorKind::Other),
-                 "The log file '" + logPath + "' could not be written to the disk: " + std::strerror(log.syncError())});
+                 "The log file '" + logPath + "' could not be written to the disk: " + systemErrorText(log.syncError())});
     return false;
   }
   return true;

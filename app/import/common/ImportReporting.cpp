@@ -79,9 +79,16 @@ bool meansDiskFull(int systemError) { return systemError == ENOSPC || systemErro
 
 }  // namespace
 
+std::string systemErrorText(int systemError) {
+  // In the program's own words whatever the workstation's language: the
+  // sentence around it is the program's.
+  const char* words = ::strerrordesc_np(systemError);
+  return words ? words : "error " + std::to_string(systemError);
+}
+
 std::string logRefusedText(const std::string& logPath, int systemError) {
   return "The log file '" + logPath + "' could not be written: " +
-         (meansDiskFull(systemError) ? std::string("the disk is full") : std::string(std::strerror(systemError)));
+         (meansDiskFull(systemError) ? std::string("the disk is full") : systemErrorText(systemError));
 }
 
 void runsLogRefused(const std::string& logPath, int systemError) {

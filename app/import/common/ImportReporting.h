@@ -97,6 +97,9 @@ void refuseUnitAfterOfficeRefusal();
 void checkOfficeTakesWrites(jet::Connection& office);
 // The run's log could not be written (the error number): the run stops.
 void runsLogRefused(const std::string& logPath, int systemError);
+// What the operating system's error means ("Permission denied"), in the
+// program's language.
+std::string systemErrorText(int systemError);
 // The words for a log that cannot be written: "The log file '...' could
 // not be written: the disk is full".
 std::string logRefusedText(const std::string& logPath, int systemError);
