@@ -192,7 +192,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   const bool storedAny = c[kClients] + c[kModels] + c[kAids] + c[kAudioTests] + c[kAidTests] + c[kDslTests] +
                              c[kManufacturers] + c[kInstruments] + c[kPersonnel] >
                          0;
-  std::string closing = importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, c[kErrors]);
+  std::string closing = importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, c[kErrors]) +
+                        markedDeletedText(state.clientsMarkedDeleted);
   if (const auto& refusal = errorLog.refusal()) {
     const std::string soFar =
         storedAny ? importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]) : "";
