@@ -16,9 +16,12 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include "EveryImportFixture.h"
 #include "LogEntries.h"
@@ -68,13 +71,21 @@ const std::map<Refusal, const char*> kRefusalNames = {
 
 enum Import { kXml, kMerge, kOlder, kModule };
 
+const std::map<Import, const char*> kImportNames = {
+    {kXml, "NOAH XML"}, {kMerge, "merge"}, {kOlder, "older"}, {kModule, "NOAH module"}};
+
+// Each fault under each import is a test of its own: each runs a whole
+// import or three on offices of their own.
 struct Case {
+  Refusal refusal;
   Import import;
-  const char* name;
-  std::function<void(const fs::path& sources)> run;
 };
 
-class ReadOnlyOfficeTest : public EveryImportFixture {
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << kRefusalNames.at(c.refusal) << ", " << kImportNames.at(c.import);
+}
+
+class ReadOnlyOfficeTest : public EveryImportFixture, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     EveryImportFixture::SetUp();
@@ -110,8 +121,8 @@ class ReadOnlyOfficeTest : public EveryImportFixture {
     auto db = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
     std::string text;
     for (const char* table : {"Client", "Test", "CliAid", "HearingAid", "Services"})
-      text += std::string(table) + " " + std::to_string(count(*db, std::string("SELECT COUNT(*) FROM ") + table)) +
-              "; ";
+      text +=
+          std::string(table) + " " + std::to_string(count(*db, std::string("SELECT COUNT(*) FROM ") + table)) + "; ";
     return text;
   }
   static long long count(jet::Connection& db, const std::string& select) {
@@ -126,228 +137,251 @@ class ReadOnlyOfficeTest : public EveryImportFixture {
                             : named(log, " New Client added. First Name: '", "' and Client No:").size();
   }
 
-  // What one import leaves in a sound office of its own: what every run
+  // The import of the sources' two clients into the current office.
+  void run(Import import) {
+    const fs::path sources = home / "sources";
+    switch (import) {
+      case kXml: {
+        noahxml::ClientCheckList list;
+        noahxml::listXmlFile(list, (sources / "export.xml").string());
+        noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
+                               [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
+        break;
+      }
+      case kMerge: {
+        const std::string source = (sources / "Source.mdb").string();
+        if (import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen)) import::merge::ImpOrvalis_DB(source);
+        break;
+      }
+      case kOlder:
+        import::ImportOrvadosDatabase((sources / "old").string() + "/");
+        break;
+      case kModule: {
+        noah::ClientData data;
+        data.firstName = "Ann";
+        data.lastName = "Lee";
+        data.number = "3";
+        noahmodule::ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data), noahmodule::kAskBeforeDuplicate,
+                                          noahmodule::OfficeVariant::module(shellState().currentDatabasePath));
+        break;
+      }
+    }
+  }
+
+  // What the import leaves in a sound office of its own: what every run
   // with the fault gone must leave.
-  std::string soundRun(const Case& c) {
-    const std::string path = office(std::string("Sound-") + c.name + ".mdb", false, false);
+  std::string soundRun(Import import) {
+    const std::string path = office("Sound.mdb", false, false);
     shellState().currentDatabasePath = path;
-    c.run(home / "sources");
+    run(import);
+    boxes.clear();
     return held(path);
   }
 
   ScriptedMessageBoxes boxes;
 };
 
-TEST_F(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
+TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
   ASSERT_TRUE(faultLibraryIsLoaded()) << "the fault library is not loaded ahead of the C library";
-  const Case cases[] = {
-      {kXml, "NOAH XML",
-       [](const fs::path& sources) {
-         noahxml::ClientCheckList list;
-         noahxml::listXmlFile(list, (sources / "export.xml").string());
-         noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
-                                [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
-       }},
-      {kMerge, "merge",
-       [this](const fs::path& sources) {
-         const std::string source = (sources / "Source.mdb").string();
-         if (import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen)) import::merge::ImpOrvalis_DB(source);
-       }},
-      {kOlder, "older", [](const fs::path& sources) { import::ImportOrvadosDatabase((sources / "old").string() + "/"); }},
-      {kModule, "NOAH module",
-       [](const fs::path&) {
-         noah::ClientData data;
-         data.firstName = "Ann";
-         data.lastName = "Lee";
-         data.number = "3";
-         noahmodule::ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data), noahmodule::kAskBeforeDuplicate,
-                                           noahmodule::OfficeVariant::module(shellState().currentDatabasePath));
-       }},
-  };
-  std::map<Import, std::string> sound;
-  for (const Case& c : cases) sound[c.import] = soundRun(c);
+  const Refusal refusal = GetParam().refusal;
+  const Import import = GetParam().import;
+  const char* const refusalName = kRefusalNames.at(refusal);
   const int busyTimeout = jet::ConnectionRegistry::busyTimeoutMs();
-
-  for (const auto& [refusal, refusalName] : kRefusalNames) {
-    SCOPED_TRACE(refusalName);
-    const bool damaged = refusal == Refusal::DamagedAnsweredNo || refusal == Refusal::DamagedAnsweredYes;
-    // The first two are asked before anything is written: the namesake
-    // shows that nothing is asked of an office that takes no write.
-    const bool namesake = refusal == Refusal::WriteProtected || refusal == Refusal::DamagedAnsweredNo;
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      const std::string path = office(std::string(refusalName) + "-" + c.name + ".mdb", damaged, namesake,
-                                      refusal == Refusal::UnwritableLog ? home / "elsewhere" : fs::path());
-      const std::string before = held(path);
-      shellState().currentDatabasePath = path;
-      fs::remove(home / "ImportOrvalisDB.txt");
-      fs::remove(home / "ImportOrvadosDB.txt");
+  const char* log = logName(import);
+  // What a sound office takes from the import: what a run again with the
+  // fault gone must leave, and what the NOAH imports, which keep no log,
+  // leave where only the log is refused.
+  const bool runsAgain =
+      refusal == Refusal::UnwritableLog || refusal == Refusal::DiskErrorMidRun || refusal == Refusal::LockHeldAtStart;
+  const std::string sound = runsAgain ? soundRun(import) : std::string();
+  const bool damaged = refusal == Refusal::DamagedAnsweredNo || refusal == Refusal::DamagedAnsweredYes;
+  // The first two are asked before anything is written: the namesake
+  // shows that nothing is asked of an office that takes no write.
+  const bool namesake = refusal == Refusal::WriteProtected || refusal == Refusal::DamagedAnsweredNo;
+  const std::string path = office(std::string(refusalName) + "-" + kImportNames.at(import) + ".mdb", damaged, namesake,
+                                  refusal == Refusal::UnwritableLog ? home / "elsewhere" : fs::path());
+  const std::string before = held(path);
+  shellState().currentDatabasePath = path;
+  fs::remove(home / "ImportOrvalisDB.txt");
+  fs::remove(home / "ImportOrvadosDB.txt");
+  boxes.clear();
+  std::unique_ptr<HeldOfficeLock> lock;
+  switch (refusal) {
+    case Refusal::WriteProtected:
+      ::chmod(path.c_str(), 0444);
+      boundByFilePermissions([&] { run(import); });
+      break;
+    case Refusal::UnwritableLog:
+      ::chmod(home.path().c_str(), 0555);
+      boundByFilePermissions([&] { run(import); });
+      ::chmod(home.path().c_str(), 0755);
+      break;
+    case Refusal::DamagedAnsweredNo:
+    case Refusal::DamagedAnsweredYes: {
+      // Opened as the program opens its office: the damage is said, and
+      // the person answers whether to work on it as it is.
+      boxes.thenAnswer(refusal == Refusal::DamagedAnsweredYes ? BoxAnswer::Yes : BoxAnswer::No);
+      const db::UpgradeResult opened = db::upgradeDatabaseAt(path);
+      ASSERT_TRUE(opened.damaged);
+      ASSERT_EQ(boxes.count(), 1u);
+      EXPECT_EQ(boxes.last().title, db::kDamagedOfficeTitle);
       boxes.clear();
-      std::unique_ptr<HeldOfficeLock> lock;
-      switch (refusal) {
-        case Refusal::WriteProtected:
-          ::chmod(path.c_str(), 0444);
-          boundByFilePermissions([&] { c.run(home / "sources"); });
-          break;
-        case Refusal::UnwritableLog:
-          ::chmod(home.path().c_str(), 0555);
-          boundByFilePermissions([&] { c.run(home / "sources"); });
-          ::chmod(home.path().c_str(), 0755);
-          break;
-        case Refusal::DamagedAnsweredNo:
-        case Refusal::DamagedAnsweredYes: {
-          // Opened as the program opens its office: the damage is said, and
-          // the person answers whether to work on it as it is.
-          boxes.thenAnswer(refusal == Refusal::DamagedAnsweredYes ? BoxAnswer::Yes : BoxAnswer::No);
-          const db::UpgradeResult opened = db::upgradeDatabaseAt(path);
-          ASSERT_TRUE(opened.damaged);
-          ASSERT_EQ(boxes.count(), 1u);
-          EXPECT_EQ(boxes.last().title, db::kDamagedOfficeTitle);
-          boxes.clear();
-          c.run(home / "sources");
-          break;
-        }
-        case Refusal::DiskErrorMidRun: {
-          // The office's disk fails every write from the moment the run has
-          // stored its first client (at the window's turn after it); the
-          // runs without turns meet it at their first write.
-          const std::string fault = "pwrite:" + fs::path(path).filename().string() + "-wal:EIO";
-          const auto armWhenAClientIsStored = [path, fault] {
-            if (std::getenv("ORVALIS_FAULT_FAIL")) return;
-            if (count(*jet::ConnectionRegistry::shared(path), "SELECT COUNT(*) FROM Client") > 0)
-              ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
-          };
-          mergeWindow.onEvents = armWhenAClientIsStored;
-          olderWindow.onEvents = armWhenAClientIsStored;
-          if (c.import == kXml || c.import == kModule) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
-          c.run(home / "sources");
-          ::unsetenv("ORVALIS_FAULT_FAIL");
-          mergeWindow.onEvents = nullptr;
-          olderWindow.onEvents = nullptr;
-          break;
-        }
-        case Refusal::LockHeldAtStart:
-          jet::ConnectionRegistry::setBusyTimeoutMs(200);
-          lock = std::make_unique<HeldOfficeLock>(path);
-          ASSERT_TRUE(lock->held());
-          c.run(home / "sources");
-          lock.reset();
-          jet::ConnectionRegistry::setBusyTimeoutMs(busyTimeout);
-          break;
-      }
-      ASSERT_EQ(boxes.count(), 1u) << ::testing::PrintToString(boxes.texts());
-      const std::string box = boxes.last().text;
-      const std::string after = held(path);
-      auto db = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
-      const long long clients = count(*db, "SELECT COUNT(*) FROM Client") - (namesake ? 1 : 0) - (damaged ? 4000 : 0);
-      const char* log = logName(c.import);
-      const std::string logText = log && fs::exists(home / log) ? readFile(home / log) : std::string();
-
-      switch (refusal) {
-        case Refusal::WriteProtected:
-        case Refusal::DamagedAnsweredNo: {
-          // Why: the office's refusal of the write; the module, a process of
-          // its own, checks the office itself and says what it found.
-          const bool moduleFoundIt = refusal == Refusal::DamagedAnsweredNo && c.import == kModule;
-          EXPECT_NE(box.find(moduleFoundIt ? "' is damaged: " : "3027"), std::string::npos) << box;
-          EXPECT_NE(box.find(refusal == Refusal::WriteProtected ? "': the database is read-only"
-                             : moduleFoundIt                    ? "Nothing is written to it from NOAH."
-                                                                : "found damaged when it was opened"),
-                    std::string::npos)
-              << box;
-          EXPECT_EQ(after, before);
-          break;
-        }
-        case Refusal::DamagedAnsweredYes:
-          // The first write the torn page refuses stops the run: one box,
-          // not one for each client, and nothing is said stored.
-          if (c.import == kModule) {
-            EXPECT_NE(box.find("Nothing is written to it from NOAH."), std::string::npos) << box;
-          } else {
-            EXPECT_NE(box.find("3049"), std::string::npos) << box;
-            EXPECT_NE(box.find("the file is damaged"), std::string::npos) << box;
-            EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
-          }
-          if (log) {
-            EXPECT_NE(logText.find("Error No: 3049. "), std::string::npos) << logText;
-            EXPECT_NE(box.find(" The import stopped when the office database first refused it. "), std::string::npos)
-                << box;
-          }
-          EXPECT_EQ(after, before);
-          break;
-        case Refusal::UnwritableLog:
-          if (log) {
-            // Refused before the first write: no run goes without its log.
-            EXPECT_NE(box.find("3027"), std::string::npos) << box;
-            EXPECT_NE(box.find("The log file '" + (home / log).string() + "' could not be written: Permission denied"),
-                      std::string::npos)
-                << box;
-            EXPECT_NE(box.find("Nothing was imported"), std::string::npos) << box;
-            EXPECT_FALSE(fs::exists(home / log));
-            EXPECT_EQ(after, before);
-          } else {
-            // The NOAH imports keep no log: they store as on any office.
-            EXPECT_EQ(after, sound[c.import]);
-          }
-          break;
-        case Refusal::DiskErrorMidRun:
-          EXPECT_NE(box.find("3043"), std::string::npos) << box;
-          EXPECT_NE(box.find("Disk or network error"), std::string::npos) << box;
-          if (log) {
-            // The first client is stored, the second refused: the run
-            // stops there, and says, logs and holds exactly that one.
-            EXPECT_EQ(clients, 1);
-            EXPECT_NE(box.find(" The import stopped at the first write the disk refused. "), std::string::npos) << box;
-            EXPECT_NE(box.find("By then 1 clients, 0 hearing aids and " +
-                               std::to_string(count(*db, "SELECT COUNT(*) FROM Test")) + " tests had been imported."),
-                      std::string::npos)
-                << box;
-            EXPECT_EQ(clientsLogged(c.import, logText), 1u) << logText;
-            EXPECT_NE(logText.find("Error No: 3043. "), std::string::npos) << logText;
-          } else {
-            EXPECT_EQ(after, before);
-            if (c.import == kXml) {
-              EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
-            }
-          }
-          break;
-        case Refusal::LockHeldAtStart:
-          EXPECT_NE(box.find("3218"), std::string::npos) << box;
-          EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
-          if (log) {
-            EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
-          }
-          EXPECT_EQ(after, before);
-          break;
-      }
-      if (refusal != Refusal::UnwritableLog || log) {
-        EXPECT_EQ(box.find("complete"), std::string::npos) << box;
-      }
-      // The XML import is taken back whole: where it was says nothing.
-      if (c.import == kXml) {
-        EXPECT_EQ(box.find("The import stopped at"), std::string::npos) << box;
-      }
-      // A unit is logged only once it is stored, and nothing asked or
-      // found of an office that took no write.
-      if (log) {
-        EXPECT_EQ(clientsLogged(c.import, logText), static_cast<std::size_t>(clients)) << logText;
-      }
-      if (after == before) {
-        for (const char* found : {"Existing Client found", "Existing - Hearing Aid Found"})
-          EXPECT_EQ(logText.find(found), std::string::npos) << logText;
-      }
-      db.reset();
-
-      // The fault gone, the import run again completes what is missing and
-      // adds nothing twice.
-      if (refusal == Refusal::UnwritableLog || refusal == Refusal::DiskErrorMidRun ||
-          refusal == Refusal::LockHeldAtStart) {
-        boxes.clear();
-        c.run(home / "sources");
-        EXPECT_EQ(held(path), sound[c.import]) << "run again";
-      }
+      run(import);
+      break;
     }
+    case Refusal::DiskErrorMidRun: {
+      // The office's disk fails every write from the moment the run has
+      // stored its first client (at the window's turn after it); the
+      // runs without turns meet it at their first write.
+      const std::string fault = "pwrite:" + fs::path(path).filename().string() + "-wal:EIO";
+      const auto armWhenAClientIsStored = [path, fault] {
+        if (std::getenv("ORVALIS_FAULT_FAIL")) return;
+        if (count(*jet::ConnectionRegistry::shared(path), "SELECT COUNT(*) FROM Client") > 0)
+          ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
+      };
+      mergeWindow.onEvents = armWhenAClientIsStored;
+      olderWindow.onEvents = armWhenAClientIsStored;
+      if (import == kXml || import == kModule) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
+      run(import);
+      ::unsetenv("ORVALIS_FAULT_FAIL");
+      mergeWindow.onEvents = nullptr;
+      olderWindow.onEvents = nullptr;
+      break;
+    }
+    case Refusal::LockHeldAtStart:
+      jet::ConnectionRegistry::setBusyTimeoutMs(200);
+      lock = std::make_unique<HeldOfficeLock>(path);
+      ASSERT_TRUE(lock->held());
+      run(import);
+      lock.reset();
+      jet::ConnectionRegistry::setBusyTimeoutMs(busyTimeout);
+      break;
+  }
+  ASSERT_EQ(boxes.count(), 1u) << ::testing::PrintToString(boxes.texts());
+  const std::string box = boxes.last().text;
+  const std::string after = held(path);
+  auto db = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
+  const long long clients = count(*db, "SELECT COUNT(*) FROM Client") - (namesake ? 1 : 0) - (damaged ? 4000 : 0);
+  const std::string logText = log && fs::exists(home / log) ? readFile(home / log) : std::string();
+
+  switch (refusal) {
+    case Refusal::WriteProtected:
+    case Refusal::DamagedAnsweredNo: {
+      // Why: the office's refusal of the write; the module, a process of
+      // its own, checks the office itself and says what it found.
+      const bool moduleFoundIt = refusal == Refusal::DamagedAnsweredNo && import == kModule;
+      EXPECT_NE(box.find(moduleFoundIt ? "' is damaged: " : "3027"), std::string::npos) << box;
+      EXPECT_NE(box.find(refusal == Refusal::WriteProtected ? "': the database is read-only"
+                         : moduleFoundIt                    ? "Nothing is written to it from NOAH."
+                                                            : "found damaged when it was opened"),
+                std::string::npos)
+          << box;
+      EXPECT_EQ(after, before);
+      break;
+    }
+    case Refusal::DamagedAnsweredYes:
+      // The first write the torn page refuses stops the run: one box,
+      // not one for each client, and nothing is said stored.
+      if (import == kModule) {
+        EXPECT_NE(box.find("Nothing is written to it from NOAH."), std::string::npos) << box;
+      } else {
+        EXPECT_NE(box.find("3049"), std::string::npos) << box;
+        EXPECT_NE(box.find("the file is damaged"), std::string::npos) << box;
+        EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
+      }
+      if (log) {
+        EXPECT_NE(logText.find("Error No: 3049. "), std::string::npos) << logText;
+        EXPECT_NE(box.find(" The import stopped when the office database first refused it. "), std::string::npos)
+            << box;
+      }
+      EXPECT_EQ(after, before);
+      break;
+    case Refusal::UnwritableLog:
+      if (log) {
+        // Refused before the first write: no run goes without its log.
+        EXPECT_NE(box.find("3027"), std::string::npos) << box;
+        EXPECT_NE(box.find("The log file '" + (home / log).string() + "' could not be written: Permission denied"),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(box.find("Nothing was imported"), std::string::npos) << box;
+        EXPECT_FALSE(fs::exists(home / log));
+        EXPECT_EQ(after, before);
+      } else {
+        // The NOAH imports keep no log: they store as on any office.
+        EXPECT_EQ(after, sound);
+      }
+      break;
+    case Refusal::DiskErrorMidRun:
+      EXPECT_NE(box.find("3043"), std::string::npos) << box;
+      EXPECT_NE(box.find("Disk or network error"), std::string::npos) << box;
+      if (log) {
+        // The first client is stored, the second refused: the run
+        // stops there, and says, logs and holds exactly that one.
+        EXPECT_EQ(clients, 1);
+        EXPECT_NE(box.find(" The import stopped at the first write the disk refused. "), std::string::npos) << box;
+        EXPECT_NE(box.find("By then 1 clients, 0 hearing aids and " +
+                           std::to_string(count(*db, "SELECT COUNT(*) FROM Test")) + " tests had been imported."),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(clientsLogged(import, logText), 1u) << logText;
+        EXPECT_NE(logText.find("Error No: 3043. "), std::string::npos) << logText;
+      } else {
+        EXPECT_EQ(after, before);
+        if (import == kXml) {
+          EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
+        }
+      }
+      break;
+    case Refusal::LockHeldAtStart:
+      EXPECT_NE(box.find("3218"), std::string::npos) << box;
+      EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
+      if (log) {
+        EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
+      }
+      EXPECT_EQ(after, before);
+      break;
+  }
+  if (refusal != Refusal::UnwritableLog || log) {
+    EXPECT_EQ(box.find("complete"), std::string::npos) << box;
+  }
+  // The XML import is taken back whole: where it was says nothing.
+  if (import == kXml) {
+    EXPECT_EQ(box.find("The import stopped at"), std::string::npos) << box;
+  }
+  // A unit is logged only once it is stored, and nothing asked or
+  // found of an office that took no write.
+  if (log) {
+    EXPECT_EQ(clientsLogged(import, logText), static_cast<std::size_t>(clients)) << logText;
+  }
+  if (after == before) {
+    for (const char* found : {"Existing Client found", "Existing - Hearing Aid Found"})
+      EXPECT_EQ(logText.find(found), std::string::npos) << logText;
+  }
+  db.reset();
+
+  // The fault gone, the import run again completes what is missing and
+  // adds nothing twice.
+  if (runsAgain) {
+    boxes.clear();
+    run(import);
+    EXPECT_EQ(held(path), sound) << "run again";
   }
 }
+
+std::vector<Case> everyCase() {
+  std::vector<Case> cases;
+  for (const auto& [refusal, name] : kRefusalNames)
+    for (const auto& [import, importName] : kImportNames) cases.push_back({refusal, import});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, ReadOnlyOfficeTest, ::testing::ValuesIn(everyCase()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = std::string(kRefusalNames.at(info.param.refusal)) + " " +
+                                              kImportNames.at(info.param.import);
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace orvalis::testing::read_only_office
