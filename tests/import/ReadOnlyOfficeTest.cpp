@@ -69,8 +69,6 @@ const std::map<Refusal, const char*> kRefusalNames = {
     {Refusal::DamagedAnsweredYes, "found damaged, answered Yes"}, {Refusal::UnwritableLog, "log not writable"},
     {Refusal::DiskErrorMidRun, "disk error mid-run"},   {Refusal::LockHeldAtStart, "lock held at the start"}};
 
-enum Import { kXml, kMerge, kOlder, kModule };
-
 const std::map<Import, const char*> kImportNames = {
     {kXml, "NOAH XML"}, {kMerge, "merge"}, {kOlder, "older"}, {kModule, "NOAH module"}};
 
@@ -139,33 +137,13 @@ class ReadOnlyOfficeTest : public EveryImportFixture, public ::testing::WithPara
 
   // The import of the sources' two clients into the current office.
   void run(Import import) {
-    const fs::path sources = home / "sources";
-    switch (import) {
-      case kXml: {
-        noahxml::ClientCheckList list;
-        noahxml::listXmlFile(list, (sources / "export.xml").string());
-        noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
-                               [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
-        break;
-      }
-      case kMerge: {
-        const std::string source = (sources / "Source.mdb").string();
-        if (import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen)) import::merge::ImpOrvalis_DB(source);
-        break;
-      }
-      case kOlder:
-        import::ImportOrvadosDatabase((sources / "old").string() + "/");
-        break;
-      case kModule: {
-        noah::ClientData data;
-        data.firstName = "Ann";
-        data.lastName = "Lee";
-        data.number = "3";
-        noahmodule::ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data), noahmodule::kAskBeforeDuplicate,
-                                          noahmodule::OfficeVariant::module(shellState().currentDatabasePath));
-        break;
-      }
-    }
+    if (import != kModule) return runFileImport(import, home / "sources");
+    noah::ClientData data;
+    data.firstName = "Ann";
+    data.lastName = "Lee";
+    data.number = "3";
+    noahmodule::ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data), noahmodule::kAskBeforeDuplicate,
+                                      noahmodule::OfficeVariant::module(shellState().currentDatabasePath));
   }
 
   // What the import leaves in a sound office of its own: what every run
