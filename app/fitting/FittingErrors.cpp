@@ -6,14 +6,15 @@
 #include "fitting/FittingState.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsConversion.h"
+#include "shell/helpers/ErrorBox.h"
 
 namespace orvalis {
 
 FittingError fittingError(const std::exception& e) {
   if (auto* dsl = dynamic_cast<const DslCallError*>(&e)) return {dsl->number(), dsl->what()};
-  if (auto* numbered = dynamic_cast<const NumberedError*>(&e)) return {numbered->number(), numbered->what()};
   if (auto* setting = dynamic_cast<const SettingsValueError*>(&e)) return {setting->number(), setting->what()};
-  return {0, e.what()};
+  const ErrorInfo info = ErrorInfo::from(e);
+  return {info.number, info.description};
 }
 
 std::string descriptionAndNumber(const FittingError& error) {

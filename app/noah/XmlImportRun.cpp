@@ -10,6 +10,7 @@
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportReporting.h"
 #include "jet/ConnectionRegistry.h"
+#include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "mapping/AudiogramStore.h"
@@ -96,6 +97,18 @@ std::string placeOfFailure(const std::string& client, const std::string& fileTex
   } catch (...) {
   }
   return place;
+}
+
+// Whether the failure being handled is the office refusing a write for a
+// cause that refuses every later one too. Call only inside a catch block.
+bool officeRefusedEveryLaterWrite() {
+  try {
+    throw;
+  } catch (const jet::DbError& e) {
+    return jet::refusesEveryLaterWrite(e.kind());
+  } catch (...) {
+    return false;
+  }
 }
 
 EnTPointStatus statusOf(const std::string& t) {
@@ -495,7 +508,10 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     outcome.completed = true;
   } catch (...) {
     const Failure f = currentFailure();
-    const std::string where = placeOfFailure(place, fileText);
+    // The whole run is taken back: where it was when the office refused a
+    // write says nothing of what is stored. A value of the file is named
+    // where it stands, for the person to find it.
+    const std::string where = officeRefusedEveryLaterWrite() ? std::string() : placeOfFailure(place, fileText);
     messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + " Nothing was imported." +
                (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "import/common/ImportReporting.h"
 #include "jet/DbError.h"
 #include "noah/NoahError.h"
+#include "shell/helpers/ErrorBox.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::noahmodule {
@@ -21,7 +21,8 @@ Failure currentFailure() {
   } catch (const noah::NoahError& e) {
     return {e.number(), e.description()};
   } catch (const std::exception& e) {
-    return {kApplicationError, e.what()};
+    const ErrorInfo info = ErrorInfo::from(e);
+    return {info.number != 0 ? static_cast<std::int32_t>(info.number) : kApplicationError, info.description};
   } catch (...) {
     return {kApplicationError, "Unknown error"};
   }
@@ -31,7 +32,7 @@ void rethrowIfOfficeRefused() {
   try {
     throw;
   } catch (const jet::DbError& e) {
-    if (import::refusesEveryLaterWrite(e.number())) throw;
+    if (jet::refusesEveryLaterWrite(e.kind())) throw;
   } catch (...) {
   }
 }

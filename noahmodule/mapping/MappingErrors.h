@@ -38,9 +38,9 @@ struct Failure {
 Failure currentFailure();
 
 // Rethrows the failure being handled when it is the office refusing a
-// write (it can only be read, or its disk is full): every later write of
-// the run would be refused too, so the run stops there with one box rather
-// than a box a record. Call only inside a catch block.
+// write for a cause that refuses every later write too (damaged, read-only,
+// full, a failing disk, locked past the wait): the run stops there with one
+// box rather than a box a record. Call only inside a catch block.
 void rethrowIfOfficeRefused();
 
 // A real value rounded to the nearest whole number, halves to even, as a

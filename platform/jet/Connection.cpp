@@ -64,8 +64,25 @@ struct Connection::CachedStatement {
 
 namespace {
 
+// The operating system's error of the failure SQLite reported last on `db`
+// (0 when unknown): it tells a full disk, a write-protected or a failing one.
+int lastSystemError(sqlite3* db) {
+  if (!db) return 0;
+  if (const int error = sqlite3_system_errno(db)) return error;
+  // A commit that failed leaves no error with the connection: the file
+  // whose write failed keeps it, the write-ahead log first.
+  int error = 0;
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods &&
+      log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error)
+    return error;
+  error = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK) return error;
+  return 0;
+}
+
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, const std::string& path) {
-  throw translateSqliteError(SQLite::Exception(db, rc), path, db ? sqlite3_system_errno(db) : 0);
+  throw translateSqliteError(SQLite::Exception(db, rc), path, lastSystemError(db));
 }
 
 void bindValue(sqlite3_stmt* statement, int index, const Value& v, sqlite3* db, const std::string& path) {
@@ -263,9 +280,24 @@ void Connection::rethrow(const std::exception& e) {
                   "Cannot update '" + path_ +
                       "': the database was found damaged when it was opened, and no change is saved to it. Open it "
                       "again to choose to work on it as it is, or go on with a copy of the last backup");
-  if (sq) throw translateSqliteError(*sq, path_, db_ ? sqlite3_system_errno(db_->getHandle()) : 0);
-  if (de) throw *de;
-  throw DbError(ErrorKind::Other, e.what());
+  DbError error = sq   ? translateSqliteError(*sq, path_, lastSystemError(db_ ? db_->getHandle() : nullptr))
+                  : de ? *de
+                       : DbError(ErrorKind::Other, e.what());
+  if (transactionDepth_ > 0 && db_ && sqlite3_get_autocommit(db_->getHandle()) && !transactionEndedBy_)
+    transactionEndedBy_ = error;
+  throw error;
+}
+
+void Connection::refuseWorkAfterTransactionEnded() {
+  if (transactionDepth_ == 0 || !sqlite3_get_autocommit(db_->getHandle())) {
+    transactionEndedBy_.reset();
+    return;
+  }
+  // Each statement would be its own transaction now, stored at once, while
+  // the work around it is taken back: the rest of the work fails as the
+  // write that ended it did.
+  if (transactionEndedBy_) throw *transactionEndedBy_;
+  throw DbError(ErrorKind::Other, "The transaction on '" + path_ + "' was ended by an earlier failure");
 }
 
 namespace {
@@ -424,6 +456,7 @@ void Connection::prepare(SQLite::Statement& statement, const Params& params) {
 }
 
 int Connection::execute(std::string_view sql, const Params& params) {
+  refuseWorkAfterTransactionEnded();
   try {
     StatementLease statement(*this, sql);
     statement.bind(params);

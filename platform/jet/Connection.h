@@ -183,6 +183,9 @@ class Connection {
   std::int64_t schemaVersion();
   void schemaChanged() { catalogue_.clear(); }
   [[noreturn]] void rethrow(const std::exception& e);
+  // Throws when SQLite has ended the transaction this connection still
+  // holds open (after a failed write it rolls everything back itself).
+  void refuseWorkAfterTransactionEnded();
   // SQLite's busy handler: says the connection waits (to a long run that
   // lets waiting writers go first, and to the registry's observer), then
   // tries again in short steps up to the registry's busy time-out.
@@ -206,6 +209,10 @@ class Connection {
   std::map<std::type_index, std::shared_ptr<void>> attached_;
   int lockWaitsRefused_ = 0;  // WithoutLockWait scopes open
   bool writesRefused_ = false;
+  // The failure after which SQLite ended the open transaction itself (a
+  // disk that failed a write): until the transaction's owners have let it
+  // go, nothing more is written, outside the transaction they think open.
+  std::optional<DbError> transactionEndedBy_;
   bool waitingForLock_ = false;
   std::int64_t lockWaitBeganMs_ = 0;
 };

@@ -17,6 +17,7 @@ int errorNumberOf(ErrorKind kind) {
     case ErrorKind::ReadOnly: return 3027;
     case ErrorKind::Locked: return 3218;
     case ErrorKind::DiskFull: return 3026;
+    case ErrorKind::DiskError: return 3043;
     case ErrorKind::NoSuchTable: return 3078;
     case ErrorKind::NoSuchColumn: return 3265;
     case ErrorKind::TableExists: return 3010;
@@ -28,6 +29,19 @@ int errorNumberOf(ErrorKind kind) {
     case ErrorKind::Other: break;
   }
   return 3000;
+}
+
+bool refusesEveryLaterWrite(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::NotADatabase:
+    case ErrorKind::ReadOnly:
+    case ErrorKind::Locked:
+    case ErrorKind::DiskFull:
+    case ErrorKind::DiskError:
+      return true;
+    default:
+      return false;
+  }
 }
 
 DbError::DbError(ErrorKind kind, std::string description)
@@ -86,7 +100,7 @@ DbError translateSqliteError(const SQLite::Exception& e, const std::string& path
       if (systemErrno == 0 &&
           (extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC || extended == SQLITE_IOERR_TRUNCATE))
         return DbError(ErrorKind::DiskFull, "Could not write '" + path + "': " + message);
-      return DbError(ErrorKind::Other, "Disk or network error on '" + path + "': " + message);
+      return DbError(ErrorKind::DiskError, "Disk or network error on '" + path + "': " + message);
     default:
       break;
   }

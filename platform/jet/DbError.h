@@ -20,6 +20,7 @@ enum class ErrorKind {
   ReadOnly,         // the file or the connection cannot be written
   Locked,           // another program holds the file longer than the busy timeout
   DiskFull,         // the disk has no room for what is being written
+  DiskError,        // the disk or network failed a read or write of the file
   NoSuchTable,
   NoSuchColumn,
   TableExists,
@@ -46,6 +47,13 @@ class DbError : public std::runtime_error {
 
 // The number belonging to a kind.
 int errorNumberOf(ErrorKind kind);
+
+// Whether the file itself refused the work, so that the next write is
+// refused too: it is damaged, can only be read, its disk is full or failed,
+// or another program holds it past the wait. The rest are faults of one
+// statement or one value (a text too long for its column), after which the
+// next write may well go through.
+bool refusesEveryLaterWrite(ErrorKind kind);
 
 // Turns an SQLite failure into a DbError; `path` names the file in messages.
 // `systemErrno` is the error the operating system gave the failing call

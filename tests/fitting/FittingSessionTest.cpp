@@ -14,6 +14,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "shell/Clock.h"
 #include "support/OfficeFolderSetUp.h"
+#include "support/OfficeWriterProcess.h"
 
 namespace orvalis::testing {
 namespace {
@@ -210,6 +211,27 @@ TEST_F(FittingSessionTest, AFailedSaveWritesNothingAndKeepsTheSessionUnsaved) {
   EXPECT_EQ(count("DSLSaveSelections"), selections);
   EXPECT_EQ(fittingState().session.DSLTestStored, 0);
   EXPECT_EQ(fittingState().session.DSLTestSaved, 0);
+}
+
+// A save that another program's lock holds back past the wait says the
+// lock's own number, 3218 (the disk's refusals are shown by the assembled
+// program under the fault library). Nothing is written.
+TEST_F(FittingSessionTest, ASaveALockHoldsBackSaysTheLocksNumber) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  const auto tests = count("Test");
+  const int waited = jet::ConnectionRegistry::busyTimeoutMs();
+  jet::ConnectionRegistry::setBusyTimeoutMs(200);
+  {
+    HeldOfficeLock lock(db->path());
+    ASSERT_TRUE(lock.held());
+    DSL_Test_Save();
+  }
+  jet::ConnectionRegistry::setBusyTimeoutMs(waited);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Sorry an error occured while saving the DSL Test. Could not use '" + db->path() +
+                                   "': it is locked by another user or program. No: 3218");
+  EXPECT_EQ(count("Test"), tests);
+  EXPECT_EQ(fittingState().session.DSLTestStored, 0);
 }
 
 TEST_F(FittingSessionTest, ReSavingAVanishedTestOrEar) {

@@ -74,7 +74,6 @@ struct Held {
   std::vector<int> alsoNoah = {};  // NOAH clients of another number linked to it
 };
 
-enum Import { kXml, kMerge, kOlder, kModule };
 const char* const kImportNames[] = {"NOAH XML", "merge", "older", "NOAH module"};
 const char* const kImportFiles[] = {"xml", "merge", "older", "module"};
 
@@ -351,30 +350,11 @@ class ClientStoriesTest : public EveryImportFixture {
   }
 
   void importVersion(Import import, const fs::path& sources, const std::vector<Person>& people) {
-    switch (import) {
-      case kXml: {
-        noahxml::ClientCheckList list;
-        noahxml::listXmlFile(list, (sources / "export.xml").string());
-        noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
-                               [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
-        break;
-      }
-      case kMerge: {
-        const std::string source = (sources / "Source.mdb").string();
-        if (import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen)) import::merge::ImpOrvalis_DB(source);
-        break;
-      }
-      case kOlder:
-        import::ImportOrvadosDatabase((sources / "old").string() + "/");
-        break;
-      case kModule:
-        for (const Person& p : people)
-          EXPECT_GT(noahmodule::ImportClientToOrvalis(noahClientOf(p), noahmodule::kAskBeforeDuplicate,
-                                                      noahmodule::OfficeVariant::module(
-                                                          shellState().currentDatabasePath)),
-                    0);
-        break;
-    }
+    if (import != kModule) return runFileImport(import, sources);
+    for (const Person& p : people)
+      EXPECT_GT(noahmodule::ImportClientToOrvalis(noahClientOf(p), noahmodule::kAskBeforeDuplicate,
+                                                  noahmodule::OfficeVariant::module(shellState().currentDatabasePath)),
+                0);
   }
 
   // The NOAH client a person is.

@@ -145,6 +145,46 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
   EXPECT_EQ(dropped, 1);
 }
 
+// The log's entries held for a slice whose commit fails are dropped, but
+// not those naming an error: the cause of every refused write is in the
+// log whether or not its slice commits.
+TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsKeepsTheErrorsItsUnitsLogged) {
+  import::ImportLog file;
+  ASSERT_TRUE(file.open((folder_ / "run.txt").string()));
+  file.holdWhileOpen(db_.get());
+  struct FileLog : import::ImportErrorLog {
+    import::ImportLog* file = nullptr;
+    void write(const std::string& text) override { file->writeErrorEntry(text); }
+    void countError() override {}
+    void stopRun() override {}
+  } errors;
+  errors.file = &file;
+  import::setRunningImportLog(&errors);
+  import::SliceRun sliced = run(100);
+  sliced.afterRollback = [&] { file.dropHeld(); };
+  sliced.afterCommit = [&] { file.writeHeld(); };
+  {
+    import::CommitSlices slices(*db_, sliced);
+    for (const auto& [name, owner] : {std::pair{"a", 1}, std::pair{"b", 2}, std::pair{"c", 1}}) {
+      slices.betweenUnits();
+      slices.beginUnit();
+      jet::Transaction one(*db_);
+      db_->execute("INSERT INTO Unit (Name, Owner) VALUES (?, ?)", {jet::Value(name), jet::Value(owner)});
+      file.write(std::string("Added ") + name);
+      if (std::string(name) == "c") import::reportError({3163, "The name of c is too long"}, {}, ". It is cut.");
+      one.commit();
+      slices.unitDone(name);
+    }
+  }
+  EXPECT_EQ(stored(), "");
+  const std::string logged = readFile(folder_ / "run.txt");
+  EXPECT_EQ(logged.find("Added "), std::string::npos) << logged;
+  EXPECT_TRUE(logged.starts_with("* * *\r\nError No: 3163. The name of c is too long. It is cut.\r\n")) << logged;
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_NE(logged.find(std::string(". ") + name + " was rolled back and is not imported.\r\n"), std::string::npos)
+        << logged;
+}
+
 // The log names a slice's units once the slice has committed, never before;
 // the slice is one of the run's own transactions, whose units do not wait
 // for the disk each, while a save in the window's turn waits as ever; each

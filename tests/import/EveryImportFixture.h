@@ -6,16 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "MergeFixture.h"
 #include "OldFolderFixture.h"
+#include "import/merge/ExistingRecords.h"
+#include "import/older/ImportRun.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/NoahXmlState.h"
+#include "noah/XmlClientList.h"
+#include "noah/XmlImportRun.h"
 #include "support/OfficeFolderSetUp.h"
 
 namespace orvalis::testing {
+
+// The imports of clients: the NOAH XML file's, the merge of another office,
+// the older program's folder, and the NOAH module's client copy.
+enum Import { kXml, kMerge, kOlder, kModule };
 
 class EveryImportFixture : public ::testing::Test {
  protected:
@@ -41,6 +50,31 @@ class EveryImportFixture : public ::testing::Test {
     db::createTemplateDatabase(path);
     shellState().currentDatabasePath = path;
     return jet::ConnectionRegistry::shared(path);
+  }
+
+  // One of the three imports that read files, run into the current office
+  // from the sources as writeSourcesWithPython lays them out in `sources`.
+  void runFileImport(Import import, const std::filesystem::path& sources) {
+    switch (import) {
+      case kXml: {
+        noahxml::ClientCheckList list;
+        noahxml::listXmlFile(list, (sources / "export.xml").string());
+        noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
+                               [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
+        break;
+      }
+      case kMerge: {
+        const std::string source = (sources / "Source.mdb").string();
+        if (import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen)) import::merge::ImpOrvalis_DB(source);
+        break;
+      }
+      case kOlder:
+        import::ImportOrvadosDatabase((sources / "old").string() + "/");
+        break;
+      case kModule:
+        ADD_FAILURE() << "the module's copy reads no files";
+        break;
+    }
   }
 
   TempProgramFolder home;

@@ -785,11 +785,14 @@ TEST_F(MergeSourceEdgesTest, ALogThatCannotBeOpenedEndsTheRunBeforeAnyStep) {
   source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
   std::filesystem::create_directories(home / "ImportOrvalisDB.txt");  // a folder where the log should be
   source.reset();
-  EXPECT_THROW(import::merge::ImpOrvalis_DB(sourcePath), std::exception);
+  import::merge::ImpOrvalis_DB(sourcePath);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 0);
   EXPECT_EQ(window.titles.back(), "The Import operation is interrupted and terminated with an error...");
   EXPECT_EQ(window.running.back(), false);
-  EXPECT_EQ(boxes.count(), 0u);  // the window's own error box reports it
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "ImpOrvalis_DB_Error: 3027: The log file '" + (home / "ImportOrvalisDB.txt").string() +
+                                   "' could not be written: Is a directory. Nothing was imported: the import does not "
+                                   "run without its log.");
 }
 
 }  // namespace

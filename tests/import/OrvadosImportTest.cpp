@@ -1050,12 +1050,14 @@ class FailedClientTest : public OldFolderFixture {
   }
 };
 
-// Another program holds the office while the run comes to its second and
-// third clients, longer than the run waits: each is named in the log as
-// not imported, and its aid stays out with it (never stored without an
-// owner, as an aid to sell); the counts say what is stored. Run again, the
-// two come with their aids.
-TEST_F(FailedClientTest, AClientThatFailsTakesItsAidWithIt) {
+// Another program holds the office from the moment the run has stored its
+// first client, longer than the run waits: the second client is refused,
+// and the run stops there, at once, rather than fail each client after it
+// (every later write would wait and fail as that one did). It says so in
+// one box, with what it stored by then; the log names the client refused
+// and why, and no aid is stored without its owner. Run again, the rest
+// come with their aids.
+TEST_F(FailedClientTest, ALockPastTheWaitStopsTheRunAtTheClientItRefused) {
   writeFolder();
   const int waited = jet::ConnectionRegistry::busyTimeoutMs();
   jet::ConnectionRegistry::setBusyTimeoutMs(200);
@@ -1065,33 +1067,35 @@ TEST_F(FailedClientTest, AClientThatFailsTakesItsAidWithIt) {
     if (!lock && state.impClientCount == 1 && state.impErrorCount == 0) {
       lock = std::make_unique<HeldOfficeLock>(officePath);
       ASSERT_TRUE(lock->held());
-    } else if (lock && state.impErrorCount == 2) {
-      lock.reset();
     }
   };
   run();
   window.onEvents = nullptr;
+  lock.reset();
   jet::ConnectionRegistry::setBusyTimeoutMs(waited);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 2);
-  EXPECT_EQ(owners(), (std::vector<std::string>{"SCD CD", "SCL CL"}));
-  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{2, 1, 2, 0, 0, 2, 0, 0}));
-  for (const char* name : {"Orvados Client Code: CR. Name: Roe, Ann", "Orvados Client Code: CP. Name: Poe, Al"}) {
-    EXPECT_NE(log().find(std::string("Error No: 3218. ")), std::string::npos) << log();
-    EXPECT_NE(log().find(std::string("Error occured while importing The Client - ") + name +
-                         ". The client was rolled back and is not imported, nor are its audiograms and hearing aids."),
-              std::string::npos)
-        << log();
-  }
-  EXPECT_NE(log().find("Not imported - Hearing Aid: ZX-1: SCR. Its client (Orvados Client Code: CR) is not imported, "
-                       "nor are the aid's tests. Orvados Aid Code: ACR."),
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(owners(), std::vector<std::string>{});
+  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{1, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_NE(log().find("Error No: 3218. "), std::string::npos) << log();
+  EXPECT_NE(log().find("Error occured while importing The Client - Orvados Client Code: CR. Name: Roe, Ann. The client "
+                       "was rolled back and is not imported, nor are its audiograms and hearing aids."),
             std::string::npos)
       << log();
-  EXPECT_NE(boxes.last().text.find("2 errors"), std::string::npos) << boxes.last().text;
+  EXPECT_EQ(log().find("Poe, Al"), std::string::npos) << log();
+  ASSERT_EQ(boxes.count(), 1u) << ::testing::PrintToString(boxes.texts());
+  const std::string box = boxes.last().text;
+  EXPECT_NE(box.find("is interrupted!"), std::string::npos) << box;
+  EXPECT_NE(box.find(" The import stopped when the office database first refused it. Error No: 3218. Could not use '" +
+                     officePath +
+                     "': it is locked by another user or program. By then 1 clients, 0 hearing aids and 0 tests had "
+                     "been imported."),
+            std::string::npos)
+      << box;
 
   run();
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 4);
   EXPECT_EQ(owners(), (std::vector<std::string>{"SCD CD", "SCL CL", "SCP CP", "SCR CR"}));
-  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{2, 0, 2, 0, 0, 0, 2, 2}));
+  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{3, 1, 4, 0, 0, 0, 1, 0}));
 }
 
 // A slice the office refuses to commit (as a full disk or an I/O error

@@ -136,6 +136,37 @@ TEST_F(ConnectionTest, TransactionsRollBackUnlessCommittedAndNest) {
   EXPECT_FALSE(db->inTransaction());
 }
 
+// After some failures SQLite ends the open transaction itself (a disk
+// full or failing under a statement that would have needed a journal of
+// its own). The work of the units that were to come is then refused as
+// that failure was, never stored one statement at a time behind the back
+// of the transaction its owners still hold: the file is full here until
+// the next statement, and that statement is refused all the same.
+TEST_F(ConnectionTest, AfterSQLiteEndsATransactionNoWriteIsStoredOutsideIt) {
+  auto db = Connection::openFile(path);
+  db->execute("CREATE TABLE Note (Text TEXT)");
+  db->execute("PRAGMA max_page_count = " + std::to_string(db->scalar("PRAGMA page_count").asInteger()));
+  {
+    Transaction outer(*db);
+    const DbError full = errorOf([&] {
+      for (int i = 0; i < 1000; ++i) db->execute("INSERT INTO Note VALUES (?)", {Value(std::string(2000, 'x'))});
+    });
+    EXPECT_EQ(full.kind(), ErrorKind::DiskFull);
+    ASSERT_TRUE(sqlite3_get_autocommit(db->database().getHandle())) << "SQLite kept the transaction: nothing to show";
+    db->database().exec("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(errorOf([&] { db->insert("Client", {{"CliName", "Later"}}); }).kind(), ErrorKind::DiskFull);
+    EXPECT_EQ(errorOf([&] { outer.commit(); }).kind(), ErrorKind::DiskFull);
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 0);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Note").asInteger(), 0);
+  // The next transaction is the file's as ever.
+  Transaction next(*db);
+  db->insert("Client", {{"CliName", "Next"}});
+  next.commit();
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
+}
+
 TEST_F(ConnectionTest, ALockedFileFailsWithinTheBusyTimeout) {
   ConnectionRegistry::setBusyTimeoutMs(50);
   auto db = Connection::openFile(path);
@@ -399,7 +430,7 @@ TEST(DbErrorTranslation, TheSystemsErrorNamesAFullOrReadOnlyDisk) {
                         Case{SQLITE_CANTOPEN, ENOSPC, orvalis::jet::ErrorKind::DiskFull, "the disk is full"},
                         Case{SQLITE_FULL, 0, orvalis::jet::ErrorKind::DiskFull, "the disk is full"},
                         Case{SQLITE_IOERR, EROFS, orvalis::jet::ErrorKind::ReadOnly, "read-only"},
-                        Case{SQLITE_IOERR, EIO, orvalis::jet::ErrorKind::Other, "Disk or network error"}}) {
+                        Case{SQLITE_IOERR, EIO, orvalis::jet::ErrorKind::DiskError, "Disk or network error"}}) {
     const orvalis::jet::DbError e =
         orvalis::jet::translateSqliteError(SQLite::Exception("disk I/O error", c.code), "/office/Orvalis0.mdb", c.systemErrno);
     EXPECT_EQ(e.kind(), c.kind) << c.code << " " << c.systemErrno;

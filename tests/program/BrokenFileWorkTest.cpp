@@ -155,6 +155,25 @@ TEST(KilledFittingSave, TheSettingsChangeOnlyAfterTheTestIsInTheOffice) {
   }
 }
 
+// A fitting Save the disk refuses (full, or failing) says the error's own
+// number in its box, not a number of none; nothing of the test is stored.
+TEST(RefusedFittingSave, TheBoxSaysTheErrorsNumber) {
+  for (const auto& [fault, number] : {std::pair{"pwrite:Orvalis0.mdb:ENOSPC", ". No: 3026\n"},
+                                      std::pair{"pwrite:Orvalis0.mdb:EIO", ". No: 3043\n"}}) {
+    SCOPED_TRACE(fault);
+    TempProgramFolder folder;
+    const ProbeRun run = runProbe(folder.path(), {"prepare", "start", "fitting-save"}, {{"ORVALIS_FAULT_ARM_FAIL", fault}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.boxes("Sorry an error occured while saving the DSL Test."), 1) << run.output;
+    const std::size_t at = run.output.find("box: Sorry an error occured while saving the DSL Test.");
+    EXPECT_EQ(run.output.substr(run.output.find('\n', at) + 1 - std::string(number).size(), std::string(number).size()),
+              number)
+        << run.output;
+    const auto office = jet::Connection::openUnchanging((folder.path() / "Orvalis0.mdb").string());
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM DSLTest").asInteger(), 0);
+  }
+}
+
 // An office file the program cannot write: what the start says of it in
 // plain words, and the test menu's one box (not one per list) when the file
 // cannot even be opened.

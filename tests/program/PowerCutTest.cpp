@@ -6,7 +6,7 @@
 // the program said it was done (the closing box of an older import and of
 // a merge, the Save of new clients), everything it said was done is
 // there; cut in the middle of a run, the office is whole and holds whole
-// units only. Last, a disk that fills up in the middle of a merge.
+// units only. Last, a disk that fills up in the middle of a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +107,22 @@ class PowerCut : public ::testing::Test {
   }
   std::string officePath() const { return (folder_.path() / "Orvalis0.mdb").string(); }
   long long count(const std::string& sql) const { return office()->scalar(sql).asInteger(); }
+
+  // The source of a merge or an older import, of the usual size or of
+  // `units` clients and as many aids, and the step that runs the import.
+  std::string writeRunSource(bool merge, int units = 0) const {
+    const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
+    if (merge && units) {
+      writeMergeSource(source, units, units);
+    } else if (merge) {
+      writeMergeSource(source);
+    } else if (units) {
+      writeOldFolderOfWholeUnits(source, units, units, kOldTestsPerAid);
+    } else {
+      writeOldFolder(source);
+    }
+    return merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  }
 
   // The run the step starts, cut the moment its closing box says completed.
   void cutAtTheClosingBox(const std::string& step) {
@@ -319,13 +335,7 @@ class PowerCutMidRun : public PowerCut, public ::testing::WithParamInterface<Mid
 TEST_P(PowerCutMidRun, LeavesAWholeOfficeOfWholeUnits) {
   const MidRunCut& cut = GetParam();
   const bool merge = std::string(cut.run) == "merge";
-  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
-  if (merge) {
-    writeMergeSource(source);
-  } else {
-    writeOldFolder(source);
-  }
-  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  const std::string step = writeRunSource(merge);
   const ProbeRun run =
       runProbe(folder_.path(), {"start", step}, keepingWrites({{"ORVALIS_FAULT_ARM_KILL", cut.kill}}));
   ASSERT_TRUE(run.killed) << "the run made no such call: " << run.output;
@@ -368,13 +378,7 @@ class PowerCutBesideARun : public PowerCut, public ::testing::WithParamInterface
 TEST_P(PowerCutBesideARun, KeepsTheSaveAndTheLogAgreesWithTheOffice) {
   const BesideARun& cut = GetParam();
   const bool merge = std::string(cut.run) == "merge";
-  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
-  if (merge) {
-    writeMergeSource(source, 200, 200);
-  } else {
-    writeOldFolderOfWholeUnits(source, 200, 200, kOldTestsPerAid);
-  }
-  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  const std::string step = writeRunSource(merge, 200);
   constexpr int kStoredBeforeTheSave = 5;
   const std::string saving = std::string(cut.anotherProgram ? "another-program-saves=" : "save-during-run=") +
                              std::to_string(kStoredBeforeTheSave);
@@ -410,87 +414,104 @@ INSTANTIATE_TEST_SUITE_P(
                       BesideARun{"olderImport", "RightAfterAnotherProgramsSave", "now", true}),
     [](const ::testing::TestParamInfo<BesideARun>& info) { return std::string(info.param.run) + info.param.name; });
 
-// A disk that fills up during a merge: the office's writes refused from
-// some moment on, or the run's log's. The run stops at the first refused
-// write (it does not fail every remaining client in turn), the office stays
-// whole with whole units, and the closing box says the disk refused it and
-// how far the run got. With the office refused, the log keeps its end and
-// names exactly what the office holds; with the log refused (at its first
-// slice), the box says the log lacks what came after, and the run goes no
-// further than that slice. The closing boxes are drawn into
-// build/test-artefacts/program/full-disk-*/.
+// A disk that fills up during a run, a merge or an older import: the
+// office's writes refused from some moment on, or the run's log's. The run
+// stops at the first refused write (it does not fail every remaining client
+// in turn), the office stays whole with whole units, and the closing box
+// says the disk refused it and how far the run got. With the office
+// refused, the log keeps its end and names exactly what the office holds;
+// with the log refused (at its first slice, its opening entries being
+// written before the run writes to the office), the box says the log lacks
+// what came after, and the run goes no further than that slice. The
+// closing boxes are drawn into build/test-artefacts/program/full-disk-*/.
 struct FullDisk {
+  const char* run;
   const char* name;
   const char* fail;  // ORVALIS_FAULT_ARM_FAIL
   bool logRefused;
 };
-void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.run << " " << c.name; }
 
-class FullDiskDuringAMerge : public PowerCut, public ::testing::WithParamInterface<FullDisk> {};
+class FullDiskDuringARun : public PowerCut, public ::testing::WithParamInterface<FullDisk> {};
 
-TEST_P(FullDiskDuringAMerge, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
+TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   const FullDisk& c = GetParam();
-  const fs::path source = folder_.path() / "Branch" / "Branch.mdb";
-  writeMergeSource(source, 200, 200);
-  const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.name);
+  const bool merge = std::string(c.run) == "merge";
+  const std::string step = writeRunSource(merge, 200);
+  const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.run + "-" + c.name);
   fs::remove_all(pictures);
   fs::create_directories(pictures);
-  const ProbeRun run = runProbe(folder_.path(), {"start", "merge=" + source.string()},
+  const ProbeRun run = runProbe(folder_.path(), {"start", step},
                                 {{"ORVALIS_FAULT_ARM_FAIL", c.fail}, {"ORVALIS_BOX_PICTURES", pictures.string()}});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_EQ(run.boxes("is interrupted!"), 1) << run.output;
+  EXPECT_EQ(run.boxes("") - run.boxes("Do you want to "), 1) << "one box after the question: " << run.output;
   const std::size_t at = run.output.find("is interrupted!");
   const std::string box = run.output.substr(at, run.output.find('\n', at) - at);
 
   auto db = office();
-  expectWholeMergeUnits(db, false);
-  const long long clients = db->scalar("SELECT COUNT(*) FROM Client WHERE CliName LIKE 'Merged%'").asInteger();
+  const char* const clientNames = merge ? "'Merged%'" : "'First%'";
+  if (merge)
+    expectWholeMergeUnits(db, false);
+  else
+    expectWholeOldUnits(db, false);
+  const long long clients =
+      db->scalar(std::string("SELECT COUNT(*) FROM Client WHERE CliName LIKE ") + clientNames).asInteger();
   const long long aids = db->scalar("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo LIKE 'S%'").asInteger();
   const long long tests =
-      db->scalar("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE 'Merged%') "
-                 "OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
+      db->scalar(std::string("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE ") +
+                 clientNames + ") OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
           .asInteger();
-  EXPECT_GT(clients + aids, 0) << "the disk filled up before the run stored anything";
   EXPECT_LT(clients + aids, 400) << "the disk never refused the run";
-  EXPECT_NE(box.find(" The import stopped at the first write the disk refused. "), std::string::npos) << box;
-  EXPECT_NE(box.find(c.logRefused ? "The log file '" + (folder_.path() / "ImportOrvalisDB.txt").string() +
+  EXPECT_NE(box.find(" The import stopped at the first write the disk refused. Error No: 3026. "), std::string::npos)
+      << box;
+  const char* const logName = merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt";
+  EXPECT_NE(box.find(c.logRefused ? "The log file '" + (folder_.path() / logName).string() +
                                         "' could not be written: the disk is full."
                                   : std::string("the disk is full")),
             std::string::npos)
       << box;
-  EXPECT_NE(box.find("By then " + std::to_string(clients) + " clients, " + std::to_string(aids) + " hearing aids and " +
-                     std::to_string(tests) + " tests had been imported."),
+  // How far a slice goes before its commit depends on how busy the machine
+  // is: the first may already be refused.
+  EXPECT_NE(box.find(clients + aids + tests == 0
+                         ? std::string(" Nothing was imported.")
+                         : "By then " + std::to_string(clients) + " clients, " + std::to_string(aids) +
+                               " hearing aids and " + std::to_string(tests) + " tests had been imported."),
             std::string::npos)
       << box;
   EXPECT_EQ(box.find("lacks the entries") != std::string::npos, c.logRefused) << box;
   EXPECT_EQ(box.find("database or disk is full"), std::string::npos) << "the full disk said once: " << box;
 
-  const std::string log = fileText(folder_.path() / "ImportOrvalisDB.txt");
+  const std::string log = fileText(folder_.path() / logName);
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "the log ends with a whole entry";
+  const std::vector<std::string> logged =
+      merge ? named(log, "Added - New ", "\r\n") : named(log, " New Client added. First Name: '", "\r\n");
   if (c.logRefused) {
-    // Refused at its first slice (after the header's five writes): the
-    // client step's first slice is in the office, and nothing after it.
+    // Refused at its first slice (after its opening entries): the client
+    // step's first slice is in the office, and nothing after it.
     EXPECT_EQ(aids, 0);
-    EXPECT_EQ(named(log, "Added - New ", "\r\n").size(), 0u);
-    EXPECT_TRUE(log.ends_with("\r\n* * *\r\n *     *    * \r\n")) << "the header whole";
+    EXPECT_EQ(logged.size(), 0u);
+    EXPECT_TRUE(log.ends_with("\r\n* * *\r\n *     *    * \r\n")) << "the opening entries whole";
     return;
   }
   // Nothing was tried after the refusal, and the log keeps its end.
   const std::size_t refused = log.find("Error No: 3026. ");
   ASSERT_NE(refused, std::string::npos) << log;
-  EXPECT_EQ(log.find("Added - New ", refused), std::string::npos) << log.substr(refused);
+  EXPECT_EQ(log.find(merge ? "Added - New " : " New Client added.", refused), std::string::npos) << log.substr(refused);
   EXPECT_NE(log.find("The import stopped at the first write the disk refused.", refused), std::string::npos);
   EXPECT_NE(log.find("Finish - Import Operation is Finished.", refused), std::string::npos);
   EXPECT_TRUE(log.ends_with("\r\n* * *\r\n    -    \r\n")) << log.substr(log.size() - 40);
-  expectLogAgreesWithOffice(db, log, true);
+  expectLogAgreesWithOffice(db, log, merge);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachFile, FullDiskDuringAMerge,
-    ::testing::Values(FullDisk{"TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
-                      FullDisk{"TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:6", true}),
-    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
+    EachFile, FullDiskDuringARun,
+    ::testing::Values(FullDisk{"merge", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
+                      FullDisk{"merge", "TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:6", true},
+                      FullDisk{"olderImport", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
+                      FullDisk{"olderImport", "TheLogRefused", "write:ImportOrvadosDB.txt:ENOSPC:8", true}),
+    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.run) + info.param.name; });
 
 }  // namespace
 }  // namespace orvalis::testing

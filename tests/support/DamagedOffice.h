@@ -29,10 +29,13 @@ inline IndexPage fillClientsOf(jet::Connection& db) {
           db.scalar("PRAGMA page_size").asInteger()};
 }
 
-// Writes the junk into that page of the file at `path`.
-inline void damagePage(const std::string& path, const IndexPage& at) {
+// Writes the junk into that page of the file at `path`, from byte `from`
+// of the page: 16 tears its list of cells, so that only some of the keys
+// lead through a torn part; 0 tears its header too, so that every use of
+// the index meets the damage.
+inline void damagePage(const std::string& path, const IndexPage& at, std::int64_t from = 16) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp((at.page - 1) * at.pageSize + 16);
+  file.seekp((at.page - 1) * at.pageSize + from);
   file.write(std::string(64, '\x5A').data(), 64);
 }
 

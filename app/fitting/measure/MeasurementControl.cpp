@@ -15,7 +15,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NumberedError.h"
+#include "shell/helpers/ErrorBox.h"
 
 namespace orvalis::measure {
 
@@ -109,11 +109,9 @@ class RunningScope {
 }  // namespace
 
 std::string errorText(const std::string& prefix, const std::exception& e, bool withNumber) {
-  std::string text = prefix + e.what();
-  if (withNumber) {
-    const auto* numbered = dynamic_cast<const NumberedError*>(&e);
-    text += ". " + std::to_string(numbered ? numbered->number() : 0);
-  }
+  const ErrorInfo error = ErrorInfo::from(e);
+  std::string text = prefix + error.description;
+  if (withNumber) text += ". " + std::to_string(error.number);
   return text;
 }
 

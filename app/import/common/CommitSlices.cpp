@@ -33,6 +33,13 @@ void CommitSlices::beginUnit() {
   limitMs_ = run_.sliceMs ? run_.sliceMs() : 0;
 }
 
+void CommitSlices::storeUnit(jet::Transaction& unit) {
+  // A refusal swallowed by a step inside the unit (a test not copied, the
+  // next one tried) still leaves the unit incomplete.
+  refuseUnitAfterOfficeRefusal();
+  unit.commit();
+}
+
 void CommitSlices::unitDone(std::string what, std::function<void()> undo) {
   units_.push_back({std::move(what), std::move(undo)});
 }

@@ -22,9 +22,13 @@
 // the log then lags it by the slice in hand at most.
 //
 // Should a slice's commit fail, the log entries held back for it are
-// dropped (none of its units is in the office), every unit in it is
-// reported to the run's log as rolled back and its effect on the run's own
-// state (counters, code maps) undone, the latest first.
+// dropped (none of its units is in the office) but for those naming an
+// error, every unit in it is reported to the run's log as rolled back, with
+// the cause, and its effect on the run's own state (counters, code maps)
+// undone, the latest first.
+//
+// A unit in which a write was refused for a cause that refuses every later
+// write too is never stored in part: storeUnit takes it back whole.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +57,8 @@ struct SliceRun {
   // the slice, held back until then).
   std::function<void()> afterCommit;
   // Runs first when a commit fails: drops the entries held back for the
-  // slice, which name units the office does not hold.
+  // slice that name units the office does not hold (not those naming an
+  // error).
   std::function<void()> afterRollback;
   // The run's commits that do not wait for the disk each; none when they do.
   jet::FastCommits* fast = nullptr;
@@ -74,6 +79,10 @@ class CommitSlices {
   // Opens the slice's transaction when none is open; the unit's own
   // savepoint follows.
   void beginUnit();
+  // Stores the unit's own transaction into the slice; throws UnitRefused,
+  // the unit then taken back by its owner, when a write inside it was
+  // refused and stopped the run.
+  static void storeUnit(jet::Transaction& unit);
   // A unit stored in the slice, named for the report should the slice's
   // commit fail, with what takes back its effects on the run's state then.
   void unitDone(std::string what, std::function<void()> undo = {});

@@ -1,7 +1,5 @@
 #include "import/common/ImportClosing.h"
 
-#include <cstring>
-
 #include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
 #include "jet/DbError.h"
@@ -27,6 +25,10 @@ std::string importClosingText(const std::string& product, const std::string& sou
   return closing;
 }
 
+std::string nothingImportedText(bool storedAnything, bool interrupted, long errorCount) {
+  return !storedAnything && (interrupted || errorCount > 0) ? " Nothing was imported." : "";
+}
+
 bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommits& office) {
   log.writeHeld();
   bool logKept = false;
@@ -38,7 +40,7 @@ bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommi
   }
   if (!logKept) {
     reportError({jet::errorNumberOf(jet::ErrorKind::Other),
-                 "The log file '" + logPath + "' could not be written to the disk: " + std::strerror(log.syncError())});
+                 "The log file '" + logPath + "' could not be written to the disk: " + systemErrorText(log.syncError())});
     return false;
   }
   return true;

@@ -18,6 +18,11 @@ class ImportLog;
 std::string importClosingText(const std::string& product, const std::string& sourcePath, const std::string& logPath,
                               bool interrupted, long errorCount);
 
+// " Nothing was imported." for a run that stored nothing and was stopped or
+// met errors (a run that had nothing new to add says only that it
+// completed), else nothing.
+std::string nothingImportedText(bool storedAnything, bool interrupted, long errorCount);
+
 // Before the run says it is done: waits until the disk holds every commit
 // of the office and then the log as written so far, so that all the closing
 // box reports survives a power cut. The office first, as at each of the

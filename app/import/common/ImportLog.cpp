@@ -9,6 +9,7 @@
 
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/DbError.h"
 
 namespace orvalis::import {
 
@@ -26,10 +27,28 @@ int syncPath(const std::filesystem::path& path, bool folder) {
 
 }  // namespace
 
+std::optional<ImportError> openRunLog(ImportLog& log, const std::string& path, const std::function<void()>& opening) {
+  int error = 0;
+  if (!log.open(path)) {
+    error = errno;
+  } else {
+    if (opening) opening();
+    log.writeHeld();
+    error = log.writeError();
+  }
+  if (error == 0) return std::nullopt;
+  log.close();
+  const jet::ErrorKind kind = error == ENOSPC || error == EDQUOT ? jet::ErrorKind::DiskFull
+                              : error == EIO                     ? jet::ErrorKind::DiskError
+                                                                 : jet::ErrorKind::ReadOnly;
+  return ImportError{jet::errorNumberOf(kind), logRefusedText(path, error), true};
+}
+
 bool ImportLog::open(const std::string& path) {
   close();
   path_ = path;
   held_.clear();
+  heldErrors_.clear();
   folderSynced_ = false;
   syncError_ = writeError_ = 0;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -60,6 +79,29 @@ void ImportLog::write(const std::string& text) {
   // cost more than most units' own work.
   held_.append("* * *\r\n").append(text).append("\r\n");
   if (!office_ || !office_->inTransaction()) writeHeld();
+}
+
+void ImportLog::writeErrorEntry(const std::string& text) {
+  const std::size_t begin = held_.size();
+  write(text);
+  if (held_.size() > begin) heldErrors_.emplace_back(begin, held_.size());
+}
+
+void ImportLog::dropHeld() {
+  std::string kept;
+  std::vector<std::pair<std::size_t, std::size_t>> keptErrors;
+  for (const auto& [begin, end] : heldErrors_) {
+    keptErrors.emplace_back(kept.size(), kept.size() + (end - begin));
+    kept.append(held_, begin, end - begin);
+  }
+  held_ = std::move(kept);
+  heldErrors_ = std::move(keptErrors);
+}
+
+void ImportLog::rewindHeld(std::size_t size) {
+  if (size > held_.size()) return;
+  held_.resize(size);
+  std::erase_if(heldErrors_, [size](const auto& entry) { return entry.second > size; });
 }
 
 void ImportLog::keepRoomAhead(long long end) {
@@ -97,6 +139,7 @@ void ImportLog::writeHeld() {
     }
   }
   held_.clear();
+  heldErrors_.clear();
 }
 
 bool ImportLog::sync() {

@@ -2,7 +2,9 @@
 // written while the office has a transaction open (the units of a slice)
 // are held back and written together once it has committed, so the log
 // never names a unit before the office holds it; and the run waits for the
-// disk to hold the log whenever it waits for it to hold the office.
+// disk to hold the log whenever it waits for it to hold the office. The
+// entries that name an error are written whether or not the slice commits:
+// the cause of every refused write is in the log.
 //
 // The log keeps room on the disk ahead of its end, so that on a disk that
 // fills up during the run (the office's writes are then refused) its last
@@ -12,7 +14,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "import/common/ImportReporting.h"
 
 namespace orvalis::jet {
 class Connection;
@@ -24,6 +32,15 @@ namespace orvalis::import {
 // reports of a slice of several thousand units the disk refused, and the
 // closing entries after them. Given back when the log closes.
 inline constexpr std::size_t kLogRoomAhead = 1024 * 1024;
+
+class ImportLog;
+
+// Opens a run's log and writes its opening entries (`opening`), before the
+// run writes anything to the office: the refusal, when the log cannot be
+// made or cannot take them (a run never goes without its log), else none.
+// Numbered as the office's refusals are: a full disk 3026, a failing disk
+// 3043, any other failure 3027 (the log cannot be written).
+std::optional<ImportError> openRunLog(ImportLog& log, const std::string& path, const std::function<void()>& opening);
 
 class ImportLog {
  public:
@@ -42,16 +59,18 @@ class ImportLog {
   void holdWhileOpen(const jet::Connection* office) { office_ = office; }
   // One entry: the line "* * *", then the text, each ended by CR LF.
   void write(const std::string& text);
+  // An entry that names an error: held back with the slice's others, and
+  // written even when the slice is rolled back.
+  void writeErrorEntry(const std::string& text);
   // Writes the entries held back, in one write.
   void writeHeld();
-  // Forgets the entries held back (their units were rolled back).
-  void dropHeld() { held_.clear(); }
+  // Forgets the entries held back (their units were rolled back), but for
+  // those that name an error.
+  void dropHeld();
   // How much is held back now, and a return to that much: what a step
   // logged can be taken back when the step turns out to add nothing.
   std::size_t heldSize() const { return held_.size(); }
-  void rewindHeld(std::size_t size) {
-    if (size <= held_.size()) held_.resize(size);
-  }
+  void rewindHeld(std::size_t size);
 
   // Waits until the disk holds every entry written (the file's entry in
   // its folder too); false when it refuses, its error then in syncError.
@@ -69,6 +88,8 @@ class ImportLog {
   int fd_ = -1;
   std::string path_;
   std::string held_;
+  // Where the held entries that name an error begin and end in held_.
+  std::vector<std::pair<std::size_t, std::size_t>> heldErrors_;
   const jet::Connection* office_ = nullptr;
   bool folderSynced_ = false;
   int syncError_ = 0;

@@ -8,7 +8,7 @@
 #include "jet/DbaseFolder.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
-#include "shell/helpers/NumberedError.h"
+#include "shell/helpers/ErrorBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -28,10 +28,11 @@ std::string timeOfDay() {
 }
 
 ImportError importErrorOf(const std::exception& e) {
-  if (auto* db = dynamic_cast<const jet::DbError*>(&e)) return {db->number(), db->description()};
-  if (auto* dbase = dynamic_cast<const jet::DbaseError*>(&e)) return {dbase->number(), dbase->description()};
-  if (auto* numbered = dynamic_cast<const NumberedError*>(&e)) return {numbered->number(), numbered->what()};
-  return {3000, e.what()};
+  if (auto* refused = dynamic_cast<const UnitRefused*>(&e)) return refused->error();
+  if (auto* db = dynamic_cast<const jet::DbError*>(&e))
+    return {db->number(), db->description(), jet::refusesEveryLaterWrite(db->kind())};
+  const ErrorInfo info = ErrorInfo::from(e);
+  return {info.number != 0 ? info.number : jet::errorNumberOf(jet::ErrorKind::Other), info.description};
 }
 
 std::string errorNoText(const ImportError& error) {
@@ -44,28 +45,31 @@ bool reportError(const ImportError& error, const std::string& prefix, const std:
   if (!runningLog || !runningLog->reportsNow(error)) return false;
   runningLog->countError();
   runningLog->write(prefix + errorNoText(error) + suffix);
-  stopWhenDiskFull(error);
+  stopWhenEveryLaterWriteRefused(error);
   return true;
 }
 
-void ImportErrorLog::diskRefused(DiskRefusal refusal) {
+void ImportErrorLog::refused(RunRefusal refusal) {
   if (refusal_) return;
   refusal_ = std::move(refusal);
   stopRun();
 }
 
-bool refusesEveryLaterWrite(int errorNumber) {
-  return errorNumber == jet::errorNumberOf(jet::ErrorKind::DiskFull) ||
-         errorNumber == jet::errorNumberOf(jet::ErrorKind::ReadOnly);
+void stopWhenEveryLaterWriteRefused(const ImportError& error) {
+  if (runningLog && error.refusesEveryLaterWrite) runningLog->refused({false, error});
 }
 
-void stopWhenDiskFull(const ImportError& error) {
-  if (runningLog && refusesEveryLaterWrite(error.number)) runningLog->diskRefused({false, error});
+bool runRefused() { return runningLog && runningLog->refusal(); }
+
+void refuseUnitAfterOfficeRefusal() {
+  if (!runningLog || !runningLog->refusal() || runningLog->refusal()->log) return;
+  throw UnitRefused(runningLog->refusal()->error);
 }
 
 void checkOfficeTakesWrites(jet::Connection& office) {
   // A write that changes nothing is refused as the first real one would be,
-  // with the same words: write-protected, or found damaged when opened.
+  // with the same words: write-protected, found damaged when opened, or
+  // locked by another program.
   office.execute("DELETE FROM Client WHERE 0");
 }
 
@@ -73,29 +77,37 @@ namespace {
 
 bool meansDiskFull(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
 
-std::string logRefusedText(const std::string& logPath, int systemError) {
-  return "The log file '" + logPath + "' could not be written: " +
-         (meansDiskFull(systemError) ? std::string("the disk is full") : std::string(std::strerror(systemError)));
+}  // namespace
+
+std::string systemErrorText(int systemError) {
+  // In the program's own words whatever the workstation's language: the
+  // sentence around it is the program's.
+  const char* words = ::strerrordesc_np(systemError);
+  return words ? words : "error " + std::to_string(systemError);
 }
 
-}  // namespace
+std::string logRefusedText(const std::string& logPath, int systemError) {
+  return "The log file '" + logPath + "' could not be written: " +
+         (meansDiskFull(systemError) ? std::string("the disk is full") : systemErrorText(systemError));
+}
 
 void runsLogRefused(const std::string& logPath, int systemError) {
   if (!runningLog) return;
-  const auto kind = meansDiskFull(systemError) ? jet::ErrorKind::DiskFull : jet::ErrorKind::Other;
-  runningLog->diskRefused({true, {jet::errorNumberOf(kind), logRefusedText(logPath, systemError)}});
+  const auto kind = meansDiskFull(systemError) ? jet::ErrorKind::DiskFull : jet::ErrorKind::DiskError;
+  runningLog->refused({true, {jet::errorNumberOf(kind), logRefusedText(logPath, systemError), true}});
 }
 
-std::string stoppedAtText(const DiskRefusal& refusal) {
-  const bool readOnly = !refusal.log && refusal.error.number == jet::errorNumberOf(jet::ErrorKind::ReadOnly);
-  return readOnly ? "The import stopped at the first write the office database refused."
-                  : "The import stopped at the first write the disk refused.";
+std::string stoppedAtText(const RunRefusal& refusal) {
+  const bool byTheDisk = refusal.log || refusal.error.number == jet::errorNumberOf(jet::ErrorKind::DiskFull) ||
+                         refusal.error.number == jet::errorNumberOf(jet::ErrorKind::DiskError);
+  return byTheDisk ? "The import stopped at the first write the disk refused."
+                   : "The import stopped when the office database first refused it.";
 }
 
-std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
-                            int logError) {
-  std::string text = " " + stoppedAtText(refusal) + " " + refusal.error.description +
-                     ". By then " + soFar + " had been imported.";
+std::string refusalText(const RunRefusal& refusal, const std::string& soFar, const std::string& logPath,
+                        int logError) {
+  std::string text = " " + stoppedAtText(refusal) + " " + errorNoText(refusal.error) + ".";
+  if (!soFar.empty()) text += " By then " + soFar + " had been imported.";
   if (refusal.log) {
     text += " The log file lacks the entries from there on, its closing lines too.";
   } else if (logError) {

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace orvalis::jet {
@@ -21,6 +22,10 @@ std::string timeOfDay();
 struct ImportError {
   long number = 0;
   std::string description;
+  // The office file itself refused the work, for a cause that refuses the
+  // next write too: damaged, read-only, full, failing disk, locked past the
+  // wait (jet::refusesEveryLaterWrite).
+  bool refusesEveryLaterWrite = false;
 };
 
 // The number and description of any failure an import can meet.
@@ -29,10 +34,10 @@ ImportError importErrorOf(const std::exception& e);
 // "Error No: " + number + ". " + description.
 std::string errorNoText(const ImportError& error);
 
-// The first write of a run that the disk refused: the office's (its disk
-// is full) or the run's own log's. Every later write would be refused too,
-// so the run stops there rather than fail unit after unit.
-struct DiskRefusal {
+// What stopped a run: the first write the office refused for a cause that
+// refuses every later write too, or the first write of the run's own log
+// that failed. The run stops there rather than fail unit after unit.
+struct RunRefusal {
   bool log = false;  // the run's log file, else the office
   ImportError error;
 };
@@ -41,6 +46,8 @@ struct DiskRefusal {
 class ImportErrorLog {
  public:
   virtual ~ImportErrorLog() = default;
+  // An entry naming an error: it stays in the log whether or not the slice
+  // in hand commits.
   virtual void write(const std::string& text) = 0;
   virtual void countError() = 0;
   // False for an error this run has already reported and reports once.
@@ -49,11 +56,11 @@ class ImportErrorLog {
   virtual void stopRun() = 0;
 
   // The first refusal of the run, which stopped it; none while there is none.
-  const std::optional<DiskRefusal>& diskRefusal() const { return refusal_; }
-  void diskRefused(DiskRefusal refusal);
+  const std::optional<RunRefusal>& refusal() const { return refusal_; }
+  void refused(RunRefusal refusal);
 
  private:
-  std::optional<DiskRefusal> refusal_;
+  std::optional<RunRefusal> refusal_;
 };
 
 // The run in hand sets its log for as long as it runs.
@@ -61,33 +68,53 @@ void setRunningImportLog(ImportErrorLog* log);
 
 // Counts the error and logs `prefix + "Error No: n. description" + suffix`
 // in the run in hand; false when the run reports that error only once and
-// already has. A full disk also stops the run.
+// already has. An error that refuses every later write also stops the run.
 bool reportError(const ImportError& error, const std::string& prefix = {}, const std::string& suffix = {});
 
-// Whether the office refuses every write after this error (the error
-// number): its disk is full, or it can only be read.
-bool refusesEveryLaterWrite(int errorNumber);
+// Stops the run in hand when `error` refuses every later write.
+void stopWhenEveryLaterWriteRefused(const ImportError& error);
+// Whether a refusal has stopped the run in hand.
+bool runRefused();
 
-// Stops the run in hand when `error` is a full disk, or the office refusing
-// writes (it can only be read): every later write would be refused too.
-void stopWhenDiskFull(const ImportError& error);
+// Thrown where a unit would be stored after a write inside it was refused:
+// the unit is taken back whole, never stored in part.
+class UnitRefused : public std::runtime_error {
+ public:
+  explicit UnitRefused(ImportError error) : std::runtime_error(error.description), error_(std::move(error)) {}
+  const ImportError& error() const { return error_; }
+
+ private:
+  ImportError error_;
+};
+// Throws UnitRefused when a write the office refused has stopped the run in
+// hand: called just before a unit is stored into its slice.
+void refuseUnitAfterOfficeRefusal();
 
 // Before an import asks or writes anything: throws the jet::DbError the
-// office's first write would meet when it takes none (write-protected, or
-// found damaged and not to be worked on), naming why.
+// office's first write would meet when it takes none (write-protected,
+// found damaged and not to be worked on, locked by another program past
+// the wait), naming why.
 void checkOfficeTakesWrites(jet::Connection& office);
 // The run's log could not be written (the error number): the run stops.
 void runsLogRefused(const std::string& logPath, int systemError);
+// What the operating system's error means ("Permission denied"), in the
+// program's language.
+std::string systemErrorText(int systemError);
+// The words for a log that cannot be written: "The log file '...' could
+// not be written: the disk is full".
+std::string logRefusedText(const std::string& logPath, int systemError);
 
-// "The import stopped at the first write the disk refused." (or "the
-// office database refused", for an office that can only be read).
-std::string stoppedAtText(const DiskRefusal& refusal);
-// What the closing box adds for a run the disk stopped: what was refused,
+// "The import stopped at the first write the disk refused." (or "when the
+// office database first refused it", for an office damaged, read-only or
+// locked: a damaged one may refuse a read as well).
+std::string stoppedAtText(const RunRefusal& refusal);
+// What the closing box adds for a run a refusal stopped: what was refused,
 // that the run stopped there, how far it got (`soFar`, "3 clients, 2
-// hearing aids and 5 tests"), and whether its log is whole: `logError`,
-// the error of the first log write refused (0 when none was).
-std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
-                            int logError);
+// hearing aids and 5 tests"; empty when the run stored nothing, which the
+// closing text says), and whether its log is whole: `logError`, the error
+// of the first log write refused (0 when none was).
+std::string refusalText(const RunRefusal& refusal, const std::string& soFar, const std::string& logPath,
+                        int logError);
 // "3 clients, 2 hearing aids and 5 tests".
 std::string importedSoFarText(int clients, int aids, int tests);
 

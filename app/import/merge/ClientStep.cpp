@@ -293,7 +293,7 @@ void importClients(MergeDatabases& dbs) {
         if (tests.dsl) importClientDSLTests(dbs, imported, mapped);
       }
       copyHeldRowsOfUnit(dbs);
-      unit.commit();
+      CommitSlices::storeUnit(unit);
       const std::string markedDeleted = first + " " + last + " (Client Code: " + std::to_string(existing) + ")";
       if (deletion == DeletionAtSource::Mark) state.clientsMarkedDeleted.push_back(markedDeleted);
       // Should the slice's commit fail, the client goes as a failed unit goes.

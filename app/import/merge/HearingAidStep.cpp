@@ -105,7 +105,7 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     importRepairs(dbs, sourceAid, newAid);
     if (withTests) importAidTests(dbs, sourceAid, newAid, owner, choices);
     copyHeldRowsOfUnit(dbs);
-    unit.commit();
+    CommitSlices::storeUnit(unit);
     slices.unitDone("The hearing aid '" + name + ": " + serial + "' (Imported Aid Code: " + std::to_string(sourceAid) + ")",
                     forgetAid);
   } catch (const std::exception& e) {
@@ -174,7 +174,7 @@ void importHearingAids(MergeDatabases& dbs) {
         modelCode = insertLeavingOutRefused(dbs, "HearingAid", fields, sourceModel, refused);
       }
       for (const auto& r : refused) reportError(r, "Aid Import: ", ". Model: " + name + ". ");
-      unit.commit();
+      CommitSlices::storeUnit(unit);
       slices.unitDone("The hearing aid model '" + name + "' with its aids", [countersBefore, modelStored] {
         restoreCounters(countersBefore);
         *modelStored = false;
@@ -190,6 +190,7 @@ void importHearingAids(MergeDatabases& dbs) {
                                                 {jet::Value(static_cast<long long>(sourceModel))})) {
       slices.betweenUnits();
       if (!*modelStored) break;  // its aids have no model to join
+      if (runRefused()) break;   // every aid would be refused as the last write was
       importAid(dbs, slices, aid, name, existing, modelCode, withTests, choices);
     }
   }

@@ -24,7 +24,7 @@ namespace {
 // The merge's log and error counter, for the errors its steps report.
 class MergeErrorLog : public ImportErrorLog {
  public:
-  void write(const std::string& text) override { writeImportLog(text); }
+  void write(const std::string& text) override { mergeImport().log.writeErrorEntry(text); }
   void countError() override { count(kErrors); }
   void stopRun() override { mergeImport().importCancelFlag = true; }
 };
@@ -69,19 +69,25 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   if (state.window) state.window->setBusyPointer(true);
   state.startRun();
   state.importLogPath = mergeImportLogPath();
-  if (!state.log.open(state.importLogPath)) {
+  const std::string currentPath = shellState().currentDatabasePath;
+  const auto logRefused = openRunLog(state.log, state.importLogPath, [&] {
+    writeImportLog("     *     ");
+    writeImportLog(std::string(43, '*'));
+    writeImportLog("NEW Orvalis Database Import Operation. Date: " + today() + ". Time: " + timeOfDay() + ".");
+    writeImportLog("From: " + sourcePath + " (Orvalis Database) - To: " + currentPath +
+                   ". (The current Orvalis Database) ");
+    writeImportLog(" *     *    * ");
+  });
+  if (logRefused) {
     // Without its log the run would leave no record of what it changed.
     showImportIdle();
     showImportProgress("The Import operation is interrupted and terminated with an error...");
     if (state.window) state.window->setBusyPointer(false);
-    throw jet::DbError(jet::ErrorKind::ReadOnly, "The log file '" + state.importLogPath + "' cannot be opened");
+    messageBox("ImpOrvalis_DB_Error: " + std::to_string(logRefused->number) + ": " + logRefused->description +
+                   ". Nothing was imported: the import does not run without its log.",
+               BoxButtons::OK);
+    return;
   }
-  const std::string currentPath = shellState().currentDatabasePath;
-  writeImportLog("     *     ");
-  writeImportLog(std::string(43, '*'));
-  writeImportLog("NEW Orvalis Database Import Operation. Date: " + today() + ". Time: " + timeOfDay() + ".");
-  writeImportLog("From: " + sourcePath + " (Orvalis Database) - To: " + currentPath + ". (The current Orvalis Database) ");
-  writeImportLog(" *     *    * ");
   showImportRunning();
   yieldToWindow();
   const bool allOffice = currentChoices().allOfficeData;
@@ -119,8 +125,6 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   auto fast = std::make_unique<jet::FastCommits>(*current, [&state] { return state.log.sync(); });
   MergeErrorLog errorLog;
   setRunningImportLog(&errorLog);
-  // A log the disk refused already in its header stops the run as later.
-  if (state.log.writeError()) runsLogRefused(state.importLogPath, state.log.writeError());
   // A newer source may hold columns this database lacks: the copy leaves
   // them out, and the log says which.
   try {
@@ -153,12 +157,12 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     } catch (const std::exception& e) {
       const ImportError error = importErrorOf(e);
       writeImportLog(" ----------------------");
-      writeImportLog(std::string(step.errorEntry) + " " + errorNoText(error));
-      stopWhenDiskFull(error);
+      state.log.writeErrorEntry(std::string(step.errorEntry) + " " + errorNoText(error));
+      stopWhenEveryLaterWriteRefused(error);
     }
   }
-  // After the disk refused a write the fix-up could only fail too.
-  if (!errorLog.diskRefusal()) {
+  // After the office refused a write the fix-up could only fail too.
+  if (!errorLog.refusal()) {
     try {
       fixUpAidCodes(dbs);
     } catch (const std::exception& e) {
@@ -172,7 +176,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   state.log.holdWhileOpen(nullptr);
   bool interrupted = state.importCancelFlag;
   if (interrupted) writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
-  if (const auto& refusal = errorLog.diskRefusal()) writeImportLog(stoppedAtText(*refusal));
+  if (const auto& refusal = errorLog.refusal()) writeImportLog(stoppedAtText(*refusal));
   writeCounterSummary();
   writeImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
   writeImportLog(std::string(54, '-'));
@@ -184,14 +188,18 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   setRunningImportLog(nullptr);
   showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
                                  : "The Import operation is completed...");
-  std::string closing =
-      importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]) +
-      markedDeletedText(state.clientsMarkedDeleted);
-  if (const auto& refusal = errorLog.diskRefusal()) {
-    const auto& c = state.counters;
-    const std::string soFar = importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]);
-    closing += diskRefusalText(*refusal, soFar, state.importLogPath, state.log.writeError());
+  const auto& c = state.counters;
+  const bool storedAny = c[kClients] + c[kModels] + c[kAids] + c[kAudioTests] + c[kAidTests] + c[kDslTests] +
+                             c[kManufacturers] + c[kInstruments] + c[kPersonnel] >
+                         0;
+  std::string closing = importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, c[kErrors]) +
+                        markedDeletedText(state.clientsMarkedDeleted);
+  if (const auto& refusal = errorLog.refusal()) {
+    const std::string soFar =
+        storedAny ? importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]) : "";
+    closing += refusalText(*refusal, soFar, state.importLogPath, state.log.writeError());
   }
+  closing += nothingImportedText(storedAny, interrupted, c[kErrors]);
   showImportIdle();
   if (state.window) state.window->setBusyPointer(false);
   messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");

@@ -60,7 +60,7 @@ void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {
           reportError(r, {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
                                  " was added without the refused value.");
       }
-      unit.commit();
+      CommitSlices::storeUnit(unit);
       (state.*table.map).record(imported, current);
       slices.unitDone(std::string(table.table) + " row " + std::to_string(imported), [&table, imported, countersBefore] {
         auto& state = mergeImport();

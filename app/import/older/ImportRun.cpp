@@ -183,7 +183,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // Of a client found here nothing of the row is stored.
       if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
-      unit.commit();
+      CommitSlices::storeUnit(unit);
       if (firstOfCode && code > 0) state.oldClientWentTo(client.CCode, code);
       // Should the slice's commit fail, the client goes as a failed one goes:
       // not counted, and its aids stay out with it.
@@ -247,7 +247,7 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
         importOldAidTests(old, office, code, aid.ACode);
       else
         logAidTestsNotImported(old, aid.ACode);
-      unit.commit();
+      CommitSlices::storeUnit(unit);
       slices.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")",
                       [countersBefore, code] {
                         orvadosImport().restoreCounters(countersBefore);
@@ -392,15 +392,27 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   state.resetRun();
   state.importSourceDir = sourceDir;
   state.importLogPath = orvadosImportLogPath();
-  openOrvadosImportLog();
-
-  writeOrvadosImportLog("     *     ");
-  for (int i = 0; i < 3; ++i) writeOrvadosImportLog(std::string(43, '*'));
-  writeOrvadosImportLog("NEW Orvados Database Import Operation. Date: " + today() + ". Time: " + timeOfDay() + ".");
   const std::string currentPath = shellState().currentDatabasePath;
-  writeOrvadosImportLog("From: " + sourceDir + " (Orvados Database) - To: " + currentPath +
-                        ". (The current Orvalis Database) ");
-  writeOrvadosImportLog(" *     *    * ");
+  // Checked before anything is written to the office: the run does not go
+  // without its log, which is all that says what it changed.
+  if (const auto logRefused = openRunLog(state.log, state.importLogPath, [&] {
+        writeOrvadosImportLog("     *     ");
+        for (int i = 0; i < 3; ++i) writeOrvadosImportLog(std::string(43, '*'));
+        writeOrvadosImportLog("NEW Orvados Database Import Operation. Date: " + today() + ". Time: " + timeOfDay() +
+                              ".");
+        writeOrvadosImportLog("From: " + sourceDir + " (Orvados Database) - To: " + currentPath +
+                              ". (The current Orvalis Database) ");
+        writeOrvadosImportLog(" *     *    * ");
+      })) {
+    setImportStopped();
+    showImportProgress("The Import operation is interrupted and terminated with an error...");
+    if (state.window) state.window->setBusyPointer(false);
+    messageBox("An error occured before Starting to Import the Orvados database. " + logRefused->description +
+                   ". Nothing was imported: the import does not run without its log. Error No: " +
+                   std::to_string(logRefused->number),
+               BoxButtons::OK);
+    return;
+  }
 
   setImportRunning();
   yieldToWindow();
@@ -446,7 +458,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
 
   bool interrupted = state.importCancelFlag == -1;
   if (interrupted) writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
-  if (const auto& refusal = errorLog.diskRefusal()) writeOrvadosImportLog(stoppedAtText(*refusal));
+  if (const auto& refusal = errorLog.refusal()) writeOrvadosImportLog(stoppedAtText(*refusal));
   writeClosingEntries();
   // Nothing is said done before the disk holds it.
   if (!syncImportToDisk(state.log, state.importLogPath, *fast)) interrupted = true;
@@ -454,10 +466,16 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
                                  : "The Import operation is completed...");
   std::string closing = importClosingText("Orvados", sourceDir, state.importLogPath, interrupted, state.impErrorCount);
-  if (const auto& refusal = errorLog.diskRefusal())
-    closing += diskRefusalText(*refusal, importedSoFarText(state.impClientCount, state.impAidCount,
-                                                           state.impAudTestCount + state.impAidTestCount),
-                                 state.importLogPath, state.log.writeError());
+  const bool storedAny = state.impClientCount + state.impAidModelCount + state.impAidCount + state.impAudTestCount +
+                             state.impAidTestCount >
+                         0;
+  if (const auto& refusal = errorLog.refusal())
+    closing += refusalText(*refusal,
+                           storedAny ? importedSoFarText(state.impClientCount, state.impAidCount,
+                                                         state.impAudTestCount + state.impAidTestCount)
+                                     : "",
+                           state.importLogPath, state.log.writeError());
+  closing += nothingImportedText(storedAny, interrupted, state.impErrorCount);
   setImportStopped();
   if (state.window) state.window->setBusyPointer(false);
   old.reset();

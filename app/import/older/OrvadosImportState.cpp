@@ -63,11 +63,6 @@ OrvadosImportState& orvadosImport() {
 
 std::string orvadosImportLogPath() { return (programFolder() / "ImportOrvadosDB.txt").string(); }
 
-void openOrvadosImportLog() {
-  auto& state = orvadosImport();
-  state.log.open(state.importLogPath);
-}
-
 void closeOrvadosImportLog() { orvadosImport().log.close(); }
 
 void writeOrvadosImportLog(const std::string& text) { orvadosImport().log.write(text); }
@@ -99,7 +94,7 @@ void yieldToWindow() {
   if (state.window) state.window->processEvents();
 }
 
-void OrvadosErrorLog::write(const std::string& text) { writeOrvadosImportLog(text); }
+void OrvadosErrorLog::write(const std::string& text) { orvadosImport().log.writeErrorEntry(text); }
 
 void OrvadosErrorLog::countError() { ++orvadosImport().impErrorCount; }
 

@@ -121,8 +121,6 @@ extern const std::array<const char*, 8> kCounterCaptions;
 // The log file of the import: the program folder + "ImportOrvadosDB.txt".
 std::string orvadosImportLogPath();
 
-// Opens the log for appending; a failure leaves the run without a log.
-void openOrvadosImportLog();
 void closeOrvadosImportLog();
 // One entry: the line "* * *", then the text, each ended by CR LF. While
 // units are open the entry is held with their others and written with

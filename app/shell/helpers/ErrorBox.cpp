@@ -1,12 +1,18 @@
 // The shared error box.
 #include "shell/helpers/ErrorBox.h"
 
+#include "jet/DbError.h"
+#include "jet/DbaseFolder.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis {
 
 ErrorInfo ErrorInfo::from(const std::exception& e) {
   if (auto* numbered = dynamic_cast<const NumberedError*>(&e)) return {numbered->number(), numbered->what()};
+  // The office's own errors carry their numbers too: a save refused by a
+  // lock says 3218, by a full disk 3026.
+  if (auto* db = dynamic_cast<const jet::DbError*>(&e)) return {db->number(), db->description()};
+  if (auto* dbase = dynamic_cast<const jet::DbaseError*>(&e)) return {dbase->number(), dbase->description()};
   return {0, e.what()};
 }
 

@@ -13,6 +13,7 @@
 namespace orvalis {
 
 // A trapped error: its number (0 when it has none) and its description.
+// Every box that shows an error's number takes it from here.
 struct ErrorInfo {
   long number = 0;
   std::string description;
