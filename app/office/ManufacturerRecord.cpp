@@ -4,6 +4,7 @@
 #include "office/KindRecords.h"
 #include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
+#include "office/OthersLike.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::office {
@@ -37,17 +38,17 @@ bool ManufacturerRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
+    const auto ask = [&](const db::RowAsRead&) -> std::optional<db::StillAsShown> {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
       const std::string sameName = db::sameTexts({{"ManName", typedName(c().text("ComName"))}}, params);
-      params.push_back(exclude);
-      if (!db().query("SELECT 1 FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 AND ManCode <> ? LIMIT 1", params)
-               .empty()) {
-        messageBox(" Another Manufacturer already have the same  name. Can Not Save!", BoxIcon::Exclamation,
-                   "Warning!");
-        return false;
-      }
+      db::StillAsShown answered;
+      if (!refuseForOthers(db(), othersLike("manufacturer", "Manufacturer", "ManCode", "ManDel", sameName, params, exclude),
+                           " Another Manufacturer already have the same  name. Can Not Save!", answered))
+        return std::nullopt;
+      return answered;
+    };
+    const bool written = saveRecord("manufacturer", ask, [&](const db::RowAsRead& asRead) {
       code = writeRecord(asRead, boundFields(asRead));
       return true;
     });

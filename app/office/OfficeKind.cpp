@@ -78,7 +78,7 @@ std::int64_t OfficeKind::writeRecord(const db::RowAsRead& asRead, const std::vec
   return asRead.key();
 }
 
-bool OfficeKind::saveRecord(const std::string& recordName,
+bool OfficeKind::saveRecord(const std::string& recordName, const KindQuestions& ask,
                             const std::function<bool(const db::RowAsRead&)>& write) {
   if (!adding && !source().currentRow()) {
     // The row went from the table after the tab showed it.
@@ -86,7 +86,8 @@ bool OfficeKind::saveRecord(const std::string& recordName,
     return false;
   }
   const db::RowAsRead asRead = rowAsRead();
-  const SaveResult result = saveOverRowAsRead(db(), asRead, recordName, [&] { return write(asRead); });
+  const SaveResult result =
+      saveOverRowAsRead(db(), asRead, recordName, [&] { return ask(asRead); }, [&] { return write(asRead); });
   // The other user's record, read again and shown; the typing here goes.
   if (result == SaveResult::Reload) source().findKey(asRead.key());
   return result == SaveResult::Written;
