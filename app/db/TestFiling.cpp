@@ -4,6 +4,7 @@
 
 #include "db/RecordRows.h"
 #include "db/SameStoredTest.h"
+#include "jet/ConnectionRegistry.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 
@@ -54,10 +55,13 @@ struct TestPrint {
   std::vector<KindFingerprint> rows;
 };
 
-// The tests this connection's windows show, as they showed them.
-struct TestsAsShown {
-  std::map<std::int64_t, TestPrint> tests;
-};
+// The tests this program's windows show, as they showed them, by office
+// file: a connection closes when no window holds it, the windows' tests
+// stay shown.
+std::map<std::int64_t, TestPrint>& testsAsShown(jet::Connection& db) {
+  static std::map<std::string, std::map<std::int64_t, TestPrint>> offices;
+  return offices[jet::ConnectionRegistry::canonicalKey(db.path())];
+}
 
 const RowKind& testRows() {
   static const RowKind kind = testsBy("TstCode");
@@ -78,7 +82,7 @@ void stillAsPrinted(StillAsShown& shown, const TestPrint& print) {
 }
 
 void keep(jet::Connection& db, std::int64_t tstCode, std::optional<TestPrint> print) {
-  auto& tests = db.attached<TestsAsShown>().tests;
+  auto& tests = testsAsShown(db);
   if (print) tests.insert_or_assign(tstCode, std::move(*print));
   else tests.erase(tstCode);
 }
@@ -109,12 +113,12 @@ std::optional<jet::Row> storedTestToShow(jet::Connection& db, std::int64_t tstCo
 }
 
 bool testKeptAsShown(jet::Connection& db, std::int64_t tstCode) {
-  return db.attached<TestsAsShown>().tests.count(tstCode) > 0;
+  return testsAsShown(db).count(tstCode) > 0;
 }
 
 bool writeTestAsFiled(jet::Connection& db, const TestFiling& filing, const std::function<void()>& write,
                       const std::string& notDone, const std::string& after) {
-  auto& shownTests = db.attached<TestsAsShown>().tests;
+  auto& shownTests = testsAsShown(db);
   // The stored test as this program showed it, or as it was stored when the
   // person chose to save over another user's change.
   std::optional<TestPrint> expected;

@@ -42,8 +42,8 @@ struct TestFiling {
 // A stored test as a window of this program last read or wrote it: its
 // Test row and every row under it. Another workstation may change the test
 // while the window shows it (a colleague moves its date, retypes a level);
-// a save over it then asks first. Kept per connection, for the one window
-// that shows the test.
+// a save over it then asks first. Kept per office file, for the one window
+// of this program that shows the test.
 //
 // Every window that opens a stored test says so here before it reads the
 // test; every save through writeTestAsFiled keeps the test as it wrote it.

@@ -402,6 +402,10 @@ void testMenuFollowsSave(const SavedTest& saved) {
   TestMenuState& state = testMenuState();
   const std::optional<LineSeen> clientLine = selectedLine(state.clientOutline);
   const std::optional<LineSeen> aidLine = selectedLine(state.aidOutline);
+  // The records the menu's fields show stay shown, as the lines the person
+  // stood on stay selected: New and Open go on acting on what he chose.
+  const std::optional<std::int64_t> clientShown = state.data1.currentCode("CliCode");
+  const std::optional<std::int64_t> aidShown = state.data2.currentCode("CliAidCode");
   if (saved.aid) {
     PosAidOutline();
     ExpandAidNode(*saved.aid);
@@ -411,14 +415,12 @@ void testMenuFollowsSave(const SavedTest& saved) {
     PosCliTestNode(*saved.aid);
     if (!stoodOnALine || state.clientOutline.selected() >= 0) rebuildClientOutline();
   } else {
-    if (saved.client) {
-      ShowInCliOutline(*saved.client);
-      state.data1.findFirst("CliCode", *saved.client);
-    } else {
-      rebuildClientOutline();
-    }
+    if (saved.client) ShowInCliOutline(*saved.client);
+    else rebuildClientOutline();
     PosAidOutline();
   }
+  if (clientShown) state.data1.findFirst("CliCode", *clientShown);
+  if (aidShown) state.data2.findFirst("CliAidCode", *aidShown);
   selectAgain(state.clientOutline, clientLine, saved.test);
   selectAgain(state.aidOutline, aidLine, saved.test);
   // The window's lines must be the rebuilt ones, or a click on an old line
