@@ -4,7 +4,6 @@
 #include "office/ManufacturerLookup.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
-#include "office/OthersLike.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
 
@@ -53,15 +52,9 @@ bool AidModelRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const auto ask = [&](const db::RowAsRead&) -> std::optional<db::StillAsShown> {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      jet::Params params;
-      const std::string sameName = db::sameTexts({{"AidModel", typedName(c().text("model"))}}, params);
-      db::StillAsShown answered;
-      if (!refuseForOthers(db(), othersLike("hearing aid model", "HearingAid", "AidCode", "AidDel", sameName, params, exclude),
-                           " You have chosen an existing model name. Duplicate models are not allowed!", answered))
-        return std::nullopt;
-      return answered;
+    const auto ask = [&](const db::RowAsRead&) {
+      return refusedForSameNames({{"AidModel", typedName(c().text("model"))}},
+                                 " You have chosen an existing model name. Duplicate models are not allowed!");
     };
     const bool written = saveRecord("hearing aid model", ask, [&](const db::RowAsRead& asRead) {
       std::vector<jet::Field> fields = boundFields(asRead);

@@ -3,7 +3,6 @@
 #include "office/KindRecords.h"
 #include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
-#include "office/OthersLike.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
@@ -75,15 +74,10 @@ bool InstrumentRecord::save() {
   std::int64_t code = 0;
   try {
     const auto ask = [&](const db::RowAsRead&) -> std::optional<db::StillAsShown> {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      jet::Params params;
-      const std::string same =
-          db::sameTexts({{"InsModel", c().text("TModel")}, {"InsSerialNo", c().text("TSerialNo")}}, params);
-      db::StillAsShown answered;
-      if (!refuseForOthers(db(), othersLike("test instrument", "Instrument", "InsCode", "InsDel", same, params, exclude),
-                           " Another Instrument already have the same information as name and Serial #:Can Not Save!",
-                           answered))
-        return std::nullopt;
+      std::optional<db::StillAsShown> answered =
+          refusedForSameNames({{"InsModel", c().text("TModel")}, {"InsSerialNo", c().text("TSerialNo")}},
+                              " Another Instrument already have the same information as name and Serial #:Can Not Save!");
+      if (!answered) return std::nullopt;
       static const char* const kDateNames[] = {"You should enter 'Instrument manufactured date' in this format: '",
                                                "You should enter 'Instrument calibration date' in this format: '"};
       for (int i = 0; i < 2; ++i)

@@ -4,7 +4,6 @@
 #include "office/KindRecords.h"
 #include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
-#include "office/OthersLike.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::office {
@@ -38,15 +37,9 @@ bool ManufacturerRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const auto ask = [&](const db::RowAsRead&) -> std::optional<db::StillAsShown> {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      jet::Params params;
-      const std::string sameName = db::sameTexts({{"ManName", typedName(c().text("ComName"))}}, params);
-      db::StillAsShown answered;
-      if (!refuseForOthers(db(), othersLike("manufacturer", "Manufacturer", "ManCode", "ManDel", sameName, params, exclude),
-                           " Another Manufacturer already have the same  name. Can Not Save!", answered))
-        return std::nullopt;
-      return answered;
+    const auto ask = [&](const db::RowAsRead&) {
+      return refusedForSameNames({{"ManName", typedName(c().text("ComName"))}},
+                                 " Another Manufacturer already have the same  name. Can Not Save!");
     };
     const bool written = saveRecord("manufacturer", ask, [&](const db::RowAsRead& asRead) {
       code = writeRecord(asRead, boundFields(asRead));

@@ -1,8 +1,10 @@
 #include "office/OfficeKind.h"
 
+#include "db/QueryBuilder.h"
 #include "db/TextDates.h"
 #include "office/ManufacturerLookup.h"
 #include "office/OfficeManager.h"
+#include "office/OthersLike.h"
 #include "shell/ShellState.h"
 #include "shell/MessageBox.h"
 #include "jet/Transaction.h"
@@ -91,6 +93,21 @@ bool OfficeKind::saveRecord(const std::string& recordName, const KindQuestions& 
   // The other user's record, read again and shown; the typing here goes.
   if (result == SaveResult::Reload) source().findKey(asRead.key());
   return result == SaveResult::Written;
+}
+
+std::optional<db::StillAsShown> OfficeKind::refusedForSameNames(
+    const std::vector<std::pair<const char*, std::string>>& names, const std::string& refusal) {
+  std::vector<db::SameText> texts;
+  for (const auto& [column, typed] : names) texts.push_back({column, typed});
+  jet::Params params;
+  const std::string same = db::sameTexts(texts, params);
+  const db::RecordSourceDefinition& d = source().definition();
+  const std::int64_t shown = adding ? -1 : source().currentKey().value_or(-1);
+  db::StillAsShown answered;
+  if (!refuseForOthers(db(), othersLike(recordName(), d.table, d.keyColumn, d.deleteFlag, same, params, shown), refusal,
+                       answered))
+    return std::nullopt;
+  return answered;
 }
 
 bool textDiffers(const std::string& box, const jet::Value& stored) {

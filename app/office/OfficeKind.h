@@ -90,6 +90,12 @@ class OfficeKind {
   using KindQuestions = std::function<std::optional<db::StillAsShown>(const db::RowAsRead&)>;
   bool saveRecord(const std::string& recordName, const KindQuestions& ask,
                   const std::function<bool(const db::RowAsRead&)>& write);
+  // The refusal of a record whose names (compared as the office compares
+  // names) another live record of the kind holds, the one shown aside: the
+  // refusal said and nothing, or that there is none, for the save's
+  // transaction to check again. Throws jet::DbError.
+  std::optional<db::StillAsShown> refusedForSameNames(const std::vector<std::pair<const char*, std::string>>& names,
+                                                      const std::string& refusal);
   FormControls& c();
   jet::Connection& db();
   // After a save that wrote `code`: a new record leaves adding mode, and the

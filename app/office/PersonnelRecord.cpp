@@ -3,7 +3,6 @@
 #include "office/KindRecords.h"
 #include "office/OfficeDeletes.h"
 #include "office/OfficeManager.h"
-#include "office/OthersLike.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
@@ -89,15 +88,11 @@ bool PersonnelRecord::save() {
   std::int64_t code = 0;
   try {
     const auto ask = [&](const db::RowAsRead& asRead) -> std::optional<db::StillAsShown> {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       // The database compares the names letter case aside, for every letter.
-      jet::Params params;
-      const std::string sameName =
-          db::sameTexts({{"PerName", c().text("PName")}, {"PerLastName", c().text("PLastName")}}, params);
-      db::StillAsShown answered;
-      if (!refuseForOthers(db(), othersLike("personnel record", "Personel", "PerCode", "PerDel", sameName, params, exclude),
-                           " Another Personel already have the same full name: Can Not Save!", answered))
-        return std::nullopt;
+      std::optional<db::StillAsShown> answered =
+          refusedForSameNames({{"PerName", c().text("PName")}, {"PerLastName", c().text("PLastName")}},
+                              " Another Personel already have the same full name: Can Not Save!");
+      if (!answered) return std::nullopt;
       if (!checkSocSecFormat(c().text("SSec(1)"))) {
         messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
         return std::nullopt;

@@ -398,8 +398,11 @@ void rebuildClientOutline() {
 }  // namespace
 
 void testMenuFollowsSave(const SavedTest& saved) {
-  if (!shellState().testMenuLoaded) return;
   TestMenuState& state = testMenuState();
+  // A menu never opened has nothing to follow (it reads the office when it
+  // opens), but for the client outline a client's own test rebuilds.
+  const bool clientsOwnTest = saved.client && !saved.aid;
+  if (!clientsOwnTest && state.data1.source().sql.empty() && state.data2.source().sql.empty()) return;
   const std::optional<LineSeen> clientLine = selectedLine(state.clientOutline);
   const std::optional<LineSeen> aidLine = selectedLine(state.aidOutline);
   // The records the menu's fields show stay shown, as the lines the person

@@ -87,7 +87,8 @@ struct SavedTest {
 // the line it was on when that line is still listed, else it goes to the
 // saved test's line when listed, else to none; the lines above it are
 // expanded, so that Open and Delete act on the line the person sees.
-// Nothing when the test menu is not open: it reads the office when it opens.
+// Nothing but a client's own outline when the test menu was never opened:
+// it reads the office when it opens.
 void testMenuFollowsSave(const SavedTest& saved);
 
 // The TstTypeNo of a stored test; 0 when there is none.

@@ -200,14 +200,11 @@ TEST_F(AudioStore, SavingTwiceKeepsOneSetOfCurvesAndSaveAsNewLeavesTheFirstTest)
 }
 
 TEST_F(AudioStore, ASavedNewTestIsListedInTheTestMenusClientOutline) {
-  // The test menu is open behind the audiogram window.
-  shellState().testMenuLoaded = true;
   fillSampleTest();
   ASSERT_TRUE(AudioSave(screen, state));
   const auto& outline = navigator::testMenuState().clientOutline;
   EXPECT_GE(outline.find(3, state.currentTestCode), 0);
   EXPECT_EQ(boxes.count(), 0u);
-  shellState().testMenuLoaded = false;
 }
 
 TEST_F(AudioStore, ConvertedTargetHeaderWordFollowsTheRule) {

@@ -111,6 +111,24 @@ class TestSaveRoad : public FreshLinkRoad {
     return w && newAidTest(launcherItem) && trigger(w, "mnuGet") ? w : nullptr;
   }
 
+  // The program started with the analyzer the kind needs (kept in
+  // `analyzer`), the kind's window opened and its test stored by its Save,
+  // the window going on showing it: the window, with storedTest_ the test;
+  // null when a step failed.
+  QWidget* storedTestOnScreen(const TestSave& kind, std::unique_ptr<testing::RoadInstrument>& analyzer) {
+    if (kind.model) analyzer = instrument(kFreshFolderCom, kind.model, kind.analyzerOptions);
+    start();
+    QWidget* window = kind.open(*this);
+    if (!window) return nullptr;
+    // An opener that saved already has named the test.
+    if (!storedTest_) {
+      if (!trigger(window, kind.save) && !click(window, kind.save)) return nullptr;
+      letEventsRun();
+      storedTest_ = db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
+    }
+    return storedTest_ > 0 ? window : nullptr;
+  }
+
   std::int64_t bob_ = 0;
   std::int64_t storedTest_ = 0;
 };
@@ -324,17 +342,8 @@ TEST_P(EachKindOverAChangedTest, IsSaidAndTheAnswerDecides) {
   const SaveOverAChangedTest& over = GetParam();
   const TestSave& kind = kindNamed(over.kind);
   std::unique_ptr<testing::RoadInstrument> analyzer;
-  if (kind.model) analyzer = instrument(kFreshFolderCom, kind.model, kind.analyzerOptions);
-  start();
-  QPointer<QWidget> window = kind.open(*this);
+  QPointer<QWidget> window = storedTestOnScreen(kind, analyzer);
   ASSERT_NE(window, nullptr) << said();
-  // The first save stores the test the window goes on showing.
-  if (!storedTest_) {
-    ASSERT_TRUE(trigger(window, kind.save) || click(window, kind.save)) << kind.save;
-    letEventsRun();
-    storedTest_ = db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
-  }
-  ASSERT_GT(storedTest_, 0) << said();
   colleagueWrites(over.colleague);
   const std::string colleagues = storedTest();
   ASSERT_TRUE(over.change(window));
@@ -425,16 +434,7 @@ class EachKindOfSaveInTheTestMenu : public TestMenuAfterTheSave, public ::testin
 TEST_P(EachKindOfSaveInTheTestMenu, ListsTheTestAsStored) {
   const TestSave& save = GetParam();
   std::unique_ptr<testing::RoadInstrument> analyzer;
-  if (save.model) analyzer = instrument(kFreshFolderCom, save.model, save.analyzerOptions);
-  start();
-  QPointer<QWidget> window = save.open(*this);
-  ASSERT_NE(window, nullptr) << said();
-  if (!storedTest_) {
-    ASSERT_TRUE(trigger(window, save.save) || click(window, save.save)) << save.save;
-    letEventsRun();
-    storedTest_ = db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
-  }
-  ASSERT_GT(storedTest_, 0) << said();
+  ASSERT_NE(storedTestOnScreen(save, analyzer), nullptr) << said();
   const std::vector<MenuLine> lines = linesOf(storedTest_);
   ASSERT_FALSE(lines.empty()) << "the test menu does not list the saved test";
   for (const MenuLine& line : lines)
@@ -467,14 +467,9 @@ class EachDateRetypedInTheTestMenu : public TestMenuAfterTheSave, public ::testi
 
 TEST_P(EachDateRetypedInTheTestMenu, ShowsTheNewDateAndOpensTheTest) {
   const TestSave& save = ColleagueChangedTheStoredTest::kindNamed(GetParam().kind);
-  start();
-  QPointer<QWidget> window = save.open(*this);
+  std::unique_ptr<testing::RoadInstrument> none;
+  QPointer<QWidget> window = storedTestOnScreen(save, none);
   ASSERT_NE(window, nullptr) << said();
-  if (!storedTest_) {
-    ASSERT_TRUE(trigger(window, save.save)) << save.save;
-    storedTest_ = db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
-  }
-  ASSERT_GT(storedTest_, 0) << said();
   ASSERT_TRUE(GetParam().retype(window));
   boxes_.clear();
   ASSERT_TRUE(trigger(window, save.save)) << save.save;
@@ -547,6 +542,58 @@ TEST_F(ColleagueBeforeTheSaveAtTheBoxes, AnAudiogramOfADeletedClientIsRefusedAnd
   ASSERT_TRUE(trigger(audiogram, "Mnuaudexit"));
   ASSERT_TRUE(waitUntil([&] { return !audiogram || !audiogram->isVisible(); })) << op_->said();
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE ? > 0", 1), 0);
+}
+
+// An audiogram saved, a level of it retyped at the other desk, another
+// level typed here and Save: the box asks, its No keeps the colleague's
+// level; the window still shows what was typed here. The box is kept as a
+// picture (build/test-artefacts/colleague-before-the-save).
+TEST_F(ColleagueBeforeTheSaveAtTheBoxes, AnAudiogramAColleagueChangedIsAskedAboutAndKeptOnNo) {
+  QPointer<QWidget> audiogram = startAtTheAudiogramOfANewClientTest();
+  ASSERT_NE(audiogram, nullptr);
+  ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
+  ASSERT_TRUE(trigger(audiogram, "mnuaudsave"));
+  letEventsRun();
+  const std::int64_t test = db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
+  ASSERT_GT(test, 0) << op_->said();
+  const std::string retyped =
+      "UPDATE CurveData SET CurDatYVal = 95 WHERE rowid = (SELECT MIN(d.rowid) FROM CurveData d JOIN CurveParam p "
+      "ON p.CurCode = d.CurCode WHERE p.TstCode = " + std::to_string(test) + " AND d.CurDatYVal IS NOT NULL)";
+  ASSERT_TRUE(testing::commitFromAnotherProcess(db::currentDatabase()->path(), {retyped}));
+  auto* right = findControl<QTableWidget>(audiogram, "CrvGrid2");
+  ASSERT_NE(right, nullptr);
+  right->setCurrentCell(3, 1);
+  typeKeys(right, "30\r");
+  const testing::ShownWindow typed = testing::shownIn(audiogram);
+
+  const std::filesystem::path pictures = testing::artefactFolder("colleague-before-the-save");
+  op_->beforeAnswer = [&](QMessageBox& box) {
+    if (box.text().startsWith("Another user has changed this test"))
+      box.grab().save(QString::fromStdString((pictures / "changed-test-box.png").string()));
+  };
+  op_->answer("Another user has changed this test", "No");
+  ASSERT_TRUE(trigger(audiogram, "mnuaudsave"));
+  ASSERT_TRUE(waitUntil([&] {
+    const OperatorAtTheBoxes::SeenBox* asked = op_->first("Another user has changed this test");
+    return asked && !asked->answer.empty();
+  })) << op_->said();
+  letEventsRun();
+  EXPECT_EQ(op_->first("Another user has changed this test")->text, db::kTestChangedText);
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = ? "
+                      "AND d.CurDatYVal = 95",
+                      test),
+            1);
+  ASSERT_TRUE(audiogram->isVisible());
+  EXPECT_EQ(testing::shownDifferences(typed, testing::shownIn(audiogram)), "");
+
+  // Exit asks about the changes; No lets them go, the colleague's test stays.
+  op_->answer("Do you want to save the changes?", "No");
+  ASSERT_TRUE(trigger(audiogram, "Mnuaudexit"));
+  ASSERT_TRUE(waitUntil([&] { return !audiogram || !audiogram->isVisible(); })) << op_->said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = ? "
+                      "AND d.CurDatYVal = 95",
+                      test),
+            1);
 }
 
 }  // namespace
