@@ -45,7 +45,8 @@ bool AidModelRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  if (typedName(c().text("model")).empty()) {
+  trimTypedNames();
+  if (c().text("model").empty()) {
     messageBox("Hearing Aid: Model and Type; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -53,7 +54,7 @@ bool AidModelRecord::save() {
   std::int64_t code = 0;
   try {
     const auto ask = [&](const db::RowAsRead&) {
-      return refusedForSameNames({{"AidModel", typedName(c().text("model"))}},
+      return refusedForSameNames({{"AidModel", c().text("model")}},
                                  " You have chosen an existing model name. Duplicate models are not allowed!");
     };
     const bool written = saveRecord("hearing aid model", ask, [&](const db::RowAsRead& asRead) {

@@ -30,7 +30,8 @@ bool ManufacturerRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  if (typedName(c().text("ComName")).empty()) {
+  trimTypedNames();
+  if (c().text("ComName").empty()) {
     messageBox("Manufacturer: Company Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -38,7 +39,7 @@ bool ManufacturerRecord::save() {
   std::int64_t code = 0;
   try {
     const auto ask = [&](const db::RowAsRead&) {
-      return refusedForSameNames({{"ManName", typedName(c().text("ComName"))}},
+      return refusedForSameNames({{"ManName", c().text("ComName")}},
                                  " Another Manufacturer already have the same  name. Can Not Save!");
     };
     const bool written = saveRecord("manufacturer", ask, [&](const db::RowAsRead& asRead) {
