@@ -31,7 +31,7 @@ function(orvalis_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport orvalis_testsupport_language
-                        GTest::gtest GTest::gmock GTest::gtest_main)
+                        orvalis_testsupport_boxes GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(environment QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR})
   if(ORVALIS_SANITIZE AND name IN_LIST ORVALIS_SANITIZER_SKIPS)

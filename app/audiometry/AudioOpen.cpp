@@ -10,6 +10,7 @@
 #include "audiometry/StoreErrors.h"
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -116,9 +117,9 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
 
     loadTestClient(*db, screen, state);
 
-    const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {state.currentTestCode});
-    if (!tests.empty()) {
-      const jet::Row& test = tests.front();
+    const auto tests = db::storedTestToShow(*db, state.currentTestCode, true);
+    if (tests) {
+      const jet::Row& test = *tests;
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
       screen.Dtext1 = shownDate(storedText(test["TstDate"]));
@@ -129,10 +130,10 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
     }
     const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
                                       {state.currentTestCode});
-    if (!tests.empty() && !audioTests.empty()) {
+    if (tests && !audioTests.empty()) {
       const jet::Row& audio = audioTests.front();
       const std::int64_t audCode = audio["AudCode"].asInteger();
-      screen.AudNoteTxt = storedText(tests.front()["TstComment"]);
+      screen.AudNoteTxt = storedText((*tests)["TstComment"]);
       for (const BoxField& field : audioTestBoxFields()) *screen.box(field.box) = storedText(audio[field.column]);
       if (const auto rule = storedRule(audio["TargetConvR"])) state.targetConvRuleR = *rule;
       if (const auto rule = storedRule(audio["TargetConvL"])) state.targetConvRuleL = *rule;
@@ -144,7 +145,7 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
 
     loadCurves(*db, screen, state.currentTestCode);
 
-    if (tests.empty()) {
+    if (!tests) {
       // Nothing is stored under this code: the next save makes a new test.
       state.isNewAudiogram = true;
       state.audiogramStored = false;

@@ -204,14 +204,14 @@ void showStoredCells(AudiogramScreen& screen) {
   }
 }
 
-// After the save: the test menu moves to the window's client and, for a new
-// test, lists it.
-void showSavedTestInTestMenu(const AudiogramScreen& screen, bool wasNew) {
+// After the save, new or over a stored test: the test menu moves to the
+// window's client and lists its tests as stored.
+void showSavedTestInTestMenu(const AudiogramScreen& screen, std::int64_t testCode) {
   const auto client = parseNumber(screen.CliNo);
   if (screen.CliNo.empty() || !client) return;
   const auto clientCode = static_cast<std::int64_t>(*client);
   navigator::testMenuState().data1.findFirst("CliCode", clientCode);
-  if (wasNew) navigator::ShowInCliOutline(clientCode);
+  navigator::testMenuFollowsSave({testCode, clientCode, std::nullopt});
 }
 
 }  // namespace
@@ -273,7 +273,6 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     });
     if (!written) return false;
 
-    const bool wasNew = state.isNewAudiogram;
     screen.Dtext1 = dateBox;
     state.testDateShown = dateBox;
     state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
@@ -285,7 +284,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     state.isNewAudiogram = false;
     state.newAudiogramPending = false;
     state.audiogramStored = true;
-    showSavedTestInTestMenu(screen, wasNew);
+    showSavedTestInTestMenu(screen, testCode);
     return true;
   } catch (const std::exception& e) {
     messageBox(storeErrorText("AudSaveErr1: ", e), BoxButtons::OK);

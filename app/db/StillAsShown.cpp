@@ -55,8 +55,15 @@ StillAsShown& StillAsShown::exactly(std::string record, std::string table, std::
 
 StillAsShown& StillAsShown::exactly(std::string record, std::string select, std::int64_t value,
                                     std::vector<std::int64_t> keys) {
-  Given& g = add(Kind::Exactly, std::move(record), {}, {}, value);
+  return exactly(std::move(record), std::move(select), jet::Params{jet::Value(value)}, std::move(keys));
+}
+
+StillAsShown& StillAsShown::exactly(std::string record, std::string select, jet::Params params,
+                                    std::vector<std::int64_t> keys) {
+  const std::int64_t key = params.size() == 1 && params.front().isInteger() ? params.front().asInteger() : 0;
+  Given& g = add(Kind::Exactly, std::move(record), {}, {}, key);
   g.select = std::move(select);
+  g.params = std::move(params);
   std::sort(keys.begin(), keys.end());
   g.keys = std::move(keys);
   return *this;
@@ -76,17 +83,12 @@ StillAsShown& StillAsShown::then(const StillAsShown& more) {
   return *this;
 }
 
-namespace {
-
-// The keys a query of one key column yields for `value`, in order.
-std::vector<std::int64_t> keysOf(jet::Connection& db, const std::string& select, std::int64_t value) {
+std::vector<std::int64_t> keysFound(jet::Connection& db, const std::string& select, const jet::Params& params) {
   std::vector<std::int64_t> keys;
-  for (const jet::Row& r : db.query(select, {jet::Value(value)})) keys.push_back(r.at(0).asInteger());
+  for (const jet::Row& r : db.query(select, params)) keys.push_back(r.at(0).asInteger());
   std::sort(keys.begin(), keys.end());
   return keys;
 }
-
-}  // namespace
 
 std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connection& db) const {
   using How = Departure::How;
@@ -125,7 +127,7 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
         }
         break;
       case Kind::Exactly:
-        if (keysOf(db, g.select, g.key) != g.keys) how = How::Changed;
+        if (keysFound(db, g.select, g.params) != g.keys) how = How::Changed;
         break;
       case Kind::Rows:
         if (fingerprintOf(db, *g.rows, g.index, g.key) != g.print) how = How::Changed;
@@ -140,9 +142,10 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
   return std::nullopt;
 }
 
-Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write) {
+Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write,
+                        std::source_location caller) {
   Acted acted;
-  jet::Transaction transaction(db);
+  jet::Transaction transaction(db, caller);
   acted.departure = shown.firstDeparture(db);
   if (acted.departure || !write()) return acted;
   transaction.commit();

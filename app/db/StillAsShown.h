@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ class StillAsShown {
   // The same for the keys a program-written query yields ("SELECT TstCode
   // FROM Test WHERE CliCode = ?", its one mark bound to `value`).
   StillAsShown& exactly(std::string record, std::string select, std::int64_t value, std::vector<std::int64_t> keys);
+  // The same with every mark of the query bound to its value in `params`:
+  // the records a question was asked about ("the clients named Ann Lee").
+  StillAsShown& exactly(std::string record, std::string select, jet::Params params, std::vector<std::int64_t> keys);
   // The rows of the kind `record.rows[index]` under the record with `key`
   // (and every kind below them) hold what `print` says they held.
   StillAsShown& sameRows(std::string recordName, const RowKind& record, std::size_t index, std::int64_t key,
@@ -84,6 +88,7 @@ class StillAsShown {
     jet::Value value;
     RowAsRead row;
     std::vector<std::int64_t> keys;
+    jet::Params params;  // Exactly: the query's values
     std::shared_ptr<const RowKind> rows;
     std::size_t index = 0;
     KindFingerprint print;
@@ -99,12 +104,20 @@ struct Acted {
   std::optional<Departure> departure;   // what no longer held; nothing written
 };
 
+// The keys the query yields now, in key order: what `exactly` takes as
+// given when the command asks its question. Throws jet::DbError.
+std::vector<std::int64_t> keysFound(jet::Connection& db, const std::string& select, const jet::Params& params);
+
 // Runs `write` in one transaction when everything `shown` takes as given
 // still holds, checked inside it; otherwise nothing is written and the
 // departure comes back for the command to tell and to show the records as
-// stored. `write` returns false to refuse (its own message shown), which
-// rolls back. Database errors are thrown, with nothing written.
-Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write);
+// stored. `write` returns false to refuse, which rolls back. Every question
+// and refusal is put before this is called, with what its answer rests on
+// named in `shown`: `write` runs while the office is held for this program
+// alone and never waits for a person. Database errors are thrown, with
+// nothing written.
+Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write,
+                        std::source_location caller = std::source_location::current());
 
 // "Another user has deleted this <record> since it was shown here, so
 // <notDone>." (or "changed"), with `after` behind it; the box titled

@@ -39,6 +39,31 @@ struct TestFiling {
   static TestFiling storedTestOf(std::int64_t test);
 };
 
+// A stored test as a window of this program last read or wrote it: its
+// Test row and every row under it. Another workstation may change the test
+// while the window shows it (a colleague moves its date, retypes a level);
+// a save over it then asks first. Kept per office file, for the one window
+// of this program that shows the test.
+//
+// Every window that opens a stored test says so here before it reads the
+// test; every save through writeTestAsFiled keeps the test as it wrote it.
+void rememberTestAsShown(jet::Connection& db, std::int64_t tstCode);
+// The Test row of a stored test a window opens, its test kept as shown
+// first (rememberTestAsShown): every window that opens a stored test reads
+// its row here. Nothing when there is no such test, or only a deleted one
+// and `deletedToo` is false. Throws jet::DbError.
+std::optional<jet::Row> storedTestToShow(jet::Connection& db, std::int64_t tstCode, bool deletedToo = false);
+// Whether the test is kept as shown (a window opened or saved it).
+bool testKeptAsShown(jet::Connection& db, std::int64_t tstCode);
+
+// The question put when the stored test changed since it was shown, with
+// Yes and No, titled "Changed by Another User".
+inline constexpr const char* kTestChangedText =
+    "Another user has changed this test since it was shown here.\n\n"
+    "Yes: save what this window shows over it; the other user's changes are lost.\n\n"
+    "No: keep the test as the other user stored it; nothing is saved here, and what was entered here is still "
+    "on the screen.";
+
 // A key as the windows hold one: 0 or less is none.
 std::optional<std::int64_t> keyOrNone(std::int64_t key);
 
@@ -50,7 +75,12 @@ StillAsShown stillAsFiled(const TestFiling& filing);
 // inside it. Otherwise nothing is written, a box titled "Deleted by
 // Another User" or "Changed by Another User" says what another user did
 // and that <notDone> ("the test was not saved"), followed by `after`, and
-// the result is false. Database errors are thrown, with nothing written.
+// the result is false. A stored test written again must also still be as
+// this program last showed it (rememberTestAsShown): when another user
+// changed it meanwhile, kTestChangedText asks, outside the transaction,
+// whether to save over it (Yes) or keep the other user's (No: false,
+// nothing written). The test written is then kept as shown. Database
+// errors are thrown, with nothing written.
 bool writeTestAsFiled(jet::Connection& db, const TestFiling& filing, const std::function<void()>& write,
                       const std::string& notDone = "the test was not saved",
                       const std::string& after = " The test is still on the screen.");

@@ -284,7 +284,19 @@ void UpdateDatabaseNameBlanks(Connection& db) {
       set += (set.empty() ? "" : ", ") + std::string(column) + " = " + trimmed;
       differ += (differ.empty() ? "" : " OR ") + std::string(column) + " <> " + trimmed;
     }
-    if (!set.empty()) db.execute(std::string("UPDATE ") + table + " SET " + set + " WHERE " + differ);
+    if (set.empty()) continue;
+    // Looked for first: a read never waits for another workstation, and an
+    // office whose names are tidy already is not written at all, so that a
+    // program starting while a colleague saves does not queue for the file.
+    if (db.query(std::string("SELECT 1 FROM ") + table + " WHERE " + differ + " LIMIT 1").empty()) continue;
+    try {
+      db.execute(std::string("UPDATE ") + table + " SET " + set + " WHERE " + differ);
+    } catch (const DbError& e) {
+      // Another program held the office past the wait: the names are tidied
+      // at the next start; a save trims what it stores meanwhile.
+      if (e.kind() != ErrorKind::Locked) throw;
+      return;
+    }
   }
 }
 

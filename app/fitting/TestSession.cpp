@@ -433,8 +433,8 @@ bool DSL_Test_Save_NEW() {
   }
   writeDSLNALFormSection(s.DSLCurrentEar);
   showWindowDates();
-  // The client's outline lists the new test.
-  navigator::ShowInCliOutline(s.DSLCliCode);
+  // The test menu lists the new test.
+  navigator::testMenuFollowsSave({s.DSLCurrentTstCode, db::keyOrNone(s.DSLCliCode), std::nullopt});
   return true;
 }
 
@@ -471,6 +471,8 @@ bool DSL_Test_Save_EXISTING() {
   }
   writeDSLNALFormSection(s.DSLCurrentEar);
   showWindowDates();
+  // The test menu shows the test as it is stored now (its date, its kind).
+  navigator::testMenuFollowsSave({s.DSLCurrentTstCode, db::keyOrNone(s.DSLCliCode), std::nullopt});
   return true;
 }
 
@@ -639,8 +641,8 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
   try {
     HourglassScope busy;
     auto db = fittingDatabase();
-    const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {tstCode});
-    if (tests.empty()) {
+    const auto tests = db::storedTestToShow(*db, tstCode, true);
+    if (!tests) {
       fittingBox("The DSL/NAL test was not found.");
       return;
     }
@@ -654,7 +656,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_ClearAllCurves();
     s.DSLTestStored = 1;
     s.DSLCurrentTstCode = tstCode;
-    const jet::Row& t = tests.front();
+    const jet::Row& t = (*tests);
     s.DSLCliCode = static_cast<std::int32_t>(t["CliCode"].asInteger());
     s.DSLOperatorCode = t["PerCode"].asInteger(0) > 0 ? static_cast<std::int32_t>(t["PerCode"].asInteger()) : 0;
     s.DSLInsCode_1 = t["InsCode"].asInteger(0) > 0 ? static_cast<std::int32_t>(t["InsCode"].asInteger()) : 0;

@@ -302,11 +302,17 @@ class Run {
       CheckedClient checked{client, at, place_, {}, {}};
       checked.record = clientRecord(client, at, place_, checked.unreadDates);
       const ClientTransferRecord& r = checked.record;
-      // A client without both names is not stored: it is nobody's match.
-      if (!r.name.empty() && !r.lastName.empty()) {
-        matched.push_back(sourceClientOf(r, static_cast<std::int64_t>(at)));
-        audiogramsOf[static_cast<std::int64_t>(at)] = audiogramTimes(client);
+      // A client without both names is not stored, nor its aids and
+      // audiograms: said now, before the run takes the office, and named
+      // again in the closing message.
+      if (!clientNamesGiven(r)) {
+        outcome_.unreadDates.insert(outcome_.unreadDates.end(), checked.unreadDates.begin(), checked.unreadDates.end());
+        ++outcome_.failedStores;
+        outcome_.clientsNotStored.push_back(place_);
+        continue;
       }
+      matched.push_back(sourceClientOf(r, static_cast<std::int64_t>(at)));
+      audiogramsOf[static_cast<std::int64_t>(at)] = audiogramTimes(client);
       checked_.push_back(std::move(checked));
     }
     // A client here holding the audiograms an earlier import copied from a

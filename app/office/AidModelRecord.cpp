@@ -53,17 +53,11 @@ bool AidModelRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const bool written = saveRecord("hearing aid model", [&](const db::RowAsRead& asRead) {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      jet::Params params;
-      const std::string sameName = db::sameTexts({{"AidModel", c().text("model")}}, params);
-      params.push_back(exclude);
-      if (!db().query("SELECT 1 FROM HearingAid WHERE " + sameName + " AND AidDel = 0 AND AidCode <> ? LIMIT 1", params)
-               .empty()) {
-        messageBox(" You have chosen an existing model name. Duplicate models are not allowed!", BoxIcon::Exclamation,
-                   "Warning!");
-        return false;
-      }
+    const auto ask = [&](const db::RowAsRead&) {
+      return refusedForSameNames({{"AidModel", c().text("model")}},
+                                 " You have chosen an existing model name. Duplicate models are not allowed!");
+    };
+    const bool written = saveRecord("hearing aid model", ask, [&](const db::RowAsRead& asRead) {
       std::vector<jet::Field> fields = boundFields(asRead);
       // The maker as read stays unless the operator named another; a new
       // maker named in Manfcr is stored with the model, or not at all.

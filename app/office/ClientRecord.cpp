@@ -110,11 +110,6 @@ void ClientRecord::emptyBeforeMove() {
   c().setText("SSec(0)", kEmptySocSec);
 }
 
-bool ClientRecord::duplicatesAccepted(std::int64_t exclude) {
-  return clientDuplicatesAccepted(db(), {c().text("CName"), c().text("LastName"), c().text("SSec(0)"), c().text("CliNo")},
-                                  exclude);
-}
-
 bool ClientRecord::save() {
   if (source().bof() && !adding) {
     messageBox("There is no client record to update. Please create a new client. ");
@@ -131,12 +126,14 @@ bool ClientRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const bool written = saveRecord("client", [&](const db::RowAsRead& asRead) {
+    const auto ask = [&](const db::RowAsRead& asRead) -> std::optional<db::StillAsShown> {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      if (!duplicatesAccepted(exclude)) return false;
+      std::optional<db::StillAsShown> answered = clientDuplicateQuestions(
+          db(), {c().text("CName"), c().text("LastName"), c().text("SSec(0)"), c().text("CliNo")}, exclude);
+      if (!answered) return std::nullopt;
       if (!checkSocSecFormat(c().text("SSec(0)"))) {
         messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
-        return false;
+        return std::nullopt;
       }
       static const char* const kDateNames[] = {"You should enter 'Client Birthdate' in this format: ",
                                                "You should enter 'Client Entry' date in this format: ",
@@ -144,12 +141,15 @@ bool ClientRecord::save() {
       for (int i = 0; i < 3; ++i)
         if (!pickedDateAccepted(c().text(kClientPickers[i]), kDateNames[i], " . The record is not saved!",
                                 kClientPickers[i]))
-          return false;
+          return std::nullopt;
       // A birth date stored before (an import's) is left to be mended; one
       // typed after today is not taken.
       if (dateDiffers(c().text("BDate"), asRead["CliBirthDate"]) &&
           !birthDateNotAfterToday(c().text("BDate"), "Client Birthdate", "BDate"))
-        return false;
+        return std::nullopt;
+      return answered;
+    };
+    const bool written = saveRecord("client", ask, [&](const db::RowAsRead& asRead) {
       // What the operator left alone goes back exactly as it was read.
       std::vector<jet::Field> fields = boundFields(asRead);
       addGenderField(fields, asRead, "CliGender", "fchk1", "mchk1");

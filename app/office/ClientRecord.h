@@ -23,9 +23,6 @@ class ClientRecord : public OfficeKind {
 
  private:
   void showNoClient(bool atBeginning);
-  // The duplicate questions, asked inside the save's transaction; false
-  // when the operator said no to one.
-  bool duplicatesAccepted(std::int64_t exclude);
 };
 
 }  // namespace orvalis::office

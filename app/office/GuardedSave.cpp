@@ -20,12 +20,26 @@ std::string otherUserDeletedText(const std::string& recordName) {
 
 SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
                              const std::function<bool()>& write, const db::StillAsShown& alsoShown) {
+  return saveOverRowAsRead(db, asRead, recordName, [] { return std::optional<db::StillAsShown>(db::StillAsShown()); },
+                           write, alsoShown);
+}
+
+SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
+                             const SaveQuestions& ask, const std::function<bool()>& write,
+                             const db::StillAsShown& alsoShown) {
   // What the row must hold for the write to go ahead: as read, or as stored
   // when the operator chose to save over another user's change.
   db::RowAsRead expected = asRead;
+  std::optional<db::StillAsShown> answered;
   for (;;) {
+    if (!answered) {
+      answered = ask();
+      if (!answered) return SaveResult::Refused;
+    }
     db::StillAsShown shown = alsoShown;
+    const std::size_t rowAt = shown.size();
     shown.unchanged(recordName, expected);
+    shown.then(*answered);
     bool refused = false;
     const db::Acted acted = db::actOnStillAsShown(db, shown, [&] {
       refused = !write();
@@ -34,7 +48,13 @@ SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, c
     if (acted.written) return SaveResult::Written;
     if (refused) return SaveResult::Refused;
     const db::Departure& departed = *acted.departure;
-    if (departed.index + 1 < shown.size()) {
+    if (departed.index > rowAt) {
+      // What the person answered about is no longer so: he is asked again,
+      // about the office as it stands now.
+      answered.reset();
+      continue;
+    }
+    if (departed.index < rowAt) {
       db::tellDeparture(departed, "the " + recordName + " was not saved", " What was entered is still on the screen.");
       return SaveResult::Departed;
     }

@@ -26,16 +26,30 @@ enum class SaveResult {
              // the row (the client a payment is for); told, nothing written
 };
 
-// Runs `write` in one transaction. With a row as read (a stored record
-// being changed), the stored row is compared first, inside the transaction,
-// so that nothing can come between the check and the write; a row changed
-// meanwhile is asked about outside the transaction, so that no other
-// workstation waits on the question. `write` returns false to refuse (its
-// own message shown); database errors are thrown, with nothing written.
+// The questions and refusals of a save, put to the person before its
+// transaction begins, so that no other workstation waits while he reads
+// them: what his answers rest on (the clients named as he typed when he
+// said Yes, no other model of that name), checked again where the save
+// writes; nothing when a refusal or his No stopped the save.
+using SaveQuestions = std::function<std::optional<db::StillAsShown>()>;
+
+// Asks, then runs `write` in one short transaction. With a row as read (a
+// stored record being changed), the stored row is compared first, inside
+// the transaction, so that nothing can come between the check and the
+// write; a row changed meanwhile is asked about outside the transaction.
+// What the answers to `ask` rest on is checked in the same transaction:
+// when another workstation changed it meanwhile (saved a client of the
+// same name while the person read the question), the questions are put
+// again on the office as it is now. `write` asks nothing and returns false
+// to refuse; database errors are thrown, with nothing written.
 // `recordName` names the record in the question ("client", "payment").
 // `alsoShown` is what else the save takes as given (the client a payment
 // is for is still a client), checked in the same transaction; when it no
 // longer holds, the save says so and writes nothing.
+SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
+                             const SaveQuestions& ask, const std::function<bool()>& write,
+                             const db::StillAsShown& alsoShown = {});
+// The same for a save that asks nothing.
 SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
                              const std::function<bool()>& write, const db::StillAsShown& alsoShown = {});
 

@@ -74,24 +74,20 @@ bool InstrumentRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const bool written = saveRecord("test instrument", [&](const db::RowAsRead& asRead) {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      jet::Params params;
-      const std::string same =
-          db::sameTexts({{"InsModel", c().text("TModel")}, {"InsSerialNo", c().text("TSerialNo")}}, params);
-      params.push_back(exclude);
-      if (!db().query("SELECT 1 FROM Instrument WHERE " + same + " AND InsDel = 0 AND InsCode <> ? LIMIT 1", params)
-               .empty()) {
-        messageBox(" Another Instrument already have the same information as name and Serial #:Can Not Save!",
-                   BoxIcon::Exclamation, "Warning!");
-        return false;
-      }
+    const auto ask = [&](const db::RowAsRead&) -> std::optional<db::StillAsShown> {
+      std::optional<db::StillAsShown> answered =
+          refusedForSameNames({{"InsModel", c().text("TModel")}, {"InsSerialNo", c().text("TSerialNo")}},
+                              " Another Instrument already have the same information as name and Serial #:Can Not Save!");
+      if (!answered) return std::nullopt;
       static const char* const kDateNames[] = {"You should enter 'Instrument manufactured date' in this format: '",
                                                "You should enter 'Instrument calibration date' in this format: '"};
       for (int i = 0; i < 2; ++i)
         if (!pickedDateAccepted(c().text(kInstrumentPickers[i]), kDateNames[i], "'. The record is not saved!\"",
                                 kInstrumentPickers[i]))
-          return false;
+          return std::nullopt;
+      return answered;
+    };
+    const bool written = saveRecord("test instrument", ask, [&](const db::RowAsRead& asRead) {
       std::vector<jet::Field> fields = boundFields(asRead);
       fields.push_back(asRead.field("ManCode", makerDiffers(asRead["ManCode"]), chosenManufacturer()));
       addPickerFields(fields, asRead, {{"TDate1(2)", "InsManDate"}, {"TDate1(3)", "InsCalibDate"}});

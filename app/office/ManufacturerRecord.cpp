@@ -38,17 +38,11 @@ bool ManufacturerRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      jet::Params params;
-      const std::string sameName = db::sameTexts({{"ManName", c().text("ComName")}}, params);
-      params.push_back(exclude);
-      if (!db().query("SELECT 1 FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 AND ManCode <> ? LIMIT 1", params)
-               .empty()) {
-        messageBox(" Another Manufacturer already have the same  name. Can Not Save!", BoxIcon::Exclamation,
-                   "Warning!");
-        return false;
-      }
+    const auto ask = [&](const db::RowAsRead&) {
+      return refusedForSameNames({{"ManName", c().text("ComName")}},
+                                 " Another Manufacturer already have the same  name. Can Not Save!");
+    };
+    const bool written = saveRecord("manufacturer", ask, [&](const db::RowAsRead& asRead) {
       code = writeRecord(asRead, boundFields(asRead));
       return true;
     });

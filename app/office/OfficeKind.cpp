@@ -1,8 +1,10 @@
 #include "office/OfficeKind.h"
 
+#include "db/QueryBuilder.h"
 #include "db/TextDates.h"
 #include "office/ManufacturerLookup.h"
 #include "office/OfficeManager.h"
+#include "office/OthersLike.h"
 #include "shell/ShellState.h"
 #include "shell/MessageBox.h"
 #include "jet/Transaction.h"
@@ -86,7 +88,7 @@ std::int64_t OfficeKind::writeRecord(const db::RowAsRead& asRead, const std::vec
   return asRead.key();
 }
 
-bool OfficeKind::saveRecord(const std::string& recordName,
+bool OfficeKind::saveRecord(const std::string& recordName, const KindQuestions& ask,
                             const std::function<bool(const db::RowAsRead&)>& write) {
   if (!adding && !source().currentRow()) {
     // The row went from the table after the tab showed it.
@@ -94,10 +96,26 @@ bool OfficeKind::saveRecord(const std::string& recordName,
     return false;
   }
   const db::RowAsRead asRead = rowAsRead();
-  const SaveResult result = saveOverRowAsRead(db(), asRead, recordName, [&] { return write(asRead); });
+  const SaveResult result =
+      saveOverRowAsRead(db(), asRead, recordName, [&] { return ask(asRead); }, [&] { return write(asRead); });
   // The other user's record, read again and shown; the typing here goes.
   if (result == SaveResult::Reload) source().findKey(asRead.key());
   return result == SaveResult::Written;
+}
+
+std::optional<db::StillAsShown> OfficeKind::refusedForSameNames(
+    const std::vector<std::pair<const char*, std::string>>& names, const std::string& refusal) {
+  std::vector<db::SameText> texts;
+  for (const auto& [column, typed] : names) texts.push_back({column, typed});
+  jet::Params params;
+  const std::string same = db::sameTexts(texts, params);
+  const db::RecordSourceDefinition& d = source().definition();
+  const std::int64_t shown = adding ? -1 : source().currentKey().value_or(-1);
+  db::StillAsShown answered;
+  if (!refuseForOthers(db(), othersLike(recordName(), d.table, d.keyColumn, d.deleteFlag, same, params, shown), refusal,
+                       answered))
+    return std::nullopt;
+  return answered;
 }
 
 bool textDiffers(const std::string& box, const jet::Value& stored) {

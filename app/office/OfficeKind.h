@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -84,10 +85,21 @@ class OfficeKind {
                       const char* femaleRibbon, const char* maleRibbon) const;
   // Inserts the new record, or updates the shown one, with `fields`; its key.
   std::int64_t writeRecord(const db::RowAsRead& asRead, const std::vector<jet::Field>& fields);
-  // Saves the tab's record through `write` over the row as read (see
-  // saveOverRowAsRead); when the operator chose to see another user's
-  // change, the tab shows the record as stored now. True when it wrote.
-  bool saveRecord(const std::string& recordName, const std::function<bool(const db::RowAsRead&)>& write);
+  // Saves the tab's record over the row as read (see saveOverRowAsRead):
+  // `ask` puts the tab's refusals and questions first (what the answers
+  // rest on; nothing when the save stops there), then `write` writes in one
+  // short transaction, asking nothing; when the operator chose to see
+  // another user's change, the tab shows the record as stored now. True
+  // when it wrote.
+  using KindQuestions = std::function<std::optional<db::StillAsShown>(const db::RowAsRead&)>;
+  bool saveRecord(const std::string& recordName, const KindQuestions& ask,
+                  const std::function<bool(const db::RowAsRead&)>& write);
+  // The refusal of a record whose names (compared as the office compares
+  // names) another live record of the kind holds, the one shown aside: the
+  // refusal said and nothing, or that there is none, for the save's
+  // transaction to check again. Throws jet::DbError.
+  std::optional<db::StillAsShown> refusedForSameNames(const std::vector<std::pair<const char*, std::string>>& names,
+                                                      const std::string& refusal);
   FormControls& c();
   jet::Connection& db();
   // After a save that wrote `code`: a new record leaves adding mode, and the

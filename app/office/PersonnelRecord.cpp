@@ -88,22 +88,15 @@ bool PersonnelRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    const bool written = saveRecord("personnel record", [&](const db::RowAsRead& asRead) {
-      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+    const auto ask = [&](const db::RowAsRead& asRead) -> std::optional<db::StillAsShown> {
       // The database compares the names letter case aside, for every letter.
-      jet::Params params;
-      const std::string sameName =
-          db::sameTexts({{"PerName", c().text("PName")}, {"PerLastName", c().text("PLastName")}}, params);
-      params.push_back(exclude);
-      if (!db().query("SELECT 1 FROM Personel WHERE " + sameName + " AND PerDel = 0 AND PerCode <> ? LIMIT 1", params)
-               .empty()) {
-        messageBox(" Another Personel already have the same full name: Can Not Save!", BoxIcon::Exclamation,
-                   "Warning!");
-        return false;
-      }
+      std::optional<db::StillAsShown> answered =
+          refusedForSameNames({{"PerName", c().text("PName")}, {"PerLastName", c().text("PLastName")}},
+                              " Another Personel already have the same full name: Can Not Save!");
+      if (!answered) return std::nullopt;
       if (!checkSocSecFormat(c().text("SSec(1)"))) {
         messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
-        return false;
+        return std::nullopt;
       }
       static const char* const kDateNames[] = {"You should enter 'Personnel Birthdate' in this format: '",
                                                "You should enter 'Personnel start date' in this format: '",
@@ -111,10 +104,13 @@ bool PersonnelRecord::save() {
       for (int i = 0; i < 3; ++i)
         if (!pickedDateAccepted(c().text(kPersonnelPickers[i]), kDateNames[i], "'. The record is not saved!",
                                 kPersonnelPickers[i]))
-          return false;
+          return std::nullopt;
       if (dateDiffers(c().text("TDate1(4)"), asRead["PerBirthDate"]) &&
           !birthDateNotAfterToday(c().text("TDate1(4)"), "Personnel Birthdate", "TDate1(4)"))
-        return false;
+        return std::nullopt;
+      return answered;
+    };
+    const bool written = saveRecord("personnel record", ask, [&](const db::RowAsRead& asRead) {
       // What the operator left alone goes back exactly as it was read.
       std::vector<jet::Field> fields = boundFields(asRead);
       addGenderField(fields, asRead, "PerGender", "fchk2", "mchk2");

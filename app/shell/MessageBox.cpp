@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "jet/Transaction.h"
 #include "shell/ShellState.h"
 
 namespace orvalis {
@@ -12,6 +13,14 @@ namespace {
 MessageBoxResponder* g_platform = nullptr;
 MessageBoxResponder* g_override = nullptr;
 int g_openBoxes = 0;
+void toStandardError(const std::string& said) { std::cerr << said << "\n"; }
+BoxInsideWriteHandler g_insideWrite = toStandardError;
+
+std::string shortFileName(const char* path) {
+  std::string name = path;
+  if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  return name;
+}
 
 constexpr BoxAnswer kButtonsOf[6][3] = {
     {BoxAnswer::OK, BoxAnswer::OK, BoxAnswer::OK},           {BoxAnswer::OK, BoxAnswer::Cancel, BoxAnswer::Cancel},
@@ -59,8 +68,18 @@ std::string applicationTitle() {
 
 int openMessageBoxCount() { return g_openBoxes; }
 
-BoxAnswer messageBox(const std::string& text, BoxStyle style, const std::string& title) {
+BoxInsideWriteHandler failBoxesInsideWrites(BoxInsideWriteHandler handler) {
+  const BoxInsideWriteHandler before = g_insideWrite;
+  g_insideWrite = handler ? handler : toStandardError;
+  return before;
+}
+
+BoxAnswer messageBox(const std::string& text, BoxStyle style, const std::string& title, std::source_location caller) {
   MessageBoxRequest request{text, style, title.empty() ? applicationTitle() : title};
+  if (const std::string holding = jet::openWriteTransaction(); !holding.empty())
+    g_insideWrite("The box \"" + request.title + ": " + text + "\" was raised at " + shortFileName(caller.file_name()) +
+                  ":" + std::to_string(caller.line()) + " (" + caller.function_name() +
+                  ") while the write transaction begun at " + holding + " holds the office.");
   struct OpenBox {
     OpenBox() { ++g_openBoxes; }
     ~OpenBox() { --g_openBoxes; }

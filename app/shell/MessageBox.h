@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 namespace orvalis {
@@ -87,10 +88,26 @@ class MessageBoxResponder {
 std::string applicationTitle();
 
 // Shows a modal box and returns the button pressed. An empty title means the
-// application title ("Orvalis").
-BoxAnswer messageBox(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string());
+// application title ("Orvalis"). `caller` is where the box was raised from,
+// named when it is raised while the office is held (below).
+BoxAnswer messageBox(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string(),
+                     std::source_location caller = std::source_location::current());
 // A notice the operator acknowledges with OK.
-inline void showNotice(const std::string& text) { messageBox(text, BoxButtons::OK); }
+inline void showNotice(const std::string& text, std::source_location caller = std::source_location::current()) {
+  messageBox(text, BoxButtons::OK, std::string(), caller);
+}
+
+// A box waits for a person, who may be away from the desk for minutes.
+// Raised while this program holds a write transaction on the office, it
+// would keep every other workstation from saving all that time: every
+// question and refusal is asked before the transaction that writes begins.
+// The box knows when one is open; it is shown all the same, and the
+// handler is told first, with a line naming the box, where it was raised
+// and the transaction that holds the office. The program's own handler
+// writes that line on the standard error stream; the test suites install
+// one that fails the running test. Gives the handler it replaces.
+using BoxInsideWriteHandler = void (*)(const std::string& said);
+BoxInsideWriteHandler failBoxesInsideWrites(BoxInsideWriteHandler handler);
 
 // How many boxes are open right now (a box shown from within another box's
 // wait counts too). Live loops driven by window timers only re-arm while a

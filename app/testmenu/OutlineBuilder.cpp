@@ -243,14 +243,17 @@ PageWindow pageWindow(int count, int& start, int& end) {
   return {first, size};
 }
 
-void PosCliOutline(const std::string& orderTail) {
+namespace {
+
+// The client outline for the client page of Data1 read with `source`.
+void buildClientPage(const BoundQuery& source) {
   TestMenuState& state = testMenuState();
   Outline& outline = state.clientOutline;
   ShellTables& pages = shellTables();
   try {
     startOutline(outline, "Clients");
     auto db = db::currentDatabase();
-    state.data1.load(*db, allClientsQuery(orderTail));
+    state.data1.load(*db, source);
     const PageWindow page = pageWindow(state.data1.count(), pages.clientOutlinePageFirst, pages.clientOutlinePageLast);
     for (int i = page.first; i < page.first + page.size; ++i) {
       addClientBranch(*db, outline, state.data1.row(i));
@@ -260,6 +263,10 @@ void PosCliOutline(const std::string& orderTail) {
     messageBox(failureText("Position Client Error: ", e, false));
   }
 }
+
+}  // namespace
+
+void PosCliOutline(const std::string& orderTail) { buildClientPage(allClientsQuery(orderTail)); }
 
 void PosAidOutline() {
   TestMenuState& state = testMenuState();
@@ -323,15 +330,102 @@ void PosCliTestNode(std::int64_t aidCode) {
   }
 }
 
-void postSaveOutlineRefresh(std::optional<std::int64_t> savedAidCode) {
+namespace {
+
+// A line as the person sees it: its level, key and kind (in the client
+// outline an aid line and a client's test line share level 3; their keys
+// are of two tables).
+struct LineSeen {
+  int level = 0;
+  std::int64_t key = 0;
+  bool aidLine = false;
+};
+
+std::optional<LineSeen> selectedLine(const Outline& outline) {
+  const int i = outline.selected();
+  if (i < 0 || i >= outline.count()) return std::nullopt;
+  const OutlineLine& line = outline.line(i);
+  return LineSeen{line.level, line.key, line.text.rfind("AID", 0) == 0};
+}
+
+int findLine(const Outline& outline, const LineSeen& seen) {
+  for (int i = 0; i < outline.count(); ++i) {
+    const OutlineLine& line = outline.line(i);
+    if (line.level == seen.level && line.key == seen.key && (line.text.rfind("AID", 0) == 0) == seen.aidLine) return i;
+  }
+  return -1;
+}
+
+// The first test line of `test`: aid test lines and a client's test lines.
+int findTestLine(const Outline& outline, std::int64_t test) {
+  for (int i = 0; i < outline.count(); ++i) {
+    const OutlineLine& line = outline.line(i);
+    if (line.level >= 3 && line.key == test && line.text.rfind("AID", 0) != 0) return i;
+  }
+  return -1;
+}
+
+// Selects the line and opens the lines above it, so that it is seen.
+void selectShown(Outline& outline, int index) {
+  outline.select(index);
+  if (index < 0) return;
+  int level = outline.line(index).level;
+  for (int i = index - 1; i >= 0 && level > 1; --i)
+    if (outline.line(i).level < level) {
+      outline.line(i).expanded = true;
+      level = outline.line(i).level;
+    }
+}
+
+void selectAgain(Outline& outline, const std::optional<LineSeen>& before, std::int64_t savedTest) {
+  int line = before ? findLine(outline, *before) : -1;
+  if (line < 0) line = findTestLine(outline, savedTest);
+  selectShown(outline, line);
+}
+
+// The client outline rebuilt over Data1's own record source: the one
+// client it holds, or the page of all clients in the order it was read.
+void rebuildClientOutline() {
+  const RecordSet& data1 = testMenuState().data1;
+  const BoundQuery source = data1.source();
+  if (source.sql.empty()) return;
+  if (source.params.size() == 1 && source.sql == oneClientQuery(0).sql)
+    ShowInCliOutline(source.params.front().asInteger());
+  else
+    buildClientPage(source);
+}
+
+}  // namespace
+
+void testMenuFollowsSave(const SavedTest& saved) {
   TestMenuState& state = testMenuState();
-  // The aid the test was stored for; the test menu's current aid may have
-  // moved since the test window opened.
-  const auto aidCode = savedAidCode ? savedAidCode : state.data2.currentCode("CliAidCode");
-  if (!aidCode) return;
-  PosAidOutline();
-  ExpandAidNode(*aidCode);
-  PosCliTestNode(*aidCode);
+  // A menu never opened has nothing to follow (it reads the office when it
+  // opens), but for the client outline a client's own test rebuilds.
+  const bool clientsOwnTest = saved.client && !saved.aid;
+  if (!clientsOwnTest && state.data1.source().sql.empty() && state.data2.source().sql.empty()) return;
+  const std::optional<LineSeen> clientLine = selectedLine(state.clientOutline);
+  const std::optional<LineSeen> aidLine = selectedLine(state.aidOutline);
+  // The records the menu's fields show stay shown, as the lines the person
+  // stood on stay selected: New and Open go on acting on what he chose.
+  const std::optional<std::int64_t> clientShown = state.data1.currentCode("CliCode");
+  const std::optional<std::int64_t> aidShown = state.data2.currentCode("CliAidCode");
+  if (saved.aid) {
+    PosAidOutline();
+    ExpandAidNode(*saved.aid);
+    // Around the aid when the person stood on it (the rebuild leaves no
+    // line selected), else as it was built.
+    const bool stoodOnALine = state.clientOutline.selected() >= 0;
+    PosCliTestNode(*saved.aid);
+    if (!stoodOnALine || state.clientOutline.selected() >= 0) rebuildClientOutline();
+  } else {
+    if (saved.client) ShowInCliOutline(*saved.client);
+    else rebuildClientOutline();
+    PosAidOutline();
+  }
+  if (clientShown) state.data1.findFirst("CliCode", *clientShown);
+  if (aidShown) state.data2.findFirst("CliAidCode", *aidShown);
+  selectAgain(state.clientOutline, clientLine, saved.test);
+  selectAgain(state.aidOutline, aidLine, saved.test);
   // The window's lines must be the rebuilt ones, or a click on an old line
   // would act on whatever the new outline holds at that place.
   if (testWindowOpeners().stateChanged) testWindowOpeners().stateChanged();

@@ -70,9 +70,26 @@ std::int64_t GetAidCodeOfTest(std::int64_t testCode);
 std::int64_t clientOfSelectedLine();
 void PosCliTestNode(std::int64_t aidCode);
 
-// After a coupler test of the current aid was stored: rebuild the aid page
-// with the test, expand the aid, and rebuild the client outline around it.
-void postSaveOutlineRefresh(std::optional<std::int64_t> savedAidCode = std::nullopt);
+// A test a window has just stored, new or over a stored one, and whom it
+// is filed under: the aid it is a test of (none for a client's own test)
+// and the client.
+struct SavedTest {
+  std::int64_t test = 0;
+  std::optional<std::int64_t> client;
+  std::optional<std::int64_t> aid;
+};
+// After every save of a test, from any window: the test menu shows the
+// tests as stored, with the window told. A test of an aid: the aid page
+// rebuilt with the test under its expanded aid, the client outline around
+// the aid when its selection was there, else as it was built (one client or
+// the page); a client's own test (audiogram, fitting test): the client
+// outline for that client, the aid page rebuilt. The selection stays on
+// the line it was on when that line is still listed, else it goes to the
+// saved test's line when listed, else to none; the lines above it are
+// expanded, so that Open and Delete act on the line the person sees.
+// Nothing but a client's own outline when the test menu was never opened:
+// it reads the office when it opens.
+void testMenuFollowsSave(const SavedTest& saved);
 
 // The TstTypeNo of a stored test; 0 when there is none.
 std::int16_t FindTestType(std::int64_t testCode);

@@ -68,14 +68,14 @@ bool checkPhoneFormat(const std::string& phone) {
   return true;
 }
 
-namespace {
-
-bool namesGiven(const ClientTransferRecord& record) {
+bool clientNamesGiven(const ClientTransferRecord& record) {
   if (!record.name.empty() && !record.lastName.empty()) return true;
   messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
              "Can Not Save to Orvalis");
   return false;
 }
+
+namespace {
 
 std::int32_t reportStoreFailure() {
   const Failure failure = currentFailure();
@@ -91,7 +91,7 @@ template <class Taken>
 std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& variant, std::vector<CutClientText>* cuts,
                          Taken taken) {
   HourglassScope busy;
-  if (!namesGiven(record)) return kNoOfficeClient;
+  if (!clientNamesGiven(record)) return kNoOfficeClient;
   try {
     bool damageSaid = false;
     auto db = openOfficeDatabase(variant, &damageSaid);

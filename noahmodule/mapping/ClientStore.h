@@ -51,6 +51,11 @@ inline constexpr std::int16_t kAskBeforeDuplicate = 0;
 inline constexpr std::int16_t kTakeExistingClient = 1;
 inline constexpr std::int32_t kNoOfficeClient = -1;
 
+// True when the record has a first and a last name; otherwise says that a
+// NOAH client must have both ("Can Not Save to Orvalis") and is false. A
+// run that stores many clients asks it of each before it takes the office.
+bool clientNamesGiven(const ClientTransferRecord& record);
+
 // True when a phone text may be stored: empty, the empty input mask
 // "(___) ___ ____", or at least eight characters whose last eight are three
 // digits, any separator and four digits.

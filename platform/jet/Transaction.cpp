@@ -3,18 +3,46 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace orvalis::jet {
 
 namespace {
 std::string savepointName(int level) { return "orvalis_sp" + std::to_string(level); }
+
+// The write transactions open now, in the order they were begun. The
+// program runs its database work on one thread; the imports' workers open
+// no transaction of their own on the office.
+struct OpenWrite {
+  const Transaction* transaction;
+  std::string text;
+};
+std::vector<OpenWrite>& openWrites() {
+  static std::vector<OpenWrite> open;
+  return open;
+}
+std::mutex openWritesLock;
+
 }  // namespace
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
+Transaction::Transaction(Connection& connection, std::source_location opener) : connection_(connection) {
   level_ = connection_.transactionDepth_ + 1;
   if (level_ == 1) {
     // Take the write lock at once on a writable file, so that a busy file
     // fails here, under the busy timeout, and not half-way through the work.
-    connection_.execute(connection_.isReadOnly() ? "BEGIN" : "BEGIN IMMEDIATE");
+    const bool writes = !connection_.isReadOnly();
+    connection_.execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+    // A private database in memory locks no one out.
+    if (writes && !connection_.path().empty() && connection_.path() != ":memory:") {
+      holdsWriteLock_ = true;
+      std::string where = opener.file_name();
+      if (const auto slash = where.rfind('/'); slash != std::string::npos) where.erase(0, slash + 1);
+      std::lock_guard<std::mutex> hold(openWritesLock);
+      openWrites().push_back({this, where + ":" + std::to_string(opener.line()) + " (" + opener.function_name() +
+                                        ") on " + connection_.path()});
+    }
   } else {
     connection_.execute("SAVEPOINT " + savepointName(level_));
   }
@@ -22,14 +50,30 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
   open_ = true;
 }
 
+void Transaction::ended() {
+  if (!holdsWriteLock_) return;
+  holdsWriteLock_ = false;
+  std::lock_guard<std::mutex> hold(openWritesLock);
+  auto& open = openWrites();
+  open.erase(std::remove_if(open.begin(), open.end(), [this](const OpenWrite& w) { return w.transaction == this; }),
+             open.end());
+}
+
+std::string openWriteTransaction() {
+  std::lock_guard<std::mutex> hold(openWritesLock);
+  return openWrites().empty() ? std::string() : openWrites().back().text;
+}
+
 Transaction::~Transaction() {
-  if (!open_) return;
-  try {
-    rollback();
-  } catch (...) {
-    // Nothing more can be done from a destructor; SQLite has undone the
-    // transaction itself when it could not continue.
+  if (open_) {
+    try {
+      rollback();
+    } catch (...) {
+      // Nothing more can be done from a destructor; SQLite has undone the
+      // transaction itself when it could not continue.
+    }
   }
+  ended();
 }
 
 void Transaction::commit() {
@@ -40,12 +84,14 @@ void Transaction::commit() {
     connection_.execute("RELEASE " + savepointName(level_));
   open_ = false;
   connection_.transactionDepth_ = level_ - 1;
+  ended();
 }
 
 void Transaction::rollback() {
   if (!open_) return;
   open_ = false;
   connection_.transactionDepth_ = level_ - 1;
+  ended();
   // SQLite ends a transaction on its own after some failures (a full disk);
   // roll back only what is still open.
   if (sqlite3_get_autocommit(connection_.database().getHandle())) return;

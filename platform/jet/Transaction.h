@@ -4,6 +4,7 @@
 // while the outer caller decides about the rest.
 #pragma once
 
+#include <source_location>
 #include <string>
 
 #include "jet/Connection.h"
@@ -12,7 +13,9 @@ namespace orvalis::jet {
 
 class Transaction {
  public:
-  explicit Transaction(Connection& connection);
+  // `opener` is where the transaction was begun, named by
+  // `openWriteTransaction` while it holds the file's write lock.
+  explicit Transaction(Connection& connection, std::source_location opener = std::source_location::current());
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -21,9 +24,19 @@ class Transaction {
   void rollback();
 
  private:
+  void ended();
+
   Connection& connection_;
   int level_ = 0;  // 1 for the outermost transaction
   bool open_ = false;
+  bool holdsWriteLock_ = false;  // the outermost on a writable file
 };
+
+// The write transaction of this process that holds an office file's write
+// lock now (the latest begun, when several files are written at once):
+// where it was begun, "file:line (function)" and the file it writes; empty
+// when none is open. While one is open every other program that writes the
+// file waits, so nothing that waits for a person may happen meanwhile.
+std::string openWriteTransaction();
 
 }  // namespace orvalis::jet

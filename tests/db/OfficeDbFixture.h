@@ -8,6 +8,7 @@
 #include "support/TableNames.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class OfficeDbFixture : public ::testing::Test {
   // Collects the boxes the database procedures show, as database messages.
   struct CollectedBoxes : MessageBoxResponder {
     std::vector<db::DatabaseMessage> list;
+    // The answer to every question; each box's default button when none.
+    std::optional<BoxAnswer> answer;
     MessageBoxResponderOverride override_{this};
     BoxAnswer respond(const MessageBoxRequest& r) override {
       db::DatabaseMessage::Icon icon = db::DatabaseMessage::Icon::None;
@@ -47,7 +50,7 @@ class OfficeDbFixture : public ::testing::Test {
       if (r.style.icon == BoxIcon::Exclamation) icon = db::DatabaseMessage::Icon::Exclamation;
       if (r.style.icon == BoxIcon::Critical) icon = db::DatabaseMessage::Icon::Critical;
       list.push_back({r.text, r.title, icon});
-      return defaultAnswer(r.style);
+      return answer && boxButtonCount(r.style.buttons) > 1 ? *answer : defaultAnswer(r.style);
     }
   };
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "OfficeDbFixture.h"
+#include "db/SameStoredTest.h"
 #include "db/TestFiling.h"
 
 namespace orvalis::testing {
@@ -23,7 +24,7 @@ struct Filing {
 };
 void PrintTo(const Filing& f, std::ostream* os) { *os << f.name; }
 
-class TestFilingTest : public OfficeDbFixture, public ::testing::WithParamInterface<Filing> {
+class FilingFixture : public OfficeDbFixture {
  protected:
   void SetUp() override {
     OfficeDbFixture::SetUp();
@@ -51,6 +52,8 @@ class TestFilingTest : public OfficeDbFixture, public ::testing::WithParamInterf
   Keys k;
   std::shared_ptr<jet::Connection> colleague;
 };
+
+class TestFilingTest : public FilingFixture, public ::testing::WithParamInterface<Filing> {};
 
 const Filing kFilings[] = {
     {"AsShownIsWritten", [](const Keys& k) { return db::TestFiling::newAidTest(k.ann, k.sx1); }, {}, nullptr, nullptr},
@@ -99,6 +102,88 @@ TEST_P(TestFilingTest, WrittenOnlyWhileFiledAsShown) {
 
 INSTANTIATE_TEST_SUITE_P(EachDeparture, TestFilingTest, ::testing::ValuesIn(kFilings),
                          [](const ::testing::TestParamInfo<Filing>& info) { return std::string(info.param.name); });
+
+// A stored test shown by a window and written again over it: the window's
+// save finds the test as it showed it, or asks before it writes over a
+// colleague's change (its Test row or any row under it), and writes nothing
+// when told to keep the colleague's.
+struct OverAStoredTest {
+  const char* name;
+  std::vector<std::string> colleague;
+  BoxAnswer answer;  // to the question, when one is put
+  bool asked;
+  bool written;
+};
+void PrintTo(const OverAStoredTest& t, std::ostream* os) { *os << t.name; }
+
+class SavedOverAStoredTest : public FilingFixture {};
+class EachChangeBeforeTheSave : public SavedOverAStoredTest,
+                                public ::testing::WithParamInterface<OverAStoredTest> {};
+
+const OverAStoredTest kChanges[] = {
+    {"NoneIsWrittenWithoutAQuestion", {}, BoxAnswer::No, false, true},
+    {"ItsDateKeptWhenNoIsAnswered", {"UPDATE Test SET TstDate = '2024-03-05' WHERE TstCode = {stored}"}, BoxAnswer::No,
+     true, false},
+    {"ItsDateSavedOverOnYes", {"UPDATE Test SET TstDate = '2024-03-05' WHERE TstCode = {stored}"}, BoxAnswer::Yes,
+     true, true},
+    {"ALevelRetypedUnderIt",
+     {"UPDATE CurveData SET CurDatYVal = 65 WHERE CurCode IN (SELECT CurCode FROM CurveParam WHERE TstCode = {stored})"},
+     BoxAnswer::No, true, false},
+    {"ACurveAddedUnderIt", {"INSERT INTO CurveParam (TstCode, CurType) VALUES ({stored}, 3)"}, BoxAnswer::No, true,
+     false},
+};
+
+TEST_P(EachChangeBeforeTheSave, IsSaidAndNeverWrittenOverInSilence) {
+  const OverAStoredTest& t = GetParam();
+  auto db = current();
+  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", k.stored}, {"CurType", 1}});
+  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 40}});
+  // The window opens the test, then the colleague writes.
+  ASSERT_TRUE(db::storedTestToShow(*db, k.stored).has_value());
+  colleagueWrites(t.colleague);
+  const std::string stored = db::storedTestContent(*db, k.stored) + db->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {k.stored}).asText();
+  boxes.answer = t.answer;
+  const bool written = db::writeTestAsFiled(*db, db::TestFiling::storedTestOf(k.stored), [&] {
+    db->update("Test", {{"TstComment", "mine"}}, "TstCode", jet::Value(k.stored));
+  });
+  EXPECT_EQ(written, t.written);
+  ASSERT_EQ(messages.size(), t.asked ? 1u : 0u) << messageTexts();
+  if (t.asked) {
+    EXPECT_EQ(messages[0].title, "Changed by Another User");
+    EXPECT_EQ(messages[0].text, db::kTestChangedText);
+  }
+  const std::string comment = db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {k.stored}).asText();
+  EXPECT_EQ(comment, t.written ? "mine" : "");
+  // The colleague's change stays when it is kept, and under what was written over it.
+  EXPECT_EQ(db::storedTestContent(*db, k.stored) + db->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {k.stored}).asText(),
+            stored);
+  // What the window wrote is what it shows now: a second save asks nothing.
+  messages.clear();
+  if (t.written) {
+    EXPECT_TRUE(db::writeTestAsFiled(*db, db::TestFiling::storedTestOf(k.stored), [] {}));
+    EXPECT_TRUE(messages.empty()) << messageTexts();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredTest, EachChangeBeforeTheSave, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<OverAStoredTest>& info) { return std::string(info.param.name); });
+
+// A new test written is kept as shown too: a colleague's change to it
+// before the window saves it again is asked about.
+TEST_F(SavedOverAStoredTest, ANewTestIsKeptAsItWasWritten) {
+  auto db = current();
+  const bool written = db::writeTestAsFiled(*db, db::TestFiling::newClientTest(k.ann), [&] {
+    db->insert("Test", {{"CliCode", k.ann}, {"TstTypeNo", 1}, {"TstDate", "2024-03-01"}});
+  });
+  ASSERT_TRUE(written);
+  const std::int64_t saved = db->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
+  EXPECT_TRUE(db::testKeptAsShown(*db, saved));
+  colleague->execute("UPDATE Test SET TstDate = '2024-03-02' WHERE TstCode = " + std::to_string(saved));
+  boxes.answer = BoxAnswer::No;
+  EXPECT_FALSE(db::writeTestAsFiled(*db, db::TestFiling::storedTestOf(saved), [] {}));
+  ASSERT_EQ(messages.size(), 1u) << messageTexts();
+  EXPECT_EQ(messages[0].text, db::kTestChangedText);
+}
 
 }  // namespace
 }  // namespace orvalis::testing

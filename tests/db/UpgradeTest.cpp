@@ -8,7 +8,9 @@
 #include "OfficeDbFixture.h"
 #include "db/SchemaDefinition.h"
 #include "db/UpgradeSteps.h"
+#include "jet/ConnectionRegistry.h"
 #include "jet/SqlScript.h"
+#include "support/OfficeWriterProcess.h"
 #include "support/TableNames.h"
 
 namespace orvalis::testing {
@@ -283,6 +285,60 @@ TEST_F(UpgradeTest, NamesStoredWithBlanksAtTheirEndsLoseThem) {
   EXPECT_EQ(db->scalar("SELECT PerName || '|' || PerLastName FROM Personel").asText(), "Ayşe|IŞIK");
   EXPECT_EQ(db->scalar("SELECT InsModel FROM Instrument").asText(), "Q3K");
 }
+
+// A program starting while another workstation saves: its start-up steps
+// read before they write, write only what they must, wait for a
+// colleague's short save, and never end in a box because another desk is
+// saving. Names to tidy with the office held past the wait are tidied at a
+// later start.
+struct StartWhileAColleagueSaves {
+  const char* name;
+  bool namesToTidy;
+  bool releasedWhenWaited;  // the colleague's save ends as the start-up waits
+  bool tidied;
+};
+void PrintTo(const StartWhileAColleagueSaves& c, std::ostream* os) { *os << c.name; }
+
+class EachColleaguesSave : public UpgradeTest, public ::testing::WithParamInterface<StartWhileAColleagueSaves> {};
+
+const StartWhileAColleagueSaves kColleaguesSaves[] = {
+    {"TidyNamesNeedNoWrite", false, false, false},
+    {"NamesTidiedOnceTheShortSaveEnds", true, true, true},
+    {"NamesLeftForALaterStartWhenTheOfficeStaysHeld", true, false, false},
+};
+
+TEST_P(EachColleaguesSave, NoStepEndsInABox) {
+  const StartWhileAColleagueSaves& c = GetParam();
+  auto db = current();
+  const std::string path = shellState().currentDatabasePath;
+  db::upgradeDatabaseAt(path);  // brought up to date first: the office as every day
+  db->insert("Client", {{"CliName", c.namesToTidy ? "Ann " : "Ann"}, {"CliLastName", "Lee"}});
+  messages.clear();
+  const int wait = jet::ConnectionRegistry::busyTimeoutMs();
+  // Held past the wait: the wait is made short, the office held all along.
+  if (!c.releasedWhenWaited) jet::ConnectionRegistry::setBusyTimeoutMs(300);
+  HeldOfficeLock colleague(path);
+  ASSERT_TRUE(colleague.held());
+  bool waited = false;
+  jet::ConnectionRegistry::setLockWaitObserver([&](bool waiting) {
+    if (!waiting) return;
+    waited = true;
+    if (c.releasedWhenWaited) colleague.release();
+  });
+  const auto result = db::upgradeDatabaseAt(path);
+  jet::ConnectionRegistry::setLockWaitObserver({});
+  jet::ConnectionRegistry::setBusyTimeoutMs(wait);
+  colleague.release();
+  EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
+  EXPECT_TRUE(messages.empty()) << messageTexts();
+  EXPECT_EQ(waited, c.namesToTidy);
+  EXPECT_EQ(db->scalar("SELECT CliName FROM Client WHERE CliLastName = 'Lee'").asText(), c.tidied || !c.namesToTidy ? "Ann" : "Ann ");
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, EachColleaguesSave, ::testing::ValuesIn(kColleaguesSaves),
+                         [](const ::testing::TestParamInfo<StartWhileAColleagueSaves>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
   struct Case {

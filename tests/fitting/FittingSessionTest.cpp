@@ -3,9 +3,11 @@
 // curves and the loader's conversions.
 #include <gtest/gtest.h>
 
+#include "db/TestFiling.h"
 #include "FakeDslLibrary.h"
 #include "FittingFixture.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "db/UpgradeSteps.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/SessionReset.h"
@@ -238,11 +240,15 @@ TEST_F(FittingSessionTest, ReSavingAVanishedTestOrEar) {
   DSL_OpenNewTest(static_cast<std::int32_t>(client));
   DSL_Test_Save();
   const auto code = fittingState().session.DSLCurrentTstCode;
-  // A lost ear row comes back at the next save.
+  // A lost ear row is a change to the test since it was shown: the save
+  // asks, and Yes brings the row back.
   db->execute("DELETE FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 2", {code});
+  boxes.thenAnswer(BoxAnswer::Yes);
   DSL_Test_Save();
-  EXPECT_TRUE(boxes.asked().empty());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, db::kTestChangedText);
   EXPECT_EQ(count("DSLTest"), 2);
+  boxes.clear();
   // A test another user deleted is said so, nothing is written for it, and
   // the session stays unsaved on the screen.
   jet::Connection::openFile(db->path())->execute("DELETE FROM Test WHERE TstCode = ?", {code});

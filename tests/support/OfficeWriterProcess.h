@@ -55,12 +55,16 @@ class HeldOfficeLock {
     held_ = pid_ > 0 && ::read(out[0], said, 4) == 4 && std::string(said, 4) == "held";
     ::close(out[0]);
   }
-  ~HeldOfficeLock() {
+  ~HeldOfficeLock() { release(); }
+  // The other program lets the lock go and ends.
+  void release() {
     if (release_ >= 0) ::close(release_);
+    release_ = -1;
     if (pid_ > 0) {
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
+    pid_ = 0;
   }
   HeldOfficeLock(const HeldOfficeLock&) = delete;
   HeldOfficeLock& operator=(const HeldOfficeLock&) = delete;

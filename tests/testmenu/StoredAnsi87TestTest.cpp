@@ -168,7 +168,9 @@ TEST_F(StoredAnsi87Test, AfterTheSaveBothOutlinesShowTheNewTestUnderItsAid) {
   ASSERT_GT(clientAidLine, 0);
   EXPECT_TRUE(menu.clientOutline.line(clientAidLine).expanded);
   EXPECT_EQ(menu.clientOutline.find(4, tst), clientAidLine + 1);
-  EXPECT_EQ(menu.clientOutline.selected(), -1);  // no line of the new test is selected
+  // The selection stays on the aid line the person stood on, which the
+  // window goes on highlighting; no line of the new test is selected.
+  EXPECT_EQ(menu.clientOutline.selected(), clientAidLine);
   EXPECT_EQ(menu.data2.currentCode("CliAidCode"), aid);
 }
 

@@ -24,6 +24,7 @@
 #include "coupler/StoredCurveInfo.h"
 #include "coupler/StoredCurveRows.h"
 #include "coupler/TestGrids.h"
+#include "db/TestFiling.h"
 #include "shell/graph/CurveGraph.h"
 
 namespace orvalis::ansi87 {
@@ -210,7 +211,8 @@ bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bo
   if (!saved) return false;  // the window keeps its unsaved test and may save again
   state.newTestFlag = false;
   state.testCapturedFlag = false;
-  navigator::postSaveOutlineRefresh(couplerWindows().aidCode);
+  const CouplerWindows& cw = couplerWindows();
+  navigator::testMenuFollowsSave({cw.storedTestCode.value_or(0), cw.clientCode, cw.aidCode});
   return true;
 }
 
@@ -294,13 +296,13 @@ bool OPENAnsi87(std::int64_t testCode) {
   TestDataWindowModel& d = cw.dataWindow;
   try {
     auto db = db::currentDatabase();
-    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
-    if (tests.empty()) {
+    const auto tests = db::storedTestToShow(*db, testCode);
+    if (!tests) {
       clearMousePointers();
       messageBox("OPENAnsi87_Error: . 0", BoxIcon::Exclamation, "Loading failure");
       return false;
     }
-    const jet::Row& test = tests.front();
+    const jet::Row& test = (*tests);
     showStoredTestRow(testCode, test);
 
     const std::int64_t kind = test["TstTypeNo"].asInteger(0);

@@ -13,6 +13,7 @@
 #include "coupler/ansi92/Ansi92Capture.h"
 #include "coupler/ansi92/Ansi92State.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
@@ -163,7 +164,8 @@ bool saveAnsi92Test() {
     if (!saved) return false;
     f.ansi92NewTestFlag = false;
     f.ansi92CapturedFlag = false;
-    navigator::postSaveOutlineRefresh(ansi92Window().aidCode);
+    const Ansi92WindowModel& w = ansi92Window();
+    navigator::testMenuFollowsSave({w.storedTestCode.value_or(0), w.clientCode, w.aidCode});
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
@@ -203,9 +205,9 @@ bool Ansi92Open(std::int64_t testCode) {
   };
   try {
     auto db = db::currentDatabase();
-    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
-    if (tests.empty()) return fail();
-    const jet::Row& test = tests.front();
+    const auto tests = db::storedTestToShow(*db, testCode);
+    if (!tests) return fail();
+    const jet::Row& test = *tests;
     ansi87::StoredTestRow row = ansi87::readStoredTestRow(test);
     w.storedTestCode = testCode;
     w.perCode = row.perCode;

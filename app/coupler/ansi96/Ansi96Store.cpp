@@ -13,6 +13,7 @@
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/ansi96/Ansi96IOCurves.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
@@ -95,13 +96,13 @@ bool Ansi96Open(std::int64_t testCode) {
   Ansi96WindowModel& w2 = cw.window2;
   try {
     auto db = db::currentDatabase();
-    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
-    if (tests.empty()) {
+    const auto tests = db::storedTestToShow(*db, testCode);
+    if (!tests) {
       clearMousePointers();
       messageBox("Ansi96OpenError: ");
       return false;
     }
-    ansi87::showStoredTestRow(testCode, tests.front());
+    ansi87::showStoredTestRow(testCode, (*tests));
     cw.shownKind = testStateAnsi96;
     w.caption = d.caption = "Orvalis - ANSI S3.22 - 1996 Test";
     w.label2[4] = " ANSI 96 Test Curves";

@@ -283,7 +283,7 @@ bool saveANSISession() {
     rememberStoredSession(s);
     couplerTestState().testState = testKindForEdition(s.ansiType);
     navigator::testMenuState().currentTestCode = tstCode;
-    navigator::postSaveOutlineRefresh(s.clientAidCode);
+    navigator::testMenuFollowsSave({tstCode, db::keyOrNone(s.clientCode), s.clientAidCode});
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
@@ -293,9 +293,9 @@ bool saveANSISession() {
 }
 
 bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession& s) {
-  const auto tests = db.query("SELECT * FROM Test WHERE TstCode = ? AND TstDel = 0", {testCode});
-  if (tests.empty()) return false;
-  const jet::Row& test = tests.front();
+  const auto tests = db::storedTestToShow(db, testCode);
+  if (!tests) return false;
+  const jet::Row& test = *tests;
   s.operatorName = test["TstUser"].isNull() ? std::string() : test["TstUser"].asText();
   if (holdsNumber(test["TstTypeNo"])) {
     const std::int64_t kind = test["TstTypeNo"].asInteger();

@@ -118,15 +118,17 @@ bool SaveCPTest(ControlPanel& panel) {
     messageBox("there are no measurements to save. ");
     return false;
   }
+  std::optional<std::int64_t> saved;
   try {
-    if (!saveCPCurves(panel)) return false;
+    saved = saveCPCurves(panel);
+    if (!saved) return false;
   } catch (const std::exception& e) {
     clearMousePointers();
     messageBox("Sorry! Problem occured when saving data. " + ErrorInfo::from(e).description, BoxIcon::Exclamation,
                " Fail to Save");
     return false;
   }
-  navigator::postSaveOutlineRefresh(panel.aidCode);
+  navigator::testMenuFollowsSave({*saved, panel.clientCode, panel.aidCode});
   messageBox(" The Test is saved successfully(Only marked curves are saved).");
   return true;
 }

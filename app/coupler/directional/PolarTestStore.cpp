@@ -128,12 +128,10 @@ std::int64_t savePolarTestSession(PolarTestSession& session, PolarTestOwner& own
     session.STATE = kStateStored;
     session.polarTestDate = isoDateText(now);
     session.polarTestTime = formatDateTime(now, "hh:mm");
-    if (shellState().testMenuLoaded) {
-      try {
-        navigator::postSaveOutlineRefresh(owner.aidCode);
-      } catch (const std::exception&) {
-        // The test is stored; the outline shows it at its next rebuild.
-      }
+    try {
+      navigator::testMenuFollowsSave({tst, db::keyOrNone(owner.clientCode), owner.aidCode});
+    } catch (const std::exception&) {
+      // The test is stored; the outline shows it at its next rebuild.
     }
     return tst;
   } catch (const std::exception& e) {
@@ -146,8 +144,8 @@ bool getExistingPolarTest(std::int64_t testCode, PolarTestSession& session, Pola
   try {
     HourglassScope busy;
     auto db = db::currentDatabase();
-    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
-    if (tests.empty()) return false;
+    const auto tests = db::storedTestToShow(*db, testCode);
+    if (!tests) return false;
     const auto polars = db->query("SELECT * FROM PolarTest WHERE TstCode = ? ORDER BY PolarTstCode", {testCode});
     if (polars.empty()) return false;
 
@@ -155,7 +153,7 @@ bool getExistingPolarTest(std::int64_t testCode, PolarTestSession& session, Pola
     InitializePolarTestSession(s);
     s.currentPolarCurve = session.currentPolarCurve;
     PolarTestOwner o = owner;
-    const Row& t = tests.front();
+    const Row& t = (*tests);
     if (!t["TstDate"].isNull()) s.polarTestDate = t["TstDate"].asText();
     if (!t["TstTime"].isNull()) s.polarTestTime = t["TstTime"].asText().substr(0, 5);
     if (!t["CliCode"].isNull()) {

@@ -16,6 +16,7 @@
 #include "coupler/iecjis/IecJisCapture.h"
 #include "coupler/iecjis/IecJisCurveGrids.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
@@ -155,9 +156,9 @@ bool OPEN_IEC(std::int64_t testCode) {
     std::optional<float> ospl90AtRef, fogGainAtRef;
     float ospl90At500 = 0;
 
-    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
-    if (!tests.empty()) {
-      const jet::Row& test = tests.front();
+    const auto tests = db::storedTestToShow(*db, testCode);
+    if (tests) {
+      const jet::Row& test = *tests;
       ansi87::showStoredTestRow(testCode, test);
       boxes["HComment"] = test["TstComment"].isNull() ? std::string() : test["TstComment"].asText();
 

@@ -7,6 +7,7 @@
 #include "coupler/StoredCurveInfo.h"
 #include "coupler/TestGrids.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -61,12 +62,12 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
     w.tables.curveInfoTable.redim(kSlots);
     w.tables.curveHeaderTable.redim(kSlots);
 
-    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
-    if (tests.empty()) {
+    const auto tests = db::storedTestToShow(*db, testCode);
+    if (!tests) {
       loadingFailure({});
       return;
     }
-    const jet::Row& test = tests.front();
+    const jet::Row& test = (*tests);
     w.storedTestCode = testCode;
     w.boxes["HDate"] = test["TstDate"].isNull() ? std::string() : navigator::outlineDateText(test["TstDate"]);
     w.boxes["HTime"] = test["TstTime"].isNull() ? std::string() : navigator::outlineTimeText(test["TstTime"]);

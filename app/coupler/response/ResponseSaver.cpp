@@ -248,7 +248,7 @@ bool SngTestSave(ResponseTest& w) {
   if (!saved) return false;  // the flags keep their values, the window its unsaved curves
   newTest = false;
   w.curvesChangedFlag = false;
-  navigator::postSaveOutlineRefresh(w.aidCode);
+  navigator::testMenuFollowsSave({w.storedTestCode.value_or(0), w.clientCode, w.aidCode});
   return true;
 }
 

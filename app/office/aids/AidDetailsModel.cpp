@@ -7,6 +7,7 @@
 #include "office/AidLists.h"
 #include "office/GuardedSave.h"
 #include "office/OfficeState.h"
+#include "office/OthersLike.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 
@@ -151,11 +152,17 @@ bool AidDetailsModel::saveHearingAid() {
     db::StillAsShown alsoShown;
     if (isNew) db::stillAModel(alsoShown, entry.aidCode);
     if (entry.cliCode && entry.cliCode != remembered_.cliCode) db::stillAClient(alsoShown, *entry.cliCode);
-    const SaveResult result = saveOverRowAsRead(office_.db(), asRead, "hearing aid", [&] {
-      if (serialTakenInModel(office_.db(), entry.aidCode, entry.serial, isNew ? 0 : entry.cliAidCode) &&
-          messageBox(" Another Hearing Aid  already have the same information as Serial No Do you want to Continue?",
-                     BoxButtons::YesNo, "Warning!") != BoxAnswer::Yes)
-        return false;
+    // The serial question is put before the save's transaction; the
+    // transaction checks that the aids it found are still the ones there are.
+    const auto ask = [&]() -> std::optional<db::StillAsShown> {
+      db::StillAsShown answered;
+      if (!askAboutOthers(office_.db(), aidsWithSerial(entry.aidCode, entry.serial, isNew ? 0 : entry.cliAidCode),
+                          " Another Hearing Aid  already have the same information as Serial No Do you want to Continue?",
+                          answered))
+        return std::nullopt;
+      return answered;
+    };
+    const SaveResult result = saveOverRowAsRead(office_.db(), asRead, "hearing aid", ask, [&] {
       return saveIndividualAid(office_.db(), toWrite, isNew ? IndividualAid{} : remembered_, asRead);
     }, alsoShown);
     if (result == SaveResult::Reload) openExistingAid(entry.cliAidCode);

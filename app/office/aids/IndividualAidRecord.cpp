@@ -47,13 +47,17 @@ std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t
   return aid;
 }
 
-bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
-                        std::int64_t exceptCliAidCode) {
+OthersLike aidsWithSerial(std::int64_t aidCode, const std::string& serial, std::int64_t exceptCliAidCode) {
   jet::Params params{aidCode};
   const std::string sameSerial = db::sameTexts({{"AidSerialNo", serial}}, params);
-  params.push_back(exceptCliAidCode);
-  return db.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND " + sameSerial + " AND CliAidCode <> ?", params)
-             .asInteger() > 0;
+  return othersLike("hearing aid", "CliAid", "CliAidCode", "", "AidCode = ? AND " + sameSerial, params,
+                    exceptCliAidCode);
+}
+
+bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
+                        std::int64_t exceptCliAidCode) {
+  const OthersLike others = aidsWithSerial(aidCode, serial, exceptCliAidCode);
+  return !db::keysFound(db, others.select, others.params).empty();
 }
 
 std::optional<db::RowAsRead> readIndividualAidRow(jet::Connection& db, std::int64_t cliAidCode) {

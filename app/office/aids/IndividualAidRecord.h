@@ -10,6 +10,7 @@
 
 #include "db/RowAsRead.h"
 #include "jet/Connection.h"
+#include "office/OthersLike.h"
 #include "office/aids/AidColor.h"
 
 namespace orvalis::office {
@@ -44,6 +45,8 @@ bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purcha
 // The stored aid, or nothing when there is no such row. Throws jet::DbError.
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode);
 
+// The other aids of the model that carry that serial.
+OthersLike aidsWithSerial(std::int64_t aidCode, const std::string& serial, std::int64_t exceptCliAidCode);
 // True when another aid of the model carries that serial.
 bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
                         std::int64_t exceptCliAidCode);

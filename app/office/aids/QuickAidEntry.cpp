@@ -4,7 +4,6 @@
 
 #include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
-#include "jet/Transaction.h"
 #include "office/GuardedSave.h"
 #include "office/OfficeKind.h"
 #include "office/ManufacturerLookup.h"
@@ -80,15 +79,37 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     // An aid is given only to a client another workstation has not deleted.
     db::StillAsShown alsoShown;
     if (clientCode && clientCode != savedClient_) db::stillAClient(alsoShown, *clientCode);
-    const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
-      jet::Transaction tx(db_);
-      const FoundModel found = findModel(db_, makerName, modelName);
+    // Which model the aid is, and that no aid of it has the serial, are
+    // settled before the save's transaction: the refusals never keep
+    // another workstation waiting. The transaction checks that the models
+    // of that name and the aids of that serial are still as they were.
+    FoundModel found;
+    const auto ask = [&]() -> std::optional<db::StillAsShown> {
+      found = findModel(db_, makerName, modelName);
       if (!found.makers.empty()) {
         // Which maker's model the aid is, the clerk says; none is chosen for him.
-        tx.rollback();
         messageBox(modelOfSeveralMakersText(modelName, found.makers), BoxIcon::Exclamation, "Can Not Save");
-        return false;
+        return std::nullopt;
       }
+      db::StillAsShown answered;
+      jet::Params names;
+      const std::string sameModel = db::sameTexts({{"AidModel", modelName}}, names);
+      const std::string models = "SELECT AidCode FROM HearingAid WHERE AidDel = 0 AND " + sameModel;
+      answered.exactly("hearing aid model", models, names, db::keysFound(db_, models, names));
+      if (!saved_ && found.code) {
+        jet::Params params{*found.code};
+        const std::string sameSerial = db::sameTexts({{"AidSerialNo", v.serial}}, params);
+        const std::string aids = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND " + sameSerial;
+        const std::vector<std::int64_t> taken = db::keysFound(db_, aids, params);
+        if (!taken.empty()) {
+          messageBox(kQuickAidDuplicateText);
+          return std::nullopt;
+        }
+        answered.exactly("hearing aid", aids, params, taken);
+      }
+      return answered;
+    };
+    const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", ask, [&] {
       if (found.code) {
         model = *found.code;
       } else {
@@ -111,23 +132,13 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
           asRead.field("HAWarrantyDate", v.warrantyDate != copy_.warrantyDate, textOrNull(v.warrantyDate)),
           asRead.field("HAPurchaseDate", v.purchaseDate != copy_.purchaseDate, textOrNull(v.purchaseDate))};
       if (!saved_) {
-        jet::Params params{model};
-        const std::string sameSerial = db::sameTexts({{"AidSerialNo", v.serial}}, params);
-        if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND " + sameSerial, params).asInteger() > 0) {
-          tx.rollback();
-          messageBox(kQuickAidDuplicateText);
-          return false;
-        }
         // A colour chosen later in the aid window is kept: only a new row
         // gets the no-colour value.
         aid.push_back({"HAColor", kNoAidColor});
         code = db_.insert("CliAid", aid);
-      } else if (db_.update("CliAid", aid, "CliAidCode", cliAidCode_) == 0) {
-        tx.rollback();
-        return false;
+        return true;
       }
-      tx.commit();
-      return true;
+      return db_.update("CliAid", aid, "CliAidCode", cliAidCode_) > 0;
     }, alsoShown);
     if (result != SaveResult::Written) return false;
     written_ = db::RowAsRead::read(db_, "CliAid", "CliAidCode", "", code).value_or(db::RowAsRead());

@@ -1,7 +1,6 @@
 #include "office/aids/QuickClientEntry.h"
 
 #include "db/HeldModels.h"
-#include "jet/Transaction.h"
 #include "office/GuardedSave.h"
 #include "office/ClientDuplicates.h"
 #include "shell/MessageBox.h"
@@ -31,16 +30,23 @@ bool QuickClientEntry::save(const QuickClientValues& typed) {
     return false;
   }
   try {
-    if (!clientDuplicatesAccepted(db_, {v.firstName, v.lastName, {}, v.number}, saved_ ? clientCode_ : 0))
-      return false;
-    if (!pickedDateAccepted(v.birthDate, "You should enter 'Client Birthdate' in this format: ",
-                            " . The record is not saved!", "cbDate"))
-      return false;
-    // The birth date saved before is left as it stands; one typed after
-    // today is not taken.
-    if ((!saved_ || v.birthDate != copy_.birthDate) &&
-        !birthDateNotAfterToday(v.birthDate, "Client Birthdate", "cbDate"))
-      return false;
+    // Every question and refusal is put before the save's transaction; the
+    // transaction checks that the clients the questions found are still
+    // the ones there are.
+    const auto ask = [&]() -> std::optional<db::StillAsShown> {
+      std::optional<db::StillAsShown> answered =
+          clientDuplicateQuestions(db_, {v.firstName, v.lastName, {}, v.number}, saved_ ? clientCode_ : 0);
+      if (!answered) return std::nullopt;
+      if (!pickedDateAccepted(v.birthDate, "You should enter 'Client Birthdate' in this format: ",
+                              " . The record is not saved!", "cbDate"))
+        return std::nullopt;
+      // The birth date saved before is left as it stands; one typed after
+      // today is not taken.
+      if ((!saved_ || v.birthDate != copy_.birthDate) &&
+          !birthDateNotAfterToday(v.birthDate, "Client Birthdate", "cbDate"))
+        return std::nullopt;
+      return answered;
+    };
     std::int64_t code = clientCode_;
     if (saved_ && db_.scalar("SELECT COUNT(*) FROM Client WHERE CliDel = 0 AND CliCode = ?", {clientCode_})
                           .asInteger() == 0) {
@@ -51,7 +57,7 @@ bool QuickClientEntry::save(const QuickClientValues& typed) {
       return false;
     }
     const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
-    const SaveResult result = saveOverRowAsRead(db_, asRead, "client", [&] {
+    const SaveResult result = saveOverRowAsRead(db_, asRead, "client", ask, [&] {
       // A second Save leaves what it did not change as it stored it, and
       // the gender as the Office Manager may have set it.
       const QuickClientValues& was = copy_;
