@@ -24,6 +24,7 @@ struct FittingPrinting : testing::FittingReportFixture {
     SetUp();
     reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
     const LongestOffice stored = storeLongestOffice(*office.db);
+    run.useOfficeDateFormat();
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
     s.DSLClient.CliNo = longest("Client", "CliNo");
@@ -60,6 +61,7 @@ struct FittingPrinting : testing::FittingReportFixture {
                      longest("Manufacturer", "ManName"),
                      longest("HearingAid", "AidModel")};
     printed.texts.push_back(LongestOffice::aidSerial(0));
+    printed.dates = {s.DSLClient.CliBirthDate, s.session.DSLTestDate};
     // Each job into its PDF file, its drawing kept beside it.
     std::list<std::vector<print::RecordedOperation>> drawings;
     reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
