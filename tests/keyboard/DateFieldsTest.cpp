@@ -531,7 +531,9 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
             EXPECT_EQ(boxes_.texts(), std::vector<std::string>{said});
             if (!boxes_.asked().empty() && c.typed == office->date("1950", "04", "31")) refusal = boxes_.last();
             EXPECT_EQ(road.held(), f.finds ? std::string() : before) << "a refused date changed what is held";
-            EXPECT_EQ(box->text().toStdString(), c.typed) << "the refused text is not left to be mended";
+            // (a date after today is a date: a picker shows it in its pattern)
+            EXPECT_EQ(box->text().toStdString(), c.afterToday && picker ? office->shown("2010-02-26") : c.typed)
+                << "the refused text is not left to be mended";
             QCoreApplication::sendPostedEvents();
             EXPECT_EQ(QApplication::focusWidget(), box) << "the refused field has not the keyboard";
           }
@@ -539,7 +541,8 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
         // Then by a click: a click into the field emptied, and on to
         // another field, takes no date; a date typed after a click is taken
         // as typed, and typed after a click into the date the field shows,
-        // replaces it.
+        // replaces it. (A window that starts each new record on today's
+        // date, or keeps a date it must have, shows it again after the save.)
         {
           SCOPED_TRACE("entered by a click");
           road.prepare(window);
@@ -549,9 +552,10 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
           road.take(window);
           const std::string emptied = road.held();
           road.prepare(window);
+          const std::string shownBefore = box->text().toStdString();
           clickInto(box);
           EXPECT_EQ(QApplication::focusWidget(), box) << "the click did not bring the keyboard";
-          EXPECT_EQ(box->text().toStdString(), "") << "a click put a date in the empty field";
+          EXPECT_EQ(box->text().toStdString(), shownBefore) << "a click put a date in the field";
           clickAway(box);
           boxes_.clear();
           road.take(window);
