@@ -472,19 +472,24 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
     std::vector<Case> cases = {
         {office->example(), "2003-02-14"},                 // the example the main menu shows
         {office->date("1950", "04", "03"), "1950-04-03"},
-        {office->date("1950", "04", "31"), nullptr},        // 31 April
-        {office->date("2025", "02", "29"), nullptr},        // 29 February of a common year
-        {office->date("50", "04", "03"), nullptr},          // a two-digit year
-        {office->date("1950", "04", "03", "."), nullptr},   // another separator
-        // The dash is another separator too, but the office's stored form
-        // ("1950-04-03") is that date in every office.
-        {office->date("1950", "04", "03", "-"), isoOffice ? "1950-04-03" : nullptr},
         {otherOrder, nullptr},
         {office->date("1950", "4", "3"), "1950-04-03"},    // one-digit day (and month)
         {office->date("2010", "02", "26"), nullptr, true},  // the day after today, for a birth date
         {office->date("2008", "02", "29"), "2008-02-29"},
     };
-    if (!chosen.namesMonths()) cases.push_back({office->date("1950", "13", "03"), nullptr});  // month 13
+    // The reader's other refusals, in each field, in the offices of
+    // numeric dates (the reader itself refuses them in every format: see
+    // the text conversion tests).
+    if (!chosen.namesMonths())
+      cases.insert(cases.begin() + 2,
+                   {{office->date("1950", "04", "31"), nullptr},       // 31 April
+                    {office->date("2025", "02", "29"), nullptr},       // 29 February of a common year
+                    {office->date("50", "04", "03"), nullptr},         // a two-digit year
+                    {office->date("1950", "04", "03", "."), nullptr},  // another separator
+                    // The dash is another separator too, but the office's
+                    // stored form ("1950-04-03") is that date in every office.
+                    {office->date("1950", "04", "03", "-"), isoOffice ? "1950-04-03" : nullptr},
+                    {office->date("1950", "13", "03"), nullptr}});    // month 13
     const std::string refusalForm(menuForm(chosen.chosen()));
     for (const Road& road : all) {
       const Field& f = road.field;
@@ -529,7 +534,7 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
                                    " is after today. The record is not saved!"
                              : std::string(f.before) + refusalForm + f.after;
             EXPECT_EQ(boxes_.texts(), std::vector<std::string>{said});
-            if (!boxes_.asked().empty() && c.typed == office->date("1950", "04", "31")) refusal = boxes_.last();
+            if (!refusal && !c.afterToday && !boxes_.asked().empty()) refusal = boxes_.last();
             EXPECT_EQ(road.held(), f.finds ? std::string() : before) << "a refused date changed what is held";
             // (a date after today is a date: a picker shows it in its pattern)
             EXPECT_EQ(box->text().toStdString(), c.afterToday && picker ? office->shown("2010-02-26") : c.typed)

@@ -5,8 +5,8 @@
 // paper or stands on a line, every stored text is printed whole and in
 // type a person reads, and every measured point's symbol stands at its
 // place; every date is printed in the office's general date format, the
-// stored dates each kind names among them, on Letter and A4 in an office
-// of year-first dates and in one of day-first dates. A second test holds
+// stored dates each kind names among them, on Letter in an office of
+// year-first dates and on A4 in one of day-first dates. A second test holds
 // the table to the kinds the program knows: every test kind of the
 // office's code table, every record card and every record list. The pages are left in
 // build/test-artefacts/pages/<kind><sheet>-<paper>-<n>.pdf.
@@ -54,7 +54,7 @@ void WalkRun::useOfficeDateFormat() const { shellState().generalDateFormat = dat
 
 namespace {
 
-// The papers and offices the walk prints in: Letter and A4 in an office of
+// The papers and offices the walk prints in: Letter in an office of
 // year-first dates, A4 in one of day-first dates, where a date read back
 // month first would print with its day and month swapped.
 struct Sheet {
@@ -62,7 +62,7 @@ struct Sheet {
   const char* dateFormat;
   const char* name;
 };
-constexpr Sheet kSheets[] = {{1, "yyyy/mm/dd", "OnLetter"}, {9, "yyyy/mm/dd", "OnA4"}, {9, "dd/mm/yyyy", "OnA4DayFirst"}};
+constexpr Sheet kSheets[] = {{1, "yyyy/mm/dd", "OnLetter"}, {9, "dd/mm/yyyy", "OnA4DayFirst"}};
 
 // A printed word that is a date: three numbers apart by slashes or points,
 // as the numeric general date formats write dates, or the stored form

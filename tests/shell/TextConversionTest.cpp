@@ -235,8 +235,9 @@ TEST(DateText, OnlyTheStoredFormReadsAsAStoredDate) {
   for (const Case& c : cases) EXPECT_EQ(readStoredDate(c.stored), c.date) << '"' << c.stored << '"';
 }
 
-// A stored date is shown in each of the six formats once, from the stored
-// form; a value that is none shows as it stands.
+// A stored date is shown in each of the six formats (and any other format
+// in force) once, from the stored form; a value that is none shows as it
+// stands.
 TEST(DateText, AStoredDateShowsInEachGeneralFormat) {
   struct Case {
     const char* format;
@@ -245,7 +246,7 @@ TEST(DateText, AStoredDateShowsInEachGeneralFormat) {
   } cases[] = {{"mmm dd yyyy", "Apr 03 1950", "Dec 01 1961"}, {"dd mmm yyyy", "03 Apr 1950", "01 Dec 1961"},
                {"yyyy mmm dd", "1950 Apr 03", "1961 Dec 01"}, {"mm/dd/yyyy", "04/03/1950", "12/01/1961"},
                {"dd/mm/yyyy", "03/04/1950", "01/12/1961"},    {"yyyy/mm/dd", "1950/04/03", "1961/12/01"},
-               {"", "1950/04/03", "1961/12/01"}};
+               {"dd.mm.yyyy", "03.04.1950", "01.12.1961"}, {"", "1950/04/03", "1961/12/01"}};
   for (const Case& c : cases) {
     EXPECT_EQ(storedDateText("1950-04-03", c.format), c.april3) << c.format;
     EXPECT_EQ(storedDateText("1961-12-01", c.format), c.december) << c.format;
