@@ -363,13 +363,9 @@ void DSL_Draw_VerificationCurves() {
           state.DSLMeasuredCurves[static_cast<std::size_t>(ear)][static_cast<std::size_t>(place)]
                                  [static_cast<std::size_t>(getLevelIndex(source.level))]
                                  [static_cast<std::size_t>(source.type)];
-      for (std::size_t j = 0; j < static_cast<std::size_t>(kMeasuredPoints); ++j) {
-        const double v = curve.crvValue[j];
-        if (!gain)
-          measured[r][j] = roundHalfEven(v, 1);
-        else
-          measured[r][j] = v == -999 ? -999.0 : roundHalfEven(v - curve.crvInput[j], 1);
-      }
+      // Each point as the grid shows it.
+      for (std::size_t j = 0; j < static_cast<std::size_t>(kMeasuredPoints); ++j)
+        measured[r][j] = measuredPointShown(curve, j, gain).value_or(-999.0);
     }
     {
       // The level window stands where every curve shown can be read: the

@@ -220,16 +220,19 @@ NumberField verificationField() {
 
 bool verificationColumnEditable(const GridModel& grid, int column) {
   const FittingWindowModel& w = fittingWindowModel();
-  // The measured columns, those the view shows: in a real-ear view the
-  // coupler columns are hidden, in a coupler view the real-ear ones, and
-  // the maximum output never shows.
-  if (&grid == &w.Gr_DSLMidVerification)
-    return (column == 3 || column == 4 || column == 7 || column == 8 || column == 11 || column == 12) &&
-           w.Gr_DSLMidVerificationLook.shows(column);
-  if (&grid == &w.Gr_DSLH_LVerification)
-    return (column == 3 || column == 4 || column == 7 || column == 8 || column == 10) &&
-           w.Gr_DSLH_LVerificationLook.shows(column);
-  return false;
+  // The columns the view shows that have a place to keep what is typed
+  // there and show it again: the measured aided sound-field threshold, kept
+  // in the ear's record, and the measured curve of each stimulus row the
+  // grids show, kept in the measured-curve table (in a real-ear view the
+  // coupler columns are hidden, in a coupler view the real-ear ones, the
+  // maximum output never shows, and the measured columns of a row whose
+  // measured curve is not shown show nothing typed there).
+  const bool mid = &grid == &w.Gr_DSLMidVerification;
+  if (!mid && &grid != &w.Gr_DSLH_LVerification) return false;
+  if (!(mid ? w.Gr_DSLMidVerificationLook : w.Gr_DSLH_LVerificationLook).shows(column)) return false;
+  if (!mid && column == kAidedThresholdMeasuredColumn) return true;
+  const int row = measuredRowOfColumn(mid ? DslGrid::MidVerification : DslGrid::HighLowVerification, column);
+  return row >= 0 && measuredRowShown(currentEarCode(), row);
 }
 
 GridMove verificationKeyPress(GridModel& grid, char character) {

@@ -75,7 +75,11 @@ NumberField verificationField();
 // mark is taken as the decimal point (the cell shows a point, as every grid
 // of the program does).
 GridMove verificationKeyPress(GridModel& grid, char character);
-// True for a measured column of the grid that the view shows.
+// The measured aided sound-field threshold's column of `Gr_DSLH_LVerification`.
+inline constexpr int kAidedThresholdMeasuredColumn = 10;
+// True for a measured column of the grid that the view shows and that keeps
+// what is typed there: the aided sound-field threshold, and the measured
+// curve of a stimulus row whose measured curve the grids show.
 bool verificationColumnEditable(const GridModel& grid, int column);
 
 // Where the last key went in a grid (column, row), and how the value typed

@@ -73,7 +73,9 @@ constexpr Placement kPlacements[] = {
     {30, G::HighLowVerification, 6, Fill::Never, 0, true, ReadBack::No},
     {20, G::HighLowVerification, 7, Fill::Never, 0, true, ReadBack::No},
     {31, G::HighLowVerification, 8, Fill::Always, 0, false, ReadBack::No},
-    {32, G::HighLowVerification, 9, Fill::Always, 0, false, ReadBack::No},
+    // The measured aided sound-field threshold is typed in its column: the
+    // record keeps it, as it keeps the thresholds typed in the assessment.
+    {32, G::HighLowVerification, 9, Fill::Always, 0, false, ReadBack::Yes},
     {33, G::HASpecifications, 0, Fill::Always, 0, false, ReadBack::No},
     {34, G::HASpecifications, 1, Fill::Always, 0, false, ReadBack::No},
     {35, G::HASpecifications, 2, Fill::Always, 0, false, ReadBack::No},

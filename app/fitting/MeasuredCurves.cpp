@@ -1,11 +1,10 @@
 #include "fitting/MeasuredCurves.h"
 
-#include <cmath>
-
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
 #include "fitting/InputLevels.h"
+#include "fitting/MeasuredTables.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -85,32 +84,76 @@ StimulusSource stimulusSource(std::int32_t ear, int row) {
   return source;
 }
 
+std::optional<double> measuredPointShown(const DSLMeasuredCurve& curve, std::size_t point, bool gain) {
+  const double v = roundHalfEven(curve.crvValue[point], 1);
+  if (isNoValuePoint(v)) return std::nullopt;
+  const double in = roundHalfEven(curve.crvInput[point], 1);
+  if (gain && !isNoValuePoint(in)) return roundHalfEven(v - in, 1);
+  return v;
+}
+
+std::string measuredCellText(const DSLMeasuredCurve& curve, std::size_t point, bool gain) {
+  const auto shown = measuredPointShown(curve, point, gain);
+  return shown ? numberText(*shown) : std::string();
+}
+
+bool storeMeasuredCell(DSLMeasuredCurve& curve, std::size_t point, const std::string& text, bool gain,
+                       std::int16_t inputTenths) {
+  if (text == measuredCellText(curve, point, gain)) return false;
+  const auto number = gridCellNumber(text == "." ? "0" : text);
+  if (!number) {
+    curve.crvValue[point] = kDslNoValue;
+    return true;
+  }
+  // The input the gain was read over: the point's own where it holds a value
+  // (the one its shown gain was taken over), else the row's input now, to the
+  // tenth its levels are given in.
+  const bool measured = !isNoValuePoint(curve.crvValue[point]);
+  const double input = measured ? curve.crvInput[point]
+                       : inputTenths == dsl::kNoValue ? kDslNoValue
+                                                      : inputTenths / 10.0;
+  const double shownInput = roundHalfEven(input, 1);
+  const double level = gain && !isNoValuePoint(shownInput) ? roundHalfEven(*number + shownInput, 1) : *number;
+  curve.crvValue[point] = static_cast<float>(level);
+  curve.crvInput[point] = static_cast<float>(input);
+  return true;
+}
+
+bool measuredRowShown(std::int32_t ear, int row) {
+  const StimulusSource source = stimulusSource(ear, row);
+  if (!fittingWindowModel().CrvLbl4[static_cast<std::size_t>(2 * row + 1)].Value) return false;
+  return !(fittingState().earRecord(ear).DSLMidLData == 2 && source.level == 0);
+}
+
+int measuredRowOfColumn(DslGrid grid, int column) {
+  FittingState& state = fittingState();
+  const std::int32_t ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
+  const int place = placeOfEar(state.earRecord(ear));
+  const GridModel& model = dslGridModel(grid);
+  for (int row = 0; row < 4; ++row) {
+    const MeasuredColumn& measured = kColumns[row][place];
+    if (measured.grid == grid && model.fixedCols() + measured.offset == column) return row;
+  }
+  return -1;
+}
+
 void ReadFromMeasurements() {
   try {
     FittingState& state = fittingState();
     const std::int32_t ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
     const DSLEarData& record = state.earRecord(ear);
     const int place = placeOfEar(record);
-    const FittingWindowModel& window = fittingWindowModel();
     for (int row = 0; row < 4; ++row) {
       const StimulusSource source = stimulusSource(ear, row);
       const MeasuredColumn& column = kColumns[row][place];
       GridModel& grid = dslGridModel(column.grid);
       const int col = grid.fixedCols() + column.offset;
-      if (!window.CrvLbl4[static_cast<std::size_t>(2 * row + 1)].Value) continue;
-      if (record.DSLMidLData == 2 && source.level == 0) continue;
+      if (!measuredRowShown(ear, row)) continue;
       const DSLMeasuredCurve& curve = slotOf(ear, place, source.level, source.type);
       for (int k : kShownRows) {
         if (grid.fixedRows() + k >= grid.rows()) break;
         const auto s = static_cast<std::size_t>(measuredPointOfFrequencyIndex(k));
-        const double v = roundHalfEven(curve.crvValue[s], 1);
-        const double in = roundHalfEven(curve.crvInput[s], 1);
-        std::string text;
-        if (v != -999 && v != 999) {
-          text = numberText(v);
-          if (gainOptionChosen() && in != -999 && in != 999) text = numberText(roundHalfEven(v - in, 1));
-        }
-        grid.setTextMatrix(grid.fixedRows() + k, col, text);
+        grid.setTextMatrix(grid.fixedRows() + k, col, measuredCellText(curve, s, gainOptionChosen()));
       }
     }
   } catch (const std::exception& e) {
@@ -118,59 +161,27 @@ void ReadFromMeasurements() {
   }
 }
 
-std::array<float, 10> ReadMeasValFromGrid(GridModel& grid, int column, std::int16_t code, std::int32_t ear) {
-  std::array<float, 10> values{};
-  try {
-    const DSLCurve inputs = getCurveInputLevels(code, ear, 0);
-    const bool shownAsGain = fittingState().earRecord(ear).curve(code).DSLGridFlag;
-    for (int r = grid.fixedRows(); r < grid.rows() && r - grid.fixedRows() < 10; ++r) {
-      const auto k = static_cast<std::size_t>(r - grid.fixedRows());
-      std::string text = grid.textMatrix(r, column);
-      if (text.empty()) {
-        values[k] = kDslNoValue;
-        continue;
-      }
-      if (text == ".") {
-        text = "0.0";
-        grid.setTextMatrix(r, column, text);
-      }
-      const auto number = gridCellNumber(text);
-      if (!number) {
-        values[k] = kDslNoValue;
-        continue;
-      }
-      const double v = *number;
-      if (shownAsGain) {
-        if (inputs.Values[k] != dsl::kNoValue) values[k] = static_cast<float>(v + inputs.Values[k] / 10.0);
-      } else {
-        values[k] = static_cast<float>(v);
-      }
-    }
-  } catch (const std::exception& e) {
-    const FittingError error = fittingError(e);
-    fittingBox("ReadMeasValFromGrid: " + std::to_string(error.number) + ". " + error.description);
-  }
-  return values;
-}
-
 void WriteToMeasurements(std::int32_t ear) {
   try {
     const DSLEarData& record = fittingState().earRecord(ear);
     const int place = placeOfEar(record);
     for (int row = 0; row < 4; ++row) {
+      // A row the grids do not show holds nothing of its curve: its curve
+      // stays as it is.
+      if (!measuredRowShown(ear, row)) continue;
       const StimulusSource source = stimulusSource(ear, row);
       const MeasuredColumn& column = kColumns[row][place];
       const DSLCurve inputTenths = getCurveInputLevels(column.code, ear, 0);
+      const bool gain = record.curve(column.code).DSLGridFlag;
       GridModel& grid = dslGridModel(column.grid);
-      const std::array<float, 10> values =
-          ReadMeasValFromGrid(grid, grid.fixedCols() + column.offset, column.code, ear);
+      const int col = grid.fixedCols() + column.offset;
       DSLMeasuredCurve& curve = slotOf(ear, place, source.level, source.type);
       for (int k : kWrittenRows) {
-        const auto i = static_cast<std::size_t>(k);
-        const auto s = static_cast<std::size_t>(measuredPointOfFrequencyIndex(k));
-        const std::int16_t input = inputTenths.Values[i];
-        curve.crvInput[s] = input == dsl::kNoValue ? kDslNoValue : static_cast<float>(std::nearbyint(input / 10.0));
-        curve.crvValue[s] = values[i];
+        const int r = grid.fixedRows() + k;
+        if (r >= grid.rows()) break;
+        if (grid.textMatrix(r, col) == ".") grid.setTextMatrix(r, col, "0.0");
+        storeMeasuredCell(curve, static_cast<std::size_t>(measuredPointOfFrequencyIndex(k)), grid.textMatrix(r, col), gain,
+                          inputTenths.Values[static_cast<std::size_t>(k)]);
       }
     }
   } catch (const std::exception& e) {
@@ -182,37 +193,17 @@ void storeTypedMeasurement(DslGrid grid, int column, int dataRow, const std::str
   try {
     FittingState& state = fittingState();
     const std::int32_t ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
-    const DSLEarData& record = state.earRecord(ear);
-    const int place = placeOfEar(record);
-    GridModel& model = dslGridModel(grid);
-    for (int row = 0; row < 4; ++row) {
-      const MeasuredColumn& measured = kColumns[row][place];
-      if (measured.grid != grid || model.fixedCols() + measured.offset != column) continue;
-      if (dataRow < 0 || dataRow > 8) return;
-      const StimulusSource source = stimulusSource(ear, row);
-      DSLMeasuredCurve& curve = slotOf(ear, place, source.level, source.type);
-      const auto s = static_cast<std::size_t>(measuredPointOfFrequencyIndex(dataRow));
-      const DSLCurve inputs = getCurveInputLevels(measured.code, ear, 0);
-      const std::int16_t input = inputs.Values[static_cast<std::size_t>(dataRow)];
-      if (text.empty()) {
-        curve.crvValue[s] = kDslNoValue;
-        return;
-      }
-      const auto number = gridCellNumber(text == "." ? "0" : text);
-      if (!number) {
-        curve.crvValue[s] = kDslNoValue;
-        return;
-      }
-      double level = *number;
-      if (record.curve(measured.code).DSLGridFlag) {
-        if (input == dsl::kNoValue) return;  // a gain over no input is no level
-        level += input / 10.0;
-      }
-      curve.crvValue[s] = static_cast<float>(level);
-      curve.crvInput[s] = input == dsl::kNoValue ? kDslNoValue : static_cast<float>(std::nearbyint(input / 10.0));
-      if (curve.crvState == 0) curve.crvState = 1;
-      return;
-    }
+    const int row = measuredRowOfColumn(grid, column);
+    if (row < 0 || dataRow < 0 || dataRow > 8 || !measuredRowShown(ear, row)) return;
+    const MeasuredColumn& measured = kColumns[row][placeOfEar(state.earRecord(ear))];
+    const StimulusSource source = stimulusSource(ear, row);
+    DSLMeasuredCurve& curve = slotOf(ear, placeOfEar(state.earRecord(ear)), source.level, source.type);
+    const auto s = static_cast<std::size_t>(measuredPointOfFrequencyIndex(dataRow));
+    const DSLCurve inputs = getCurveInputLevels(measured.code, ear, 0);
+    const bool gain = state.earRecord(ear).curve(measured.code).DSLGridFlag;
+    if (storeMeasuredCell(curve, s, text, gain, inputs.Values[static_cast<std::size_t>(dataRow)]) &&
+        !isNoValuePoint(curve.crvValue[s]) && curve.crvState == 0)
+      curve.crvState = 1;
   } catch (const std::exception& e) {
     fittingBox("storeTypedMeasurement_Error: " + descriptionAndNumber(fittingError(e)));
   }

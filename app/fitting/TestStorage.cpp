@@ -22,7 +22,10 @@ namespace {
 using jet::Field;
 using jet::Value;
 
-constexpr int kStoredCurves[] = {4, 5, 7, 6, 40, 1, 3};
+// The curves of the ear's record a test stores: those typed in the
+// assessment, and the measured aided sound-field threshold typed in the
+// high- and low-level verification.
+constexpr int kStoredCurves[] = {4, 5, 7, 6, 40, 1, 3, DSLHiLAidedSFThM};
 constexpr int kDslMeasuredKind = 200;
 constexpr int kNalMeasuredKind = 300;
 
@@ -131,6 +134,11 @@ void writeCurves(jet::Connection& db, std::int64_t dslTstCode, std::int32_t ear)
   const auto& frequencies = shellTables().graphFrequencies;
   for (int kind : kStoredCurves) {
     const DSLEarCurve& curve = record.curve(kind);
+    // An aided threshold nobody measured has no row, as in the tests saved
+    // before it was kept.
+    if (kind == DSLHiLAidedSFThM &&
+        std::all_of(curve.DSLYDataVal.begin(), curve.DSLYDataVal.end(), [](float v) { return v == kDslNoValue || v == 999; }))
+      continue;
     const std::int64_t code = db.insert("DSLTestData", {{"crvMeasTEST", 0},
                                                        {"DSLTstCode", dslTstCode},
                                                        {"DSLDataType", kind},

@@ -4,7 +4,10 @@
 // chooses), then from some windows the boxes and pickers a person meets
 // there (the questions of deleting, leaving or moving away from a change,
 // the picture picker, the target and options windows), shown as the person
-// sees them, for a screen reader to read through the accessibility bus. For
+// sees them, then each window that takes a test or an instrument with its
+// data in it, in every view a person switches it to (ProgramWindowsWithData.h,
+// the control panel with a KL82 run as its own program among them), for a
+// screen reader to read through the accessibility bus. For
 // each view it writes to its standard output
 //   VIEW <tab> window name <tab> what shows <tab> the title of the one
 //        window read (a box or picker in front of its window), or nothing
@@ -43,7 +46,9 @@
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
 // the view written again as it stands then, any other line the next view. Given window names as its arguments, it reads those windows
-// alone. A box is then answered with the button that changes nothing
+// alone, as they open, and with their data too where --with-data is among
+// the arguments; given --share K/N, it reads the K-th of N shares of every
+// reading (each window as it opens, each view of a window with its data). A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
@@ -77,6 +82,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -89,6 +95,7 @@
 #include "import/older/ui/ImportDBFrm.h"
 #include "layout/LayoutOffences.h"
 #include "layout/ProgramWindowList.h"
+#include "layout/ProgramWindowsWithData.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
@@ -97,6 +104,7 @@
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
+#include "support/RoadInstrument.h"
 #include "support/SpeechBoxesHeard.h"
 
 namespace {
@@ -198,6 +206,31 @@ std::string tellMark() {
   return text.toStdString();
 }
 
+// Controls that show no caption of their own, by the names a reader must
+// hear for them: the control panel's arrows by what they change and which
+// way, its grids by what they list, each curve's box by its curve and the
+// label read into it ("<Empty>" says nothing).
+using HeardName = std::function<std::string(QWidget*)>;
+std::vector<std::pair<std::string, HeardName>> controlsHeard(const std::string& window) {
+  if (window.rfind("CPanelMDI", 0) != 0) return {};
+  const auto fixed = [](const char* name) { return [name](QWidget*) { return std::string(name); }; };
+  std::vector<std::pair<std::string, HeardName>> heard = {
+      {"SpinButton1Up", fixed("Source amplitude up")}, {"SpinButton1Down", fixed("Source amplitude down")},
+      {"SpinButton2Up", fixed("Frequency up")},        {"SpinButton2Down", fixed("Frequency down")},
+      {"Flex1", fixed("Panel settings")},
+  };
+  // The curve data's grid where its window stands in front.
+  if (window.size() >= 14 && window.compare(window.size() - 14, 14, "its curve data") == 0)
+    heard.push_back({"Grid4", fixed("Curve data")});
+  for (int n = 0; n < 4; ++n)
+    heard.push_back({"CrLbl1(" + std::to_string(n) + ")", [n](QWidget* w) {
+                       const QString caption = static_cast<QAbstractButton*>(w)->text();
+                       const std::string curve = "Curve " + std::to_string(n + 1);
+                       return caption == "<Empty>" ? curve : curve + ": " + caption.toStdString();
+                     }});
+  return heard;
+}
+
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
                QWidget* focusBack, const std::string& quiet, const std::string& arrived,
                const std::string& refused) {
@@ -217,6 +250,10 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
     for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
       if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(box.control)); w && w->isVisible())
         std::cout << "NAMED\t" << box.control << '\t' << box.heard << '\n';
+  for (const auto& [control, heard] : controlsHeard(window))
+    for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
+      if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(control)); w && w->isVisible())
+        std::cout << "NAMED\t" << control << '\t' << heard(w) << '\n';
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
@@ -602,7 +639,53 @@ QWidget* inFront(const testing::ProgramWindow& w) {
   return open;
 }
 
-std::string run(const std::set<std::string>& only) {
+// A window with its data, as the road left it where it has no views, else
+// in each of the views `views` (of its own) given; the one window in front each time (the main and test menus the road went
+// through stand aside).
+std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* window,
+                            const std::vector<const testing::DataView*>& views) {
+  const std::string name = w.window + " " + w.data;
+  const auto inFrontAlone = [](QWidget* shown) {
+    for (QWidget* other : testing::shownWindows())
+      if (other != shown && !other->isAncestorOf(shown)) other->hide();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    settle();
+  };
+  if (w.views.empty()) {
+    inFrontAlone(window);
+    return readWindow(name, window) ? "" : kReaderStopped;
+  }
+  for (const testing::DataView* view : views) {
+    std::string failure;
+    QWidget* shown = view->show(window, failure);
+    if (!shown) return name + ", " + view->name + ": " + failure;
+    inFrontAlone(shown);
+    if (!readWindow(name + ", " + view->name, shown)) return kReaderStopped;
+  }
+  return {};
+}
+
+// The readings a run makes: every window as it opens and every view of
+// every window with its data, or the windows named, or one share of all the
+// readings, dealt out in turn, so that each share is a run short enough for
+// a busy machine under the sanitizers and all the shares read everything.
+struct Readings {
+  std::set<std::string> only;  // window names; empty for every window
+  bool withData = true;
+  int share = 0;   // the share this run reads, from 0
+  int shares = 1;  // of so many
+  int dealt = 0;
+  // Whether the next reading (a window as it opens, or one view of a window
+  // with its data) of the window `name` is this run's.
+  bool takes(const std::string& name) {
+    if (!only.empty() && !only.count(name)) return false;
+    return dealt++ % shares == share;
+  }
+};
+
+std::string run(Readings& readings) {
   QLineEdit mark;
   mark.setObjectName("readerMark");
   markBox() = &mark;
@@ -628,7 +711,7 @@ std::string run(const std::set<std::string>& only) {
                    }});
     const std::vector<Road> boxRoads = roads();
     for (const testing::ProgramWindow& w : all) {
-      if (!only.empty() && !only.count(w.name)) continue;
+      if (!readings.takes(w.name)) continue;
       QWidget* window = w.open();
       if (!window) {
         failure = w.name + " did not open";
@@ -673,6 +756,30 @@ std::string run(const std::set<std::string>& only) {
       settle();
       for (QWidget* left : testing::shownWindows()) left->hide();
     }
+    // The windows with their data in them, each in every view a person
+    // switches it to, reached by the roads a person takes.
+    for (const testing::ProgramWindowWithData& w : testing::everyProgramWindowWithData()) {
+      if (!failure.empty() || !readings.withData) break;
+      // Its views this run reads; a window without views is one reading,
+      // as the road leaves it.
+      std::vector<const testing::DataView*> views;
+      bool reads = false;
+      if (w.views.empty()) reads = readings.takes(w.window);
+      for (const testing::DataView& view : w.views)
+        if (readings.takes(w.window)) views.push_back(&view);
+      if (!reads && views.empty()) continue;
+      std::unique_ptr<testing::RoadInstrument> instrument;
+      if (!w.instrument.empty()) {
+        instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
+                                                               w.instrument, w.instrumentOptions);
+        if (!instrument->started()) failure = "the " + w.instrument + " did not start";
+      }
+      QWidget* window = failure.empty() ? w.open(office, failure) : nullptr;
+      if (window) failure = readWithItsData(w, window, views);
+      ui::windows().unloadAll();
+      settle();
+      for (QWidget* left : testing::shownWindows()) left->hide();
+    }
   }
   roads::closeWalk(folder);
   return failure;
@@ -681,10 +788,32 @@ std::string run(const std::set<std::string>& only) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The windows named on the command line, or every one.
-  const std::set<std::string> only(argv + 1, argv + argc);
+  // The windows named on the command line, or every one, each with its data
+  // too unless only some are named; "--share K/N" reads the K-th of N shares
+  // of every reading.
+  Readings readings;
+  bool named = false, withData = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--with-data") {
+      withData = true;
+      continue;
+    }
+    if (arg == "--share" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d/%d", &readings.share, &readings.shares) != 2 || readings.shares < 1 ||
+          readings.share < 1 || readings.share > readings.shares) {
+        std::cerr << "orvalis-screen-reader-windows: --share takes K/N, 1 <= K <= N\n";
+        return 2;
+      }
+      --readings.share;
+      continue;
+    }
+    readings.only.insert(arg);
+    named = true;
+  }
+  readings.withData = !named || withData;
   const int status = roads::runWalkingProgram(argc, argv, "orvalis-screen-reader-windows",
-                                              [&](ScriptedMessageBoxes&) { return run(only); });
+                                              [&](ScriptedMessageBoxes&) { return run(readings); });
   if (status != 0) return status;
   std::cout << "DONE" << std::endl;
   return 0;

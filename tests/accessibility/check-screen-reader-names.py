@@ -589,8 +589,9 @@ def places_itself(heading):
 
 # A cell that says its own place with its value, where its row's (or
 # column's) place differs from cell to cell: "250 Hz, 87", "In 50 dBSPL, 87",
-# "90°, 97.25", as the grid binding writes it.
-OWN_PLACE = re.compile(r"^(\d+(\.\d+)? k?Hz|In \S+( \S+)?|-?\d+°), \S.*$")
+# "90°, 97.25", as the grid binding writes it; an empty cell says its place
+# alone ("400 Hz": a curve with points there and no level).
+OWN_PLACE = re.compile(r"^(\d+(\.\d+)? k?Hz|In \S+( \S+)?|-?\d+°)(, \S.*)?$")
 
 
 def grid_failures(window, view, frames, reading):
@@ -694,6 +695,12 @@ def main():
             # a while, the program writes the view again as it stands.
             asked = time.monotonic()
             while True:
+                # The tree is read once all the program told before the view
+                # was written has been heard: the reader's copy of which
+                # captions show follows what it hears (a page's labels shown
+                # by the switch to it).
+                if mark:
+                    heard.heard_mark(mark, deadline)
                 reading = read_application(app)
                 names = {place: control for place, (control, _, _) in controls.items()}
                 placed = {control_at(names, place) for _, _, _, place, _, _ in reading.controls + reading.gauges}

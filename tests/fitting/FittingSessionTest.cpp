@@ -75,6 +75,8 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   nal.crvSrcVal = 65;
   nal.crvSpcWeightType = 6;
   nal.crvValue.fill(33.25);
+  // An aided sound-field threshold measured in the right ear, typed at 500 Hz.
+  fittingWindowModel().Gr_DSLH_LVerification.setTextMatrix(3, 10, "42.5");
 
   DSL_Test_Save();
   ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
@@ -82,7 +84,8 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   EXPECT_EQ(count("Test WHERE TstTypeNo = 15"), 1);
   EXPECT_EQ(count("DSLTest WHERE DSLVersion = 3"), 2);
   EXPECT_EQ(count("DSLSaveSelections"), 2);
-  // Per ear the seven curves in their order, and one measurement each.
+  // Per ear the seven curves in their order, and the aided threshold where
+  // one was measured; one measurement each.
   for (int ear : {1, 2}) {
     const auto kinds = db->query(
         "SELECT DSLDataType FROM DSLTestData JOIN DSLTest USING (DSLTstCode) WHERE DSLDataEar = ? AND DSLDataType < 100 "
@@ -90,19 +93,20 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
         {ear});
     std::vector<std::int64_t> order;
     for (const auto& k : kinds) order.push_back(k.at(0).asInteger());
-    EXPECT_EQ(order, (std::vector<std::int64_t>{4, 5, 7, 6, 40, 1, 3}));
+    EXPECT_EQ(order, ear == 1 ? (std::vector<std::int64_t>{4, 5, 7, 6, 40, 1, 3, 32})
+                              : (std::vector<std::int64_t>{4, 5, 7, 6, 40, 1, 3}));
   }
   EXPECT_EQ(count("DSLTestData WHERE DSLDataType = 200"), 1);
   EXPECT_EQ(count("DSLTestData WHERE DSLDataType = 300"), 1);
-  EXPECT_EQ(count("DSLData"), 2 * 70 + 80 + 80);
+  EXPECT_EQ(count("DSLData"), 2 * 70 + 10 + 80 + 80);
   EXPECT_EQ(db->query("SELECT DSLXDataVal FROM DSLData ORDER BY rowid LIMIT 10").back().at(0).asInteger(), 8000);
 
   const auto testCode = s.session.DSLCurrentTstCode;
   DSL_Test_Save();
   EXPECT_EQ(count("Test"), 2);  // the audiogram and the fitting test
   EXPECT_EQ(count("DSLTest"), 2);
-  EXPECT_EQ(count("DSLTestData"), 16);
-  EXPECT_EQ(count("DSLData"), 2 * 70 + 160);
+  EXPECT_EQ(count("DSLTestData"), 17);
+  EXPECT_EQ(count("DSLData"), 2 * 70 + 10 + 160);
   EXPECT_EQ(count("DSLSaveSelections"), 2);
 
   // Reopen into a cleared session.
@@ -117,7 +121,8 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   EXPECT_EQ(s.DSLEarRight.DSLCircuitType, 2);
   EXPECT_EQ(s.DSLEarLeft.DSLCompTh, 55);
   EXPECT_EQ(s.nal.NALTubing[1], 3);
-  for (int kind : {1, 3, 4, 5, 6, 7, 40}) {
+  EXPECT_EQ(right.curve(DSLHiLAidedSFThM).DSLYDataVal[1], 42.5f);
+  for (int kind : {1, 3, 4, 5, 6, 7, 40, 32}) {
     EXPECT_EQ(s.DSLEarRight.curve(kind).DSLYDataVal, right.curve(kind).DSLYDataVal) << kind;
     EXPECT_EQ(s.DSLEarLeft.curve(kind).DSLYDataVal, left.curve(kind).DSLYDataVal) << kind;
   }

@@ -81,6 +81,72 @@ TEST_F(MeasuredCurvesTest, TypedValueIsStoredAtOnceAndSurvivesARefill) {
   EXPECT_EQ(mediumRealEar().crvValue[9], 77.5f);
 }
 
+// A cell's text into its point and back: the point shows the text again, in
+// the gain view over an input given in tenths (a speech or composite
+// spectrum), over the finer input an analyzer measured, and over none.
+TEST_F(MeasuredCurvesTest, APointShowsAgainWhatWasTypedIntoItsCell) {
+  struct Case {
+    const char* what;
+    bool gain;
+    float levelBefore, inputBefore;  // the point as it was; -999 none
+    std::int16_t rowInputTenths;     // the row's input now
+    const char* typed;
+    float level, input;  // the point once typed
+  } cases[] = {
+      {"a gain over an input with a tenth", true, -999, 0, 688, "30", 98.8f, 68.8f},
+      {"the next", true, -999, 0, 678, "31", 98.8f, 67.8f},
+      {"an input of a half", true, -999, 0, 665, "32", 98.5f, 66.5f},
+      {"a gain with a tenth", true, -999, 0, 688, "30.5", 99.3f, 68.8f},
+      {"a gain over an analyzer's finer input", true, 98.83f, 68.34f, 650, "31", 99.3f, 68.34f},
+      {"a gain over no input shows as the level", true, -999, 0, -999, "30", 30.0f, -999.0f},
+      {"a level", false, -999, 0, 688, "77.5", 77.5f, 68.8f},
+      {"a level over an analyzer's point", false, 98.83f, 68.34f, 650, "90", 90.0f, 68.34f},
+      {"a lone point", false, -999, 0, 650, ".", 0.0f, 65.0f},
+      {"emptied", true, 98.8f, 68.8f, 688, "", -999.0f, 68.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DSLMeasuredCurve curve;
+    curve.crvValue[9] = c.levelBefore;
+    curve.crvInput[9] = c.inputBefore;
+    EXPECT_TRUE(storeMeasuredCell(curve, 9, c.typed, c.gain, c.rowInputTenths));
+    EXPECT_FLOAT_EQ(curve.crvValue[9], c.level);
+    EXPECT_FLOAT_EQ(curve.crvInput[9], c.input);
+    const std::string shown = std::string(c.typed) == "." ? "0" : c.typed;
+    EXPECT_EQ(measuredCellText(curve, 9, c.gain), shown);
+  }
+  // A text the point shows already leaves an analyzer's finer level as it is.
+  DSLMeasuredCurve analyzer;
+  analyzer.crvValue[9] = 98.83f;
+  analyzer.crvInput[9] = 68.34f;
+  EXPECT_FALSE(storeMeasuredCell(analyzer, 9, "30.5", true, 650));
+  EXPECT_FLOAT_EQ(analyzer.crvValue[9], 98.83f);
+}
+
+// A stimulus row whose measured curve the grids do not show takes no typing
+// and is not read back: its curve stays as it is when the place changes.
+TEST_F(MeasuredCurvesTest, ARowNotShownKeepsItsCurve) {
+  DSLMeasuredCurve& c = mediumRealEar();
+  c.crvValue[9] = 80;
+  c.crvInput[9] = 65;
+  c.crvState = 3;
+  fittingWindowModel().CrvLbl4[3].Value = false;
+  DSL_FillGrids();
+  EXPECT_EQ(mid().textMatrix(5, 7), "");
+  EXPECT_EQ(measuredRowOfColumn(DslGrid::MidVerification, 7), 1);
+  EXPECT_FALSE(measuredRowShown(1, 1));
+  storeTypedMeasurement(DslGrid::MidVerification, 7, 3, "70");
+  WriteToMeasurements(1);
+  EXPECT_EQ(c.crvValue[9], 80.0f);
+  // In the gain view a row without a level (a spectrum alone) is not shown.
+  fittingWindowModel().CrvLbl4[3].Value = true;
+  EXPECT_TRUE(measuredRowShown(1, 1));
+  gainView();
+  fittingWindowModel().DSLSrcVal[1].addItem("0 (Spectrum)", 0);
+  fittingWindowModel().DSLSrcVal[1].ListIndex = 0;
+  EXPECT_FALSE(measuredRowShown(1, 1));
+}
+
 TEST_F(MeasuredCurvesTest, WriteThenReadLeavesTheColumnsAndTheUnshownPoints) {
   for (bool gain : {false, true}) {
     SCOPED_TRACE(gain ? "gain" : "SPL");

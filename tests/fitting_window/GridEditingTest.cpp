@@ -160,8 +160,8 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
   // shortens; a target column takes no key.
   LanguageLocale point("C");
   ASSERT_TRUE(point.active());
-  mid.setTextMatrix(3, 4, "80");
-  mid.setCurrentCell(3, 4);
+  mid.setTextMatrix(4, 3, "80");
+  mid.setCurrentCell(4, 3);
   verificationKeyPress(mid, '7');
   EXPECT_EQ(mid.text(), "7");
   verificationKeyPress(mid, '5');
@@ -175,11 +175,13 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
   EXPECT_TRUE(fittingState().session.DSLTestChanged);
 }
 
-// Only a measured column the view shows takes keys: in the real-ear view the
-// coupler columns are hidden, in the coupler view the real-ear ones, the
-// maximum output never shows; in the assessment grid the measured upper
-// limit only while it is the one shown. Tab and Enter move on from any
-// cell, a target's too.
+// Only a measured column the view shows, and that shows again what is typed
+// there, takes keys: in the real-ear view the coupler columns are hidden, in
+// the coupler view the real-ear ones, the maximum output never shows, and a
+// stimulus row whose measured curve is not shown shows nothing typed into
+// it; the measured aided sound-field threshold always shows. In the
+// assessment grid the measured upper limit only while it is the one shown.
+// Tab and Enter move on from any cell, a target's too.
 TEST_F(GridEditingTest, OnlyTheColumnsTheViewShowsTakeKeys) {
   DSLPrepare_VerificationHighLowL();
   DSLPrepare_VerificationMidL();
@@ -187,17 +189,22 @@ TEST_F(GridEditingTest, OnlyTheColumnsTheViewShowsTakeKeys) {
   struct Case {
     int midInput;    // 1 real ear, 2 coupler
     int upperLimit;  // 0 predicted, 1 measured
+    std::set<int> measuredShown;  // CrvLbl4 boxes ticked
     std::set<int> mid, highLow, assessment;
   } cases[] = {
-      {1, 0, {3, 7, 11}, {7, 10}, {1, 2, 11}},
-      {2, 1, {4, 8, 12}, {8, 10}, {1, 2, 6, 11}},
+      {1, 0, {1, 3, 5, 7}, {3, 7, 11}, {7, 10}, {1, 2, 11}},
+      {2, 1, {1, 3, 5, 7}, {4, 8, 12}, {8, 10}, {1, 2, 6, 11}},
+      {1, 0, {1, 5}, {3, 11}, {10}, {1, 2, 11}},
   };
   GridModel& mid = fittingWindowModel().Gr_DSLMidVerification;
   GridModel& highLow = fittingWindowModel().Gr_DSLH_LVerification;
   for (const Case& c : cases) {
-    SCOPED_TRACE("DSLMidLInput " + std::to_string(c.midInput));
+    SCOPED_TRACE("DSLMidLInput " + std::to_string(c.midInput) + ", " + std::to_string(c.measuredShown.size()) +
+                 " measured curves shown");
     fittingState().earRecord(1).DSLMidLInput = c.midInput;
     fittingState().earRecord(1).DSLupperLimit = c.upperLimit;
+    for (int box : {1, 3, 5, 7})
+      fittingWindowModel().CrvLbl4[static_cast<std::size_t>(box)].Value = c.measuredShown.count(box) == 1;
     DSL_ChangeTitles();
     for (int col = 1; col < mid.cols(); ++col) EXPECT_EQ(verificationColumnEditable(mid, col), c.mid.count(col) == 1) << col;
     for (int col = 1; col < highLow.cols(); ++col)

@@ -105,6 +105,10 @@ const std::vector<Person> kSixWeakPairs = {
     {"Di", "Ek", "", 13, "", "", "", {"2019-03-01"}, {}},  {"Ed", "Ek", "", 14, "", "", "", {"2019-04-01"}, {}},
     {"Fa", "Ek", "", 15, "", "", "", {"2019-05-01"}, {}},
     {"Olle", "Ek", "8", 8, "C8", "1999-09-09", "", {"2019-09-09"}, {"OE-1"}}};
+const std::vector<Person> kFourWeakPairs = {
+    {"Ada", "Ek", "", 11, "", "", "", {"2019-01-01"}, {}}, {"Cy", "Ek", "", 12, "", "", "", {"2019-02-01"}, {}},
+    {"Di", "Ek", "", 13, "", "", "", {"2019-03-01"}, {}},
+    {"Olle", "Ek", "8", 8, "C8", "1999-09-09", "", {"2019-09-09"}, {"OE-1"}}};
 const std::vector<Person> kSmith1950 = {
     {"John", "Smith", "7", 7, "C7", "1950-01-02", "", {"2023-06-06"}, {}}};
 const std::vector<Person> kDeletedAtSource = {
@@ -214,6 +218,24 @@ const Story kStories[] = {
      {{kMerge, "\n\nand 2 more pairs."},
       {kMerge, "Are all 4 pairs listed (of 6) the same persons?"},
       {kMerge, "completed!"}}},
+    // Every pair is listed in full, but Olle's name and birth date differ
+    // from Bo's: one answer covers the three namesakes, and Olle is asked on
+    // his own. Only the merge offers one answer for several pairs.
+    {"a listed pair whose two sides differ",
+     {kFourWeakPairs, kFourWeakPairs},
+     {0, 1, 0, 0},
+     {"number 8, born 1980/01/01", "number 8, born 1999/09/09"},
+     {{"Ada Ek", "", 11, "", {"2010-01-01", "2019-01-01"}, {}},
+      {"Cy Ek", "", 12, "", {"2010-01-02", "2019-02-01"}, {}},
+      {"Di Ek", "", 13, "", {"2010-01-03", "2019-03-01"}, {}},
+      {"Bo Ek", "8", 8, "C8", {"2011-01-01"}, {}, "1980-01-01"},
+      {"Olle Ek", "8", 8, "C8", {"2019-09-09"}, {"OE-1"}, "1999-09-09"}},
+     {0, 0, 0, 0},
+     {kMerge},
+     {{"Ada", "Ek", "", 0, "", "", "", {"2010-01-01"}, {}}, {"Cy", "Ek", "", 0, "", "", "", {"2010-01-02"}, {}},
+      {"Di", "Ek", "", 0, "", "", "", {"2010-01-03"}, {}},
+      {"Bo", "Ek", "8", 8, "C8", "1980-01-01", "", {"2011-01-01"}, {}}},
+     {{kMerge, "Are all 3 pairs listed (of 4) the same persons?"}, {kMerge, "completed!"}}},
     // The office's own John Smith no. 7 and NOAH's, born ten years later:
     // two men, and the hand-over of NOAH's opens NOAH's.
     {"a namesake holding the number at the hand-over",

@@ -4,10 +4,9 @@
 // After every key the current cell is one the screen shows (never in a
 // column or row laid out with no width, where typing would be lost and a
 // reader would hear a cell nobody sees), and Tab and Ctrl+Tab take the
-// keyboard out of the grid. The windows are walked as they open and, for
-// those whose grids change with a test in them (the fitting window in its
-// real-ear and its coupler modes, a new audiogram, a new response test), as
-// a person has them then. The grids walked are listed in
+// keyboard out of the grid. The windows are walked as they open and with
+// their data in them (ProgramWindowsWithData.h), in each view a person
+// switches them to. The grids walked are listed in
 // build/test-artefacts/keyboard/grid-walk-<test>.txt.
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -22,6 +21,8 @@
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "layout/ProgramWindowList.h"
+#include "layout/ProgramWindowsWithData.h"
+#include "support/RoadInstrument.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowNames.h"
@@ -191,7 +192,11 @@ class GridWalkTest : public orvalis::testing::KeyboardTest {
       offence(name, "did not open");
       return;
     }
+    // The person brings the window to the front (a run's prompts and
+    // progress window may have stood over it).
     window->show();
+    window->raise();
+    window->activateWindow();
     if (!activated(window)) {
       offence(name, "never took the keyboard");
       return;
@@ -245,27 +250,42 @@ TEST_F(GridWalkTest, TheGridsOfEveryWindowAsItOpens) {
   EXPECT_GE(walked_.size(), 30u) << "too few grids were walked";
 }
 
-// The windows whose grids change with a test in them, as a person has them.
-TEST_F(GridWalkTest, TheGridsOfTheWindowsWithATestInThem) {
-  const std::pair<std::string, std::function<QWidget*()>> withTests[] = {
-      {"frmujoaud with a new audiogram", [&] { return newAudiogram(); }},
-      {"ujohit2 with a new test", [&] { return newAidTestWindow(0, kResponseCurvesWindow); }},
-      {"DSLTestFrm with a new test, real ear", [&] { return openNewFittingTestOf(client); }},
-      {"DSLTestFrm with a new test, coupler",
-       [&]() -> QWidget* {
-         QWidget* fitting = openNewFittingTestOf(client);
-         auto* coupler = fitting ? findControl<QRadioButton>(fitting, "SSOption2", 1) : nullptr;
-         if (!coupler) return nullptr;
-         coupler->click();
-         flushDeletes();
-         return fitting;
-       }},
-  };
-  for (const auto& [name, open] : withTests) {
-    walkWindow(name, open());
+// Every window that takes a test or an instrument, with it (a test
+// captured from an analyzer run as its own program, made, typed or opened),
+// reached as a person reaches it and walked in each view a person switches
+// it to: the fitting window in each ear in the real ear and the coupler, SPL
+// and gain; a window's inner windows.
+TEST_F(GridWalkTest, TheGridsOfEveryWindowWithItsDataInEveryView) {
+  const roads::RoadOffice office{client, aid};
+  for (const orvalis::testing::ProgramWindowWithData& w : orvalis::testing::everyProgramWindowWithData()) {
+    const std::string name = w.window + " " + w.data;
+    SCOPED_TRACE(name);
+    std::unique_ptr<orvalis::testing::RoadInstrument> instrument;
+    if (!w.instrument.empty()) {
+      instrument = std::make_unique<orvalis::testing::RoadInstrument>(
+          ORVALIS_YARVIX_INSTRUMENT, orvalis::testing::analyzerComNumber(), w.instrument, w.instrumentOptions);
+      ASSERT_TRUE(instrument->started()) << w.instrument;
+    }
+    std::string failure;
+    QWidget* window = w.open(office, failure);
+    if (!window) {
+      offence(name, "did not open: " + failure);
+      finishWindow(name);
+      continue;
+    }
+    if (w.views.empty()) walkWindow(name, window);
+    for (const orvalis::testing::DataView& view : w.views) {
+      QWidget* shown = view.show(window, failure);
+      if (!shown) {
+        offence(name + ", " + view.name, failure);
+        break;
+      }
+      walkedHere_.clear();
+      walkWindow(name + ", " + view.name, shown);
+    }
     finishWindow(name);
   }
-  EXPECT_GE(walked_.size(), 20u) << "too few grids were walked";
+  EXPECT_GE(walked_.size(), 60u) << "too few grids were walked";
 }
 
 }  // namespace

@@ -136,6 +136,21 @@ class KeyboardTest : public ProgramTest {
     return audiogram;
   }
 
+  // A new fitting test of the client, whose audiogram (a test of both ears'
+  // air thresholds) its targets are worked out from: the window, once it
+  // has the keyboard.
+  QWidget* newFittingTest() {
+    const std::int64_t test =
+        db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
+    for (int code : {30, 35}) {
+      const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
+      for (int f : {250, 500, 1000, 2000, 4000, 8000})
+        db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
+    }
+    QWidget* fitting = openNewFittingTestOf(client);
+    return fitting && activated(fitting) ? fitting : nullptr;
+  }
+
   // The stops Tab can reach in the window as it shows now.
   static std::set<QWidget*> reachableStops(QWidget* window) {
     std::set<QWidget*> stops;

@@ -116,9 +116,13 @@ const std::vector<TypingRow>& typingTable() {
        .about = "thresholds and levels -100 to 200 dB, tenths in the RECD, REUG and REDD columns",
        .kept = K::Reopened, .row = 5, .col = 1, .first = "45", .second = "50", .refused = "0"},
       {.window = "DSLTestFrm", .control = "Gr_DSLMidVerification", .reader = R::Number,
-       .about = "measured levels and gains 0 to 200 dB, one decimal", .kept = K::Reopened, .row = 2, .col = 7,
-       .first = "45", .second = "50.5", .refused = "5"},
-      {.window = "DSLTestFrm", .control = "Gr_DSLH_LVerification", .reader = R::Number, .about = "as above",
+       .about = "measured levels and gains 0 to 200 dB, one decimal; a gain is kept over the input its point was "
+                "measured at, so it reads back as typed (mended); a row's measured column takes typing only while "
+                "its measured curve shows (mended); every column in every view: FittingColumnsWalkTest.cpp",
+       .kept = K::Reopened, .row = 2, .col = 7, .first = "45", .second = "50.5", .refused = "5"},
+      {.window = "DSLTestFrm", .control = "Gr_DSLH_LVerification", .reader = R::Number,
+       .about = "as above; the measured aided sound-field threshold is kept with the test, where it was dropped "
+                "(mended)",
        .kept = K::Reopened, .row = 2, .col = 7, .first = "45", .second = "50.5", .refused = "5"},
       {.window = "DSLTestFrm", .control = "Gr_LTass", .reader = R::Derived, .about = "the LTASS the targets use"},
       {.window = "DSLTestFrm", .control = "Gr_DSLHASpecifications", .reader = R::Derived,

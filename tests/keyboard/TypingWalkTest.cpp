@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -112,6 +113,13 @@ void leave(QWidget* control);
 void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
   if (bringUp) bringUp(control);
   else showPageOf(control);
+  // The person's click into the control brings its window to the front: a
+  // menu that closed after the window opened may have given the keyboard
+  // back to the window under it.
+  if (QWidget* window = control->window(); !window->isActiveWindow()) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "its window did not come to the front";
+  }
   // Where the keyboard is already, the person goes and comes back.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
@@ -208,6 +216,31 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
   leave(control);
   typed.shown = shownText(control, row);
   return typed;
+}
+
+// A grid's other columns, each typed in the row's cell as a person types
+// there: every column the grid shows that takes the row's value (one whose
+// field refuses it, a frequency a decimal, is left to its own row of keys),
+// so that each column, not only one cell, is kept through the window's Save
+// and reopen. The cells typed join `typed`; their rows live in `cells`.
+void typeOtherColumns(QTableWidget* grid, const std::string& name, const TypingRow& row, const BringUp& bringUp,
+                      std::deque<TypingRow>& cells, std::vector<Typed>& typed) {
+  if (!row.second || row.row < 0) return;
+  const std::string shows = row.shows ? row.shows : row.second;
+  for (int col = 0; col < grid->columnCount(); ++col) {
+    if (col == row.col || grid->isColumnHidden(col) || grid->columnWidth(col) == 0 || !grid->item(row.row, col)) continue;
+    TypingRow cell = row;
+    cell.col = col;
+    SCOPED_TRACE(name + " column " + std::to_string(col));
+    arrive(grid, cell, bringUp);
+    if (!grid->isVisible()) continue;
+    typeAtFocus(row.second);
+    leave(grid);
+    const std::string after = shownText(grid, cell);
+    if (after != shows) continue;
+    cells.push_back(cell);
+    typed.push_back({grid, &cells.back(), name, after});
+  }
 }
 
 // A control that takes no typing: a key typed there changes nothing.
@@ -380,19 +413,7 @@ class TypingWalk : public KeyboardTest {
             {}};
   }
 
-  // A new fitting test of the client, whose audiogram the targets are
-  // worked out from; its test code once saved.
-  QWidget* newFittingTest() {
-    const std::int64_t test =
-        db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-03-01"}, {"TstDel", 0}});
-    for (int code : {30, 35}) {
-      const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
-      for (int f : {250, 500, 1000, 2000, 4000, 8000})
-        db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
-    }
-    QWidget* fitting = openNewFittingTestOf(client);
-    return fitting && activated(fitting) ? fitting : nullptr;
-  }
+  // The fitting test of the client saved last; 0 for none.
   std::int64_t savedFittingTest() {
     const jet::Value stored = db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
     return stored.isNull() ? 0 : stored.asInteger();
@@ -634,6 +655,7 @@ class TypingWalk : public KeyboardTest {
     const Road road = roadOf(window, page);
     if (!road.open) return;
     std::vector<Typed> typed;
+    std::deque<TypingRow> cells;
     std::vector<std::string> waiting;
     road.open([&](QWidget* w) {
       for (const TypingControl& c : typingControlsOf(w)) {
@@ -653,6 +675,12 @@ class TypingWalk : public KeyboardTest {
           case Reader::Amount:
           case Reader::Search:
             typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp));
+            // The fitting window's columns have a walk of their own, in every
+            // view of each ear, through Refresh, Save, reopen and print
+            // (FittingColumnsWalkTest.cpp).
+            if (auto* grid = qobject_cast<QTableWidget*>(c.widget);
+                grid && row->reader == Reader::Number && window != ui::kFittingWindow)
+              typeOtherColumns(grid, c.name, *row, road.bringUp, cells, typed);
             break;
           case Reader::Derived:
             typeIntoNothing(c.widget, c.name, *row, road.bringUp);
@@ -667,6 +695,10 @@ class TypingWalk : public KeyboardTest {
       road.save(w);
     });
     EXPECT_FALSE(typed.empty()) << "nothing was typed in " << window;
+    // The grids' cells typed, by column, for a person to read.
+    std::ofstream columns(artefactFolder("keyboard") / ("typed-columns-" + window + (page ? std::string("-") + page : "") + ".txt"));
+    for (const Typed& t : typed)
+      if (t.row->col >= 0) columns << t.name << " row " << t.row->row << " column " << t.row->col << ": " << t.shown << '\n';
     // What the Save stored where another window shows it.
     for (const Typed& t : typed) {
       if (t.row->kept != Kept::Stored) continue;
@@ -682,17 +714,27 @@ class TypingWalk : public KeyboardTest {
         if (t.row->kept != Kept::Reopened) continue;
         QWidget* control = findControl<QWidget>(w, QString::fromStdString(t.name));
         ASSERT_NE(control, nullptr) << t.name;
-        EXPECT_EQ(shownText(control, *t.row), t.shown) << t.name << " shows another value once saved and opened again";
+        EXPECT_EQ(shownText(control, *t.row), t.shown)
+            << t.name << (t.row->col >= 0 ? " column " + std::to_string(t.row->col) : std::string())
+            << " shows another value once saved and opened again";
       }
     });
     EXPECT_TRUE(reopened) << window << " was not opened again";
     for (const std::string& w : waiting) std::cout << "waits: " << window << " " << w << std::endl;
   }
 
-  // A modal window's visit, once it has the keyboard.
+  // A modal window's visit, once it has the keyboard. A window asked for
+  // from a menu may open before the menu has closed; the menu's going gives
+  // the keyboard back to the window under it, so the window is the person's
+  // once the menu is gone and the focus window is its own (it counts as
+  // "active" already while the menu, a window of the one under it, holds
+  // the keyboard, and the keys typed then reach no control).
   static std::function<void(QWidget*)> onceActive(const Visit& visit) {
     return [visit](QWidget* modal) {
-      EXPECT_TRUE(activated(modal)) << modal->objectName().toStdString();
+      EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000))
+          << "the menu stayed open";
+      EXPECT_TRUE(QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); }, 10000))
+          << modal->objectName().toStdString() << " never had the keyboard";
       visit(modal);
     };
   }
@@ -783,8 +825,9 @@ class TypingWalk : public KeyboardTest {
            auto* menuOpen = new QTimer;
            menuOpen->setInterval(5);
            QObject::connect(menuOpen, &QTimer::timeout, [menuOpen] {
+             // The person clicks once the menu is up with the keyboard.
              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-             if (!menu) return;
+             if (!menu || QGuiApplication::focusWindow() != menu->windowHandle()) return;
              menuOpen->stop();
              menuOpen->deleteLater();
              for (QAction* entry : menu->actions())

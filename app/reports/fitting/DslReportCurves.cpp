@@ -315,11 +315,10 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
         const DSLMeasuredCurve& m = state.DSLMeasuredCurves[ear == 1 ? 1 : 2][realEar ? 0 : 1]
                                                            [static_cast<std::size_t>(index[s])]
                                                            [static_cast<std::size_t>(type[s])];
+        // Each point as the window's grid and graph show it.
         std::array<float, 80> values{};
-        for (std::size_t n = 0; n < 80; ++n) {
-          const float out = m.crvValue[n];
-          values[n] = !gain ? out : isMeasuredPoint(out) ? out - m.crvInput[n] : -999.0f;
-        }
+        for (std::size_t n = 0; n < 80; ++n)
+          values[n] = static_cast<float>(measuredPointShown(m, n, gain).value_or(-999.0));
         DSL_PRINTCurveMEASURED(p, values, symbol, box.ForeColor, 2, gain, &arrows);
       }
       std::string text = std::string(target ? "(Tar. " : "(Meas. ") + std::to_string(s + 1) + ") " +

@@ -3,6 +3,7 @@
 
 #include "shell/ui/AccessibleComboBox.h"
 #include "shell/ui/AccessibleItemViews.h"
+#include "shell/ui/InnerWindowTabs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -746,6 +747,8 @@ class KeyboardAccess : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && tabOnToTheNextInnerWindow(widget, static_cast<QKeyEvent*>(event)))
+      return true;
     if (event->type() == QEvent::Show && widget->isWindow()) unproxyButtonRows(widget);
     if (event->type() == QEvent::Show && ((widget->isWindow() && isOurs(widget)) || widget->inherits("QMdiSubWindow"))) {
       prepare(widget);

@@ -7,7 +7,8 @@
 //   passed over and the count goes on. Every other control keeps its place
 //   in the window's design order, after them.
 // - No control keeps Tab: lists, grids, tab strips and text boxes pass it
-//   on; their arrow keys move within them.
+//   on; their arrow keys move within them. In a frame of inner windows Tab
+//   goes on from one inner window to the next (InnerWindowTabs.h).
 // - Every focusable control carries a name a screen reader can say: the
 //   caption of the label that stands for it (its buddy, or the label before
 //   it in its row or column), a button's caption, or, for a button that

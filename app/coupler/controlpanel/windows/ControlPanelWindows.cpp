@@ -45,6 +45,13 @@ constexpr int kWaitWhileModal = 100;
 
 bool modalUp() { return openMessageBoxCount() > 0 || QApplication::activeModalWidget() != nullptr; }
 
+// A curve's box says its curve and, once a curve is read into it, its label:
+// four boxes captioned "<Empty>" read alike, and a sign says nothing.
+QString curveBoxName(int n, const std::string& caption) {
+  const QString curve = QString("Curve %1").arg(n + 1);
+  return caption == controlpanel::kEmptyCurve ? curve : curve + ": " + QString::fromStdString(caption);
+}
+
 QString colourName(GraphColour c) {
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).name();
 }
@@ -67,7 +74,6 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   setObjectName("CPanelfrm");
   setWindowTitle("KL82 Control Panel");
   setWindowIcon(toolBarPicture("settings"));
-  setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QVBoxLayout(this);
 
   auto* toolbar = nameControl(new QToolBar, "Toolbar1");
@@ -103,6 +109,9 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   layout->addLayout(row);
 
   flex1_ = nameControl(new QTableWidget, "Flex1");
+  // No caption stands over the grid: its tip says what it lists.
+  flex1_->setToolTip("Panel settings of curves 1 to 4");
+  flex1_->setAccessibleName("Panel settings");
   // The grid's light grey ground, through the palette: a style sheet would
   // paint its cells with margins of its own and cut their texts.
   QPalette flexColours = flex1_->palette();
@@ -133,18 +142,26 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   };
   srcAmpTx_ = addBox("Src Ampl.", "SrcAmpTx", 0, 0);
   freqTx_ = addBox("FREQ", "FreqTx", 1, 0);
-  auto spin = [&](const char* name, int r, int button) {
+  // The arrows are the only way to the analyzer's source level and
+  // frequency: each says which, and which way, in words a reader says.
+  auto spin = [&](const char* name, int r, int button, const QString& what, const QString& key) {
     auto* up = nameControl(new QToolButton, QString(name) + "Up");
     up->setArrowType(Qt::UpArrow);
     auto* down = nameControl(new QToolButton, QString(name) + "Down");
     down->setArrowType(Qt::DownArrow);
+    for (auto [arrow, way] : {std::pair{up, QString("up")}, std::pair{down, QString("down")}}) {
+      arrow->setToolTip(what + " " + way);
+      arrow->setAccessibleName(what + " " + way);
+      arrow->setAccessibleDescription("Presses the analyzer's " + key + " " + way + " key and shows the " + key +
+                                      " it reads back");
+    }
     connect(up, &QToolButton::clicked, this, [this, button] { controlpanel::spinPanel(panel_, button, true); showState(); });
     connect(down, &QToolButton::clicked, this, [this, button] { controlpanel::spinPanel(panel_, button, false); showState(); });
     boxes->addWidget(up, r, 2);
     boxes->addWidget(down, r, 3);
   };
-  spin("SpinButton1", 0, 1);
-  spin("SpinButton2", 1, 2);
+  spin("SpinButton1", 0, 1, "Source amplitude", "source level");
+  spin("SpinButton2", 1, 2, "Frequency", "frequency");
   hName_ = addBox("Client Name:", "HName", 2, 0);
   hLName_ = addBox("Last Name:", "HLName", 3, 0);
   hModel_ = addBox("Aid Model:", "HModel", 4, 0);
@@ -197,6 +214,8 @@ void CPanelfrm::setUp() {
   showState();
   timer2_->start(kTimer2Interval);
 }
+
+void CPanelfrm::takeKeyboard() { cmdStart_->setFocus(Qt::OtherFocusReason); }
 
 void CPanelfrm::showState() {
   freqTx_->setText(QString::fromStdString(panel_.freqTx));
@@ -307,7 +326,11 @@ void CPanelfrm::closeEvent(QCloseEvent* event) {
 
 CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   setObjectName("CPanelFrm2");
-  setWindowTitle("KL82 Control Panel");
+  // The front panel is captioned "KL82 Control Panel" too: the graph's
+  // caption says which of the two it is, so that the window list and a
+  // screen reader tell them apart.
+  setWindowTitle("KL82 Control Panel (Graph)");
+  setAccessibleDescription("The graph of curves 1 to 4");
   setWindowIcon(toolBarPicture("iocurves"));
   auto* layout = new QGridLayout(this);
   // The graph takes whatever room the window has; its captions keep theirs.
@@ -346,6 +369,8 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   auto* boxes = new QGridLayout;
   for (int n = 0; n < controlpanel::kCurves; ++n) {
     crLbl1_[n] = nameControl(new QCheckBox(controlpanel::kEmptyCurve), "CrLbl1", n);
+    crLbl1_[n]->setToolTip(QString("Curve %1 on the graph").arg(n + 1));
+    crLbl1_[n]->setAccessibleName(curveBoxName(n, controlpanel::kEmptyCurve));
     crLbl1_[n]->setStyleSheet("color: " + colourName(panel_.crLbl1[static_cast<std::size_t>(n)].colour));
     boxes->addWidget(crLbl1_[n], n % 2, n / 2);
     connect(crLbl1_[n], &QCheckBox::toggled, this, [this, n](bool on) {
@@ -427,6 +452,7 @@ void CPanelFrm2::showState() {
   for (int n = 0; n < controlpanel::kCurves; ++n) {
     const auto& box = panel_.crLbl1[static_cast<std::size_t>(n)];
     crLbl1_[n]->setText(QString::fromStdString(box.caption));
+    crLbl1_[n]->setAccessibleName(curveBoxName(n, box.caption));
     crLbl1_[n]->setChecked(box.ticked);
   }
   crvNum_->setChecked(panel_.crvNum);
@@ -451,6 +477,8 @@ CPDataFrm::CPDataFrm(ControlPanel& panel) {
   setWindowIcon(toolBarPicture("data"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = nameControl(new QTableWidget, "Grid4");
+  grid->setToolTip("Curve data: frequency and level of each point of curves 1 to 4");
+  grid->setAccessibleName("Curve data");
   GridTableBinding* binding = bindGrid(grid, &panel.grid4);
   // Each column as wide as its headings read whole on one line ("Curve - 1",
   // "Freq.(Hz)"): the four curves then fill the window's width.
@@ -524,6 +552,10 @@ void CPanelMDI::arrangeChildren() {
 
 QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips, int heightTwips) {
   QMdiSubWindow* sub = mdi_->addSubWindow(child);
+  sub->setObjectName(child->objectName() + "Window");
+  sub->setAccessibleDescription(child->accessibleDescription());
+  // The inner window's frame is no stop of the keyboard: its controls are.
+  sub->setFocusPolicy(Qt::NoFocus);
   sub->setWindowTitle(child->windowTitle());
   // Each inner window with the picture of what it shows, not the toolkit's
   // own emblem.
@@ -547,7 +579,7 @@ void CPanelMDI::openChildren() {
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
-  front_->setFocus();
+  front_->takeKeyboard();
 }
 
 void CPanelMDI::showState() {
@@ -584,7 +616,7 @@ void CPanelMDI::showControlPanel() {
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
-  front_->setFocus();
+  front_->takeKeyboard();
 }
 
 void CPanelMDI::frontPanelClosed(CPanelfrm* panel) {

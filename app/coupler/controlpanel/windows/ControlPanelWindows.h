@@ -45,6 +45,9 @@ class CPanelfrm : public QWidget {
   void stopTimers();
   void startMeasurement();
   void exitPanel();
+  // The keyboard on the panel's first control: its keys reach the panel's
+  // key table from there, as from every control of it.
+  void takeKeyboard();
 
  protected:
   void keyReleaseEvent(QKeyEvent* event) override;
