@@ -12,6 +12,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
 #include "jet/Connection.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/NumberedError.h"
@@ -104,7 +105,7 @@ void loadTestClient(jet::Connection& db, AudiogramScreen& screen, AudiometryStat
   screen.Text2 = field("CliLastName");
   screen.Pic1 = field("cliPicture");
   state.clientBirthDate = field("CliBirthDate");
-  screen.Text9 = shownDate(state.clientBirthDate);
+  screen.Text9 = storedDateShown(state.clientBirthDate);
 }
 
 void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
@@ -122,7 +123,7 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       const jet::Row& test = *tests;
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
-      screen.Dtext1 = shownDate(storedText(test["TstDate"]));
+      screen.Dtext1 = storedDateShown(storedText(test["TstDate"]));
       state.testDateShown = screen.Dtext1;
       state.testDateIso = storedText(test["TstDate"]);
       screen.TText1 = shownTime(storedText(test["TstTime"]));

@@ -13,6 +13,7 @@
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
 #include "audiometry/TestDateTexts.h"
+#include "shell/GeneralFormats.h"
 #include "shell/helpers/FieldValidators.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
@@ -235,7 +236,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     std::string dateBox;
     Value testDate;
     if (!state.testDateIso.empty() && screen.Dtext1 == state.testDateShown) {
-      dateBox = shownDate(state.testDateIso);
+      dateBox = storedDateShown(state.testDateIso);
       testDate = state.testDateIso;
     } else if (const auto typed = readTypedDate(screen.Dtext1)) {
       dateBox = typed->shown;

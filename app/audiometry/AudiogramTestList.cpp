@@ -4,6 +4,7 @@
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
@@ -15,7 +16,7 @@ std::vector<AudiogramTestLine> clientAudiogramTests(std::int32_t clientCode) {
        db->query("SELECT TstCode, TstDate, TstTime FROM Test WHERE CliCode = ? AND TstTypeNo = 1 ORDER BY TstCode",
                  {clientCode})) {
     AudiogramTestLine line;
-    line.created = dateAndTimeText(row["TstDate"].isNull() ? std::string() : shownDate(row["TstDate"].asText()),
+    line.created = dateAndTimeText(row["TstDate"].isNull() ? std::string() : storedDateShown(row["TstDate"].asText()),
                                    row["TstTime"].isNull() ? std::string() : shownTime(row["TstTime"].asText()));
     line.testCode = static_cast<std::int32_t>(row["TstCode"].asInteger());
     line.code = "Code: " + std::to_string(line.testCode);

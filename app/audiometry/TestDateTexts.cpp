@@ -91,13 +91,6 @@ std::optional<std::string> readTypedTime(const std::string& text) {
   return isoTimeText(*when);
 }
 
-std::string shownDate(const std::string& stored) {
-  if (stored.empty()) return stored;
-  const auto when = parseDateText(stored);
-  if (!when) return stored;
-  return generalDateText(*when);
-}
-
 std::string shownTime(const std::string& stored) {
   const auto when = parseTime(stored);
   if (!when) return stored;

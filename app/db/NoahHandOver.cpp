@@ -45,8 +45,9 @@ namespace {
 
 // A birth date as the hand-over carries it; empty for one that is none.
 std::string handedBirthDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return {};
-  const std::optional<LocalDateTime> day = parseDateText(text);
+  // (a date alone: the stored form without a time)
+  if (text.size() != 10) return {};
+  const std::optional<LocalDateTime> day = readStoredDate(text);
   return day && isoDateText(*day) == text ? text : std::string();
 }
 

@@ -64,13 +64,6 @@ constexpr Screen kScreens[] = {
     {"HA2Spec", "Info", 1, nullptr},
 };
 
-std::string displayDate(const std::string& stored) {
-  if (stored.empty()) return {};
-  const auto when = parseDateText(stored);
-  if (!when) return stored;
-  return generalDateText(*when);
-}
-
 std::string displayTime(const std::string& stored) {
   if (stored.size() >= 5) return stored.substr(0, 5);
   return stored;
@@ -253,11 +246,11 @@ std::vector<OpenTestItem> listClientTests(std::int32_t cliCode) {
   for (const jet::Row& t : tests) {
     OpenTestItem item;
     item.tstCode = static_cast<std::int32_t>(t["TstCode"].asInteger());
-    item.created = dateAndTimeText(displayDate(t["TstDate"].asText()), displayTime(t["TstTime"].asText()));
+    item.created = dateAndTimeText(storedDateShown(t["TstDate"].asText()), displayTime(t["TstTime"].asText()));
     const auto right =
         db->query("SELECT * FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1 ORDER BY DSLTstCode", {item.tstCode});
     if (!right.empty())
-      item.lastSaved = dateAndTimeText(displayDate(right.front()["DSLLastSaveDate"].asText()),
+      item.lastSaved = dateAndTimeText(storedDateShown(right.front()["DSLLastSaveDate"].asText()),
                                        displayTime(right.front()["DSLLastSaveTime"].asText()));
     item.code = "Code: " + std::to_string(item.tstCode);
     items.push_back(item);

@@ -50,7 +50,7 @@ std::int32_t nalRecdCouplingUsed(std::int32_t ear) {
 }
 
 std::int32_t nalBirthNumber() {
-  const auto birth = parseDateText(fittingState().DSLClient.CliBirthDate);
+  const auto birth = readStoredDate(fittingState().DSLClient.CliBirthDate);
   if (!birth) return kAdultBirthNumber;
   return birth->year * 10000 + birth->month * 100 + birth->day;
 }

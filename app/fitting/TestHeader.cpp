@@ -91,7 +91,8 @@ void showTestDateTime() {
   // moment it stores); a test whose date cannot be read shows the present
   // moment, as a new test does.
   const FittingSession& s = fittingState().session;
-  const std::optional<LocalDateTime> made = parseDateText(s.DSLTestDate + " " + s.DSLTestTime);
+  const std::optional<LocalDateTime> made =
+      readStoredDate(s.DSLTestTime.empty() ? s.DSLTestDate : s.DSLTestDate + " " + s.DSLTestTime);
   const LocalDateTime when = made ? *made : programClock().now();
   fittingWindowModel().StatusBar1[4] = generalDateText(when) + ": " + formatDateTime(when, "hh:mm");
 }

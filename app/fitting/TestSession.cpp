@@ -42,10 +42,10 @@ FittingSession& session() { return fittingState().session; }
 std::string todayIso() { return isoDateText(programClock().now()); }
 std::string nowIso() { return isoTimeText(programClock().now()); }
 
-// A stored date as a date: ISO text, or any text the general conversion reads.
+// A stored date as a date; nothing for a value that is none.
 std::optional<LocalDateTime> storedDate(const Value& value) {
   if (value.isNull()) return std::nullopt;
-  return parseDateText(value.asText());
+  return readStoredDate(value.asText());
 }
 
 bool anyPoint(const DslPoints& points) {
@@ -233,7 +233,7 @@ std::shared_ptr<jet::Connection> fittingDatabase() {
 }
 
 std::int16_t getClientAgeMonths(const std::string& birthDate) {
-  const auto birth = parseDateText(birthDate);
+  const auto birth = readStoredDate(birthDate);
   if (!birth) return 100;
   // Calendar months crossed, days ignored. A child born this month is 0
   // months old (a newborn, who takes the youngest tables, not the adult's); a

@@ -51,13 +51,6 @@ void OfficeManager::notify() {
   if (changed) changed();
 }
 
-std::string OfficeManager::dateText(const std::string& iso) const {
-  if (iso.empty()) return {};
-  auto when = parseDateText(iso);
-  if (!when) return iso;
-  return generalDateText(*when);
-}
-
 void OfficeManager::openSources() {
   for (int k = 0; k < kKindCount; ++k) {
     auto source = std::make_unique<db::RecordSource>(db_, recordSourceDefinition(k));

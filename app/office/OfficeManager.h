@@ -164,7 +164,6 @@ class OfficeManager {
   bool settleChanges(int kind, const std::string& prompt);
 
   // Dates as the window shows them, in the general date format.
-  std::string dateText(const std::string& iso) const;
 
  private:
   void openSources();

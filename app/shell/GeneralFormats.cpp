@@ -16,8 +16,12 @@ std::string generalTimeFormatText() {
   return format.empty() ? std::string(kDefaultTimeFormat) : format;
 }
 
+std::string generalDateFormatShown() { return std::string(dateFormatAsMenuShows(generalDateFormatText())); }
+
 std::string generalDateText(const LocalDateTime& when) { return formatDateTime(when, generalDateFormatText()); }
 
 std::string generalTimeText(const LocalDateTime& when) { return formatDateTime(when, generalTimeFormatText()); }
+
+std::string storedDateShown(std::string_view stored) { return storedDateText(stored, generalDateFormatText()); }
 
 }  // namespace orvalis

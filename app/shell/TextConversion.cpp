@@ -517,100 +517,41 @@ bool isValidCalendarDate(int year, int month, int day) {
   return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
-std::optional<LocalDateTime> parseDateText(std::string_view text) { return parseDateText(text, "mm/dd/yyyy"); }
+std::optional<LocalDateTime> readStoredDate(std::string_view text) {
+  // "YYYY-MM-DD", then for a date and time " HH:MM" or " HH:MM:SS".
+  const auto digitsAt = [&](std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  LocalDateTime when;
+  when.year = digitsAt(0, 4);
+  when.month = digitsAt(5, 2);
+  when.day = digitsAt(8, 2);
+  if (!isValidCalendarDate(when.year, when.month, when.day)) return std::nullopt;
+  if (text.size() == 10) return when;
+  if ((text.size() != 16 && text.size() != 19) || text[10] != ' ' || text[13] != ':') return std::nullopt;
+  when.hour = digitsAt(11, 2);
+  when.minute = digitsAt(14, 2);
+  when.second = 0;
+  if (text.size() == 19) {
+    if (text[16] != ':') return std::nullopt;
+    when.second = digitsAt(17, 2);
+  }
+  if (when.hour < 0 || when.hour > 23 || when.minute < 0 || when.minute > 59 || when.second < 0 || when.second > 59)
+    return std::nullopt;
+  return when;
+}
 
-std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format) {
-  std::size_t dayAt = format.find_first_of("dD");
-  std::size_t monthAt = format.find_first_of("mM");
-  bool dayFirst = dayAt != std::string_view::npos && (monthAt == std::string_view::npos || dayAt < monthAt);
-  // Split into words of digits and of letters; separators are / - . , blank.
-  struct Word {
-    std::string text;
-    bool number;
-  };
-  std::vector<Word> words;
-  std::string t = trimmed(text);
-  std::optional<LocalDateTime> timePart;
-  // A time of day after the date: "hh:mm[:ss]".
-  std::size_t colon = t.find(':');
-  std::string datePart = t;
-  if (colon != std::string::npos) {
-    std::size_t start = t.find_last_of(" T", colon);
-    if (start == std::string::npos) return std::nullopt;
-    std::string timeText = t.substr(start + 1);
-    datePart = trimmed(t.substr(0, start));
-    int h = 0, m = 0, s = 0;
-    char extra = 0;
-    int fields = std::sscanf(timeText.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra);
-    if (fields < 2 || fields > 3 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
-    LocalDateTime tp;
-    tp.hour = h;
-    tp.minute = m;
-    tp.second = fields == 3 ? s : 0;
-    timePart = tp;
-  }
-  std::size_t i = 0;
-  while (i < datePart.size()) {
-    unsigned char c = static_cast<unsigned char>(datePart[i]);
-    if (std::isdigit(c) || std::isalpha(c)) {
-      bool number = std::isdigit(c) != 0;
-      std::size_t j = i;
-      while (j < datePart.size() && (number ? std::isdigit(static_cast<unsigned char>(datePart[j]))
-                                            : std::isalpha(static_cast<unsigned char>(datePart[j]))))
-        ++j;
-      words.push_back({datePart.substr(i, j - i), number});
-      i = j;
-    } else if (c == '/' || c == '-' || c == '.' || c == ',' || c == ' ') {
-      ++i;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (words.size() != 3) return std::nullopt;
-  auto fullYear = [](const std::string& digits) {
-    int y = std::atoi(digits.c_str());
-    if (digits.size() <= 2) y += y < 30 ? 2000 : 1900;
-    return y;
-  };
-  int year = 0, month = 0, day = 0;
-  int nameAt = -1;
-  for (int k = 0; k < 3; ++k)
-    if (!words[static_cast<std::size_t>(k)].number) {
-      if (nameAt >= 0) return std::nullopt;
-      nameAt = k;
-    }
-  for (const Word& w : words)
-    if (w.number && w.text.size() > 4) return std::nullopt;
-  if (nameAt >= 0) {
-    month = monthFromName(words[static_cast<std::size_t>(nameAt)].text);
-    if (month == 0) return std::nullopt;
-    const std::string& a = words[nameAt == 0 ? 1 : 0].text;
-    const std::string& b = words[nameAt == 2 ? 1 : 2].text;
-    if (a.size() >= 3) {  // "2003 Feb 14"
-      year = fullYear(a);
-      day = std::atoi(b.c_str());
-    } else {  // "Feb 14 2003", "14 Feb 2003"
-      day = std::atoi(a.c_str());
-      year = fullYear(b);
-    }
-  } else if (words[0].text.size() >= 3) {  // year first
-    year = fullYear(words[0].text);
-    month = std::atoi(words[1].text.c_str());
-    day = std::atoi(words[2].text.c_str());
-  } else {  // month first (or day first), unless the first number cannot be a month
-    month = std::atoi(words[0].text.c_str());
-    day = std::atoi(words[1].text.c_str());
-    year = fullYear(words[2].text);
-    if (dayFirst) std::swap(month, day);
-    if (month > 12 && day <= 12) std::swap(month, day);
-  }
-  if (!isValidCalendarDate(year, month, day)) return std::nullopt;
-  LocalDateTime result = timePart.value_or(LocalDateTime{});
-  result.year = year;
-  result.month = month;
-  result.day = day;
-  result.millisecond = 0;
-  return result;
+std::string storedDateText(std::string_view stored, std::string_view format) {
+  const auto when = readStoredDate(stored);
+  if (!when || stored.size() != 10) return std::string(stored);
+  return formatDateTime(*when, format.empty() ? kDefaultDateFormat : format);
 }
 
 namespace {
@@ -663,11 +604,16 @@ std::optional<DateLayout> layoutOf(std::string_view format) {
 std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_view format) {
   std::optional<DateLayout> layout = layoutOf(format);
   if (!layout) return std::nullopt;
-  // Between two fields stands what the format puts there, or what the
-  // picker of that format shows ("Feb 14, 2003" for "mmm dd yyyy").
-  std::optional<DateLayout> shown;
+  // Between two fields stands what the format puts there, what the picker
+  // of that format shows ("Feb 14, 2003" for "mmm dd yyyy") or what the
+  // main menu's example shows ("Feb/14/2003").
+  std::vector<DateLayout> others;
   const int row = generalDateFormatIndex(format);
-  if (row >= 0) shown = layoutOf(kGeneralDateFormats[static_cast<std::size_t>(row)].displayPattern);
+  if (row >= 0) {
+    const GeneralDateFormat& chosen = kGeneralDateFormats[static_cast<std::size_t>(row)];
+    for (std::string_view other : {chosen.displayPattern, dateFormatAsMenuShows(format)})
+      if (auto otherLayout = layoutOf(other)) others.push_back(*otherLayout);
+  }
   // Three words of digits or of letters, apart by two separators.
   const std::string t = trimmed(text);
   std::vector<std::string> words, gaps;
@@ -696,7 +642,8 @@ std::optional<LocalDateTime> parseTypedDate(std::string_view text, std::string_v
   if (isStoredForm) layout = stored;
   for (std::size_t k = 0; k < 2 && !isStoredForm; ++k) {
     const std::string gap = withoutBlanksAround(gaps[k]);
-    if (gap != layout->gaps[k] && !(shown && gap == shown->gaps[k])) return std::nullopt;
+    const auto standsThere = [&](const DateLayout& other) { return gap == other.gaps[k]; };
+    if (gap != layout->gaps[k] && std::none_of(others.begin(), others.end(), standsThere)) return std::nullopt;
   }
   auto number = [](const std::string& w, std::size_t least, std::size_t most) -> int {
     if (w.size() < least || w.size() > most || !std::all_of(w.begin(), w.end(), isAsciiDigit)) return -1;
@@ -730,6 +677,37 @@ std::string isoTimeText(const LocalDateTime& when) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", when.hour, when.minute, when.second);
   return buf;
+}
+
+namespace {
+
+// The text between the first two apostrophes of a caption, and after "exp: "
+// up to its closing bracket.
+std::string_view quotedPart(std::string_view caption) {
+  const std::size_t open = caption.find('\'');
+  const std::size_t close = open == std::string_view::npos ? open : caption.find('\'', open + 1);
+  if (close == std::string_view::npos) return {};
+  return caption.substr(open + 1, close - open - 1);
+}
+
+std::string_view examplePart(std::string_view caption) {
+  constexpr std::string_view kExample = "exp: ";
+  const std::size_t at = caption.find(kExample);
+  if (at == std::string_view::npos) return {};
+  const std::size_t from = at + kExample.size();
+  const std::size_t close = caption.find(')', from);
+  return caption.substr(from, close == std::string_view::npos ? std::string_view::npos : close - from);
+}
+
+}  // namespace
+
+std::string_view menuForm(const GeneralDateFormat& format) { return quotedPart(format.caption); }
+
+std::string_view menuExample(const GeneralDateFormat& format) { return examplePart(format.caption); }
+
+std::string_view dateFormatAsMenuShows(std::string_view format) {
+  const int row = generalDateFormatIndex(format);
+  return row < 0 ? format : menuForm(kGeneralDateFormats[static_cast<std::size_t>(row)]);
 }
 
 int generalDateFormatIndex(std::string_view format) {

@@ -101,23 +101,24 @@ std::optional<LocalDateTime> parseTypedTime(std::string_view text, std::string_v
 // True when the date exists in the calendar (years 100 to 9999).
 bool isValidCalendarDate(int year, int month, int day);
 
-// The general conversion of a text to a date (and optional time), as the
-// operator types it: "2003/02/14", "2003-02-14", "02/14/2003" (month first;
-// a first number above 12 is taken as the day), "14 Feb 2003", "Feb 14, 2003",
-// "2003 Feb 14", each optionally followed by "hh:mm[:ss]". Two-digit years
-// 00-29 are 20xx, 30-99 19xx. nullopt when the text is no date.
-std::optional<LocalDateTime> parseDateText(std::string_view text);
-// The same for a text shown in a date format: when the format puts the day
-// before the month ("dd/mm/yyyy"), two leading numbers are read day first.
-std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format);
+// The one reader of a date as the office stores it: "YYYY-MM-DD", and a
+// date and time "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS". Nothing for any
+// other text: a date shown in some format is never read back as a date.
+std::optional<LocalDateTime> readStoredDate(std::string_view stored);
+
+// A stored date ("1950-04-03") in a date format ("dd/mm/yyyy" gives
+// "03/04/1950"; an empty format is the default "yyyy/mm/dd"); the empty
+// text, and any value that is no stored date, as it stands.
+std::string storedDateText(std::string_view stored, std::string_view format);
 
 // A date a person typed in a date field, read in the office's own general
 // date format: every date box, picker and criteria box reads through this
 // one reader. Its three fields come in the format's order, the year of four
 // digits, the month of one or two or, where the format names months, its
 // English name, the day of one or two; between them stands the format's own
-// separator or the one its picker shows ("/" for "dd/mm/yyyy"; a blank or
-// ", " for "mmm dd yyyy"), blanks around it allowed. The form the office
+// separator, the one its picker shows or the one of the main menu's example
+// ("/" for "dd/mm/yyyy"; a blank, ", " or "/" for "mmm dd yyyy"), blanks
+// around it allowed. The form the office
 // stores ("1950-04-03"), which no format can read as another date, is read
 // in every format. Nothing for any other text: a day the calendar lacks
 // ("1950/04/31"), another order, a two-digit year or another separator
@@ -157,5 +158,14 @@ inline constexpr std::string_view kDefaultTimeFormat = "hh:mm";
 // Index of a stored general date format in kGeneralDateFormats (exact text),
 // or -1.
 int generalDateFormatIndex(std::string_view format);
+
+// The form a format's main-menu entry names ("dd/mmm/yyyy" for
+// "'dd/mmm/yyyy' (exp: 14/Feb/2003)") and the example it shows
+// ("14/Feb/2003").
+std::string_view menuForm(const GeneralDateFormat& format);
+std::string_view menuExample(const GeneralDateFormat& format);
+// The form the main menu names for a stored general date format ("dd/mmm/yyyy"
+// for "dd mmm yyyy"); a format that is none of the six as it stands.
+std::string_view dateFormatAsMenuShows(std::string_view format);
 
 }  // namespace orvalis

@@ -148,13 +148,7 @@ BoundQuery oneAidQuery(std::int64_t aidCode) {
 
 // ---- line texts --------------------------------------------------------------
 
-std::string outlineDateText(const jet::Value& stored) {
-  const std::string text = stored.asText();
-  if (auto when = parseDateText(text)) {
-    return generalDateText(*when);
-  }
-  return text;
-}
+std::string outlineDateText(const jet::Value& stored) { return storedDateShown(stored.asText()); }
 
 std::string outlineTimeText(const jet::Value& stored) {
   const std::string text = stored.asText();

@@ -31,7 +31,7 @@ BoundQuery oneAidQuery(std::int64_t aidCode);
 
 // ---- line texts --------------------------------------------------------------
 
-// A stored date in the general date format when it is a date, else as stored.
+// A stored date as the office shows it (storedDateShown), else as stored.
 std::string outlineDateText(const jet::Value& stored);
 // A stored time ("HH:MM:SS") in the general time format of the settings; a
 // value that is no time shows as stored.

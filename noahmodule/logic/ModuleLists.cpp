@@ -21,8 +21,7 @@ void showFailure(const std::string& prefix) {
 
 std::string storedDateShown(const jet::Value& value) {
   // Test dates are shown "yyyy/mm/dd", as stored dates read back.
-  const auto parsed = value.isNull() ? std::nullopt : parseDateText(value.asText());
-  return parsed ? formatDateTime(*parsed, "yyyy/mm/dd") : value.asText();
+  return storedDateText(value.isNull() ? std::string() : value.asText(), "yyyy/mm/dd");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::optional<LocalDateTime> dateFromStored(const jet::Value& value) {
   if (text.empty()) return std::nullopt;
   const auto iso = db::textToIsoDate(text);
   if (!iso) return std::nullopt;
-  const auto parsed = parseDateText(*iso);
+  const auto parsed = readStoredDate(*iso);
   if (!parsed) return std::nullopt;
   return LocalDateTime{parsed->year, parsed->month, parsed->day, 0, 0, 0, 0};
 }
@@ -58,7 +58,7 @@ std::optional<LocalDateTime> dateFromStored(const jet::Value& value) {
 std::optional<LocalDateTime> dateAndTimeFromStored(const jet::Value& date, const jet::Value& time) {
   std::optional<LocalDateTime> when = dateFromStored(date);
   if (!when || time.isNull()) return when;
-  if (const auto parsed = parseDateText(isoDateText(*when) + " " + trimmedTimeText(time.asText()))) {
+  if (const auto parsed = readStoredDate(isoDateText(*when) + " " + trimmedTimeText(time.asText()))) {
     when->hour = parsed->hour;
     when->minute = parsed->minute;
     when->second = parsed->second;

@@ -1,23 +1,31 @@
-// Every date field of every window, in offices of each numeric general date
-// format chosen from the main menu, typed into with real keys: the office's
-// own form is taken (stored as an ISO date, or found by a search), a date
-// that is none is refused with the field's own sentence naming the office's
-// format and nothing stored, and a birth date after today is refused. A
-// walk over every window the program opens finds the fields, so that a date
-// field nobody remembered fails here instead of reading another format.
+// Every date field of every window, in offices of each of the six general
+// date formats chosen from the main menu, typed into with real keys: the
+// example the menu shows and the office's own form are taken (stored as an
+// ISO date, or found by a search), a date that is none is refused with the
+// field's own sentence naming the format as the menu does and nothing
+// stored, and a birth date after today is refused. Each field is entered
+// by Tab and by a click: a click takes no date, and what is typed after
+// it replaces what the field shows. A walk over every window the program
+// opens finds the fields, so that a date field nobody remembered fails
+// here instead of reading another format.
 #include <QAccessible>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "KeyboardFixture.h"
 #include "support/BoxPicture.h"
@@ -27,6 +35,7 @@
 #include "office/services/ui/CliServicesForm.h"
 #include "office/lists/ui/FrmList.h"
 #include "office/ui/FrmDataEnter.h"
+#include "shell/TextConversion.h"
 #include "shell/ui/DatePicker.h"
 
 using namespace orvalis;
@@ -53,20 +62,39 @@ void addDateFieldsOf(QWidget* window, Found& found) {
   }
 }
 
-// The office's numeric date formats, as the main menu offers them.
+// The office's six date formats, as the main menu offers them.
 struct Office {
-  const char* format;
   int menuItem;  // mnuyear(i)
-  // A date as a person types it there.
+  const GeneralDateFormat& chosen() const { return kGeneralDateFormats[static_cast<std::size_t>(menuItem)]; }
+  std::string format() const { return std::string(chosen().format); }
+  // The example the menu entry shows ("14/Feb/2003").
+  std::string example() const { return std::string(menuExample(chosen())); }
+  // A date as a person types it there, in the form the menu entry names
+  // ("dd/mmm/yyyy"), apart by `separator`: a month of digits is written
+  // by its name where the form names months ("04" as "Apr").
   std::string date(const std::string& year, const std::string& month, const std::string& day,
                    const std::string& separator = "/") const {
-    const std::string f = format;
-    if (f == "dd/mm/yyyy") return day + separator + month + separator + year;
-    if (f == "mm/dd/yyyy") return month + separator + day + separator + year;
-    return year + separator + month + separator + day;
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string form(menuForm(chosen()));
+    const bool named = form.find("mmm") != std::string::npos;
+    const int number = std::atoi(month.c_str());
+    const std::string m = named && number >= 1 && number <= 12 ? kMonths[number - 1] : month;
+    std::vector<std::pair<std::size_t, std::string>> fields = {
+        {form.find('y'), year}, {form.find('m'), m}, {form.find('d'), day}};
+    std::sort(fields.begin(), fields.end());
+    return fields[0].second + separator + fields[1].second + separator + fields[2].second;
+  }
+  bool namesMonths() const { return std::string(menuForm(chosen())).find("mmm") != std::string::npos; }
+  bool yearFirst() const { return menuForm(chosen()).front() == 'y'; }
+  // What a picker shows of a date taken, in the picker pattern of the format.
+  std::string shown(const std::string& iso) const {
+    QString pattern = QString::fromUtf8(chosen().displayPattern.data(), static_cast<qsizetype>(chosen().displayPattern.size()));
+    pattern.replace(QRegularExpression("(?<!y)yyy(?!y)"), "yyyy");
+    return QLocale::c().toString(QDate::fromString(QString::fromStdString(iso), Qt::ISODate), pattern).toStdString();
   }
 };
-const Office kOffices[] = {{"yyyy/mm/dd", 5}, {"dd/mm/yyyy", 4}, {"mm/dd/yyyy", 3}};
+const Office kOffices[] = {{5}, {4}, {3}, {0}, {1}, {2}};
 
 class DateFieldsTest : public orvalis::testing::KeyboardTest {
  protected:
@@ -77,6 +105,9 @@ class DateFieldsTest : public orvalis::testing::KeyboardTest {
                           {"CliLastEntryDate", "1950-04-03"}, {"CliDel", 0}});
     db->insert("Client", {{"CliName", "Yul"}, {"CliLastName", "Yates"}, {"CliBirthDate", "2008-02-29"},
                           {"CliLastEntryDate", "2008-02-29"}, {"CliDel", 0}});
+    // And by the date of the main menu's examples.
+    db->insert("Client", {{"CliName", "Xia"}, {"CliLastName", "Xu"}, {"CliBirthDate", "2003-02-14"},
+                          {"CliLastEntryDate", "2003-02-14"}, {"CliDel", 0}});
     // What a save asks once the date is taken (a payment credited, a
     // charge made) is answered as a clerk does.
     boxes_.alwaysAnswer("will be", BoxAnswer::Yes);
@@ -86,7 +117,35 @@ class DateFieldsTest : public orvalis::testing::KeyboardTest {
     QWidget* menu = mainMenu();
     ASSERT_TRUE(activated(menu));
     findControl<QAction>(menu, controlArrayName("mnuyear", office.menuItem))->trigger();
-    ASSERT_EQ(setting("Orvalis System", "General Date Format"), office.format);
+    ASSERT_EQ(setting("Orvalis System", "General Date Format"), office.format());
+  }
+
+  // The keyboard brought into a field by the Tab key, as a person brings it:
+  // back from the stop after it (Shift+Tab), else round the window.
+  static bool tabInto(const std::string& name) {
+    if (focused() == name) press(Qt::Key_Tab);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    return focused() == name || tabTo(name);
+  }
+  // A click into a field, the keyboard coming with it.
+  static void clickInto(QLineEdit* box) {
+    if (box->hasFocus()) press(Qt::Key_Tab);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    flushDeletes();
+  }
+  // A click on the next box of the window a person types in, leaving the
+  // field as a clerk does who clicks on to another.
+  static void clickAway(QLineEdit* box) {
+    for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
+      auto* other = qobject_cast<QLineEdit*>(w);
+      if (other && other->window() == box->window() && other->isVisible() && other->isEnabled() &&
+          !other->isReadOnly()) {
+        QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+        flushDeletes();
+        return;
+      }
+    }
+    press(Qt::Key_Tab);
   }
 
   // The Office Manager on one of its pages (View menu), by its keys.
@@ -395,7 +454,7 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
                    }});
   }
 
-  // What is typed, in each office's order: the date is taken or refused.
+  // What is typed, in each office's form: the date is taken or refused.
   struct Case {
     std::string typed;
     const char* taken;  // nullptr: refused with the field's sentence
@@ -403,25 +462,35 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
   };
   for (const Office& chosen : kOffices) {
     office = &chosen;
-    SCOPED_TRACE(chosen.format);
+    SCOPED_TRACE(chosen.format());
     chooseOfficeFormat(chosen);
-    const bool isoOffice = std::string(chosen.format) == "yyyy/mm/dd";
-    const std::string otherOrder = isoOffice ? "03/04/1950" : "1950/04/03";
-    const std::vector<Case> cases = {
+    const bool isoOffice = chosen.format() == "yyyy/mm/dd";
+    // The same fields in another order: year first where the office puts
+    // the year last, and the other way round.
+    const std::string month = chosen.namesMonths() ? "Apr" : "04";
+    const std::string otherOrder = chosen.yearFirst() ? "03/" + month + "/1950" : "1950/" + month + "/03";
+    std::vector<Case> cases = {
+        {office->example(), "2003-02-14"},                 // the example the main menu shows
         {office->date("1950", "04", "03"), "1950-04-03"},
-        {office->date("1950", "04", "31"), nullptr},        // 31 April
-        {office->date("2025", "02", "29"), nullptr},        // 29 February of a common year
-        {office->date("50", "04", "03"), nullptr},          // a two-digit year
-        {office->date("1950", "04", "03", "."), nullptr},   // another separator
-        // The dash is another separator too, but the office's stored form
-        // ("1950-04-03") is that date in every office.
-        {office->date("1950", "04", "03", "-"), isoOffice ? "1950-04-03" : nullptr},
-        {office->date("1950", "13", "03"), nullptr},        // month 13
         {otherOrder, nullptr},
-        {office->date("1950", "4", "3"), "1950-04-03"},    // one-digit day and month
+        {office->date("1950", "4", "3"), "1950-04-03"},    // one-digit day (and month)
         {office->date("2010", "02", "26"), nullptr, true},  // the day after today, for a birth date
         {office->date("2008", "02", "29"), "2008-02-29"},
     };
+    // The reader's other refusals, in each field, in the offices of
+    // numeric dates (the reader itself refuses them in every format: see
+    // the text conversion tests).
+    if (!chosen.namesMonths())
+      cases.insert(cases.begin() + 2,
+                   {{office->date("1950", "04", "31"), nullptr},       // 31 April
+                    {office->date("2025", "02", "29"), nullptr},       // 29 February of a common year
+                    {office->date("50", "04", "03"), nullptr},         // a two-digit year
+                    {office->date("1950", "04", "03", "."), nullptr},  // another separator
+                    // The dash is another separator too, but the office's
+                    // stored form ("1950-04-03") is that date in every office.
+                    {office->date("1950", "04", "03", "-"), isoOffice ? "1950-04-03" : nullptr},
+                    {office->date("1950", "13", "03"), nullptr}});    // month 13
+    const std::string refusalForm(menuForm(chosen.chosen()));
     for (const Road& road : all) {
       const Field& f = road.field;
       SCOPED_TRACE(std::string(f.window) + " " + f.name);
@@ -435,18 +504,18 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
         ASSERT_TRUE(box->isVisible()) << "the field is not on the screen";
         // The windows of a day-first office, for a person to look at: the
         // refusal's box and the window holding the last date taken.
-        const bool lookedAt = std::string(office->format) == "dd/mm/yyyy";
-        std::string pictureName = std::string(f.window) + "-" + f.name;
+        const bool lookedAt = office->format() == "dd/mm/yyyy" || office->format() == "dd mmm yyyy";
+        std::string pictureName = std::string(f.window) + "-" + f.name + "-" + std::to_string(office->menuItem);
         const std::filesystem::path pictures = orvalis::testing::artefactFolder("date_fields");
         std::optional<MessageBoxRequest> refusal;
+        // Each date entered by Tab, as a clerk goes from field to field.
         for (const Case& c : cases) {
           // A date after today is refused as a birth date only.
           if (c.afterToday && !f.birth) continue;
           SCOPED_TRACE(c.typed);
           road.prepare(window);
           const std::string before = road.held();
-          box->setFocus(Qt::TabFocusReason);
-          box->selectAll();
+          ASSERT_TRUE(tabInto(f.name)) << "Tab does not reach the field; the keyboard is on " << focused();
           type(c.typed);
           press(Qt::Key_Tab);  // on to the next field, as a clerk goes
           boxes_.clear();
@@ -458,21 +527,56 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
             for (const std::string& said : boxes_.texts())
               EXPECT_EQ(said.find("format"), std::string::npos) << said;
             EXPECT_EQ(road.held(), iso);
-            if (picker) {
-              const std::string y = iso.substr(0, 4), m = iso.substr(5, 2), d = iso.substr(8, 2);
-              EXPECT_EQ(picker->displayText().toStdString(), office->date(y, m, d));
-            }
+            if (picker) EXPECT_EQ(picker->displayText().toStdString(), office->shown(iso));
           } else {
             const std::string said =
-                c.afterToday ? "'" + std::string(f.birth) + "' " + office->date("2010", "02", "26") +
-                                      " is after today. The record is not saved!"
-                                : std::string(f.before) + office->format + f.after;
+                c.afterToday ? "'" + std::string(f.birth) + "' " + storedDateText("2010-02-26", office->format()) +
+                                   " is after today. The record is not saved!"
+                             : std::string(f.before) + refusalForm + f.after;
             EXPECT_EQ(boxes_.texts(), std::vector<std::string>{said});
-            if (!boxes_.asked().empty() && c.typed == office->date("1950", "04", "31")) refusal = boxes_.last();
+            if (!refusal && !c.afterToday && !boxes_.asked().empty()) refusal = boxes_.last();
             EXPECT_EQ(road.held(), f.finds ? std::string() : before) << "a refused date changed what is held";
-            EXPECT_EQ(box->text().toStdString(), c.typed) << "the refused text is not left to be mended";
+            // (a date after today is a date: a picker shows it in its pattern)
+            EXPECT_EQ(box->text().toStdString(), c.afterToday && picker ? office->shown("2010-02-26") : c.typed)
+                << "the refused text is not left to be mended";
             QCoreApplication::sendPostedEvents();
             EXPECT_EQ(QApplication::focusWidget(), box) << "the refused field has not the keyboard";
+          }
+        }
+        // Then by a click: a click into the field emptied, and on to
+        // another field, takes no date; a date typed after a click is taken
+        // as typed, and typed after a click into the date the field shows,
+        // replaces it. (A window that starts each new record on today's
+        // date, or keeps a date it must have, shows it again after the save.)
+        {
+          SCOPED_TRACE("entered by a click");
+          road.prepare(window);
+          ASSERT_TRUE(tabInto(f.name));
+          press(Qt::Key_Delete);
+          press(Qt::Key_Tab);
+          road.take(window);
+          const std::string emptied = road.held();
+          road.prepare(window);
+          const std::string shownBefore = box->text().toStdString();
+          clickInto(box);
+          EXPECT_EQ(QApplication::focusWidget(), box) << "the click did not bring the keyboard";
+          EXPECT_EQ(box->text().toStdString(), shownBefore) << "a click put a date in the field";
+          clickAway(box);
+          boxes_.clear();
+          road.take(window);
+          EXPECT_EQ(road.held(), emptied) << "a click alone took a date";
+          for (const auto& [typed, iso] : {std::pair{office->example(), "2003-02-14"},
+                                           std::pair{office->date("1950", "04", "03"), "1950-04-03"}}) {
+            SCOPED_TRACE(typed);
+            road.prepare(window);
+            clickInto(box);
+            type(typed);
+            press(Qt::Key_Tab);
+            boxes_.clear();
+            road.take(window);
+            for (const std::string& said : boxes_.texts())
+              EXPECT_EQ(said.find("format"), std::string::npos) << said;
+            EXPECT_EQ(road.held(), iso);
           }
         }
         if (lookedAt) {

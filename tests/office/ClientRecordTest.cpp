@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "db/HeldModels.h"
+#include "shell/GeneralFormats.h"
 #include "support/RealisticOffice.h"
 
 namespace orvalis::testing {
@@ -250,7 +251,7 @@ TEST_F(ClientRecordTest, ChangesAreSavedToTheShownClientWithGenderDatesAndNumber
   const auto code = client("Ann", "Lee", {{"CliBirthDate", "1950-03-03"}, {"CliGender", "1"}});
   office::OfficeManager& m = load();
   EXPECT_EQ(c().text("BDate"), "1950-03-03");
-  EXPECT_EQ(m.dateText(c().text("BDate")), "1950/03/03");
+  EXPECT_EQ(storedDateShown(c().text("BDate")), "1950/03/03");
   EXPECT_TRUE(c().pressed("mchk1"));
   EXPECT_FALSE(m.kind(kClient).hasChanged()) << "a stored date shown again is no change";
 

@@ -3,6 +3,7 @@
 // typed into and clicked as the operator does.
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include "office/ui/FrmDataEnter.h"
 #include "office/ui/OfficeMenuFrm.h"
 #include "office/ui/OfficeWindows.h"
+#include "shell/Clock.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/RefusedKeys.h"
@@ -238,6 +240,43 @@ TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
   picker.setValue("no date");
   EXPECT_EQ(picker.value(), "no date");
   EXPECT_EQ(picker.displayText(), "no date");
+}
+
+// A date picker is empty until a date is typed or chosen: a click into it
+// takes none, and its calendar opens on today's month without taking it,
+// nor does closing the calendar unchosen.
+TEST_F(OfficeWindowsTest, AClickOrTheCalendarOpenedPutsNoDateInAnEmptyPicker) {
+  QWidget window;
+  auto* picker = new DatePicker(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 60);
+  picker->setDateFormat("dd/mm/yyyy");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QString edited = "unedited";
+  QObject::connect(picker, &DatePicker::valueEdited, [&](const QString& value) { edited = value; });
+  QTest::mouseClick(picker->field(), Qt::LeftButton, {}, picker->field()->rect().center());
+  EXPECT_TRUE(picker->field()->hasFocus());
+  EXPECT_EQ(picker->displayText(), "");
+  EXPECT_EQ(picker->value(), "");
+  EXPECT_EQ(edited, "unedited");
+  auto* drop = picker->findChild<QToolButton*>();
+  ASSERT_NE(drop, nullptr);
+  QTest::mouseClick(drop, Qt::LeftButton);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr) << "the calendar did not open";
+  auto* calendar = popup->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  const LocalDateTime today = programClock().now();
+  EXPECT_EQ(calendar->yearShown(), today.year);
+  EXPECT_EQ(calendar->monthShown(), today.month);
+  EXPECT_EQ(picker->value(), "");
+  EXPECT_EQ(picker->displayText(), "");
+  QTest::keyClick(calendar, Qt::Key_Escape);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::mouseClick(other, Qt::LeftButton);
+  EXPECT_EQ(picker->value(), "");
+  EXPECT_EQ(edited, "unedited");
 }
 
 TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {

@@ -14,6 +14,7 @@
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
+#include "shell/GeneralFormats.h"
 #include "reports_audiogram/AudiogramFixture.h"
 
 namespace orvalis::pages {
@@ -53,6 +54,7 @@ struct AudiogramPrinting : testing::AudiogramFixture {
         std::filesystem::copy_file(entry.path(), shellTables().picturesFolder + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
     storeLongestOffice(*office.db);
+    run.useOfficeDateFormat();
     office.db->update("Client",
                       {{"CliName", longest("Client", "CliName")},
                        {"CliLastName", longest("Client", "CliLastName")},
@@ -60,7 +62,8 @@ struct AudiogramPrinting : testing::AudiogramFixture {
                       "CliCode", ann);
     screen.Text1 = longest("Client", "CliName");
     screen.Text2 = longest("Client", "CliLastName");
-    screen.Dtext1 = "Wednesday, December 16, 2026";
+    // The test's date as the window shows the stored one.
+    screen.Dtext1 = storedDateShown("2026-12-16");
     screen.TText1 = "10:59:04";
     screen.AudNoteTxt = longest("Test", "TstComment");
     screen.CRText = longest("AudioTest", "AudCommentR");
@@ -88,6 +91,7 @@ struct AudiogramPrinting : testing::AudiogramFixture {
     for (const Typed& t : kSoundField) setCell(screen.Grid3, t.frequency, t.column, t.level);
 
     Printed printed;
+    printed.dates = {"1950-03-07", "2026-12-16"};
     printed.texts = {screen.Text1,      screen.Text2,  longest("Client", "CliNo"),
                      screen.AudNoteTxt, screen.CRText, screen.Text8,
                      operatorText,      audiometerText};

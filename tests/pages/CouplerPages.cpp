@@ -9,6 +9,7 @@
 #include "reports/ReportFixture.h"
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
+#include "shell/GeneralFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,17 +29,19 @@ struct CouplerPrinting : testing::ReportFixture {
     SetUp();
     reportHeaderGlobals() = walkSettings;
     const LongestOffice stored = storeLongestOffice(*office.db);
+    run.useOfficeDateFormat();
     Printed printed;
     reports::CouplerReportView v = response ? responseView(kind) : couplerView(kind);
     v.clientCode = stored.client;
     v.aidCode = stored.aids[0];
-    // The window's boxes as it shows the stored test.
+    // The window's boxes as it shows the stored test, its date in the
+    // office's format.
     const std::string firstName = longest("Client", "CliName"), lastName = longest("Client", "CliLastName");
     const std::string model = longest("HearingAid", "AidModel"), serial = longest("CliAid", "AidSerialNo");
     const std::string operatorName = longest("Test", "TstUser"), comment = longest("Test", "TstComment");
     const std::string analyzer = longest("Instrument", "InsModel") + ". SNo:  " + longest("Instrument", "InsSerialNo");
     v.boxes = {{response ? "DTstType" : "HTType", v.testCaption},
-               {"HDate", "Wednesday, December 16, 2026"},
+               {"HDate", storedDateShown("2026-12-16")},
                {"HTime", "10:59:04"},
                {"HComment", comment},
                {"HName", firstName},
@@ -48,6 +51,7 @@ struct CouplerPrinting : testing::ReportFixture {
                {"hOpr", operatorName},
                {response ? "HIns" : "DBcombo1", analyzer}};
     printed.texts = {firstName, lastName, model, serial, operatorName, comment, analyzer, longest("Client", "CliNo")};
+    printed.dates = {"1950-03-07", "2026-12-16"};
     // Three curves, one running above the window, one below it.
     const print::Colour colours[3] = {print::rgb(220, 0, 0), print::rgb(0, 0, 200), print::rgb(0, 140, 0)};
     curves.assign(3, CurvePoints{});

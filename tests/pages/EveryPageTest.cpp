@@ -4,10 +4,13 @@
 // files as a person reads them. No two words overlap, none leaves the
 // paper or stands on a line, every stored text is printed whole and in
 // type a person reads, and every measured point's symbol stands at its
-// place. A second test holds the table to the kinds
-// the program knows: every test kind of the office's code table, every
-// record card and every record list. The pages are left in
-// build/test-artefacts/pages/<kind>-<paper>-<n>.pdf.
+// place; every date is printed in the office's general date format, the
+// stored dates each kind names among them, on Letter in an office of
+// year-first dates and on A4 in one of day-first dates, each with and
+// without the office's letterhead. A second test holds the table to the
+// kinds the program knows: every test kind of the office's code table,
+// every record card and every record list. The pages are left in
+// build/test-artefacts/pages/<kind><sheet>[-letterhead]-<paper>-<n>.pdf.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string_view>
 
@@ -32,6 +36,8 @@
 #include "print/PdfTools.h"
 #include "shell/report/ReportTextFit.h"
 #include "shell/ReportHeaderGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
 
@@ -51,7 +57,51 @@ std::unique_ptr<print::Printer> WalkRun::pdfPrinter(Printed& printed, const std:
   return printer;
 }
 
+void WalkRun::useOfficeDateFormat() const { shellState().generalDateFormat = dateFormat; }
+
 namespace {
+
+// The papers and offices the walk prints in: Letter in an office of
+// year-first dates, A4 in one of day-first dates, where a date read back
+// month first would print with its day and month swapped.
+struct Sheet {
+  int paper;
+  const char* dateFormat;
+  const char* name;
+};
+constexpr Sheet kSheets[] = {{1, "yyyy/mm/dd", "OnLetter"}, {9, "dd/mm/yyyy", "OnA4DayFirst"}};
+
+// A printed word that is a date: three numbers apart by slashes or points,
+// as the numeric general date formats write dates, or the stored form
+// "1950-03-07" (a full stop or comma after it is the sentence's). A number
+// of three dashed groups of other lengths is none ("123-45-6789").
+std::optional<std::string> dateWord(std::string word) {
+  static const std::regex kDate(R"(\d{1,4}([/.])\d{1,2}\1\d{1,4}|\d{4}-\d{2}-\d{2})");
+  while (!word.empty() && (word.back() == '.' || word.back() == ',' || word.back() == ';')) word.pop_back();
+  if (!std::regex_match(word, kDate)) return std::nullopt;
+  return word;
+}
+
+// What the pages show wrong of dates: a date printed in another form than
+// the office's (the stored form, another order, no date at all), and a
+// stored date the kind names that no page shows in the office's form.
+std::vector<std::string> dateFaults(const std::vector<std::string>& words, const std::vector<std::string>& dates,
+                                    const std::string& format) {
+  std::vector<std::string> faults;
+  std::set<std::string> shown;
+  for (const std::string& word : words) {
+    const auto date = dateWord(word);
+    if (!date) continue;
+    shown.insert(*date);
+    const auto read = parseTypedDate(*date, format);
+    if (!read || storedDateText(isoDateText(*read), format) != *date)
+      faults.push_back("'" + *date + "' is no date as the office writes its dates (" + format + ")");
+  }
+  for (const std::string& stored : dates)
+    if (!shown.count(storedDateText(stored, format)))
+      faults.push_back("the date " + stored + " is not printed as " + storedDateText(stored, format));
+  return faults;
+}
 
 std::vector<PageKind> everyPageKind() {
   std::vector<PageKind> kinds;
@@ -65,9 +115,9 @@ const std::vector<PageKind>& pageKinds() {
   return kinds;
 }
 
-// The kind's place in the table, the paper, and whether the office prints
+// The kind's place in the table, the sheet's, and whether the office prints
 // its letterhead.
-using WalkCase = std::tuple<std::size_t, int, bool>;
+using WalkCase = std::tuple<std::size_t, std::size_t, bool>;
 
 class EveryPage : public ::testing::TestWithParam<WalkCase> {
  protected:
@@ -120,14 +170,17 @@ std::vector<std::string> unnamedPageFaults(const std::vector<std::string>& words
 
 TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   const PageKind& kind = pageKinds().at(std::get<0>(GetParam()));
+  const Sheet& sheet = kSheets[std::get<1>(GetParam())];
   const bool letterhead = std::get<2>(GetParam());
-  const WalkRun run{std::get<1>(GetParam()), testing::artefactFolder("pages"),
-                    kind.name + (letterhead ? "-letterhead" : "")};
+  const WalkRun run{sheet.paper, testing::artefactFolder("pages"),
+                    kind.name + sheet.name + (letterhead ? "-letterhead" : ""), sheet.dateFormat};
   // The office's paper and letterhead, as its report header settings hold them.
   reportHeaderGlobals() = ReportHeaderGlobals{};
   if (letterhead) printTheLetterhead();
   reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
+  const ShellState kept = shellState();
   const Printed printed = kind.print(run);
+  shellState() = kept;
   reportHeaderGlobals() = ReportHeaderGlobals{};
   const std::string owner =
       printed.owner.empty() ? longest("Client", "CliName") + " " + longest("Client", "CliLastName") : printed.owner;
@@ -178,16 +231,18 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   }
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
+  for (const std::string& fault : dateFaults(words, printed.dates, run.dateFormat)) ADD_FAILURE() << fault;
 }
 
 std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
-  return pageKinds().at(std::get<0>(info.param)).name + (std::get<1>(info.param) == 9 ? "OnA4" : "OnLetter") +
+  return pageKinds().at(std::get<0>(info.param)).name + kSheets[std::get<1>(info.param)].name +
          (std::get<2>(info.param) ? "WithLetterhead" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(PageKinds, EveryPage,
                          ::testing::Combine(::testing::Range<std::size_t>(0, pageKinds().size()),
-                                            ::testing::Values(1, 9), ::testing::Bool()),
+                                            ::testing::Range<std::size_t>(0, std::size(kSheets)),
+                                            ::testing::Bool()),
                          caseName);
 
 // The table holds every kind the program prints: each test kind of the

@@ -27,6 +27,7 @@ struct FittingPrinting : testing::FittingReportFixture {
     SetUp();
     reportHeaderGlobals() = walkSettings;
     const LongestOffice stored = storeLongestOffice(*office.db);
+    run.useOfficeDateFormat();
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
     s.DSLClient.CliNo = longest("Client", "CliNo");
@@ -63,6 +64,7 @@ struct FittingPrinting : testing::FittingReportFixture {
                      longest("Manufacturer", "ManName"),
                      longest("HearingAid", "AidModel")};
     printed.texts.push_back(LongestOffice::aidSerial(0));
+    printed.dates = {s.DSLClient.CliBirthDate, s.session.DSLTestDate};
     // Each job into its PDF file, its drawing kept beside it.
     std::list<std::vector<print::RecordedOperation>> drawings;
     reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {

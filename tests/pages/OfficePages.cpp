@@ -18,10 +18,13 @@ namespace orvalis::pages {
 
 namespace {
 
-// A fresh office of the longest texts, and its records shown in the
-// Office Manager's model.
+// A fresh office of the longest texts in the run's date format, and its
+// records shown in the Office Manager's model.
 struct OfficePrinting {
-  OfficePrinting() : stored(storeLongestOffice(*office.db)), manager(office.db) { manager.load(); }
+  explicit OfficePrinting(const WalkRun& run) : stored(storeLongestOffice(*office.db)), manager(office.db) {
+    run.useOfficeDateFormat();
+    manager.load();
+  }
   testing::OfficeDatabase office;
   ScriptedMessageBoxes boxes;
   LongestOffice stored;
@@ -111,8 +114,20 @@ office::FormControls windowControls(int kind) {
   return w;
 }
 
+// The stored dates each card shows.
+std::vector<std::string> cardDates(int kind) {
+  switch (kind) {
+    case 0: return {"1950-03-07", "2019-11-28", "2026-12-01"};
+    case 3: return {"2020-05-06", "2026-05-06"};
+    case 4: return {"1975-08-09", "2001-02-01"};
+    case 5: return {"2026-10-01", "2026-10-21"};
+    case 6: return {"2028-12-01", "2026-12-01"};
+    default: return {};
+  }
+}
+
 Printed printCard(const WalkRun& run, int kind) {
-  OfficePrinting o;
+  OfficePrinting o(run);
   Printed printed;
   const std::int64_t keys[] = {o.stored.client, o.stored.model, o.stored.maker, o.stored.instrument,
                                o.stored.personnel};
@@ -127,13 +142,25 @@ Printed printCard(const WalkRun& run, int kind) {
   auto printer = run.pdfPrinter(printed, office::cardTitle(static_cast<std::uint8_t>(kind)));
   office::PrnDataHeader(*printer, static_cast<std::uint8_t>(kind), controls);
   printed.texts = cardTexts(kind);
+  printed.dates = cardDates(kind);
   printed.owner = cardOwner(kind);
   for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);
   return printed;
 }
 
+// The stored dates each list shows, in its date columns.
+std::vector<std::string> listDates(int kind) {
+  switch (kind) {
+    case 0: return {"2026-12-01", "1950-03-07"};
+    case 1: return {"2026-12-01", "2028-12-01"};
+    case 3: return {"2026-05-06"};
+    case 5: return {"2026-10-01", "2026-10-21"};
+    default: return {};
+  }
+}
+
 Printed printList(const WalkRun& run, int kind) {
-  OfficePrinting o;
+  OfficePrinting o(run);
   Printed printed;
   office::lists::RecordsList list;
   if (!list.fill(o.office.db, kind, 1, &o.manager)) printed.faults.push_back("the list holds no row");
@@ -150,6 +177,7 @@ Printed printList(const WalkRun& run, int kind) {
     }
     input.rows.push_back(std::move(cells));
   }
+  printed.dates = listDates(kind);
   printed.owner = input.caption;
   auto printer = run.pdfPrinter(printed, input.caption);
   office::PrintList(*printer, input);
@@ -158,7 +186,7 @@ Printed printList(const WalkRun& run, int kind) {
 }
 
 Printed printStatement(const WalkRun& run) {
-  OfficePrinting o;
+  OfficePrinting o(run);
   Printed printed;
   office::ClientServices services(o.office.db,
                                   {o.stored.client, longest("Client", "CliNo"), longest("Client", "CliName"),
@@ -171,6 +199,7 @@ Printed printStatement(const WalkRun& run) {
   services.printTransactions();
   printed.texts = {longest("Services", "SerType"), longest("Payments", "payComments"), longest("Client", "CliNo"),
                    longest("Client", "CliName"), longest("Client", "CliLastName")};
+  printed.dates = {"1950-03-07", "2026-10-01", "2026-12-02"};
   for (const std::string& box : o.boxes.texts())
     if (box.find("Would you like") == std::string::npos && box.find("The report was saved as") != 0)
       printed.faults.push_back("box: " + box);

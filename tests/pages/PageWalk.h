@@ -3,7 +3,9 @@
 // holds (memos: a few sentences more than a box holds), with levels beyond
 // every graph's frame, into PDF files; the walk reads every page back with
 // poppler and checks that no two words overlap, none leaves the paper and
-// every stored text is printed whole. Graph pages also print on the
+// every stored text is printed whole. Every date printed is in the office's
+// general date format, and each stored date a kind names is printed so, in
+// an office of each order. Graph pages also print on the
 // recording printer, and each measured point's symbol is looked for at its
 // place in that drawing, against the stored values.
 #pragma once
@@ -23,6 +25,9 @@ struct Printed {
   std::vector<std::filesystem::path> documents;
   // The stored texts its pages must show whole.
   std::vector<std::string> texts;
+  // The stored dates ("1950-03-07") its pages must show, each in the
+  // office's general date format.
+  std::vector<std::string> dates;
   // What the kind found wrong in its own drawing (a measured point's
   // symbol away from its place).
   std::vector<std::string> faults;
@@ -31,11 +36,15 @@ struct Printed {
   std::string owner;
 };
 
-// Where a kind's documents go and on what paper.
+// Where a kind's documents go, on what paper, and the office's date format.
 struct WalkRun {
   int paper = 1;  // the customary code: 1 Letter, 9 A4
   std::filesystem::path folder;
   std::string kind;
+  std::string dateFormat = "yyyy/mm/dd";
+  // The office's general date format is the run's from here on: a kind
+  // calls it once its office is made (which starts in the default one).
+  void useOfficeDateFormat() const;
   // A new document's file: <folder>/<kind>-<paper>-<n>.pdf.
   std::filesystem::path nextDocument(Printed& printed) const;
   // A PDF printer on the run's paper writing the next document.

@@ -28,6 +28,7 @@ Printed printAnsiSession(const WalkRun& run) {
   testing::OfficeDatabase office;
   ScriptedMessageBoxes boxes;
   const LongestOffice stored = storeLongestOffice(*office.db);
+  run.useOfficeDateFormat();
   ansi::ansiSession() = ansi::AnsiSession{};
   ansi::clearMeasurements(ansi::ansiSession().measured());
   couplerTestState() = CouplerTestState{};
@@ -76,6 +77,7 @@ Printed printAnsiSession(const WalkRun& run) {
   }
   printed.texts = {s.operatorName,    s.clientFirstName, s.clientLastName, s.clientNumber,
                    s.aidManufacturer, s.aidModel,        s.aidSerialNo,    s.notes};
+  printed.dates = {s.clientBirthDate, s.testDate};
   // The response graph's symbols at their levels: the graph read from its
   // printed ticks (6 units long, nine levels 10 dB apart down from 160 dB
   // less the window's scroll, 125 Hz to 8 kHz across); a curve shows its
@@ -102,6 +104,7 @@ Printed printDirectional(const WalkRun& run) {
   testing::OfficeDatabase office;
   ScriptedMessageBoxes boxes;
   const LongestOffice stored = storeLongestOffice(*office.db);
+  run.useOfficeDateFormat();
   directional::PolarTestSession session;
   directional::InitializePolarTestSession(session);
   session.STATE = directional::kStateStored;
@@ -130,6 +133,7 @@ Printed printDirectional(const WalkRun& run) {
       *printer, directional::PolarReportInput{session, owner, directional::kDefaultCurveColours}, false, true);
   printed.texts.insert(printed.texts.end(), {owner.clientFirstName, owner.clientLastName, owner.clientNumber,
                                              owner.manufacturer, owner.model, owner.serialNo});
+  printed.dates = {owner.clientBirthDate, session.polarTestDate};
   for (const std::string& box : boxes.texts()) printed.faults.push_back("box: " + box);
   return printed;
 }

@@ -97,7 +97,7 @@ class FittingReportFixture : public ::testing::Test {
     s.DSLClient.CliName = "Ann";
     s.DSLClient.CliLastName = "Lee";
     s.DSLClient.CliBirthDate = "1950-03-07";
-    s.session.DSLTestDate = "2026/12/01";
+    s.session.DSLTestDate = "2026-12-01";
     s.session.DSLTestTime = "10:30";
     s.session.DSLOperatorName = "Pat Moss";
     s.session.DSLAnalyzerName = "Q9K. Sn:  77";

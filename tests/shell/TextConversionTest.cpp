@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
@@ -198,42 +200,94 @@ TEST(DateText, TheGeneralFormatsOrTheirDefaults) {
     shellTables().generalTimeFormat = c.timeFormat;
     EXPECT_EQ(generalDateText(when), c.date) << c.dateFormat;
     EXPECT_EQ(generalTimeText(when), c.time) << c.timeFormat;
-    EXPECT_EQ(parseDateText(generalDateText(when), generalDateFormatText())->day, 14) << c.dateFormat;
+    EXPECT_EQ(storedDateShown("2003-02-14"), c.date) << c.dateFormat;
   }
   shellState() = savedState;
   shellTables().generalTimeFormat = savedTime;
 }
 
-TEST(DateText, ReadingDatesBack) {
+// A date is read from the form the office stores, and from nothing else: a
+// text made for showing is never read back as a date.
+TEST(DateText, OnlyTheStoredFormReadsAsAStoredDate) {
   struct Case {
-    const char* text;
+    const char* stored;
     std::optional<LocalDateTime> date;
   } cases[] = {
-      {"2003/02/14", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
       {"2003-02-14", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
-      {"02/14/2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
-      {"14/02/2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
-      {"Feb 14, 2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
-      {"february 14 2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
-      {"1/2/03", LocalDateTime{2003, 1, 2, 0, 0, 0, 0}},
-      {"12/31/99", LocalDateTime{1999, 12, 31, 0, 0, 0, 0}},
-      {"2000/02/29 09:05", LocalDateTime{2000, 2, 29, 9, 5, 0, 0}},
-      {"2003/02/30", std::nullopt},
-      {"1900/02/29", std::nullopt},
-      {"13/13/2003", std::nullopt},
-      {"Feb 2003", std::nullopt},
-      {"abc", std::nullopt},
+      {"2000-02-29 09:05", LocalDateTime{2000, 2, 29, 9, 5, 0, 0}},
+      {"2000-02-29 09:05:07", LocalDateTime{2000, 2, 29, 9, 5, 7, 0}},
+      // Shown forms, in any order, are no stored date.
+      {"03/04/1950", std::nullopt},
+      {"1950/04/03", std::nullopt},
+      {"Apr 03 1950", std::nullopt},
+      {"1950-4-3", std::nullopt},
+      {" 1950-04-03", std::nullopt},
+      {"2003-02-30", std::nullopt},
+      {"1900-02-29", std::nullopt},
+      {"2003-02-14 25:00", std::nullopt},
+      {"2003-02-14T09:05", std::nullopt},
       {"", std::nullopt},
-      {"2003/02/14 25:00", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseDateText(c.text), c.date) << '"' << c.text << '"';
+  for (const Case& c : cases) EXPECT_EQ(readStoredDate(c.stored), c.date) << '"' << c.stored << '"';
+}
 
-  // Every general date format reads back as the date it shows.
-  LocalDateTime day{2010, 12, 3, 0, 0, 0, 0};
-  for (const GeneralDateFormat& f : kGeneralDateFormats)
-    EXPECT_EQ(parseDateText(formatDateTime(day, f.format), f.format), day) << f.format;
-  EXPECT_EQ(parseDateText("03/12/2010", "dd/mm/yyyy"), day);
-  EXPECT_EQ(parseDateText("03/12/2010"), (LocalDateTime{2010, 3, 12, 0, 0, 0, 0}));
+// A stored date is shown in each of the six formats (and any other format
+// in force) once, from the stored form; a value that is none shows as it
+// stands.
+TEST(DateText, AStoredDateShowsInEachGeneralFormat) {
+  struct Case {
+    const char* format;
+    const char* april3;    // 1950-04-03
+    const char* december;  // 1961-12-01
+  } cases[] = {{"mmm dd yyyy", "Apr 03 1950", "Dec 01 1961"}, {"dd mmm yyyy", "03 Apr 1950", "01 Dec 1961"},
+               {"yyyy mmm dd", "1950 Apr 03", "1961 Dec 01"}, {"mm/dd/yyyy", "04/03/1950", "12/01/1961"},
+               {"dd/mm/yyyy", "03/04/1950", "01/12/1961"},    {"yyyy/mm/dd", "1950/04/03", "1961/12/01"},
+               {"dd.mm.yyyy", "03.04.1950", "01.12.1961"}, {"", "1950/04/03", "1961/12/01"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(storedDateText("1950-04-03", c.format), c.april3) << c.format;
+    EXPECT_EQ(storedDateText("1961-12-01", c.format), c.december) << c.format;
+    for (const char* other : {"", "unknown", "03/04/1950", "1950-04-31", "1950-04-03 10:00:00"})
+      EXPECT_EQ(storedDateText(other, c.format), other) << c.format;
+  }
+}
+
+// Each of the six general date formats reads the example its main-menu
+// entry shows, its own form and its picker's, and the stored form; another
+// order of the same fields is no date. A refusal names the form the menu
+// shows.
+TEST(DateText, EachGeneralFormatReadsTheExampleItsMenuShows) {
+  const LocalDateTime example{2003, 2, 14, 0, 0, 0, 0}, april3{1950, 4, 3, 0, 0, 0, 0};
+  struct Case {
+    const char* format;
+    const char* menuForm;
+    std::vector<const char*> read;     // each 1950-04-03
+    std::vector<const char*> refused;
+  } cases[] = {
+      {"mmm dd yyyy", "mmm/dd/yyyy", {"Apr/03/1950", "Apr 03 1950", "Apr 03, 1950", "april/3/1950"},
+       {"03/Apr/1950", "1950/Apr/03", "Apr.03.1950", "Apr/03/50"}},
+      {"dd mmm yyyy", "dd/mmm/yyyy", {"03/Apr/1950", "03 Apr 1950", "3/apr/1950"},
+       {"Apr/03/1950", "1950/Apr/03", "03-Apr-1950", "03/04/1950"}},
+      {"yyyy mmm dd", "yyyy/mmm/dd", {"1950/Apr/03", "1950 Apr 03", "1950, Apr 03"},
+       {"Apr/03/1950", "03/Apr/1950", "50/Apr/03"}},
+      {"mm/dd/yyyy", "mm/dd/yyyy", {"04/03/1950", "4/3/1950"}, {"03/Apr/1950", "1950/04/03", "04.03.1950"}},
+      {"dd/mm/yyyy", "dd/mm/yyyy", {"03/04/1950", "3/4/1950"}, {"03.04.1950", "1950/04/03", "03-04-1950"}},
+      {"yyyy/mm/dd", "yyyy/mm/dd", {"1950/04/03", "1950/4/3"}, {"03/04/1950", "1950.04.03", "50/04/03"}},
+  };
+  ASSERT_EQ(std::size(cases), kGeneralDateFormats.size());
+  for (std::size_t i = 0; i < kGeneralDateFormats.size(); ++i) {
+    const GeneralDateFormat& f = kGeneralDateFormats[i];
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(f.caption));
+    ASSERT_EQ(f.format, c.format);
+    EXPECT_EQ(parseTypedDate(menuExample(f), f.format), example) << menuExample(f);
+    EXPECT_EQ(parseTypedDate(formatDateTime(example, f.format), f.format), example);
+    EXPECT_EQ(parseTypedDate("2003-02-14", f.format), example);
+    for (const char* typed : c.read) EXPECT_EQ(parseTypedDate(typed, f.format), april3) << typed;
+    for (const char* typed : c.refused) EXPECT_EQ(parseTypedDate(typed, f.format), std::nullopt) << typed;
+    EXPECT_EQ(menuForm(f), c.menuForm);
+    EXPECT_EQ(dateFormatAsMenuShows(f.format), c.menuForm);
+  }
+  EXPECT_EQ(dateFormatAsMenuShows("dd.mm.yyyy"), "dd.mm.yyyy");
 }
 
 TEST(ProgramClock, TestClockStandsInForTheSystem) {

@@ -1,46 +1,12 @@
 // Field validators, path helpers and help topics.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/HelpContexts.h"
 #include "shell/helpers/PathHelpers.h"
 #include "support/TempProgramFolder.h"
 
 using namespace orvalis;
-
-TEST(FieldValidators, DateConversion) {
-  struct Case {
-    const char* text;
-    bool isDate;
-  } cases[] = {
-      {"2024/02/29", true},
-      {"2023/02/29", false},
-      {"2024-12-31", true},
-      {"2/31/2024", false},
-      {"12/25/2024", true},
-      {"25/12/2024", true},
-      {"29.2.24", true},
-      {"12/25", true},
-      {"31 Feb 2024", false},
-      {"29 Feb 2024", true},
-      {"February 29, 2024", true},
-      {"Dec 2024", true},
-      {"2024/12/25 10:30", true},
-      {"10:30", true},
-      {"10:30:15 PM", true},
-      {"25:00", false},
-      {"2024/13/01", false},
-      {"hello", false},
-      {"12", false},
-      {"1/2/3/4", false},
-      {"  2024/1/5  ", true},
-      {"0099/01/01", false},
-      {"2024/01/01 9:75", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(convertsToDate(c.text), c.isDate) << c.text;
-}
 
 TEST(FieldValidators, NumericConversion) {
   struct Case {
@@ -54,18 +20,12 @@ TEST(FieldValidators, NumericConversion) {
   for (const Case& c : cases) EXPECT_EQ(isNumericText(c.text), c.numeric) << c.text;
 }
 
-TEST(FieldValidators, DatesTypedAndPicked) {
-  EXPECT_TRUE(isValidDate(std::string()));
-  EXPECT_FALSE(isValidDate(std::nullopt));
-  EXPECT_FALSE(isValidDate(std::string("yesterday")));
-  EXPECT_FALSE(isValidDate(std::string("2/31/2024")));
-  EXPECT_TRUE(isValidDate(std::string("2024/02/29")));
-
-  // What a save takes from a date picker: no date, or an ISO date. The
-  // general conversion would take "12/31/2026"; a picker in "yyyy/mm/dd"
-  // hands it over only as the text typed, which the save refuses.
+TEST(FieldValidators, WhatASaveTakesFromADatePicker) {
+  // No date, or a date in the stored form; any other text is one the person
+  // typed that names no date in the office's format, which the save refuses.
   for (const char* picked : {"", "1952-02-29", "2026-12-31"}) EXPECT_TRUE(isPickedDate(picked)) << picked;
-  for (const char* typed : {"12/31/2026", "1951-02-29", "1950-04-31", "1950-4-3", "1950/04/30", " 1950-04-30"})
+  for (const char* typed : {"12/31/2026", "1951-02-29", "1950-04-31", "1950-4-3", "1950/04/30", " 1950-04-30",
+                            "1950-04-30 10:00"})
     EXPECT_FALSE(isPickedDate(typed)) << typed;
 }
 

@@ -42,6 +42,7 @@
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "shell/GeneralFormats.h"
 #include "shell/Clock.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
@@ -303,7 +304,7 @@ void FrmUjoAud::showTestHeader() {
   // typed or refused by the save, nor the client the test menu moved on to.
   // The birth date follows the office's date format as chosen now.
   const auto& state = audiometryState();
-  screen_.Text9 = audiometry::shownDate(state.clientBirthDate);
+  screen_.Text9 = storedDateShown(state.clientBirthDate);
   std::string client = "Client: " + screen_.Text1 + " " + screen_.Text2;
   if (!screen_.Text9.empty()) client += "    D.O.B. :" + screen_.Text9;
   statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + state.testDateShown +

@@ -30,6 +30,7 @@
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/FirstKeyReplaces.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 #include "audiometry/ui/AudiogramPicture.h"
@@ -426,7 +427,8 @@ void FrmUjoAud::buildTabs() {
   infoBox("Last Name", "Text2")->setReadOnly(true);
   infoBox("First Name", "Text1")->setReadOnly(true);
   infoBox("Birth Date", "Text9")->setReadOnly(true);
-  infoBox("Test Date", "Dtext1");
+  // A date typed after a click replaces the one the box shows.
+  firstKeyReplaces(infoBox("Test Date", "Dtext1"));
   infoBox("Time", "TText1");
   infoLayout->addWidget(caption("Audiometer", info), row, 0);
   dbCombo4_ = nameControl(new QComboBox(info), "DBCombo4");

@@ -6,7 +6,8 @@
 #include <exception>
 
 #include "coupler/CouplerTestState.h"
-#include "coupler/ReportDateTexts.h"
+#include "coupler/ReportTimeText.h"
+#include "shell/GeneralFormats.h"
 #include "shell/report/ReportTextFit.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -95,7 +96,7 @@ double PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     p.printOnLine("DATE:     ");
     value();
     if (!s.testDate.empty()) {
-      p.printOnLine(reportDateText(s.testDate) + ".   ");
+      p.printOnLine(storedDateShown(s.testDate) + ".   ");
       p.print(reportTimeText(s.testTime));
     } else {
       p.printOnLine(" ");
@@ -172,7 +173,7 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
       const AnsiClientTexts client = getClientInfoANSI();
       printGenericTestHeaderScaled(p, kAnsiReportTitle, "",
                                    ReportClientBlock{client.number, client.firstName + " " + client.lastName,
-                                                     reportDateText(client.birthDate)});
+                                                     client.birthDate});
       stopIfJobLost(p);
       const double infoFoot = PrnZRBAnsiPrfTestInfo(p);
       // The graphs' captions stand over them: where a long operator's name or
@@ -204,7 +205,7 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
                                                 page, kAnsiReportTitle, "",
                                                 ReportClientBlock{client.number,
                                                                   client.firstName + " " + client.lastName,
-                                                                  reportDateText(client.birthDate)});
+                                                                  client.birthDate});
                                           },
                                           100, n.X1, width - n.X1, 1000 - 40},
                                type, p.pageCount() + 1);

@@ -1,5 +1,5 @@
 #include "coupler/directional/PolarReport.h"
-#include "coupler/ReportDateTexts.h"
+#include "coupler/ReportTimeText.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/GeneralFormats.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -134,7 +135,7 @@ void fillPolarBlock(print::Printer& p, const TableBlock& b, const PolarTestSessi
 }
 
 ReportClientBlock clientBlock(const PolarTestOwner& o) {
-  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, reportDateText(o.clientBirthDate)};
+  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, o.clientBirthDate};
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     font(p, 8, true);
     p.printOnLine("DATE:     ");
     font(p, 7);
-    p.print(s.polarTestDate.empty() ? std::string("  ") : reportDateText(s.polarTestDate) + ".   " + reportTimeText(s.polarTestTime));
+    p.print(s.polarTestDate.empty() ? std::string("  ") : storedDateShown(s.polarTestDate) + ".   " + reportTimeText(s.polarTestTime));
     p.moveTo(15, p.currentY() + 4);
     font(p, 8, true);
     p.printOnLine("EAR:     ");

@@ -149,9 +149,7 @@ void describeWindowAid(ResponseTest& w) {
           client += " " + r["CliLastName"].asText();
         }
         if (present("CliBirthDate")) {
-          const std::string stored = r["CliBirthDate"].asText();
-          const auto when = parseDateText(stored);
-          w.boxes["HBirthD"] = when ? generalDateText(*when) : stored;
+          w.boxes["HBirthD"] = storedDateShown(r["CliBirthDate"].asText());
           client += ". D.O.B. : " + w.boxes["HBirthD"];
         }
         if (!r["AidModel"].isNull()) {

@@ -7,6 +7,7 @@
 #include "db/ClientLinks.h"
 #include "db/QueryBuilder.h"
 #include "jet/SchemaCatalogue.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -133,19 +134,11 @@ ClientParticulars shownParticulars(const HeldClient& held) {
   return shown;
 }
 
-// A stored birth date as the office shows its dates.
-std::string shownDate(const std::string& iso) {
-  const std::optional<LocalDateTime> when = parseDateText(iso);
-  if (!when) return iso;
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(*when, format.empty() ? std::string(kDefaultDateFormat) : format);
-}
-
 }  // namespace
 
 std::string describedParticulars(const ClientParticulars& p) {
   return (p.number.empty() ? std::string("no number") : "number " + p.number) + ", " +
-         (p.born.empty() ? std::string("no birth date") : "born " + shownDate(p.born)) +
+         (p.born.empty() ? std::string("no birth date") : "born " + storedDateShown(p.born)) +
          (p.phone.empty() ? "" : ", phone " + p.phone);
 }
 

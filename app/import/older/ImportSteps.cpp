@@ -6,10 +6,12 @@
 
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "db/TextDates.h"
 #include "decimal/DecimalText.h"
 #include "import/common/RowInsert.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/DbError.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/TextCut.h"
 #include "shell/helpers/NumberedError.h"
@@ -143,13 +145,16 @@ bool isPresentLevel(const jet::Value& value) {
   return static_cast<float>(*number) != static_cast<float>(-327.68);
 }
 
+// A dBASE date field reads as the stored form; a date the older program kept
+// as text reads as the office's windows wrote dates, in the day and month
+// order of the general date format, as the upgrade reads an older office's.
 jet::Value storedDate(const jet::Value& value) {
   if (value.isNull()) return jet::Value();
   const std::string text = value.asText();
   if (text.empty()) return jet::Value();
-  const auto date = parseDateText(text);
+  const auto date = db::textToIsoDate(text, db::dayMonthOrderOf(generalDateFormatText()));
   if (!date) return jet::Value();
-  return jet::Value(isoDateText(*date));
+  return jet::Value(*date);
 }
 
 jet::Value storedOldDate(const jet::DbaseTable& table, const jet::Row& row, std::string_view field,

@@ -85,13 +85,7 @@ std::string RecordsList::cellText(int row, int column) {
     return {};
   const jet::Value& v = r->at(static_cast<std::size_t>(column));
   if (v.isNull()) return {};
-  std::string text = v.asText();
-  if (columns_[static_cast<std::size_t>(column)].date) {
-    if (auto when = parseDateText(text)) {
-      text = generalDateText(*when);
-    }
-  }
-  return text;
+  return columns_[static_cast<std::size_t>(column)].date ? storedDateShown(v.asText()) : v.asText();
 }
 
 bool RecordsList::requery(const ListQuery& query, std::string* error) {

@@ -22,12 +22,7 @@ std::string amountCell(const jet::Value& v) {
 std::string textCell(const jet::Value& v) { return v.isNull() ? std::string() : v.asText(); }
 
 // A stored date in the general date format; a text that is no date as it is.
-std::string dateCell(const jet::Value& v) {
-  const std::string text = textCell(v);
-  if (text.empty()) return text;
-  const auto when = parseDateText(text);
-  return when ? generalDateText(*when) : text;
-}
+std::string dateCell(const jet::Value& v) { return storedDateShown(textCell(v)); }
 
 std::string today() { return isoDateText(programClock().now()); }
 

@@ -32,12 +32,6 @@ constexpr double kFoot = 990, kContinuedTop = 85;
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-std::string dateText(const std::string& iso) {
-  if (iso.empty()) return iso;
-  const auto when = parseDateText(iso);
-  return when ? generalDateText(*when) : iso;
-}
-
 std::string blanked(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
@@ -263,9 +257,9 @@ void PrnClient(print::Printer& p, const FormControls& w) {
     } else {
       p.setCurrentY(150);
     }
-    card.row("First Name: ", w.text("CName"), "Birth Date: ", dateText(w.text("BDate")));
-    card.row("Last Name: ", w.text("LastName"), "Registration Date: ", dateText(w.text("RDate")));
-    card.row("Client #: ", w.text("CliNo"), "Last Visit Date: ", dateText(w.text("LDate")));
+    card.row("First Name: ", w.text("CName"), "Birth Date: ", storedDateShown(w.text("BDate")));
+    card.row("Last Name: ", w.text("LastName"), "Registration Date: ", storedDateShown(w.text("RDate")));
+    card.row("Client #: ", w.text("CliNo"), "Last Visit Date: ", storedDateShown(w.text("LDate")));
     card.row("Social Sec. #: ", socSecText(w.text("SSec(0)")), "Physician: ", w.text("CliPhysician"));
     const std::string gender = w.pressed("fchk1") ? "Female" : w.pressed("mchk1") ? "Male" : "";
     card.row("Gender: ", gender, " ", " ");
@@ -310,11 +304,11 @@ void PrnPersonnal(print::Printer& p, const FormControls& w) {
       p.setCurrentY(145);
     }
     auto v = [&](const char* name) { return blanked(w.text(name)); };
-    card.row("First Name: ", v("PName"), "Birth Date: ", dateText(w.text("TDate1(4)")));
+    card.row("First Name: ", v("PName"), "Birth Date: ", storedDateShown(w.text("TDate1(4)")));
     card.row("Last Name: ", v("PLastName"), "Social Sec. #: ", socSecText(v("SSec(1)")));
     const std::string gender = w.pressed("fchk2") ? "Female" : w.pressed("mchk2") ? "Male" : "";
     card.row("Gender: ", gender, "Occupation: ", v("Text52"));
-    card.row("Job Start Date: ", dateText(w.text("TDate1(5)")), "Job Quit Date: ", dateText(w.text("TDate1(6)")));
+    card.row("Job Start Date: ", storedDateShown(w.text("TDate1(5)")), "Job Quit Date: ", storedDateShown(w.text("TDate1(6)")));
     card.sectionTitle(" Address Information ");
     card.row("Address: ", v("Text63"), "", "");
     card.row("City: ", v("Text65"), "State: ", v("Text64"));
@@ -376,8 +370,8 @@ void PrnInstrument(print::Printer& p, const FormControls& w) {
     card.singleRow("Model: ", w.text("TModel"));
     card.singleRow("Type: ", w.text("IType1"));
     card.singleRow("Serial #: ", w.text("TSerialNo"));
-    card.singleRow("Production Date: ", dateText(w.text("TDate1(2)")));
-    card.singleRow("Calibration Date: ", dateText(w.text("TDate1(3)")));
+    card.singleRow("Production Date: ", storedDateShown(w.text("TDate1(2)")));
+    card.singleRow("Calibration Date: ", storedDateShown(w.text("TDate1(3)")));
     card.singleRow("Calibration Operator: ", w.text("text1"));
     card.singleRow("General Comments: ", w.text("Text29"), true);
     p.setCurrentY(p.currentY() + 10);
@@ -394,8 +388,8 @@ void PrnRepair(print::Printer& p, const FormControls& w) {
     card.singleRow("Manufacturer: ", v("AMan"));
     card.singleRow("Model: ", v("AModel"));
     card.singleRow("S/N: ", v("AName"));
-    card.singleRow("Date Sent: ", dateText(w.text("TDate1(0)")));
-    card.singleRow("Date Received: ", dateText(w.text("TDate1(1)")));
+    card.singleRow("Date Sent: ", storedDateShown(w.text("TDate1(0)")));
+    card.singleRow("Date Received: ", storedDateShown(w.text("TDate1(1)")));
     card.singleRow("Repair Company: ", v("Manfcr"));
     card.singleRow("Comments: ", v("AComment"), true);
     p.setCurrentY(p.currentY() + 10);
@@ -433,8 +427,8 @@ void printAidCard(print::Printer& p, const FormControls& w) {
   card.singleRow("S/N: ", w.text("ASerialNo"));
   card.singleRow("Type: ", w.text("ASubType"));
   card.singleRow("Battery: ", w.text("BSize1"));
-  card.singleRow("Warranty Exp. Date: ", dateText(w.text("WDate")));
-  card.singleRow("Purchase Date: ", dateText(w.text("PDate")));
+  card.singleRow("Warranty Exp. Date: ", storedDateShown(w.text("WDate")));
+  card.singleRow("Purchase Date: ", storedDateShown(w.text("PDate")));
   card.singleRow("Shape: ", w.text("AShape"));
   card.singleRow("Comments: ", w.text("AComment"), true);
   // The picture's frame whole on the page its heading stands on.

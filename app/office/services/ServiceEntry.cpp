@@ -20,7 +20,7 @@ std::int64_t stored(const jet::Value& v) { return storedAmount(v).value_or(0); }
 
 // A stored date as the ISO text the pickers hold; empty when it is no date.
 std::string isoOf(const std::string& date) {
-  const auto when = parseDateText(date);
+  const auto when = readStoredDate(date);
   return when ? isoDateText(*when) : std::string();
 }
 
@@ -28,8 +28,8 @@ std::string isoOf(const std::string& date) {
 // is asked about, as the save refuses it.
 bool datesDiffer(const std::string& a, const std::string& b) {
   if (!isPickedDate(b)) return true;
-  const auto x = parseDateText(a);
-  const auto y = parseDateText(b);
+  const auto x = readStoredDate(a);
+  const auto y = readStoredDate(b);
   return x && y && isoDateText(*x) != isoDateText(*y);
 }
 

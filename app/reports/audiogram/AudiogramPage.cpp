@@ -13,9 +13,7 @@
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/MessageBox.h"
 #include "shell/ReportHeaderGlobals.h"
-#include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/report/ReportDateText.h"
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportRounding.h"
 #include "shell/report/ReportTextBox.h"
@@ -34,25 +32,35 @@ AudiogramReportFrames& audiogramReportFrames() {
   return frames;
 }
 
-std::string GetCliNo(std::int64_t clientCode) {
-  // Read on the program's shared connection, the code bound as a value.
+namespace {
+
+// A column of the client's row as stored; empty for none, an unknown client
+// or any database failure. Read on the program's shared connection, the
+// code bound as a value.
+std::string clientColumn(std::int64_t clientCode, const char* column) {
   try {
     auto db = db::currentDatabase();
     if (!db) return {};
-    const auto rows = db->query("SELECT CliNo FROM Client WHERE CliCode = ?", {clientCode});
+    const auto rows = db->query(std::string("SELECT ") + column + " FROM Client WHERE CliCode = ?", {clientCode});
     if (rows.empty()) return {};
-    const auto& value = rows.front()["CliNo"];
+    const auto& value = rows.front()[column];
     return value.isNull() ? std::string() : value.asText();
   } catch (const std::exception&) {
     return {};
   }
 }
 
+}  // namespace
+
+std::string GetCliNo(std::int64_t clientCode) { return clientColumn(clientCode, "CliNo"); }
+
 AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& source) {
   const audiometry::AudiogramScreen& s = source.screen;
   AudiogramReportFields f;
   f.clientNumber = GetCliNo(source.clientCode);
-  f.birthDate = reportDateText(s.Text9, shellState().generalDateFormat);
+  // The birth date as the office stores it, for the header to show once:
+  // never the window's shown text read back.
+  f.birthDate = clientColumn(source.clientCode, "CliBirthDate");
   f.clientName = s.Text1 + " " + s.Text2;
   f.audiometer = source.audiometerText;
   f.operatorText = source.operatorText;

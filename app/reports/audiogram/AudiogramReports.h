@@ -32,6 +32,7 @@ struct AudiogramReportSource {
 };
 
 // The texts one report run gathers before it draws; kept until the next run.
+// The birth date is the client's as stored, which the page header shows.
 struct AudiogramReportFields {
   std::string clientName, clientNumber, birthDate, operatorText, audiometer, testDate, testTime, notes;
   float pageScaleHeight = 0;

@@ -7,7 +7,6 @@
 #include "coupler/response/ResponseTest.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
-#include "testmenu/OutlineBuilder.h"
 
 namespace orvalis::reports {
 
@@ -105,7 +104,7 @@ std::optional<TestOwner> readTestOwner(const std::optional<std::int64_t>& client
     owner.clientNo = c["CliNo"].isNull() ? std::string() : c["CliNo"].asText();
     owner.firstName = optionalText(c["CliName"]);
     owner.lastName = optionalText(c["CliLastName"]);
-    if (!c["CliBirthDate"].isNull()) owner.birthDate = navigator::outlineDateText(c["CliBirthDate"]);
+    owner.birthDate = optionalText(c["CliBirthDate"]);
     if (aidCode) {
       const auto aids = db->query(
           "SELECT HearingAid.AidModel, HearingAid.AidType, CliAid.AidSerialNo, CliAid.AidEar FROM CliAid "

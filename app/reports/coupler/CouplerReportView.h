@@ -102,7 +102,7 @@ std::string analyzerShownText(const std::optional<std::int64_t>& insCode);
 // The client the open test belongs to, for report headers and status lines.
 struct TestOwner {
   std::string clientNo;
-  std::optional<std::string> firstName, lastName, birthDate;  // birth date as shown
+  std::optional<std::string> firstName, lastName, birthDate;  // birth date as stored
   std::optional<std::string> aidModel, aidType, aidSerialNo, aidEar;
 };
 // nullopt when the test has no client or it cannot be read.

@@ -3,6 +3,7 @@
 #include "reports/coupler/CurveDataReport.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/coupler/TestDataReport.h"
+#include "shell/GeneralFormats.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotInstalled.h"
 
@@ -38,7 +39,7 @@ void fillPrintOptionsStatus(PrintOptionsState& state, const std::optional<std::i
   if (owner) {
     if (owner->firstName) client += " " + *owner->firstName;
     if (owner->lastName) client += " " + *owner->lastName;
-    if (owner->birthDate) client += " Birthdate: " + *owner->birthDate;
+    if (owner->birthDate) client += " Birthdate: " + storedDateShown(*owner->birthDate);
     if (owner->aidModel) aid += " Model: " + *owner->aidModel;
     if (owner->aidType) aid += " Type: " + *owner->aidType;
     if (owner->aidSerialNo) aid += " Serial#: " + *owner->aidSerialNo;

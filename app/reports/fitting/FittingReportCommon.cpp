@@ -12,6 +12,7 @@
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
 #include "reports/coupler/ReportJob.h"
+#include "shell/GeneralFormats.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
@@ -165,10 +166,11 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     // beside it; each row of the block ends under its tallest field.
     const double xr = roundHalfEven(pageWidth - 15, 0);
     const double middle = pageWidth / 2;
+    const std::string birthDate = storedDateShown(client.CliBirthDate);
     const std::pair<const char*, const std::string*> left[] = {{"Client #: ", &client.CliNo},
                                                                {"Last Name: ", &client.CliLastName},
                                                                {"First Name: ", &client.CliName},
-                                                               {"Birth Date: ", &client.CliBirthDate}};
+                                                               {"Birth Date: ", &birthDate}};
     double y = y0;
     for (const auto& [label, value] : left) y = printFittedField(p, 17, y, label, *value, middle - 5, 8, 6);
     p.moveTo(17, y + 3);
@@ -182,8 +184,8 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     p.setForeColor(before);
     double bottom1 = p.currentY();
 
-    // The session keeps the date as stored; the page shows the general date format.
-    const std::string testDate = audiometry::shownDate(session.DSLTestDate);
+    // The session keeps its dates as stored; the page shows the general date format.
+    const std::string testDate = storedDateShown(session.DSLTestDate);
     const std::pair<const char*, const std::string*> rightColumn[] = {{"Test Date: ", &testDate},
                                                                       {"Test Time: ", &session.DSLTestTime},
                                                                       {"Test Operator: ", &session.DSLOperatorName},

@@ -9,7 +9,7 @@
 namespace orvalis {
 
 std::string officeDateFormatSentence(std::string_view before, std::string_view after) {
-  return std::string(before) + generalDateFormatText() + std::string(after);
+  return std::string(before) + generalDateFormatShown() + std::string(after);
 }
 
 bool pickedDateAccepted(const std::string& picked, std::string_view before, std::string_view after,
@@ -23,9 +23,7 @@ bool pickedDateAccepted(const std::string& picked, std::string_view before, std:
 bool birthDateNotAfterToday(const std::string& picked, std::string_view name, const std::string& picker) {
   // ISO dates compare as their texts do.
   if (picked.empty() || !isPickedDate(picked) || picked <= isoDateText(programClock().now())) return true;
-  const auto born = parseDateText(picked);
-  messageBox("'" + std::string(name) + "' " + (born ? generalDateText(*born) : picked) +
-             " is after today. The record is not saved!");
+  messageBox("'" + std::string(name) + "' " + storedDateShown(picked) + " is after today. The record is not saved!");
   focusRefusedDate(picker);
   return false;
 }

@@ -1,6 +1,6 @@
 // What a save says of a date field it will not store. Every date field reads
 // the office's general date format (parseTypedDate), so every refusal names
-// that format, in the field's own sentence, and gives the keyboard back to
+// that format as the main menu names it, in the field's own sentence, and gives the keyboard back to
 // the refused field. A birth date after today belongs to no one: a save
 // that would store one says so and stores nothing.
 #pragma once
@@ -11,7 +11,8 @@
 namespace orvalis {
 
 // The field's sentence with the office's date format where it names the
-// format: `before` + "dd/mm/yyyy" + `after`.
+// format: `before` + "dd/mm/yyyy" + `after` ("dd/mmm/yyyy" where the office
+// keeps "dd mmm yyyy", as its menu entry reads).
 std::string officeDateFormatSentence(std::string_view before, std::string_view after);
 
 // True for what a save takes from a date picker (isPickedDate: no date or an

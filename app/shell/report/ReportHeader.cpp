@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/GeneralFormats.h"
 #include "shell/ReportHeaderGlobals.h"
-#include "shell/ShellState.h"
-#include "shell/report/ReportDateText.h"
 #include "shell/report/ReportHeaderLayout.h"
 #include "shell/report/ReportMessages.h"
 #include "shell/report/ReportRounding.h"
@@ -53,11 +52,10 @@ class HeaderSteps {
 
 using ClientRows = ReportSheetOwner::Rows;
 
-// The client block's rows: number, name and birth date, each after its label.
+// The client block's rows: number, name and birth date, each after its
+// label; the stored birth date in the office's format.
 ClientRows clientRows(const ReportClientBlock& client) {
-  return {{"No: ", client.number},
-          {"Name: ", client.name},
-          {"DOB: ", reportDateText(client.birthDate, shellState().generalDateFormat)}};
+  return {{"No: ", client.number}, {"Name: ", client.name}, {"DOB: ", storedDateShown(client.birthDate)}};
 }
 
 // The client box's rows: at 8 points, then smaller and on more lines, never

@@ -15,8 +15,9 @@
 
 namespace orvalis {
 
-// The client box's three values. A date of birth that reads as a date prints
-// in the general date format; any other text prints as it is.
+// The client box's three values. The date of birth comes as the office
+// stores it ("1950-04-03") and prints in the general date format; a value
+// that is no stored date prints as it is.
 struct ReportClientBlock {
   std::string number;
   std::string name;

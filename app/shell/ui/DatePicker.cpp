@@ -20,6 +20,7 @@
 #include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/FieldValidators.h"
+#include "shell/ui/FirstKeyReplaces.h"
 
 namespace orvalis::ui {
 
@@ -184,6 +185,7 @@ DatePicker::DatePicker(QWidget* parent)
   drop_->setToolTip("Choose the date in a calendar (F4)");
   setFocusProxy(field_);
   field_->installEventFilter(this);
+  firstKeyReplaces(field_);
   drop_->installEventFilter(this);
   setDateFormat(generalDateFormatText());
   connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
@@ -356,26 +358,18 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
         if (handleKey(static_cast<QKeyEvent*>(event))) return true;
         break;
       case QEvent::FocusIn:
+        // The focus arriving, by Tab or by a click, takes no date: an empty
+        // picker stays empty, so that a clerk passing a date not known
+        // stores none.
         typing_ = false;
-        break;
-      case QEvent::MouseButtonPress:
-        // A click on an empty picker gives it today's date to start from.
-        // The focus passing through it gives it none: a clerk tabbing over
-        // a date not known would otherwise store today as that date.
-        if (value().isEmpty()) {
-          takeToday();
-          emit valueEdited(value());
-        }
         break;
       default:
         break;
     }
   }
   if (watched == drop_ && event->type() == QEvent::MouseButtonPress) {
-    if (value().isEmpty()) {
-      takeToday();
-      emit valueEdited(value());
-    }
+    // The calendar opens on the picker's date, or on today's month for an
+    // empty picker, which takes no date until a day is chosen.
     field_->setFocus(Qt::MouseFocusReason);
     openCalendar();
     return true;

@@ -10,10 +10,14 @@
 // ("1950/04/31", "04.03.1950" where the format is yyyy/mm/dd) stays on
 // screen until the person mends it.
 //
-// Ticking the box, clicking an empty picker or stepping its date puts
-// today's date in it; the focus passing through leaves it empty. The arrow
-// and page keys step the part of the date under the cursor. F4 and Alt+Down
-// open its calendar, where only a day chosen becomes the date.
+// A picker is empty until a date is typed or chosen: the focus passing
+// through it, by Tab or by a click, takes no date, and its calendar opens
+// on today's month without taking it. Ticking the box or stepping an empty
+// picker's date starts it from today. The first character typed in the
+// field just reached, by Tab or by a click, replaces what it shows
+// (FirstKeyReplaces.h). The
+// arrow and page keys step the part of the date under the cursor. F4 and
+// Alt+Down open its calendar, where only a day chosen becomes the date.
 #pragma once
 
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "office/lists/ui/FrmList.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/FirstKeyReplaces.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 
@@ -52,6 +53,8 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
       combo->setToolTip("Comparison");
       auto* edit = nameControl(new QLineEdit, "CSearch", b);
       edit->setToolTip("Value");
+      // A value (a date among them) typed after a click replaces the box's.
+      firstKeyReplaces(edit);
       // A date in the office's format reads whole in any box ("30/12/2003").
       edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("00/00/00000") +
                             edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2 + 8);

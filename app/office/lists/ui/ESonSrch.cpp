@@ -15,6 +15,7 @@
 
 #include "office/lists/ui/ListWindows.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/FirstKeyReplaces.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/MenuEntries.h"
@@ -79,6 +80,8 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
     labels_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "Lsearch", i);
     auto* box = nameControl(new QLineEdit, "CSearch", i);
     box->setMaxLength(50);
+    // A text (a date among them) typed after a click replaces the box's.
+    firstKeyReplaces(box);
     boxes_[static_cast<std::size_t>(i)] = box;
     grid->addWidget(labels_[static_cast<std::size_t>(i)], i, 0, Qt::AlignRight);
     grid->addWidget(box, i, 1);

@@ -1,21 +1,12 @@
-#include "coupler/ReportDateTexts.h"
+#include "coupler/ReportTimeText.h"
 
 #include <cstdlib>
 #include <string_view>
 
 #include "shell/GeneralFormats.h"
-#include "shell/ShellState.h"
-#include "shell/ShellTables.h"
-#include "shell/TextConversion.h"
+#include "shell/Clock.h"
 
 namespace orvalis {
-
-std::string reportDateText(const std::string& storedDate) {
-  if (storedDate.empty()) return {};
-  const auto date = parseDateText(storedDate);
-  if (!date) return storedDate;
-  return generalDateText(*date);
-}
 
 std::string reportTimeText(const std::string& storedTime) {
   if (storedTime.size() < 5) return storedTime;
