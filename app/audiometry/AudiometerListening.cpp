@@ -100,6 +100,7 @@ bool ListeningSession::start() {
 bool ListeningSession::readLimits(std::int16_t connected) {
   model = connected;
   audiometryState().listenedModel = connected;
+  rememberOfficeAudiometer(connected);
   const Transducer transducers[] = {Transducer::Air, Transducer::Bone, Transducer::Speaker};
   for (int t = 1; t <= 3; ++t) {
     const TransducerLimitRow row = transducerLimitRow(connected, transducers[t - 1]);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "audiometry/AudiometryState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "textcase/NameCase.h"
 #include "link/InstrumentModels.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsSections.h"
@@ -37,9 +40,51 @@ TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer)
   }
 }
 
+namespace {
+constexpr std::string_view kOfficeAudiometerKey = "Audiometer Model";
+}
+
+std::int16_t audiometerModelOfText(std::string_view model) {
+  std::string letters;
+  for (char c : model)
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters += names::upperAscii(c);
+  if (letters == "AU47") return modelAU47;
+  if (letters == "AU49") return modelAU49;
+  return 0;
+}
+
+void nameTestAudiometer(std::optional<std::int64_t> instrument) {
+  std::int16_t model = 0;
+  if (instrument) {
+    try {
+      if (const std::shared_ptr<jet::Connection> db = db::currentDatabase()) {
+        const jet::Value text = db->scalar("SELECT InsModel FROM Instrument WHERE InsCode = ?", {*instrument});
+        if (!text.isNull()) model = audiometerModelOfText(text.asText());
+      }
+    } catch (const std::exception&) {
+      // An instrument that cannot be read names no model: the office's
+      // audiometer stands in.
+    }
+  }
+  audiometryState().testAudiometerModel = model;
+}
+
+void rememberOfficeAudiometer(std::int16_t model) {
+  if (model != modelAU47 && model != modelAU49) return;
+  if (officeAudiometerModel() == model) return;
+  WriteIniValue(shellState().settingsFilePath, sections::kAudiometric, kOfficeAudiometerKey, IniValue(int(model)));
+}
+
+std::int16_t officeAudiometerModel() {
+  const std::optional<double> model =
+      parseNumber(ReadIniValue(shellState().settingsFilePath, sections::kAudiometric, kOfficeAudiometerKey, IniValue(0)));
+  return model && *model == modelAU49 ? modelAU49 : modelAU47;
+}
+
 std::int16_t limitsModel() {
-  const std::int16_t listened = audiometryState().listenedModel;
-  return listened == modelAU49 ? modelAU49 : modelAU47;
+  const std::int16_t named = audiometryState().testAudiometerModel;
+  if (named == modelAU47 || named == modelAU49) return named;
+  return officeAudiometerModel();
 }
 
 std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer) {

@@ -76,6 +76,19 @@ void GetDSLEnvironment() {
   }
 }
 
+void GetNALReferenceConditions() {
+  DSLEnvironment& e = dslEnvironment();
+  try {
+    readInt32(e.NALrefPosition, "ReferencePosition(NAL)", 1);
+    readInt32(e.NALrefMicrophone, "ReferenceMicrophone(NAL)", 0);
+    readInt32(e.NALTargetTypeSelection, "TargetType(NAL)", 0);
+    readBoolean(e.NALMicExist, "microphoneExist(NAL)", false);
+    readInt32(e.NALLimiting, "Limiting(NAL)", 2);
+  } catch (const std::exception& ex) {
+    fittingBox("GetDSLEnvironment: " + descriptionAndNumber(fittingError(ex)));
+  }
+}
+
 void SaveDSLEnvironment() {
   const DSLEnvironment& e = dslEnvironment();
   std::vector<IniWrite> writes;
