@@ -1,5 +1,6 @@
 #include "audiometry/AudiometerControl.h"
 #include "audiometry/TransducerLimits.h"
+#include "link/LinkSettings.h"
 
 #include <exception>
 #include <string>

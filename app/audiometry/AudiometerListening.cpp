@@ -11,6 +11,7 @@
 #include "link/InstrumentIdentity.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
+#include "link/LinkSettings.h"
 #include "link/LinkState.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"

@@ -7,6 +7,7 @@
 #include "jet/Connection.h"
 #include "textcase/NameCase.h"
 #include "link/InstrumentModels.h"
+#include "link/LinkSettings.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
@@ -40,10 +41,6 @@ TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer)
   }
 }
 
-namespace {
-constexpr std::string_view kOfficeAudiometerKey = "Audiometer Model";
-}
-
 std::int16_t audiometerModelOfText(std::string_view model) {
   std::string letters;
   for (char c : model)
@@ -67,18 +64,6 @@ void nameTestAudiometer(std::optional<std::int64_t> instrument) {
     }
   }
   audiometryState().testAudiometerModel = model;
-}
-
-void rememberOfficeAudiometer(std::int16_t model) {
-  if (model != modelAU47 && model != modelAU49) return;
-  if (officeAudiometerModel() == model) return;
-  WriteIniValue(shellState().settingsFilePath, sections::kAudiometric, kOfficeAudiometerKey, IniValue(int(model)));
-}
-
-std::int16_t officeAudiometerModel() {
-  const std::optional<double> model =
-      parseNumber(ReadIniValue(shellState().settingsFilePath, sections::kAudiometric, kOfficeAudiometerKey, IniValue(0)));
-  return model && *model == modelAU49 ? modelAU49 : modelAU47;
 }
 
 std::int16_t limitsModel() {

@@ -49,10 +49,6 @@ std::int16_t audiometerModelOfText(std::string_view model);
 // The audiometer the test names, by its instrument code: its model read
 // from the office's instruments into `testAudiometerModel` (0 for none).
 void nameTestAudiometer(std::optional<std::int64_t> instrument);
-// The office's audiometer, as the program identified it on its port: kept in
-// the settings file ("Audiometric", "Audiometer Model") for the runs after.
-void rememberOfficeAudiometer(std::int16_t model);
-std::int16_t officeAudiometerModel();
 
 // The 14 fields of a transducer's row of `limitsModel()`, read afresh from the settings file
 // (its default where the key is absent), each the text up to its blank;

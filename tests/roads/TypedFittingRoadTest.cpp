@@ -277,6 +277,12 @@ class TypedFittingRoad : public RoadTest {
   void picture(QWidget* window, const char* name) {
     window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / name).string()));
   }
+  // The right ear on view, as the ear button puts it there (the program
+  // starts a new test on the ear last shown).
+  static bool rightEarOnView(QWidget* fitting) {
+    if (fittingState().session.DSLCurrentEar != 1) click(fitting, "EarCmd");
+    return fittingState().session.DSLCurrentEar == 1 && fittingState().session.NALCurrentEar == 1;
+  }
   // A list of the settings window chosen as a person chooses it.
   static void choose(QWidget* form, const char* list, int item) {
     auto* box = findControl<QComboBox>(form, list);
@@ -307,7 +313,6 @@ class TypedFittingRoad : public RoadTest {
       findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
       click(dialog, "SSCommand3");
       letEventsRun();
-      dialog->close();
     }
     ::unsetenv("ORVALIS_PRINT_PDF");
     if (!std::filesystem::exists(printed / "fitting.pdf")) {
@@ -335,6 +340,7 @@ class TypedFittingRoad : public RoadTest {
   // A new test with the right ear's air thresholds typed, on its Info screen.
   QWidget* newTestWithThresholds() {
     QWidget* fitting = newFittingTestOnScreen(office_, 1);
+    if (fitting && !rightEarOnView(fitting)) return nullptr;
     QTableWidget* grid = fitting ? assessmentInFocus(fitting) : nullptr;
     if (!grid) return nullptr;
     typeColumn(grid, kAcColumn, {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85"});
@@ -679,7 +685,7 @@ TEST_F(TypedFittingRoad, TheCtwbBoxShowsTheThresholdInUseWhicheverControlSetIt) 
   start();
   QWidget* fitting = newTestWithThresholds();
   ASSERT_NE(fitting, nullptr) << said();
-  ASSERT_EQ(fittingState().session.NALCurrentEar, 1);
+  ASSERT_TRUE(rightEarOnView(fitting));
   struct Order {
     const char* name;
     bool typedFirst;
@@ -713,6 +719,7 @@ TEST_F(TypedFittingRoad, TheCtwbBoxShowsTheThresholdInUseWhicheverControlSetIt) 
     ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
       EXPECT_EQ(ctwbOn(form)->text().toStdString(), order.expected) << "File > Open shows another CTWB";
     }));
+    couplerCurveData(fitting);
     const testing::PdfPage page = printedNalCurveData(fitting, order.typedFirst ? "nal-ctwb-from-the-list.pdf"
                                                                                  : "nal-ctwb-typed-after-the-list.pdf");
     for (const char* frequency : {"250", "1000", "2000"}) expectPrintedRow(page, frequency);
@@ -739,6 +746,7 @@ TEST_F(TypedFittingRoad, AReserveGainReadsAsOneValueOnEveryRoad) {
   start();
   QWidget* fitting = newTestWithThresholds();
   ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(rightEarOnView(fitting));
   ASSERT_TRUE(screen(fitting, 4));
   auto* reserve = findControl<QLineEdit>(fitting, "tTxtReserveGain");
   ASSERT_NE(reserve, nullptr);
@@ -763,10 +771,10 @@ TEST_F(TypedFittingRoad, AReserveGainReadsAsOneValueOnEveryRoad) {
   ASSERT_FALSE(reserves.empty());
   // The printed full-on gain at each point is the user gain plus 17.
   const DSLEarData& r = fittingState().DSLEarRight;
+  std::string fog = "FOG (Full On Gain):";
   for (std::size_t i = 0; i < 10; ++i)
-    if (r.curve(34).DSLYDataVal[i] > -999)
-      EXPECT_NE(words.find(numberText(r.curve(34).DSLYDataVal[i])), std::string::npos)
-          << "the page lacks the full-on gain " << r.curve(34).DSLYDataVal[i];
+    if (r.curve(34).DSLYDataVal[i] > -999) fog += " " + numberText(roundHalfEven(r.curve(34).DSLYDataVal[i], 1));
+  EXPECT_NE(words.find(fog), std::string::npos) << "the page does not print " << fog;
 
   // Return applies the box as Tab does.
   retype(reserve, "16", false);
@@ -794,14 +802,21 @@ TEST_F(TypedFittingRoad, AReserveGainReadsAsOneValueOnEveryRoad) {
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   holdsOne(18, "saved by File > Save");
   EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 18);
-  // Copy Ear, from the Audiometry screen, carries it to the left ear.
+  // Copy Ear, from the Audiometry screen, carries it to the left ear, which
+  // shows it once on view and stores it with the next save.
   boxes_.alwaysAnswer("Do you want to continue?", BoxAnswer::Yes);
   ASSERT_TRUE(screen(fitting, 1));
   ASSERT_TRUE(click(fitting, "SSCommand13")) << said();
   ASSERT_TRUE(click(fitting, "EarCmd")) << said();
+  ASSERT_EQ(fittingState().session.DSLCurrentEar, 2);
   ASSERT_TRUE(screen(fitting, 4));
   EXPECT_EQ(reserve->text(), "18") << "the left ear's box after Copy Ear";
   EXPECT_EQ(fittingState().DSLEarLeft.DSLResGain, 18);
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(db::currentDatabase()
+                ->scalar("SELECT DSLResGain FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 2", {test})
+                .asInteger(),
+            18);
   ASSERT_TRUE(openThroughFileOpen(fitting, test)) << said();
   fitting = windows().find("DSLTestFrm");
   ASSERT_NE(fitting, nullptr);
@@ -818,6 +833,7 @@ TEST_F(TypedFittingRoad, BothDefaultRoadsBringBackTheCtwbAndTheMaximumOutput) {
   start();
   QWidget* fitting = newTestWithThresholds();
   ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(rightEarOnView(fitting));
   boxes_.alwaysAnswer("Do you want to save", BoxAnswer::No);
   struct Road {
     const char* name;
