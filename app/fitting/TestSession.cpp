@@ -408,6 +408,9 @@ void DSL_ClearForm() {
   w.TestComment.Text.clear();
   w.tstDate = {std::string(), w.tstDate.Visible, w.tstDate.Enabled, false};
   w.tstLSDate = {std::string(), w.tstLSDate.Visible, w.tstLSDate.Enabled, false};
+  // What was typed into the Info boxes belonged to the test the window
+  // leaves: the next shows its own values there.
+  w.tTxtReserveGain.Typed = w.tTxtInput_HA.Typed = false;
 }
 
 bool DSL_Test_Save_NEW() {

@@ -37,7 +37,32 @@ using ui::windows;
 // audiogram frequency, first value column).
 std::string leftAirAt1000(ui::FrmUjoAud* window) { return window->screen().CrvGrid1.textMatrix(2 + 4, 1); }
 
-class AudiometerRoad : public RoadTest {};
+class AudiometerRoad : public RoadTest {
+ protected:
+  static constexpr int kRowOf2000Hz = 2 + 6;
+  // "*120" typed at 2000 Hz in the right ear's air column of the window's
+  // curve data page, with Return after it.
+  static QTableWidget* noResponseOf120TypedAt2000Hz(ui::FrmUjoAud* window) {
+    auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+    if (!tabs) return nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
+    letEventsRun();
+    auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
+    if (!grid || grid->item(kRowOf2000Hz, 0)->text() != "2000") return nullptr;
+    grid->setFocus();
+    grid->setCurrentCell(kRowOf2000Hz, 1);
+    typeKeys(grid, "*120\r");
+    return grid;
+  }
+  // How many points of the test's right ear air threshold stand at 2000 Hz,
+  // 120 dB HL, no response.
+  static long long noResponseOf120At2000HzStored(std::int64_t test) {
+    return countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = "
+                     "? AND p.CurType = 30 AND d.CurDatXVal = 2000 AND d.CurDatYVal = 120 AND d.CurDatZVal = 1",
+                     test);
+  }
+};
 
 TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
   auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
@@ -140,19 +165,9 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   ASSERT_TRUE(newClientTest("mnuAudio")) << said();
   auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
   ASSERT_NE(window, nullptr);
-  // The curve data page, where the grids stand.
-  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
-  ASSERT_NE(tabs, nullptr);
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
-  letEventsRun();
-  auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
+  QTableWidget* grid = noResponseOf120TypedAt2000Hz(window);
   ASSERT_NE(grid, nullptr);
-  const int row = 2 + 6;  // 2000 Hz
-  ASSERT_EQ(grid->item(row, 0)->text(), "2000");
-  grid->setFocus();
-  grid->setCurrentCell(row, 1);
-  typeKeys(grid, "*120\r");
+  const int row = kRowOf2000Hz;
   EXPECT_EQ(grid->item(row, 1)->text(), "*120");
   EXPECT_FALSE(grid->item(row, 1)->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
       << "the level past the AU47's is not marked";
@@ -180,11 +195,7 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   window->runAudioCommand("save");
   const std::int32_t test = audiometry::audiometryState().currentTestCode;
   ASSERT_GT(test, 0) << said();
-  EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = ? "
-                      "AND p.CurType = 30 AND d.CurDatXVal = 2000 AND d.CurDatYVal = 120 AND d.CurDatZVal = 1",
-                      test),
-            1)
-      << "not stored as typed";
+  EXPECT_EQ(noResponseOf120At2000HzStored(test), 1) << "not stored as typed";
 }
 
 // The office's own audiometer, an AU49 the program found on its port with
@@ -210,20 +221,12 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheOfficesAudiometerAfterARestar
   ASSERT_TRUE(newClientTest("mnuAudio")) << said();
   window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
   ASSERT_NE(window, nullptr);
-  auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
-  const int row = 2 + 6;  // 2000 Hz
-  grid->setFocus();
-  grid->setCurrentCell(row, 1);
-  typeKeys(grid, "*120\r");
+  ASSERT_NE(noResponseOf120TypedAt2000Hz(window), nullptr);
   boxes_.clear();
   window->runAudioCommand("save");
   const std::int32_t test = audiometry::audiometryState().currentTestCode;
   ASSERT_GT(test, 0) << said();
-  EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = ? "
-                      "AND p.CurType = 30 AND d.CurDatXVal = 2000 AND d.CurDatYVal = 120 AND d.CurDatZVal = 1",
-                      test),
-            1)
-      << "not stored as typed: " << said();
+  EXPECT_EQ(noResponseOf120At2000HzStored(test), 1) << "not stored as typed: " << said();
 }
 
 }  // namespace

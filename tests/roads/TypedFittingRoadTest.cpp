@@ -238,28 +238,37 @@ class TypedFittingRoad : public RoadTest {
     }
     return reserves;
   }
-  // The NAL window's numeric page printed from File > Print (the curve data
-  // alone), kept under `name` and read back; an empty page when it failed.
-  testing::PdfPage printedNalCurveData(QWidget* fitting, const char* name) {
+  // The fitting window's File > Print, its print options answered by Print
+  // with the test page ticked or not and the numeric data ticked: the file
+  // printed, kept under `name`; an empty path when nothing was printed.
+  std::filesystem::path printedThroughTheOptions(QWidget* fitting, bool testPage, const char* name) {
     const std::filesystem::path printed = folder_.path() / "printed";
     std::filesystem::create_directories(printed);
-    std::filesystem::remove(printed / "nal.pdf");
-    ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
-    QWidget* dialog = trigger(fitting, "mnuPrint") ? fitting->findChild<QWidget*>("NALPrintFrm") : nullptr;
+    std::filesystem::remove(printed / "fitting.pdf");
+    ::setenv("ORVALIS_PRINT_PDF", (printed / "fitting.pdf").c_str(), 1);
+    trigger(fitting, "mnuPrint");
+    QWidget* dialog = fitting->findChild<QWidget*>("NALPrintFrm");
+    if (!dialog) dialog = fitting->findChild<QWidget*>("DSLPrintFrm");
     if (dialog && dialog->isVisible()) {
-      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
+      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(testPage);
       findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
       click(dialog, "SSCommand3");
       letEventsRun();
     }
     ::unsetenv("ORVALIS_PRINT_PDF");
-    if (!std::filesystem::exists(printed / "nal.pdf")) {
+    if (!std::filesystem::exists(printed / "fitting.pdf")) {
       ADD_FAILURE() << "nothing printed: " << said();
       return {};
     }
     const std::filesystem::path kept = testing::artefactFolder("roads") / name;
-    std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
-    return testing::readPdfPage(kept, 1, 150);
+    std::filesystem::copy_file(printed / "fitting.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+    return kept;
+  }
+  // The NAL window's numeric page printed (the curve data alone) and read
+  // back; an empty page when it failed.
+  testing::PdfPage printedNalCurveData(QWidget* fitting, const char* name) {
+    const std::filesystem::path kept = printedThroughTheOptions(fitting, false, name);
+    return kept.empty() ? testing::PdfPage{} : testing::readPdfPage(kept, 1, 150);
   }
   // Every value of the NAL curve data table's row of `frequency` is on the page.
   static void expectPrintedRow(const testing::PdfPage& page, const std::string& frequency) {
@@ -297,32 +306,12 @@ class TypedFittingRoad : public RoadTest {
     letEventsRun();
     return findControl<QLineEdit>(form, "NALoptionCT");
   }
-  // The fitting window's print options answered with Print, the test page
-  // and the numeric data ticked: every word of every page printed, kept
-  // under `name`.
+  // The DSL window's test page and numeric data printed: every word of
+  // every page, in order.
   std::string printedFittingWords(QWidget* fitting, const char* name) {
-    const std::filesystem::path printed = folder_.path() / "printed";
-    std::filesystem::create_directories(printed);
-    std::filesystem::remove(printed / "fitting.pdf");
-    ::setenv("ORVALIS_PRINT_PDF", (printed / "fitting.pdf").c_str(), 1);
-    trigger(fitting, "mnuPrint");
-    QWidget* dialog = fitting->findChild<QWidget*>("DSLPrintFrm");
-    if (!dialog) dialog = fitting->findChild<QWidget*>("NALPrintFrm");
-    if (dialog && dialog->isVisible()) {
-      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(true);
-      findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
-      click(dialog, "SSCommand3");
-      letEventsRun();
-    }
-    ::unsetenv("ORVALIS_PRINT_PDF");
-    if (!std::filesystem::exists(printed / "fitting.pdf")) {
-      ADD_FAILURE() << "nothing printed: " << said();
-      return {};
-    }
-    const std::filesystem::path kept = testing::artefactFolder("roads") / name;
-    std::filesystem::copy_file(printed / "fitting.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path kept = printedThroughTheOptions(fitting, true, name);
     std::string words;
-    for (int page = 1; page <= 4; ++page)
+    for (int page = 1; !kept.empty() && page <= 4; ++page)
       for (const testing::PdfWord& w : testing::readPdfPage(kept, page, 100, false).words) words += w.text + " ";
     return words;
   }
