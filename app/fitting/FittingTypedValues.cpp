@@ -73,12 +73,6 @@ std::optional<Found> firstOutside() {
 
 }  // namespace
 
-std::optional<OutsideValue> firstOutsideFittingValue() {
-  const std::optional<Found> found = firstOutside();
-  if (!found) return std::nullopt;
-  return found->value;
-}
-
 bool fittingValuesStand(std::string_view consequence) {
   const std::optional<Found> found = firstOutside();
   if (!found) return true;

@@ -19,13 +19,10 @@ namespace orvalis {
 // the grid of 2cc derivations and any other grid.
 std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int col);
 
-// The first value typed outside its field: the assessment grid, the
-// verification grids, then the input level and the reserve gain.
-std::optional<OutsideValue> firstOutsideFittingValue();
-
-// True when no typed value stands outside its field. Otherwise the screen
-// holding it is shown, the value named with `consequence`, the keyboard
-// put back on it, and false.
+// True when no typed value stands outside its field (the assessment grid,
+// the verification grids, the input level, the reserve gain). Otherwise the
+// screen holding the first is shown, the value named with `consequence`,
+// the keyboard put back on it, and false.
 bool fittingValuesStand(std::string_view consequence);
 
 }  // namespace orvalis
