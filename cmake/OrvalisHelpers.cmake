@@ -43,10 +43,12 @@ function(orvalis_add_gtest name)
   list(JOIN environment ";" environment_list)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${ORVALIS_ENV_PROGRAM};${environment_list}")
+  # Each test is labelled with its folder (`ctest -L roads`, `-L keyboard`).
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS ${folder})
 endfunction()
 
 # orvalis_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
@@ -66,25 +68,41 @@ endfunction()
 set(ORVALIS_TEST_LOCALES de_DE.UTF-8 tr_TR.UTF-8)
 set(ORVALIS_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
 
-# orvalis_add_locale_run(<test program> [FILTER <gtest filter>] [LANGUAGES <language...>])
-# The test program run again, whole, in each language of the locale run
-# (label "locale"), or in the LANGUAGES given, with every program and
-# instrument it starts in that language too. A whole program is one long
-# test: its cost puts it among the first to start, so that it does not run on
-# alone at the end of a run.
+# orvalis_add_locale_run(<test program> [EACH_TEST] [FILTER <gtest filter>] [LANGUAGES <language...>])
+# The test program run again in each language of the locale run (label
+# "locale"), or in the LANGUAGES given, with every program and instrument it
+# starts in that language too: ORVALIS_TEST_LANGUAGE names the language, and
+# the program takes it at start (support/LanguageOfTheEnvironment.cpp). The
+# program runs whole, as one long test whose cost puts it among the first to
+# start, so that it does not run on alone at the end of a run; with
+# EACH_TEST, a program too long for one test's time on a busy machine runs
+# as one test per case, as the usual run does.
 function(orvalis_add_locale_run program)
-  cmake_parse_arguments(L "" "FILTER" "LANGUAGES" ${ARGN})
-  set(filter)
-  if(L_FILTER)
-    set(filter --gtest_filter=${L_FILTER})
-  endif()
+  cmake_parse_arguments(L "EACH_TEST" "FILTER" "LANGUAGES" ${ARGN})
   set(languages ${ORVALIS_TEST_LOCALES})
   if(L_LANGUAGES)
     set(languages ${L_LANGUAGES})
   endif()
   foreach(language ${languages})
+    if(L_EACH_TEST)
+      set(filter)
+      if(L_FILTER)
+        set(filter TEST_FILTER ${L_FILTER})
+      endif()
+      gtest_discover_tests(${program}
+        TEST_PREFIX "${language}:"
+        ${filter}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS locale TIMEOUT 300 ENVIRONMENT "ORVALIS_TEST_LANGUAGE=${language}")
+      continue()
+    endif()
+    set(filter)
+    if(L_FILTER)
+      set(filter --gtest_filter=${L_FILTER})
+    endif()
     add_test(NAME ${language}.${program}
-      COMMAND ${ORVALIS_ENV_PROGRAM} LC_ALL=${language} LOCPATH=${ORVALIS_LOCALE_DIR}
+      COMMAND ${ORVALIS_ENV_PROGRAM} ORVALIS_TEST_LANGUAGE=${language}
               QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
               $<TARGET_FILE:${program}> ${filter})
     set_tests_properties(${language}.${program} PROPERTIES LABELS locale TIMEOUT 300 COST 100)

@@ -110,6 +110,7 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
     }
     const InstrumentModelCode model = linkState().analyzerPortModel;
     const std::int32_t version = linkState().identifiedVersion;
+    if (saidAudiometerOnAnalyzerPort(model)) return;
     if (model != modelKL82 && model != modelKL86 && model != modelQ3K && model != modelQ5K) {
       messageBox("This feature is not available with the connected analyzer.");
       return;
@@ -278,6 +279,7 @@ TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule) {
       return TargetSend::Refused;
     }
     const InstrumentModelCode model = linkState().analyzerPortModel;
+    if (saidAudiometerOnAnalyzerPort(model)) return TargetSend::Refused;
     const bool right = index == 0;
     // The analyzer is stepped only from the state it really answered, and a
     // setup it did not tell is not overwritten on a guess.

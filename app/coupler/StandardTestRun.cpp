@@ -294,10 +294,7 @@ void StandardTestRun::unload() {
 void Runansi87(const std::function<void()>& showProgressWindow) {
   try {
     if (FindInstrument()) {
-      if (isAudiometerModel(identifiedAnalyzerModel())) {
-        messageBox(std::string("The instrument connected to the analyzer port is an audiometer. ") + analyzerPortAdvice,
-                   BoxButtons::OK);
-      } else {
+      if (!saidAudiometerOnAnalyzerPort(linkState().analyzerPortModel)) {
         testFinishedFlag() = false;
         if (!couplerTestState().testWindowOpenFlag) showProgressWindow();
       }

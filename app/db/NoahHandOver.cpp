@@ -1,16 +1,21 @@
 #include "db/NoahHandOver.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "db/ClientLinks.h"
 #include "db/DatabaseState.h"
-#include "db/QueryBuilder.h"
+#include "import/common/ExistingClients.h"
+#include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
 #include "shell/NoahHostPresence.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::db {
 
@@ -28,20 +33,64 @@ std::int32_t testCodeFromText(const std::string& text) {
 
 }  // namespace
 
-std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
-                                      const std::string& number) {
-  jet::Params params;
-  const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
-  const jet::Value found =
-      db.scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
-  if (!found.isNull()) return found.asInteger();
-  // A NOAH client the person linked to a client of this office that holds
-  // another name or number: as they confirmed it, under this name and
-  // number. Never by the number alone: an office types its own numbers in
-  // the same column, and a renamed NOAH client is put to the person by the
-  // next copy of it before the hand-over takes it.
-  return rememberedNoahClient(db, number, name, lastName);
+std::vector<std::int64_t> officeClientsOfNoahClient(jet::Connection& db, const std::string& name,
+                                                    const std::string& lastName, const std::string& number,
+                                                    const std::string& birthDate) {
+  // The module's rule, so that the program opens the client whose
+  // audiograms the module listed, and none it took for another person.
+  return import::clientsKnownUnasked(db, import::noahSourceClient(0, name, lastName, number, birthDate));
 }
+
+namespace {
+
+// A birth date as the hand-over carries it; empty for one that is none.
+std::string handedBirthDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return {};
+  const std::optional<LocalDateTime> day = parseDateText(text);
+  return day && isoDateText(*day) == text ? text : std::string();
+}
+
+// The office client the module named, -1 for none or for a text that is no code.
+std::int64_t handedOfficeClient(const std::string& text) {
+  std::int64_t value = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : -1;
+}
+
+// "John Smith, number 7, born 1940/03/03", as the office shows it.
+std::string shownClient(jet::Connection& db, std::int64_t client) {
+  const auto rows = db.query("SELECT IFNULL(CliName, ''), IFNULL(CliLastName, ''), IFNULL(CliNo, ''), "
+                             "IFNULL(CliBirthDate, ''), IFNULL(CliPhone1, '') FROM Client WHERE CliCode = ?",
+                             {jet::Value(static_cast<long long>(client))});
+  if (rows.empty()) return {};
+  const jet::Row& row = rows.front();
+  const std::string last = row.at(1).asText();
+  return row.at(0).asText() + (last.empty() ? "" : " " + last) + ", " +
+         import::describedParticulars({row.at(2).asText(), row.at(3).asText(), {}, row.at(4).asText()});
+}
+
+// Where several office clients may be the NOAH client, the person says
+// which: each in turn, Yes opening it. -1 when they chose none.
+std::int64_t askWhichClient(jet::Connection& db, const std::vector<std::int64_t>& clients,
+                            const std::string& noahName, const std::string& number, const std::string& born) {
+  std::string listed;
+  for (std::int64_t client : clients) listed += "\n- " + shownClient(db, client);
+  const std::string noah = noahName + " (" + import::describedParticulars({number, born, {}, {}}) + ")";
+  for (std::size_t n = 0; n < clients.size(); ++n) {
+    const bool last = n + 1 == clients.size();
+    const std::string question =
+        "NOAH hands over the client " + noah + ", who may be any of " + std::to_string(clients.size()) +
+        " clients of this office:" + listed + "\n\nIs it " + shownClient(db, clients[n]) + " (" +
+        std::to_string(n + 1) + " of " + std::to_string(clients.size()) + ")?\nYes: this client is opened.\nNo: " +
+        (last ? "no client is opened." : "the next of them is shown.") + "\nCancel: no client is opened.";
+    const BoxAnswer answer = messageBox(question, BoxButtons::YesNoCancel | BoxIcon::Question, "NOAH Client");
+    if (answer == BoxAnswer::Yes) return clients[n];
+    if (answer == BoxAnswer::Cancel) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
 
 std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode) {
   clientCode = -1;
@@ -57,6 +106,8 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     if (!middle.empty()) name += " " + middle;
     const std::string lastName = ReadIniValue(ini, sections::kCurrentNoahClient, "LastName");
     const std::string number = ReadIniValue(ini, sections::kCurrentNoahClient, "CliNo");
+    const std::string born = handedBirthDate(ReadIniValue(ini, sections::kCurrentNoahClient, "BirthDate"));
+    const std::int64_t named = handedOfficeClient(ReadIniValue(ini, sections::kCurrentNoahClient, "CliCode"));
     if (ReadIniValue(ini, sections::kSelectedAudiogram, "TestSelected") == "True") {
       const std::string code = ReadIniValue(ini, sections::kSelectedAudiogram, "TestCode");
       testCode = code.empty() ? -1 : testCodeFromText(code);
@@ -65,10 +116,17 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     }
 
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    // The names compare as the NOAH module's client copy compares them; the
-    // number is the one the copy keeps on the client it links, or the link
-    // the person confirmed there.
-    const std::int64_t found = officeClientOfNoahClient(*db, name, lastName, number);
+    // The client as the module finds it: the one it named, where that is
+    // still one of the NOAH client's, comes before any namesake; of
+    // several, the person says which; none born on another day is opened.
+    const std::vector<std::int64_t> clients = officeClientsOfNoahClient(*db, name, lastName, number, born);
+    std::int64_t found = -1;
+    if (std::find(clients.begin(), clients.end(), named) != clients.end())
+      found = named;
+    else if (clients.size() == 1)
+      found = clients.front();
+    else if (clients.size() > 1)
+      found = askWhichClient(*db, clients, name + (lastName.empty() ? "" : " " + lastName), number, born);
     std::int16_t result = 0;
     if (found > 0) {
       clientCode = static_cast<std::int32_t>(found);

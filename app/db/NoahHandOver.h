@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvalis::jet {
 class Connection;
@@ -11,18 +12,24 @@ class Connection;
 
 namespace orvalis::db {
 
-// The office client a NOAH client is, not deleted: the lowest-coded one of
-// its first name (with the middle name after a blank) and last name, as
-// names are compared, that holds its NOAH client number, which every copy
-// and import of a NOAH client keeps on the client it links; else the one the
-// person confirmed to be the NOAH client of this name and number
-// (ClientLinks.h); 0 when none.
-// Throws jet::DbError.
-std::int64_t officeClientOfNoahClient(jet::Connection& db, const std::string& name, const std::string& lastName,
-                                      const std::string& number);
+// The office clients a NOAH client is, not deleted, as the NOAH module
+// finds it for its list (import/common clientsKnownUnasked): the one the
+// person confirmed it to be (ClientLinks.h), else those of its first name
+// (with the middle name after a blank) and last name, as names are
+// compared, that hold its NOAH client number or none (or, respelled here,
+// hold its number and birth date), never one born on another day than
+// `birthDate` ("YYYY-MM-DD", empty when not known); most firmly linked
+// first. Throws jet::DbError.
+std::vector<std::int64_t> officeClientsOfNoahClient(jet::Connection& db, const std::string& name,
+                                                    const std::string& lastName, const std::string& number,
+                                                    const std::string& birthDate);
 
 // Reads the hand-over from the settings file and looks the client up in the
-// database at the current database path. `clientCode` becomes the client's
+// database at the current database path: the office client the module
+// named (whose audiograms its list showed) where it is still one of the
+// NOAH client's, else the one office client that is; where several still
+// are, the person is asked which, each shown with its birth date, and
+// where none is, none is opened. `clientCode` becomes the client's
 // CliCode, else -1. `testCode` (the caller passes -1) becomes the handed-over
 // TstCode when that test exists, is not deleted and belongs to the client
 // found; else -1. Returns 1 when a client was found, else 0. A hand-over

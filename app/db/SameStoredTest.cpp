@@ -187,12 +187,14 @@ std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const C
   return ContentReader(db, columns).rowsUnder(testLevels(), tstCode);
 }
 
-std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int64_t below) {
+std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int64_t below,
+                             const std::set<std::int64_t>& passedOver) {
   const std::vector<std::int64_t> candidates = storedTestsLike(db, identityOfStoredTest(db, tstCode), below);
   if (candidates.empty()) return 0;
   const std::string content = storedTestContent(db, tstCode);
   for (std::int64_t candidate : candidates)
-    if (candidate != tstCode && storedTestContent(db, candidate) == content) return candidate;
+    if (candidate != tstCode && !passedOver.count(candidate) && storedTestContent(db, candidate) == content)
+      return candidate;
   return 0;
 }
 

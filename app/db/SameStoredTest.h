@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +50,10 @@ std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const C
 
 // The earliest test stored with a key below `below` that is the same as
 // the test `tstCode` (its owner, kind, date and time, and its content);
-// 0 when there is none.
-std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int64_t below);
+// 0 when there is none. Tests in `passedOver` are not taken: each already
+// stands for another copy of the same test.
+std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int64_t below,
+                             const std::set<std::int64_t>& passedOver = {});
 
 // The key the next test stored will have at least: tests stored before now
 // have keys below it.

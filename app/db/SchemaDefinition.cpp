@@ -12,13 +12,6 @@ namespace orvalis::db {
 
 namespace {
 
-std::vector<std::string> tablesOf(const char* script) {
-  std::vector<std::string> names;
-  for (const auto& s : jet::splitSqlScript(script))
-    if (s.kind == "TABLE") names.push_back(s.table);
-  return names;
-}
-
 // The whole schema, built once in memory, answers questions about columns.
 jet::Connection& schemaInMemory() {
   static std::once_flag once;
@@ -72,7 +65,5 @@ std::string columnDeclaration(std::string_view table, std::string_view column) {
   if (!c->defaultValue.empty()) declaration += " DEFAULT " + c->defaultValue;
   return declaration;
 }
-
-std::vector<std::string> baseTableNames() { return tablesOf(baseSchemaSql()); }
 
 }  // namespace orvalis::db

@@ -27,7 +27,4 @@ std::string indexDefinitionStatement(std::string_view index);
 // schema does not define the column.
 std::string columnDeclaration(std::string_view table, std::string_view column);
 
-// Names of the tables the base script defines, in script order.
-std::vector<std::string> baseTableNames();
-
 }  // namespace orvalis::db

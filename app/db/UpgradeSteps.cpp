@@ -272,7 +272,8 @@ void UpdateDatabaseNameBlanks(Connection& db) {
   // typed now. One pass over each table, writing only the rows that differ.
   static const char* const kBlanks = "(' ' || char(9) || char(160))";
   static const std::pair<const char*, std::vector<const char*>> kNames[] = {
-      {"Client", {"CliName", "CliLastName"}}, {"Manufacturer", {"ManName"}}, {"HearingAid", {"AidModel"}}};
+      {"Client", {"CliName", "CliLastName"}}, {"Manufacturer", {"ManName"}}, {"HearingAid", {"AidModel"}},
+      {"Personel", {"PerName", "PerLastName"}}, {"Instrument", {"InsModel"}}};
   for (const auto& [table, columns] : kNames) {
     const auto info = db.findTable(table);
     if (!info) continue;

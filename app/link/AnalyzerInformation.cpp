@@ -58,10 +58,20 @@ bool FindInstrument() {
 }
 
 std::string audiometerOnAnalyzerPortText() {
-  const InstrumentModelCode found = linkState().analyzerPortModel;
+  return audiometerOnAnalyzerPortText(linkState().analyzerPortModel, shellState().analyzerPortIndex);
+}
+
+std::string audiometerOnAnalyzerPortText(InstrumentModelCode found, int port) {
   if (!isAudiometerModel(found)) return {};
-  return "The instrument connected to the analyzer port (COM Port " + comNumber(shellState().analyzerPortIndex) +
-         ") is an audiometer, a " + getInstrumentModelName(found) + ". " + analyzerPortAdvice;
+  return "The instrument connected to the analyzer port (COM Port " + comNumber(port) + ") is an audiometer, a " +
+         getInstrumentModelName(found) + ". " + analyzerPortAdvice;
+}
+
+bool saidAudiometerOnAnalyzerPort(InstrumentModelCode found) {
+  const std::string said = audiometerOnAnalyzerPortText(found, shellState().analyzerPortIndex);
+  if (said.empty()) return false;
+  messageBox(said);
+  return true;
 }
 
 std::string analyzerOnAudiometerPortText(InstrumentModelCode found) {

@@ -17,8 +17,14 @@ bool FindInstrument();
 
 // What the operator is told when the last `FindInstrument` found an
 // audiometer on the analyzer port, naming the port and the model; empty
-// when it found an analyzer or nothing.
+// when it found an analyzer or nothing. Every road that needs an analyzer
+// says this one sentence when an audiometer answers in its place.
 std::string audiometerOnAnalyzerPortText();
+// The same for a model just identified on `port`.
+std::string audiometerOnAnalyzerPortText(InstrumentModelCode found, int port);
+// Says that sentence in an OK box when `found`, identified on the analyzer
+// port, is an audiometer; true when it said it (the road then ends).
+bool saidAudiometerOnAnalyzerPort(InstrumentModelCode found);
 inline constexpr const char* analyzerPortAdvice =
     "Please check your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ";
 

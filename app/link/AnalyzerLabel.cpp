@@ -117,12 +117,11 @@ std::string sendLabelToAnalyzer(const LabelLines& lines) {
   const int port = shellState().analyzerPortIndex;
   const std::string com = std::to_string(port + 1);
   if (!FindInstrument()) return "Analyzer is not found on comport: " + com;
+  if (std::string other = audiometerOnAnalyzerPortText(); !other.empty()) return other;
   if (!blank(lines[0])) {
     const InstrumentModelCode model = identifyAnalyzer(port);
     linkState().identifiedModelCode = model;
     switch (model) {
-      case modelAU47: return "Can not set label for AU47 found on comport: " + com;
-      case modelAU49: return "Can not set label for AU49 found on comport: " + com;
       case modelQ9K:
       case modelKL86: break;
       case modelKL82:
@@ -139,6 +138,7 @@ std::string sendLabelToAnalyzer(const LabelLines& lines) {
 
 std::string restoreFactoryLabel() {
   if (!FindInstrument()) return "Analyzer is not found on comport: com" + std::to_string(shellState().analyzerPortIndex + 1);
+  if (std::string other = audiometerOnAnalyzerPortText(); !other.empty()) return other;
   sendCommand(cmdLabelControl, 1, {labelFactory}, shellState().analyzerPortIndex);
   return "";
 }

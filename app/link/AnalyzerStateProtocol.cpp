@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "link/AnalyzerInformation.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
@@ -92,8 +93,12 @@ bool checkAnalyzerPort() {
   };
   try {
     if (openInstrumentPort(port) != linkOk) return notFound();
-    if (sendCommand(cmdIdentify, 0, {}, port) <= 0) return true;
-    return notFound();
+    if (sendCommand(cmdIdentify, 0, {}, port) > 0) return notFound();
+    // An audiometer answers too, but holds no test of an aid.
+    if (!getReplyData(port).shortOf(identifyLeastWords) &&
+        saidAudiometerOnAnalyzerPort(modelFromIdentifyReply(replyWords())))
+      return false;
+    return true;
   } catch (const std::exception&) {
     return false;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "link/AnalyzerInformation.h"
 #include "link/BaudCodes.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
@@ -282,7 +283,8 @@ std::string analyzerAtAnotherRateText(int port) {
 }
 
 std::string noAnalyzerText(int port) {
-  if (linkState().identifyAnswered) return {};
+  // An audiometer answering in the analyzer's place is named as such.
+  if (linkState().identifyAnswered) return audiometerOnAnalyzerPortText(linkState().identifiedModelCode, port);
   const std::string otherRate = analyzerAtAnotherRateText(port);
   if (!otherRate.empty()) return otherRate;
   return "The analyzer does not answer on COM Port " + std::to_string(port + 1) +

@@ -54,9 +54,10 @@ LinkErrorCode checkAudiometerConnection();
 InstrumentModelCode identifyAnalyzer(int port);
 
 // Why `identifyAnalyzer` found no analyzer on `port`, as the operator is told
-// it: another instrument answered (empty: the caller's own text says so),
-// nothing answers, or, with the rate search off, an analyzer answers at
-// another rate than the port's. The port keeps its rate.
+// it: an audiometer answered (the one sentence for it), another instrument
+// answered (empty: the caller's own text says so), nothing answers, or,
+// with the rate search off, an analyzer answers at another rate than the
+// port's. The port keeps its rate.
 std::string noAnalyzerText(int port);
 
 // After an identification on `port` that had no answer, with the rate

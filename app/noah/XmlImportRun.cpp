@@ -1,6 +1,7 @@
 #include "noah/XmlImportRun.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -22,6 +23,7 @@
 #include "noah/XmlValues.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/TextCut.h"
 #include "textcase/Utf8.h"
 
@@ -224,6 +226,38 @@ struct CheckedClient {
   std::vector<std::string> unreadDates;  // of its own attributes
 };
 
+// The days and times of a client's audiograms as their copies stand in the
+// office (TstDate, TstTime), read without refusing anything: what the file
+// holds wrong is said when the audiogram itself is read.
+std::vector<std::pair<jet::Value, jet::Value>> audiogramTimes(const pugi::xml_node& client) {
+  std::vector<std::pair<jet::Value, jet::Value>> times;
+  const pugi::xml_node holder = client.first_child();
+  if (!holder) return times;
+  for (pugi::xml_node session : holder.children("SESSION"))
+    for (pugi::xml_node action : session.children("ACTION")) {
+      if (std::string_view(action.attribute("DataTypeCode").value()) != "1" ||
+          std::string_view(action.attribute("DataFmtCodeStd").value()) != "200" ||
+          action.attribute("Removed").as_int() != 0)
+        continue;
+      const std::string_view modified = action.attribute("LastModifiedDate").value();
+      const std::optional<LocalDateTime> date = xmlDateText(modified), time = xmlTimeText(modified);
+      if (date && time) times.emplace_back(storedDate(date), jet::Value(isoTimeText(*time)));
+    }
+  return times;
+}
+
+// Whether the office client holds a NOAH audiogram copied on one of `times`.
+bool holdsNoahAudiogramOf(jet::Connection& db, const std::vector<std::pair<jet::Value, jet::Value>>& times,
+                          std::int64_t officeClient) {
+  for (const auto& [date, time] : times)
+    if (!db.scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1 AND TstDel = 0 AND TstDate = ? AND "
+                   "TstTime = ? AND TstComment LIKE 'Imported from NOAH on %' LIMIT 1",
+                   {jet::Value(static_cast<long long>(officeClient)), date, time})
+             .isNull())
+      return true;
+  return false;
+}
+
 class Run {
  public:
   Run(jet::Connection& db, const std::function<bool(std::int32_t)>& isChecked, ImportOutcome& outcome,
@@ -231,13 +265,15 @@ class Run {
       : db_(db), isChecked_(isChecked), outcome_(outcome), place_(place) {}
 
   // Reads the checked clients of the file and finds which of them the
-  // office holds already: the NOAH client number it holds for one first,
-  // then the birth date, then the address or phone; an office client that
+  // office holds already: a namesake holding the audiograms an earlier
+  // import copied from one first, then the NOAH client number it holds for
+  // one, then the birth date, then the address or phone; an office client that
   // holds another number is at most a weak link, and one office client is
   // one client of the file only.
   void readClients(const pugi::xpath_node_set& clients) {
     std::size_t position = 0;
     std::vector<import::SourceClient> matched;
+    std::map<std::int64_t, std::vector<std::pair<jet::Value, jet::Value>>> audiogramsOf;
     for (const pugi::xpath_node& node : clients) {
       const pugi::xml_node client = node.node();
       const std::size_t at = position++;
@@ -254,10 +290,18 @@ class Run {
       checked.record = clientRecord(client, at, place_, checked.unreadDates);
       const ClientTransferRecord& r = checked.record;
       // A client without both names is not stored: it is nobody's match.
-      if (!r.name.empty() && !r.lastName.empty()) matched.push_back(sourceClientOf(r, static_cast<std::int64_t>(at)));
+      if (!r.name.empty() && !r.lastName.empty()) {
+        matched.push_back(sourceClientOf(r, static_cast<std::int64_t>(at)));
+        audiogramsOf[static_cast<std::int64_t>(at)] = audiogramTimes(client);
+      }
       checked_.push_back(std::move(checked));
     }
-    matches_ = import::ClientMatches(db_, matched);
+    // A client here holding the audiograms an earlier import copied from a
+    // client of the file is that client's first candidate, whatever number
+    // either holds now.
+    matches_ = import::ClientMatches(db_, matched, {}, [&](std::int64_t key, std::int64_t office) {
+      return holdsNoahAudiogramOf(db_, audiogramsOf[key], office);
+    });
   }
 
   // Asks, before anything is stored, about every client of the file linked

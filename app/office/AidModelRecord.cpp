@@ -45,7 +45,8 @@ bool AidModelRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  if (typedName(c().text("model")).empty()) {
+  trimTypedNames();
+  if (c().text("model").empty()) {
     messageBox("Hearing Aid: Model and Type; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -55,7 +56,7 @@ bool AidModelRecord::save() {
     const bool written = saveRecord("hearing aid model", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
-      const std::string sameName = db::sameTexts({{"AidModel", typedName(c().text("model"))}}, params);
+      const std::string sameName = db::sameTexts({{"AidModel", c().text("model")}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM HearingAid WHERE " + sameName + " AND AidDel = 0 AND AidCode <> ? LIMIT 1", params)
                .empty()) {

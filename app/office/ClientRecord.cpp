@@ -26,7 +26,7 @@ ClientRecord::ClientRecord(OfficeManager& manager) : OfficeKind(manager, kClient
 
 const std::vector<Binding>& ClientRecord::bindings() const {
   static const std::vector<Binding> bound = {
-      {"CName", "CliName"},           {"LastName", "CliLastName"},         {"CliNo", "CliNo"},
+      {"CName", "CliName", false, true}, {"LastName", "CliLastName", false, true}, {"CliNo", "CliNo"},
       {"Text10", "CliAddress"},       {"Text8", "CliCity"},                {"Text9", "CliState"},
       {"Zip", "CliZipCode"},          {"Text12", "CliCountry"},            {"PText1(0)", "CliPhone1", true},
       {"PText1(1)", "CliPhone2", true}, {"PText1(2)", "CliCellPhone3", true}, {"PText1(6)", "CliOfficePhone", true},
@@ -123,10 +123,7 @@ bool ClientRecord::save() {
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
   // The names are stored without the blanks at their ends, which no list
   // shows and which would keep "Lee " from every search for "Lee".
-  for (const char* box : {"CName", "LastName"}) {
-    const std::string trimmed = db::typedName(c().text(box));
-    if (trimmed != c().text(box)) c().setText(box, trimmed);
-  }
+  trimTypedNames();
   if (c().text("CName").empty() || c().text("LastName").empty()) {
     messageBox("Client; Name, Last Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

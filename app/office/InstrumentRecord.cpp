@@ -66,6 +66,7 @@ bool InstrumentRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  trimTypedNames();
   if (c().text("TSerialNo").empty() || c().text("TModel").empty()) {
     messageBox("Instrument:  Model and SerialNumber; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

@@ -17,7 +17,7 @@ const std::vector<Binding>& manufacturerBindings() {
 }
 
 const std::vector<Binding>& instrumentBindings() {
-  static const std::vector<Binding> bound = {{"TModel", "InsModel"},     {"IType1", "InsType"},
+  static const std::vector<Binding> bound = {{"TModel", "InsModel", false, true}, {"IType1", "InsType"},
                                              {"TSerialNo", "InsSerialNo"}, {"Text29", "InsComment"},
                                              {"text1", "InsCalibOpr"}};
   return bound;
@@ -25,7 +25,7 @@ const std::vector<Binding>& instrumentBindings() {
 
 const std::vector<Binding>& personnelBindings() {
   static const std::vector<Binding> bound = {
-      {"PName", "PerName"},     {"PLastName", "PerLastName"}, {"Text63", "PerAddress"},
+      {"PName", "PerName", false, true}, {"PLastName", "PerLastName", false, true}, {"Text63", "PerAddress"},
       {"Text65", "PerCity"},    {"Text64", "PerState"},       {"PZipCode", "PerZipCode"},
       {"Text62", "PerCountry"}, {"Text52", "PerDuty"},        {"Text50", "PerComment"},
       {"PText1(4)", "PerPhone1", true}, {"PText1(5)", "PerPhone2", true}};

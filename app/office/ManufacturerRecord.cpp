@@ -30,7 +30,8 @@ bool ManufacturerRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  if (typedName(c().text("ComName")).empty()) {
+  trimTypedNames();
+  if (c().text("ComName").empty()) {
     messageBox("Manufacturer: Company Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -40,7 +41,7 @@ bool ManufacturerRecord::save() {
     const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
-      const std::string sameName = db::sameTexts({{"ManName", typedName(c().text("ComName"))}}, params);
+      const std::string sameName = db::sameTexts({{"ManName", c().text("ComName")}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 AND ManCode <> ? LIMIT 1", params)
                .empty()) {

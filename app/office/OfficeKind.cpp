@@ -47,6 +47,14 @@ db::RowAsRead OfficeKind::rowAsRead() {
   return db::RowAsRead(d.table, d.keyColumn, d.deleteFlag, *row);
 }
 
+void OfficeKind::trimTypedNames() {
+  for (const Binding& b : bindings()) {
+    if (!b.name) continue;
+    const std::string trimmed = typedName(c().text(b.control));
+    if (trimmed != c().text(b.control)) c().setText(b.control, trimmed);
+  }
+}
+
 std::vector<jet::Field> OfficeKind::boundFields(const db::RowAsRead& asRead) const {
   std::vector<jet::Field> fields;
   for (const Binding& b : bindings()) {

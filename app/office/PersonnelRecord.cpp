@@ -80,6 +80,7 @@ bool PersonnelRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  trimTypedNames();
   if (c().text("PLastName").empty() || c().text("PName").empty()) {
     messageBox("Personel; Name and Last Name ; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

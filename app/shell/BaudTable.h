@@ -45,10 +45,4 @@ inline constexpr std::optional<std::int32_t> baudRateForCode(std::int32_t code) 
   return std::nullopt;
 }
 
-inline constexpr std::optional<std::int32_t> baudCodeForRate(std::int32_t rate) {
-  for (const BaudPair& pair : kBaudTable)
-    if (pair.rate == rate) return pair.code;
-  return std::nullopt;
-}
-
 }  // namespace orvalis

@@ -22,36 +22,6 @@ constexpr int kCountOf[6] = {1, 2, 3, 3, 2, 2};
 
 }  // namespace
 
-BoxStyle BoxStyle::fromCode(int code) {
-  BoxStyle s;
-  int b = code & 0x0F;
-  s.buttons = b <= 5 ? static_cast<BoxButtons>(b) : BoxButtons::OK;
-  switch (code & 0x70) {
-    case 16:
-      s.icon = BoxIcon::Critical;
-      break;
-    case 32:
-      s.icon = BoxIcon::Question;
-      break;
-    case 48:
-      s.icon = BoxIcon::Exclamation;
-      break;
-    case 64:
-      s.icon = BoxIcon::Information;
-      break;
-    default:
-      s.icon = BoxIcon::None;
-      break;
-  }
-  s.defaultButton = ((code >> 8) & 0x03) + 1;
-  return s;
-}
-
-int BoxStyle::code() const {
-  int def = defaultButton >= 1 && defaultButton <= 3 ? defaultButton - 1 : 0;
-  return static_cast<int>(buttons) + static_cast<int>(icon) + 256 * def;
-}
-
 int boxButtonCount(BoxButtons buttons) { return kCountOf[static_cast<int>(buttons)]; }
 
 BoxAnswer boxButtonAnswer(BoxButtons buttons, int position) {

@@ -52,11 +52,6 @@ struct BoxStyle {
   constexpr BoxStyle(BoxIcon i) : icon(i) {}
   constexpr BoxStyle(BoxButtons b, BoxIcon i, int def = 1) : buttons(b), icon(i), defaultButton(def) {}
 
-  // From and to the 16-bit style word (buttons + icon + 256 per default
-  // button after the first). Unknown bits are ignored.
-  static BoxStyle fromCode(int code);
-  int code() const;
-
   // Default button as the second or third one.
   constexpr BoxStyle withDefaultButton(int n) const { return BoxStyle(buttons, icon, n); }
 

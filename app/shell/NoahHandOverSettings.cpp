@@ -12,7 +12,8 @@ bool writeClient(const std::string& file, bool active, const NoahPatient& patien
   ok = WriteIniValue(file, sections::kCurrentNoahClient, "MiddleName", patient.middleName) && ok;
   ok = WriteIniValue(file, sections::kCurrentNoahClient, "LastName", patient.lastName) && ok;
   ok = WriteIniValue(file, sections::kCurrentNoahClient, "CliNo", patient.clientNumber) && ok;
-  return ok;
+  ok = WriteIniValue(file, sections::kCurrentNoahClient, "BirthDate", patient.birthDate) && ok;
+  return SetOrvalisClientOfHandOver(file, -1) && ok;
 }
 
 bool writeAudiogram(const std::string& file, bool selected, std::int32_t testCode) {
@@ -27,6 +28,10 @@ bool SetOrvalisRegistry(const std::string& settingsFile, const NoahPatient& pati
 }
 
 bool ResetOrvalisRegistry(const std::string& settingsFile) { return writeClient(settingsFile, false, NoahPatient{}); }
+
+bool SetOrvalisClientOfHandOver(const std::string& settingsFile, std::int32_t officeClient) {
+  return WriteIniValue(settingsFile, sections::kCurrentNoahClient, "CliCode", officeClient);
+}
 
 bool SetAudiogramOrvalisRegistry(const std::string& settingsFile, std::int32_t testCode) {
   return writeAudiogram(settingsFile, true, testCode);

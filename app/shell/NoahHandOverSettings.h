@@ -14,14 +14,21 @@ struct NoahPatient {
   std::string middleName;
   std::string lastName;
   std::string clientNumber;
+  std::string birthDate;  // "YYYY-MM-DD", empty when NOAH holds none
 };
 
-// "NOAH Condition"/"NOAHActive" = "True" and the patient's names and number
-// under "Current NOAH Client". False when the file could not be written.
+// "NOAH Condition"/"NOAHActive" = "True" and the patient's names, number
+// and birth date under "Current NOAH Client", with no office client named
+// yet ("CliCode" = -1). False when the file could not be written.
 bool SetOrvalisRegistry(const std::string& settingsFile, const NoahPatient& patient);
 
-// "NOAHActive" = "False" and the four client keys emptied: a normal start.
+// "NOAHActive" = "False" and the client keys emptied: a normal start.
 bool ResetOrvalisRegistry(const std::string& settingsFile);
+
+// "Current NOAH Client"/"CliCode": the office client the module found for
+// the patient (whose audiograms its list shows), -1 for none. The program
+// opens that one, where it is still the patient's.
+bool SetOrvalisClientOfHandOver(const std::string& settingsFile, std::int32_t officeClient);
 
 // "Selected Orvalis Audiogram": "TestSelected" = "True", "TestCode" = the code.
 bool SetAudiogramOrvalisRegistry(const std::string& settingsFile, std::int32_t testCode);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace orvalis {
@@ -18,6 +19,8 @@ struct ReportHeaderGlobals {
   std::array<bool, 3> logoLayoutChosen{false, false, false};
   std::int16_t paperSizeCode = 1;  // 1 letter, 9 A4
   std::int32_t symbolStandard = 1; // 1 USA, other UK
+  // Logo pictures already said to be missing in this run: each is said once.
+  std::set<std::string> logosSaidMissing;
 };
 
 ReportHeaderGlobals& reportHeaderGlobals();

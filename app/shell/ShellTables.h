@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/BaudTable.h"
 
@@ -31,6 +32,15 @@ struct Q9KMultiCurveSelections {
   static constexpr int kCurveCount = 13;
   bool autoSelect = true;
   std::array<bool, kCurveCount> curves{};
+
+  // The marked curves' numbers, ascending: what a capture reads where the
+  // program does not choose.
+  std::vector<std::int16_t> markedCurveNumbers() const {
+    std::vector<std::int16_t> numbers;
+    for (int n = 0; n < kCurveCount; ++n)
+      if (curves[static_cast<std::size_t>(n)]) numbers.push_back(static_cast<std::int16_t>(n));
+    return numbers;
+  }
 };
 
 // Names of the twelve curve slots of the response curves window, index 0..11

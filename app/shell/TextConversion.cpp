@@ -288,8 +288,6 @@ std::optional<std::uint8_t> toUInt8(std::string_view text) { return toWhole<std:
 
 // ---- truth values --------------------------------------------------------
 
-std::string booleanText(bool value) { return value ? "True" : "False"; }
-
 std::optional<bool> parseBoolean(std::string_view text) {
   std::string t = trimmed(text);
   if (names::sameName(t, "True")) return true;
@@ -308,12 +306,6 @@ std::optional<std::int32_t> parseColour(std::string_view text) {
     return static_cast<std::int32_t>(*bits);
   }
   return toInt32(t);
-}
-
-std::string colourHexText(std::int32_t colour) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "&H%X&", static_cast<std::uint32_t>(colour));
-  return buf;
 }
 
 std::string colourDecimalText(std::int32_t colour) { return std::to_string(colour); }

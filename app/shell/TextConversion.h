@@ -65,9 +65,6 @@ std::optional<std::uint8_t> toUInt8(std::string_view text);
 
 // ---- truth values --------------------------------------------------------
 
-// "True" / "False", the text form of a Boolean in the settings file.
-std::string booleanText(bool value);
-
 // A text taken as a Boolean: "True" or "False" in any case, or a number (0 is
 // false, anything else true); nullopt for any other text.
 std::optional<bool> parseBoolean(std::string_view text);
@@ -79,8 +76,6 @@ std::optional<bool> parseBoolean(std::string_view text);
 // "&" ("&HFF&", "&H00404040", "&H80000012"), or from a decimal number.
 std::optional<std::int32_t> parseColour(std::string_view text);
 
-// "&H" + upper-case hex digits of the 32-bit value + "&" ("&HFF&").
-std::string colourHexText(std::int32_t colour);
 // The decimal form the colour windows store ("10900520").
 std::string colourDecimalText(std::int32_t colour);
 

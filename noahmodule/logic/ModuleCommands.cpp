@@ -8,6 +8,7 @@
 #include "logic/ModuleLists.h"
 #include "logic/ProcessStart.h"
 #include "logic/ProgramLocator.h"
+#include "db/SameStoredTest.h"
 #include "mapping/ActionData.h"
 #include "mapping/AudiogramReader.h"
 #include "mapping/AudiogramStore.h"
@@ -46,6 +47,17 @@ TestWhen testWhenOf(const noah::NoahDate& d) {
   return TestWhen{when, timeOfDay ? std::optional<LocalDateTime>(when) : std::nullopt};
 }
 
+// What the module says when the record had no place for some values of
+// the office audiogram it sent: each of them, the first few and how many more.
+std::string notSentText(const std::string& audiogram, const ValuesNotCarried& values) {
+  constexpr std::size_t kShown = 12;
+  std::string text = "The audiogram '" + audiogram +
+                     "' was sent to NOAH without these values, for which a NOAH audiogram has no place:";
+  for (std::size_t i = 0; i < values.size() && i < kShown; ++i) text += "\n- " + values[i];
+  if (values.size() > kShown) text += "\n- and " + std::to_string(values.size() - kShown) + " more";
+  return text;
+}
+
 }  // namespace
 
 void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
@@ -82,7 +94,9 @@ void ImportAudFromOrvalis(ModuleModel& model) {
       clearAudioSession(*model.importRecord);
       std::string comment;
       std::optional<LocalDateTime> testDate;
-      bool done = ReadAudiogramFromOrvalis(model.databasePath, entry.itemData, *model.importRecord, comment, testDate);
+      ValuesNotCarried notCarried;
+      bool done = ReadAudiogramFromOrvalis(model.databasePath, entry.itemData, *model.importRecord, comment, testDate,
+                                           &notCarried);
       std::shared_ptr<noah::Action> action;
       if (done) {
         action = model.platform->createAction();
@@ -112,6 +126,7 @@ void ImportAudFromOrvalis(ModuleModel& model) {
       else
         throw noah::NoahError(noah::kNoahFailed, "There is no current NOAH session.");
       ListClientsSessions(model);
+      if (!notCarried.empty()) messageBox(notSentText(entry.text, notCarried));
     }
   } catch (...) {
     const Failure f = currentFailure();
@@ -142,6 +157,10 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       return;
     }
     const std::vector<ListModel::Entry> chosen = list.entries;
+    // An audiogram exported before is in the office already: it is compared
+    // with the tests stored before this export.
+    EarlierTests earlier;
+    earlier.below = db::nextTestKey(*openOfficeDatabase(OfficeVariant::module(model.databasePath)));
     for (const auto& entry : chosen) {
       if (!entry.selected) continue;
       auto session = model.listedClient->sessions()->item(model.currentSessionPosition);
@@ -155,8 +174,14 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
         messageBox("Audiogram cannot be read correctly from NOAH.");
         continue;
       }
-      if (SaveAudiogramToOrvalis(*model.exportRecord, model.exportedClientCode, testWhenOf(action->createDate()),
-                                 OfficeVariant::module(model.databasePath)))
+      StoreOutcome outcome;
+      if (!SaveAudiogramToOrvalis(*model.exportRecord, model.exportedClientCode, testWhenOf(action->createDate()),
+                                  OfficeVariant::module(model.databasePath), earlier, outcome))
+        continue;
+      if (outcome.heldAlready)
+        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+                   " is in the Orvalis database already (exported before): it was not stored again.");
+      else
         ListOrvalisAudiograms(model);
     }
   } catch (...) {

@@ -6,7 +6,9 @@
 
 #include "logic/ModuleLists.h"
 #include "logic/ProgramLocator.h"
+#include "mapping/ClientStore.h"
 #include "mapping/MappingErrors.h"
+#include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
 #include "shell/MessageBox.h"
 #include "shell/NoahHandOverSettings.h"
@@ -31,8 +33,10 @@ void showClient(ModuleModel& model, const std::shared_ptr<noah::Client>& client)
   } else {
     model.panel1 = "Client: " + client->firstName() + " " + client->lastName();
     ListClientsSessions(model);
+    const jet::Value born = storedDate(clientRecordFromNoah(*client).birthDate);
     SetOrvalisRegistry(model.settingsFilePath,
-                       NoahPatient{client->firstName(), client->middleName(), client->lastName(), client->number()});
+                       NoahPatient{client->firstName(), client->middleName(), client->lastName(), client->number(),
+                                   born.isNull() ? std::string() : born.asText()});
   }
   model.changed();
 }

@@ -97,26 +97,13 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
   try {
     if (cli.firstName().empty() || cli.lastName().empty()) return -1;
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    // Found as the client copy finds it: the one the operator confirmed to
-    // be this NOAH client, the one that holds the NOAH number (every copy
-    // keeps it on the client it links), then the one born on the NOAH
-    // client's birth day, then a namesake; never one born on another day,
-    // known under another name, or holding another number, whose
-    // audiograms are another person's. One passed over leaves the next to
-    // be looked at: a client of another name that holds the same number
-    // (an office's own numbering) does not hide the namesake.
-    const ClientTransferRecord record = clientRecordFromNoah(cli);
-    import::ClientMatches matches(*db, {sourceClientOf(record, 0)});
-    for (;;) {
-      const import::ClientMatch match = matches.of(0);
-      if (match.existing <= 0) return -1;
-      const bool bornElsewhen =
-          !match.source.born.empty() && !match.held.born.empty() && match.source.born != match.held.born;
-      const bool another = !match.remembered && (!match.sameName || bornElsewhen ||
-                                                 (!match.held.number.empty() && !match.sameNumber));
-      if (!another) return static_cast<std::int32_t>(match.existing);
-      matches.answer({0, match.existing}, false);
-    }
+    // Found as the client copy finds it, and as the program finds it at
+    // the hand-over: never one known under another name, born on another
+    // day or holding another number, whose audiograms are another
+    // person's.
+    const std::vector<std::int64_t> known =
+        import::clientsKnownUnasked(*db, sourceClientOf(clientRecordFromNoah(cli), 0));
+    return known.empty() ? -1 : static_cast<std::int32_t>(known.front());
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
     return -1;
@@ -134,6 +121,8 @@ void ListOrvalisAudiograms(ModuleModel& model) {
         messageBox("The Orvalis database is not set.");
       } else {
         const std::int32_t code = FindClientInOrvalis(model, *client);
+        // The program opens the client whose audiograms the list shows.
+        SetOrvalisClientOfHandOver(model.settingsFilePath, code);
         if (code != -1) findOrvalisAudiograms(model, code);
       }
     }

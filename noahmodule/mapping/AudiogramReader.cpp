@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
@@ -36,6 +37,9 @@ std::int16_t storedInt16(const jet::Value& value) {
   return roundToInt16(*number);
 }
 
+// A stored value that holds something: neither null nor an empty text.
+bool holds(const jet::Value& value) { return !value.isNull() && !(value.isText() && value.asText().empty()); }
+
 // A point row's frequency and level when both pass: frequency 1 to 32766 Hz,
 // level -49 to 32766 dB.
 struct PointRow {
@@ -60,6 +64,58 @@ std::vector<jet::Row> curvePoints(jet::Connection& db, std::int64_t curveCode) {
                   {curveCode});
 }
 
+// The office's name of a curve type, as its lists show it.
+std::string curveName(jet::Connection& db, std::int64_t type) {
+  try {
+    const jet::Value name = db.scalar("SELECT CType FROM CurveType WHERE CCode = ? ORDER BY rowid LIMIT 1", {type});
+    if (holds(name)) return name.asText();
+  } catch (const std::exception&) {
+    // An office without its curve type table still names the curve by number.
+  }
+  return "Curve type " + std::to_string(type);
+}
+
+// Names, for the person who sends the record, what of a test it does not carry.
+class NotCarried {
+ public:
+  NotCarried(jet::Connection& db, ValuesNotCarried* list) : db_(db), list_(list) {}
+
+  void point(std::int64_t type, const jet::Row& row, const char* what = nullptr) {
+    if (!list_) return;
+    const jet::Value& x = row["CurDatXVal"];
+    std::string text = curveName(db_, type) + ", " + (holds(x) ? x.asText() + " Hz" : std::string("no frequency"));
+    text += ": ";
+    text += what ? std::string(what) : row["CurDatYVal"].asText() + " dB";
+    list_->push_back(text);
+  }
+  // A curve said once: the target a test keeps twice (as entered and as
+  // converted for other readers) is one curve to the person.
+  void curve(std::int64_t type, std::size_t points) {
+    if (!list_) return;
+    const std::string text = curveName(db_, type) + ": " + std::to_string(points) + (points == 1 ? " point" : " points");
+    if (std::find(list_->begin(), list_->end(), text) == list_->end()) list_->push_back(text);
+  }
+  void speech(std::int32_t line, std::size_t value, const jet::Value& stored) {
+    if (list_) list_->push_back(speechValueName(line, value) + " " + stored.asText());
+  }
+
+ private:
+  jet::Connection& db_;
+  ValuesNotCarried* list_;
+};
+
+// The rows of a curve that hold a level: those a person sees.
+std::size_t rowsWithLevel(const std::vector<jet::Row>& rows) {
+  return static_cast<std::size_t>(
+      std::count_if(rows.begin(), rows.end(), [](const jet::Row& row) { return holds(row["CurDatYVal"]); }));
+}
+
+// A point of a tone curve that holds no value: free for a masking level
+// whose frequency has no threshold.
+bool freePoint(const TTonePoint& p) {
+  return p.Freq1 == kNoValue && p.Intensity1 == kNoValue && p.Freq2 == kNoValue && p.Intensity2 == kNoValue;
+}
+
 // The masking condition of a speech result that has a masking level.
 void applySpeechMasking(TMeasCond& m) {
   m.SignalType2 = st_SN;
@@ -75,6 +131,40 @@ void applySpeechMasking(TMeasCond& m) {
 std::string upper(std::string text) {
   text = names::upperName(text);
   return text;
+}
+
+// Places the masking levels of `rows` on the audiogram's points.
+void placeMaskingLevels(TToneTHRAudiogram& audiogram, std::int64_t maskType, const std::vector<jet::Row>& rows,
+                        NotCarried& notCarried) {
+  for (const jet::Row& row : rows) {
+    if (!holds(row["CurDatYVal"])) continue;
+    const auto mask = acceptedPoint(row);
+    if (!mask) {
+      notCarried.point(maskType, row);
+      continue;
+    }
+    // The point of its frequency, else one free of any value.
+    auto at = std::find_if(audiogram.Curve.begin(), audiogram.Curve.end(), [&](const TTonePoint& p) {
+      return p.Freq1 == mask->frequency && p.Intensity1 != kNoValue && p.Intensity2 == kNoValue;
+    });
+    const bool withThreshold = at != audiogram.Curve.end();
+    if (!withThreshold) at = std::find_if(audiogram.Curve.begin(), audiogram.Curve.end(), freePoint);
+    if (at == audiogram.Curve.end()) {
+      notCarried.point(maskType, row);
+      continue;
+    }
+    at->Freq2 = mask->frequency;
+    // Masking levels are tenths of a dB in the record, like every level.
+    at->Intensity2 = checkedInt16(10 * static_cast<std::int64_t>(mask->level));
+    // The point's response is its threshold's. A masking level alone stands
+    // at its frequency with no threshold level and no response of its own:
+    // a point without a frequency is no point in a NOAH export.
+    if (!withThreshold) {
+      at->Freq1 = mask->frequency;
+      at->Status = ps_NoStatus;
+    }
+    if (mask->noResponse) notCarried.point(maskType, row, "no-response mark");
+  }
 }
 
 }  // namespace
@@ -98,66 +188,35 @@ void MakeValidMeasCond(TMeasCond& m) {
 
 std::int32_t imp_FindMeasCond(std::int16_t curveType, TMeasCond& m, bool& masked) {
   masked = false;
-  // Sound-field curves 21 to 29: output, opposite output and condition.
-  struct SoundField {
-    EnTSignalOutput first, second;
-    EnTCondition condition;
-  };
-  static const std::array<SoundField, 9> soundField{{
-      {so_FFBin, so_FFBin, hc_UnAided}, {so_FFL, so_FFR, hc_UnAided}, {so_FFR, so_FFL, hc_UnAided},
-      {so_FFBin, so_FFBin, hc_Aided},   {so_FFL, so_FFR, hc_Aided},   {so_FFR, so_FFL, hc_Aided},
-      {so_FFBin, so_FFBin, hc_Unknown}, {so_FFL, so_FFR, hc_Unknown}, {so_FFR, so_FFL, hc_Unknown},
-  }};
-  if (curveType >= 21 && curveType <= 29) {
-    const SoundField& sf = soundField[static_cast<std::size_t>(curveType - 21)];
-    m.SignalOuput1 = sf.first;
-    m.SignalOuput2 = sf.second;
-    m.Condition1 = sf.condition;
-    return kToneThresholdKind;
-  }
-  switch (curveType) {
-    case 30: m.SignalOuput1 = so_ACR; return kToneThresholdKind;
-    case 31: m.SignalOuput1 = so_ACR; masked = true; return kToneThresholdKind;
-    case 32: m.SignalOuput1 = so_ACR; return kToneUclKind;
-    case 33: m.SignalOuput1 = so_BCR; return kToneThresholdKind;
-    case 34: m.SignalOuput1 = so_BCR; m.SignalOuput2 = so_BCL; masked = true; return kToneThresholdKind;
-    case 35: m.SignalOuput1 = so_ACL; return kToneThresholdKind;
-    case 36: m.SignalOuput1 = so_ACL; m.SignalOuput2 = so_ACR; masked = true; return kToneThresholdKind;
-    case 37: m.SignalOuput1 = so_ACL; return kToneUclKind;
-    case 38: m.SignalOuput1 = so_BCL; return kToneThresholdKind;
-    case 39: m.SignalOuput1 = so_BCL; m.SignalOuput2 = so_BCR; masked = true; return kToneThresholdKind;
-    default: return kNotCarriedKind;
-  }
+  const ToneCurveKind* kind = toneCurveKindOf(curveType);
+  if (!kind) return kNotCarriedKind;
+  m.SignalOuput1 = kind->output1;
+  m.SignalOuput2 = kind->output2;
+  m.Condition1 = kind->condition;
+  masked = kind->masked;
+  // The masking signal is a tone on the other side.
+  if (masked) m.SignalType2 = st_Tone;
+  return kind->kind;
 }
 
-void findMaskingLevels(jet::Connection& db, TToneTHRAudiogram& audiogram, std::int16_t curveType,
-                       std::int32_t testCode) {
+std::int64_t findMaskingLevels(jet::Connection& db, TToneTHRAudiogram& audiogram, std::int16_t curveType,
+                               std::int32_t testCode, ValuesNotCarried* notCarried) {
   try {
-    std::int32_t maskType = 0;
-    switch (curveType) {
-      case 31: maskType = 40; audiogram.measCond.SignalOuput2 = so_ACL; break;
-      case 34: maskType = 41; audiogram.measCond.SignalOuput2 = so_BCL; break;
-      case 36: maskType = 42; audiogram.measCond.SignalOuput2 = so_ACR; break;
-      case 39: maskType = 43; audiogram.measCond.SignalOuput2 = so_BCR; break;
-      default: return;
-    }
+    const ToneCurveKind* kind = toneCurveKindOf(curveType);
+    if (!kind || !kind->masked) return 0;
+    audiogram.measCond.SignalOuput2 = kind->output2;
     audiogram.measCond.SignalType2 = st_Tone;
-    const jet::Value maskCurve = db.scalar(
-        "SELECT CurCode FROM CurveParam WHERE TstCode = ? AND CurType = ? ORDER BY rowid LIMIT 1", {testCode, maskType});
-    if (maskCurve.isNull()) return;
-    const auto rows = curvePoints(db, maskCurve.asInteger());
-    for (std::size_t i = 0; i < rows.size() && i < kPointRowsRead; ++i) {
-      const auto point = acceptedPoint(rows[i]);
-      if (!point) continue;
-      TTonePoint& p = audiogram.Curve[i];
-      p.Freq2 = point->frequency;
-      // Masking levels are tenths of a dB in the record, like every level.
-      p.Intensity2 = checkedInt16(10 * static_cast<std::int64_t>(point->level));
-      p.Status = point->noResponse ? ps_NoResponse : ps_AlwaysResponse;
-    }
+    const jet::Value maskCurve =
+        db.scalar("SELECT CurCode FROM CurveParam WHERE TstCode = ? AND CurType = ? ORDER BY rowid LIMIT 1",
+                  {testCode, kind->maskLevelType});
+    if (maskCurve.isNull()) return 0;
+    NotCarried named(db, notCarried);
+    placeMaskingLevels(audiogram, kind->maskLevelType, curvePoints(db, maskCurve.asInteger()), named);
+    return maskCurve.asInteger();
   } catch (...) {
     const Failure failure = currentFailure();
     messageBox("findMaskingLevels_Error: " + failure.description + ". " + std::to_string(failure.number));
+    return 0;
   }
 }
 
@@ -166,9 +225,10 @@ bool isAudSRTDataValid(const jet::Value& value, const std::string& kind) {
   if (!number) return false;
   const double v = *number;
   const std::string k = upper(kind);
-  if (k == "SRTHTL" || k == "SRTML" || k == "SRTUCL" || k == "SRTMCL") return v > -99 && v < 1000;
+  // A level of 0 dB is a level, for the discrimination tests too.
+  if (k == "SRTHTL" || k == "SRTML" || k == "SRTUCL" || k == "SRTMCL" || k == "DISCRLEVEL" || k == "DISCRMASK")
+    return v > -99 && v < 1000;
   if (k == "DISCRSCR") return v >= 0 && v <= 100;
-  if (k == "DISCRLEVEL" || k == "DISCRMASK") return v > 0 && v <= 200;
   return false;
 }
 
@@ -200,94 +260,107 @@ void FindSpeechMeasType(TMeasCond& m, std::int32_t ear, std::int32_t aided) {
   m.dBWeighting1 = dw_HTL;
 }
 
-void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession200& record) {
+void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession200& record,
+                       ValuesNotCarried* notCarried) {
   const jet::Value audCode = db.scalar("SELECT AudCode FROM AudioTest WHERE TstCode = ? ORDER BY rowid LIMIT 1", {testCode});
   if (audCode.isNull()) return;
   const auto lines =
       db.query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo, rowid", {audCode.asInteger()});
+  NotCarried named(db, notCarried);
   std::size_t l = 0;  // next discrimination slot
-  for (std::size_t k = 0; k < lines.size() && k < record.SpeechSRTAudiogram.size(); ++k) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
     const jet::Row& row = lines[k];
-    const jet::Value& earValue = row["AudEar"];
-    const auto earNumber = numericValue(earValue);
-    const std::int32_t ear = earNumber ? storedInt16(earValue) : -1;
     const jet::Value& lineValue = row["AudLineNo"];
-    if (lineValue.isNull()) continue;
-    const std::int16_t lineNo = storedInt16(lineValue);
-    std::int32_t aided = 0;
-    if (lineNo >= 1 && lineNo <= 3)
-      aided = -1;
-    else if (lineNo == 4)
-      aided = 1;
-    else if (lineNo == 5)
-      aided = 0;
-    else
+    if (!holds(lineValue) || !numericValue(lineValue)) continue;
+    // The line tells which ear and which sound field its values are of, as
+    // the audiogram window shows them; AudEar only repeats it.
+    const SpeechLineKind* line = speechLineKindOf(storedInt16(lineValue));
+    if (!line) continue;
+
+    std::array<std::int16_t, kSpeechValues> values{};
+    static const std::array<const char*, kSpeechValues> kinds = {
+        "SRTHTL", "SRTML", "SRTUCL", "SRTMCL", "DISCRSCR", "DISCRLEVEL", "DISCRMASK", "DISCRSCR", "DISCRLEVEL",
+        "DISCRMASK"};
+    bool any = false;
+    for (std::size_t v = 0; v < kSpeechValues; ++v) {
+      const jet::Value& stored = row[kSpeechValueColumns[v]];
+      values[v] = kNoValue;
+      if (isAudSRTDataValid(stored, kinds[v]))
+        values[v] = storedInt16(stored);
+      else if (holds(stored))
+        named.speech(line->line, v, stored);
+      any = any || values[v] != kNoValue;
+    }
+    // Twelve lines have a place: a line past them is not carried.
+    if (k >= record.SpeechSRTAudiogram.size()) {
+      for (std::size_t v = 0; v < kSpeechValues; ++v)
+        if (values[v] != kNoValue) named.speech(line->line, v, row[kSpeechValueColumns[v]]);
       continue;
+    }
+    if (!any) continue;
+    auto conditionOf = [&](TMeasCond& m) { FindSpeechMeasType(m, line->ear, line->aided); };
+    auto tenths = [](std::int16_t v) { return checkedInt16(10 * static_cast<std::int64_t>(v)); };
 
-    auto value = [&](const char* column, const char* kind) -> std::int16_t {
-      const jet::Value& v = row[column];
-      return isAudSRTDataValid(v, kind) ? storedInt16(v) : kNoValue;
+    // The line's word-recognition results, TEST I in the first point and
+    // TEST II in the second of one audiogram: each keeps its test and its
+    // line's ear and condition.
+    const std::array<std::int16_t, 3> test1{values[4], values[5], values[6]};
+    const std::array<std::int16_t, 3> test2{values[7], values[8], values[9]};
+    auto holdsResult = [](const std::array<std::int16_t, 3>& t) {
+      return std::any_of(t.begin(), t.end(), [](std::int16_t v) { return v != kNoValue; });
     };
-    const std::int16_t score1 = value("AudDiscr1Scr", "DISCRSCR");
-    const std::int16_t score2 = value("AudDiscr2Scr", "DISCRSCR");
-    const std::int16_t level1 = value("AudDiscr1HTL", "DISCRLEVEL");
-    const std::int16_t level2 = value("AudDiscr2HTL", "DISCRLEVEL");
-    const std::int16_t mask1 = value("AudDiscr1Mask", "DISCRMASK");
-    const std::int16_t mask2 = value("AudDiscr2Mask", "DISCRMASK");
-    const std::int16_t srt = value("AudSRTHtl", "SRTHTL");
-    const std::int16_t srtMask = value("AudSRTML", "SRTML");
-    const std::int16_t ucl = value("AudUCL", "SRTUCL");
-    const std::int16_t mcl = value("AudMCL", "SRTMCL");
-
-    auto discrimination = [&](std::int16_t score, std::int16_t level, std::int16_t mask, EnTCondition condition) {
-      if (score == kNoValue) return;
-      // Twelve discrimination slots; a thirteenth result fails the reading.
+    if (holdsResult(test1) || holdsResult(test2)) {
       if (l >= record.SpeechDLAudiogram.size()) throw MappingError(kSubscriptOutOfRange, "Subscript out of range");
-      TSpeechDLAudiogram& dl = record.SpeechDLAudiogram[l];
-      FindSpeechMeasType(dl.measCond, ear, aided);
-      dl.measCond.Condition1 = condition;
-      TSpeechPoint& p = dl.Curve[0];
-      p.ScorePct = checkedInt16(100 * static_cast<std::int64_t>(score));
-      if (level != kNoValue) p.Intensity1 = checkedInt16(10 * static_cast<std::int64_t>(level));
-      if (mask != kNoValue) {
-        p.Intensity2 = checkedInt16(10 * static_cast<std::int64_t>(mask));
-        applySpeechMasking(dl.measCond);
+      TSpeechDLAudiogram& dl = record.SpeechDLAudiogram[l++];
+      conditionOf(dl.measCond);
+      const std::array<const std::array<std::int16_t, 3>*, 2> tests{&test1, &test2};
+      for (std::size_t j = 0; j < tests.size(); ++j) {
+        const auto& [score, level, mask] = *tests[j];
+        TSpeechPoint& p = dl.Curve[j];
+        if (score != kNoValue) p.ScorePct = checkedInt16(100 * static_cast<std::int64_t>(score));
+        if (level != kNoValue) p.Intensity1 = tenths(level);
+        if (mask != kNoValue) {
+          p.Intensity2 = tenths(mask);
+          applySpeechMasking(dl.measCond);
+        }
       }
-      ++l;
-    };
-    discrimination(score1, level1, mask1, hc_Unknown);
-    discrimination(score2, level2, mask2, hc_UnAided);
+    }
 
     auto comfortLevel = [&](TSpeechUCLAudiogram& audiogram, std::int16_t level) {
       if (level == kNoValue) {
         audiogram.Curve[0].Intensity1 = kNoValue;
         return;
       }
-      FindSpeechMeasType(audiogram.measCond, ear, aided);
-      audiogram.Curve[0].Intensity1 = checkedInt16(10 * static_cast<std::int64_t>(level));
+      conditionOf(audiogram.measCond);
+      audiogram.Curve[0].Intensity1 = tenths(level);
     };
-    comfortLevel(record.SpeechUCLAudiogram[k], ucl);
-    comfortLevel(record.SpeechMCLAudiogram[k], mcl);
+    comfortLevel(record.SpeechUCLAudiogram[k], values[2]);
+    comfortLevel(record.SpeechMCLAudiogram[k], values[3]);
 
+    // The SRT, and its masking level also where no SRT was written down.
     TSpeechSRTAudiogram& s = record.SpeechSRTAudiogram[k];
-    if (srt == kNoValue) {
+    const std::int16_t srt = values[0], srtMask = values[1];
+    if (srt == kNoValue && srtMask == kNoValue) {
       s.Curve[0].ScorePct = kNoValue;
-    } else {
-      FindSpeechMeasType(s.measCond, ear, aided);
+      continue;
+    }
+    conditionOf(s.measCond);
+    if (srt != kNoValue) {
       s.Curve[0].ScorePct = checkedInt16(100 * static_cast<std::int64_t>(srt));
-      s.Curve[0].Intensity1 = checkedInt16(10 * static_cast<std::int64_t>(srt));
-      if (srtMask == kNoValue) {
-        s.Curve[0].Intensity2 = kNoValue;
-      } else {
-        s.Curve[0].Intensity2 = checkedInt16(10 * static_cast<std::int64_t>(srtMask));
-        applySpeechMasking(s.measCond);
-      }
+      s.Curve[0].Intensity1 = tenths(srt);
+    }
+    if (srtMask == kNoValue) {
+      s.Curve[0].Intensity2 = kNoValue;
+    } else {
+      s.Curve[0].Intensity2 = tenths(srtMask);
+      applySpeechMasking(s.measCond);
     }
   }
 }
 
 bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t testCode, TAudioSession200& record,
-                              std::string& comment, std::optional<LocalDateTime>& testDate) {
+                              std::string& comment, std::optional<LocalDateTime>& testDate,
+                              ValuesNotCarried* notCarried) {
   HourglassScope busy;
   try {
     auto db = jet::ConnectionRegistry::shared(databasePath);
@@ -300,8 +373,12 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
     if (!storedComment.isNull() && !storedComment.asText().empty()) comment = storedComment.asText();
     if (const auto date = dateAndTimeFromStored(tests[0]["TstDate"], tests[0]["TstTime"])) testDate = date;
 
+    ValuesNotCarried named;
+    NotCarried notCarriedHere(*db, &named);
     std::size_t thresholds = 0;
     std::size_t ucls = 0;
+    // Curves whose values went into the record.
+    std::set<std::int64_t> carried;
     const auto curves =
         db->query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY rowid", {testCode});
     for (const jet::Row& curve : curves) {
@@ -319,11 +396,16 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
       if (kind != kToneThresholdKind && kind != kToneUclKind) continue;
       const auto rows = curvePoints(*db, curve["CurCode"].asInteger());
       if (rows.empty() || !slot) continue;
+      carried.insert(curve["CurCode"].asInteger());
       slot->measCond = condition;
       // Row n fills point n; a rejected row leaves a gap.
-      for (std::size_t n = 0; n < rows.size() && n < kPointRowsRead; ++n) {
-        const auto point = acceptedPoint(rows[n]);
-        if (!point) continue;
+      for (std::size_t n = 0; n < rows.size(); ++n) {
+        if (!holds(rows[n]["CurDatYVal"])) continue;
+        const auto point = n < kPointRowsRead ? acceptedPoint(rows[n]) : std::nullopt;
+        if (!point) {
+          notCarriedHere.point(curveType, rows[n]);
+          continue;
+        }
         TTonePoint& p = slot->Curve[n];
         p.Freq1 = point->frequency;
         p.Intensity1 = checkedInt16(10 * static_cast<std::int64_t>(point->level));
@@ -331,13 +413,37 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
         p.Intensity2 = kNoValue;
         p.Status = point->noResponse ? ps_NoResponse : ps_AlwaysResponse;
       }
-      if (masked) findMaskingLevels(*db, *slot, curveType, testCode);
+      if (masked) carried.insert(findMaskingLevels(*db, *slot, curveType, testCode, &named));
       if (kind == kToneThresholdKind)
         ++thresholds;
       else
         ++ucls;
     }
-    readSpeechResults(*db, testCode, record);
+    // Masking levels whose masked curve holds no threshold: a masked
+    // audiogram of their own, with the masking levels alone.
+    for (const jet::Row& curve : curves) {
+      const std::int64_t curveCode = curve["CurCode"].asInteger();
+      if (carried.count(curveCode) || curve["CurType"].isNull()) continue;
+      const ToneCurveKind* masked = maskedCurveOfMaskLevels(storedInt16(curve["CurType"]));
+      if (!masked || thresholds >= record.ToneTHRAudiogram.size()) continue;
+      const auto rows = curvePoints(*db, curveCode);
+      if (rowsWithLevel(rows) == 0) continue;
+      TToneTHRAudiogram& slot = record.ToneTHRAudiogram[thresholds++];
+      slot.measCond = initMeasCond;
+      MakeValidMeasCond(slot.measCond);
+      bool isMasked = false;
+      imp_FindMeasCond(masked->type, slot.measCond, isMasked);
+      placeMaskingLevels(slot, masked->maskLevelType, rows, notCarriedHere);
+      carried.insert(curveCode);
+    }
+    // Every other curve a person sees a level of has no place in the record.
+    for (const jet::Row& curve : curves) {
+      if (carried.count(curve["CurCode"].asInteger())) continue;
+      const std::size_t levels = rowsWithLevel(curvePoints(*db, curve["CurCode"].asInteger()));
+      if (levels > 0) notCarriedHere.curve(curve["CurType"].isNull() ? 0 : curve["CurType"].asInteger(), levels);
+    }
+    readSpeechResults(*db, testCode, record, &named);
+    if (notCarried) *notCarried = std::move(named);
     return true;
   } catch (...) {
     const Failure failure = currentFailure();

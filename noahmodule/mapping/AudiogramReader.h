@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "jet/Value.h"
 #include "mapping/AudioSession200.h"
+#include "mapping/AudiogramKinds.h"
 #include "shell/Clock.h"
 
 namespace orvalis::jet {
@@ -18,16 +20,20 @@ class Connection;
 
 namespace orvalis::noahmodule {
 
-inline constexpr std::int32_t kToneThresholdKind = 1;
-inline constexpr std::int32_t kToneUclKind = 3;
-inline constexpr std::int32_t kNotCarriedKind = 20;
+// The values of an office test that a format-200 audiogram has no place
+// for, each named for a person ("L. Air HTL, 1000 Hz: -60 dB", "R. Target:
+// 9 points", "Speech, Left: TEST II score 150"): they were not read into the
+// record, and whoever sends it says so.
+using ValuesNotCarried = std::vector<std::string>;
 
 // Reads test `testCode` from the office database at `databasePath`. The
 // comment is set when the test has one, the date when it has one that
-// converts, with the test's time of day when it holds one. False, after a message, when the test is missing or the
-// reading failed.
+// converts, with the test's time of day when it holds one. False, after a
+// message, when the test is missing or the reading failed. `notCarried`,
+// when given, receives the test's values the record has no place for.
 bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t testCode, TAudioSession200& record,
-                              std::string& comment, std::optional<LocalDateTime>& testDate);
+                              std::string& comment, std::optional<LocalDateTime>& testDate,
+                              ValuesNotCarried* notCarried = nullptr);
 
 // The curve kind of an office curve type, with the conditions it implies set
 // on `measCond` and `masked` true for the four masked types.
@@ -37,16 +43,22 @@ std::int32_t imp_FindMeasCond(std::int16_t curveType, TMeasCond& measCond, bool&
 void MakeValidMeasCond(TMeasCond& measCond);
 
 // Fills the masking part of a masked threshold audiogram from the test's
-// mask-level curve.
-void findMaskingLevels(jet::Connection& db, TToneTHRAudiogram& audiogram, std::int16_t curveType,
-                       std::int32_t testCode);
+// mask-level curve: each masking level at the point of its frequency, or
+// at a point free of any value when no threshold stands there. The code of
+// the mask-level curve read, 0 when there is none.
+std::int64_t findMaskingLevels(jet::Connection& db, TToneTHRAudiogram& audiogram, std::int16_t curveType,
+                               std::int32_t testCode, ValuesNotCarried* notCarried = nullptr);
 
-// The speech lines of the test into the speech audiograms.
-void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession200& record);
+// The speech lines of the test into the speech audiograms: per line its
+// SRT, MCL and UCL audiograms in the slot of the line's position, and one
+// discrimination audiogram whose first point is TEST I and second TEST II.
+void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession200& record,
+                       ValuesNotCarried* notCarried = nullptr);
 
 // True when a stored speech value is numeric and lies in the range of its
-// kind ("SRTHTL", "SRTML", "SRTUCL", "SRTMCL", "DISCRSCR", "DISCRLEVEL",
-// "DISCRMASK", compared in upper case).
+// kind ("SRTHTL", "SRTML", "SRTUCL", "SRTMCL", "DISCRLEVEL", "DISCRMASK":
+// levels above -99 and below 1000 dB, 0 included; "DISCRSCR": 0 to 100 %;
+// compared in upper case).
 bool isAudSRTDataValid(const jet::Value& value, const std::string& kind);
 
 // The speech measurement condition of an ear (1 left, 2 right, 3 both) or,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 
 #include "mapping/AudioSession200.h"
 #include "mapping/OfficeVariant.h"
@@ -34,7 +35,30 @@ struct TestWhen {
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
                             const OfficeVariant& variant, std::int64_t* storedTest = nullptr);
 
-// True when no point of the tone audiogram carries a measured level.
+// The tests an export of NOAH audiograms compares each audiogram with:
+// those stored before the export began (keys below `below`). An audiogram
+// the client holds among them already, with the same date, time and values,
+// is not stored again. Each earlier test stands for one audiogram: those
+// found are kept in `found`, so that two like audiograms exported into an
+// office that holds one add one.
+struct EarlierTests {
+  std::int64_t below = 0;
+  std::set<std::int64_t> found;
+};
+
+// What a store that compares with earlier tests did: the test it stored, or
+// the earlier test the audiogram is (`heldAlready`), with nothing stored.
+struct StoreOutcome {
+  std::int64_t test = 0;
+  bool heldAlready = false;
+};
+
+// As above; an audiogram among `earlier` is passed over and true returned.
+bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
+                            const OfficeVariant& variant, EarlierTests& earlier, StoreOutcome& outcome);
+
+// True when no point of the tone audiogram carries a measured level: a
+// level (0 dB included) at a frequency above 0 Hz.
 bool FindIFNoDATA(const TToneTHRAudiogram& audiogram);
 
 // True when the compared conditions are still those of `initMeasCond`.
@@ -44,7 +68,8 @@ bool CheckInitCondition(const Audiogram& audiogram) {
   return CheckInitCondition(audiogram.measCond);
 }
 
-// True when the tone curve carries masking.
+// True when the tone curve carries masking: a masking output, and a masking
+// signal on it or a masking level (0 dB included) at a tested point.
 bool FindIFAudMasked(const TToneTHRAudiogram& audiogram);
 
 // The office curve type of a tone threshold curve; for a masked air- or

@@ -120,13 +120,8 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
 
 import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int64_t key) {
   const jet::Value born = storedDate(record.birthDate);
-  return {key,
-          record.name,
-          record.lastName,
-          import::ClientNumberMatch::ClientNoOrAsked,
-          {record.number, born.isNull() ? std::string() : born.asText(), record.address, record.phone1},
-          false,
-          db::kNoahLinks};
+  return import::noahSourceClient(key, record.name, record.lastName, record.number,
+                                  born.isNull() ? std::string() : born.asText(), record.address, record.phone1);
 }
 
 namespace {
@@ -156,6 +151,8 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
   else
     heading = " Another Client already have the same full name (" + name + ") in Orvalis System,";
   if (match.sameName && match.sameNumber) heading += " with the same NOAH client number and another birth date,";
+  if (match.holdsRecords)
+    heading += " holding the audiograms an earlier import copied from this client, under another client number,";
   const std::string question =
       heading + "\n\n" +
       import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file",
@@ -166,7 +163,11 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
                           : ", with the file's audiograms and hearing aids.\nNo: the file's audiograms and hearing aids "
                             "are put on the client in this office") +
       numberKept(record, match) + ".";
-  return messageBox(question, BoxButtons::YesNo, "Warning") == BoxAnswer::Yes;
+  // Where the client here holds the NOAH client's number or its audiograms,
+  // Enter takes it: the answer that adds no second copy of the person.
+  const int defaultButton = match.sameNumber || match.holdsRecords ? 2 : 1;
+  return messageBox(question, BoxStyle(BoxButtons::YesNo, BoxIcon::None, defaultButton), "Warning") ==
+         BoxAnswer::Yes;
 }
 
 void keepNoahLink(jet::Connection& db, const import::ClientMatches& matches, std::int64_t key,

@@ -66,7 +66,8 @@ import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int
 // that holds the record's NOAH number under another name or birth date,
 // with both sides shown and what each answer does. True for Yes: a new
 // client is wanted; No takes the client found here, which keeps the NOAH
-// number.
+// number. Where the client here holds the NOAH number or the audiograms an
+// earlier import copied, No is the default: Enter adds no second copy.
 bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
                             const OfficeVariant& variant);
 

@@ -607,14 +607,6 @@ int Connection::update(std::string_view table, const std::vector<Field>& fields,
   return execute(sql, params);
 }
 
-std::vector<std::string> Connection::tableNames() {
-  std::vector<std::string> names;
-  for (const auto& row :
-       query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))
-    names.push_back(row.at(0).asText());
-  return names;
-}
-
 bool Connection::tableExists(std::string_view table) {
   return !scalar("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                  {Value(std::string(table))})

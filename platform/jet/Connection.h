@@ -136,7 +136,6 @@ class Connection {
   void detach(const std::string& alias);
 
   // Tables and columns with their declared types.
-  std::vector<std::string> tableNames();
   bool tableExists(std::string_view table);
   std::optional<TableInfo> findTable(std::string_view table);
   TableInfo tableInfo(std::string_view table);  // throws NoSuchTable

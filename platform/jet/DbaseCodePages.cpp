@@ -259,6 +259,4 @@ std::string codePageToUtf8(std::string_view bytes, int codePage) {
   return out;
 }
 
-std::string cp437ToUtf8(std::string_view bytes) { return codePageToUtf8(bytes, 437); }
-
 }  // namespace orvalis::jet

@@ -32,7 +32,4 @@ bool isKnownLanguageMark(unsigned char mark);
 // lost; a byte that starts no character of a multi-byte page becomes U+FFFD.
 std::string codePageToUtf8(std::string_view bytes, int codePage);
 
-// Code page 437 text to UTF-8.
-std::string cp437ToUtf8(std::string_view bytes);
-
 }  // namespace orvalis::jet

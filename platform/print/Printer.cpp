@@ -108,10 +108,6 @@ void Printer::setFont(const Font& font) {
   font_ = font;
 }
 
-void Printer::setFontName(const std::string& name) {
-  if (!name.empty()) font_.name = name;
-}
-
 void Printer::setFontSize(double points) {
   if (!(points > 0) || points > 2048) throw PrintError("Invalid property value", PrintError::kInvalidValueNumber);
   font_.size = points;
@@ -205,8 +201,6 @@ void Printer::line(double x1, double y1, double x2, double y2, Colour colour) {
   mark([&] { drawLine(x1, y1, x2, y2, currentPen(colour)); });
   moveTo(x2, y2);
 }
-
-void Printer::lineTo(double x2, double y2) { line(currentX_, currentY_, x2, y2); }
 
 void Printer::box(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, foreColour_); }
 

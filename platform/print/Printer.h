@@ -150,7 +150,6 @@ class Printer {
   // ---- Font (sizes in points, whatever the scale).
   const Font& font() const { return font_; }
   void setFont(const Font& font);
-  void setFontName(const std::string& name);
   void setFontSize(double points);
   void setFontBold(bool on) { font_.bold = on; }
   void setFontItalic(bool on) { font_.italic = on; }
@@ -182,8 +181,6 @@ class Printer {
   // colour.
   void line(double x1, double y1, double x2, double y2);
   void line(double x1, double y1, double x2, double y2, Colour colour);
-  // From the current position.
-  void lineTo(double x2, double y2);
   // The outline of the rectangle between two corners, filled inside with the
   // fill colour when the fill style is solid.
   void box(double x1, double y1, double x2, double y2);

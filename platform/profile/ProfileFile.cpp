@@ -327,15 +327,4 @@ int removeLeftoverTemporaries(const std::filesystem::path& file) {
   return removed;
 }
 
-bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return true;
-  return modify(file, [&](Parsed& parsed) {
-    long keyLine = findKey(parsed, findSection(parsed, section), key);
-    if (keyLine < 0) return false;
-    parsed.lines.erase(parsed.lines.begin() + keyLine);
-    return true;
-  });
-}
-
 }  // namespace orvalis::profile

@@ -53,10 +53,6 @@ bool writeValues(const std::filesystem::path& file, const std::vector<KeyValue>&
 // The number removed.
 int removeLeftoverTemporaries(const std::filesystem::path& file);
 
-// Removes one key; true when the file is as asked afterwards (also when the key
-// was not there).
-bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
-
 // Trims blanks (space, tab, CR, LF) from both ends.
 std::string trimBlanks(std::string_view text);
 

@@ -47,6 +47,36 @@ std::string utf8Of(char32_t c) {
 
 }  // namespace
 
+std::string withoutMarks(std::string_view text) {
+  const std::string folded = foldCase(text);
+  std::string out;
+  out.reserve(folded.size());
+  for (std::size_t at = 0; at < folded.size();) {
+    const unsigned char b = static_cast<unsigned char>(folded[at]);
+    if (b < 0x80) {
+      out += folded[at++];
+      continue;
+    }
+    const utf8::Character ch = utf8::characterAt(folded, at);
+    at += ch.length;
+    if (ch.length == 1) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    // The marks that combine with the letter before them.
+    if (ch.codePoint >= 0x300 && ch.codePoint <= 0x36F) continue;
+    const auto* end = std::end(kMarkedLetters);
+    const auto* found = std::lower_bound(std::begin(kMarkedLetters), end, ch.codePoint,
+                                         [](const FoldPair& p, char32_t value) { return p.from < value; });
+    if (found == end || found->from != ch.codePoint) {
+      utf8::append(out, ch.codePoint);
+      continue;
+    }
+    out += foldCase(utf8Of(found->to));
+  }
+  return out;
+}
+
 bool foldsAsNocase(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
     const char lower = names::lowerAscii(c);

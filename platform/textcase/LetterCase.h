@@ -27,6 +27,13 @@ namespace orvalis::letters {
 // The text with every letter folded; bytes that are no UTF-8 stay as they are.
 std::string foldCase(std::string_view text);
 
+// The text folded, with every letter that carries a mark (an accent, a
+// diaeresis, a cedilla, a ring) written as the letter under it and a mark
+// written apart left out: how a name reads to someone who types it without
+// the marks. "Jürgen Groß" and "JURGEN GROSS" both give "jurgen gross";
+// "Åsa Öberg" gives "asa oberg". Letters of their own (ø, æ, ł) stay.
+std::string withoutMarks(std::string_view text);
+
 // Whether a text compares with another, letter case aside, exactly as
 // SQLite's NOCASE compares them: A to Z alone, and none of the letters
 // another character folds into ("i" of ı and İ, "s" of ß).

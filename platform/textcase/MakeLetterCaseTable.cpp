@@ -1,9 +1,11 @@
-// Writes the table of Unicode's simple case folding that LetterCase.cpp
-// reads: one pair for each character that folds to another, from Qt's
-// character data. Characters of A to Z fold in code, and a character outside
-// them that would fold into them (the Kelvin sign, the long s) is left out,
-// so that a text of A to Z alone folds as the database's NOCASE does.
+// Writes the tables that LetterCase.cpp reads, from Qt's character data:
+// Unicode's simple case folding, one pair for each character that folds to
+// another, and the letter each marked letter is written on. Characters of
+// A to Z fold in code, and a character outside them that would fold into
+// them (the Kelvin sign, the long s) is left out, so that a text of A to Z
+// alone folds as the database's NOCASE does.
 #include <QChar>
+#include <QString>
 
 #include <cstdio>
 
@@ -28,7 +30,26 @@ int main(int argc, char** argv) {
     ++count;
   }
   std::fprintf(out, "};\n");
-  if (std::fclose(out) != 0 || count == 0) {
+  // Each letter that carries a mark, with the letter it is written on: the
+  // end of its canonical decompositions ("ǘ" is "ü" and a mark, "ü" is "u"
+  // and a mark).
+  std::fprintf(out, "constexpr FoldPair kMarkedLetters[] = {\n");
+  int marked = 0;
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (!QChar::isLetter(c)) continue;
+    char32_t base = c;
+    while (QChar::decompositionTag(base) == QChar::Canonical) {
+      const QString parts = QChar::decomposition(base);
+      if (parts.isEmpty()) break;
+      base = parts.at(0).unicode();
+    }
+    if (base == c || !QChar::isLetter(base)) continue;
+    std::fprintf(out, "    {0x%X, 0x%X},\n", static_cast<unsigned>(c), static_cast<unsigned>(base));
+    ++marked;
+  }
+  std::fprintf(out, "};\n");
+  if (std::fclose(out) != 0 || count == 0 || marked == 0) {
     std::fprintf(stderr, "%s: not written\n", argv[1]);
     return 1;
   }

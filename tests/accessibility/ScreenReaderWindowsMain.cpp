@@ -358,9 +358,17 @@ void trigger(QWidget* window, const char* action) {
 // key back until the bus has seen it (see readKeyStep), and a road that
 // went on at once would close a window its keys had not yet changed, and
 // meet no box.
+// Keys that never changed what they were typed into, told as the walk's
+// failure: the road after them would read nothing of what it is for.
+std::string& keysLost() {
+  static std::string lost;
+  return lost;
+}
+
 void typeInto(QWidget* into, const char* text, const std::function<bool()>& arrived) {
   QTest::keyClicks(into, text);
-  static_cast<void>(QTest::qWaitFor(arrived, 60000));
+  if (!QTest::qWaitFor(arrived, 60000) && keysLost().empty())
+    keysLost() = std::string("the keys \"") + text + "\" never changed " + into->objectName().toStdString();
 }
 
 std::vector<Road> roads() {
@@ -371,7 +379,7 @@ std::vector<Road> roads() {
        [](QWidget* w) {
          if (auto* name = ui::findControl<QLineEdit>(w, "CName")) {
            name->setFocus(Qt::TabFocusReason);
-           typeInto(name, "x", [name] { return name->text().endsWith('x'); });
+           typeInto(name, "x", [name, before = name->text()] { return name->text() != before; });
          }
          trigger(w, "mnuMoveNext");
        }},
@@ -379,7 +387,7 @@ std::vector<Road> roads() {
        [](QWidget* w) {
          if (auto* name = ui::findControl<QLineEdit>(w, "CName")) {
            name->setFocus(Qt::TabFocusReason);
-           typeInto(name, "Zed", [name] { return name->text().endsWith("Zed"); });
+           typeInto(name, "Zed", [name] { return name->text().contains("Zed"); });
          }
          w->close();
        }},
@@ -388,10 +396,8 @@ std::vector<Road> roads() {
        [](QWidget* w) {
          if (auto* grid = ui::findControl<QTableWidget>(w, "CrvGrid2")) {
            grid->setFocus(Qt::TabFocusReason);
-           typeInto(grid, "40", [] {
-             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-             return editor && editor->text() == "40";
-           });
+           // The grid takes the keys into its cell itself, with no editor.
+           typeInto(grid, "40", [grid] { return grid->currentItem() && grid->currentItem()->text() == "40"; });
          }
          w->close();
        }},
@@ -640,6 +646,7 @@ std::string run(const std::set<std::string>& only) {
         QPointer<QWidget> open = inFront(w);
         failure = open ? readWhatOpens(w.name, road.what, open, [&] { road.step(open); })
                        : w.name + " did not open again";
+        if (failure.empty()) failure = keysLost();
       }
       for (const KeyStep& step : keySteps()) {
         if (step.window != w.name || !failure.empty()) continue;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -120,6 +121,25 @@ class AudiogramWindow : public AudiometryFixture {
     }
   }
 };
+
+// The window settles on its audiograms half a second after it opens, unless
+// the person has gone to a page by then: on a busy workstation the half
+// second can end after the first click, and the page the person is typing
+// in would go away with the keyboard.
+TEST_F(AudiogramWindow, APageChosenBeforeTheWindowSettlesStaysInFront) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+  auto* timer = findControl<QTimer>(window(), "Timer1");
+  ASSERT_TRUE(timer->isActive());
+  int speech = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == "Speech Audiometry") speech = i;
+  ASSERT_GE(speech, 0);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(speech).center());
+  EXPECT_FALSE(timer->isActive()) << "the window would still turn to its audiograms";
+  EXPECT_EQ(tabs->currentIndex(), speech);
+}
 
 TEST_F(AudiogramWindow, NewTestFromTheTestMenuIsEnteredOnTheGraphSavedAndReopened) {
   navigator::newAudiometricTest();

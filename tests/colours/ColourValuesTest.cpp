@@ -97,14 +97,14 @@ TEST_F(SettingsFixture, Q9KChoiceReadsWithItsDefaultsAndGivesTheCurvesToCapture)
   getQ9KMultiCrvSelections();
   const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
   EXPECT_TRUE(selections.autoSelect);
-  EXPECT_TRUE(selectedQ9KCurveNumbers(selections).empty());
+  EXPECT_TRUE(selections.markedCurveNumbers().empty());
 
   writeFile(file,
             "[Q9K MultiCurve Selection Settings]\n"
             "AutoSelectCurves=False\nCurve2=True\nReferenceCurve3=1\nReferenceCurve9=true\n");
   getQ9KMultiCrvSelections();
   EXPECT_FALSE(selections.autoSelect);
-  EXPECT_EQ(selectedQ9KCurveNumbers(selections), (std::vector<int>{1, 6, 12}));
+  EXPECT_EQ(selections.markedCurveNumbers(), (std::vector<std::int16_t>{1, 6, 12}));
   EXPECT_EQ(q9kCurveKey(0), "Curve1");
   EXPECT_EQ(q9kCurveKey(6), "ReferenceCurve3");
 

@@ -134,13 +134,13 @@ TEST_F(CurveLabels, Q9KWindowKeepsAutoselectConsistentWithTheCurveBoxes) {
   EXPECT_FALSE(selections.autoSelect);
   EXPECT_EQ(ui::foreColour(autoSelect), grey);
   EXPECT_EQ(ui::foreColour(curve(0)), 0);
-  EXPECT_EQ(selectedQ9KCurveNumbers(selections), std::vector<int>{6});
+  EXPECT_EQ(selections.markedCurveNumbers(), std::vector<std::int16_t>{6});
 
   // Unchecking the last checked curve checks Autoselect again.
   curve(6)->click();
   EXPECT_TRUE(autoSelect->isChecked());
   EXPECT_TRUE(selections.autoSelect);
-  EXPECT_TRUE(selectedQ9KCurveNumbers(selections).empty());
+  EXPECT_TRUE(selections.markedCurveNumbers().empty());
 
   // Autoselect by itself only moves its flag and the colours.
   autoSelect->click();
@@ -153,7 +153,7 @@ TEST_F(CurveLabels, Q9KWindowKeepsAutoselectConsistentWithTheCurveBoxes) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(ui::windows().isLoaded("multicrvQ9KFrm"));
   EXPECT_TRUE(sectionNames(file).empty());
-  EXPECT_EQ(selectedQ9KCurveNumbers(selections), std::vector<int>{1});
+  EXPECT_EQ(selections.markedCurveNumbers(), std::vector<std::int16_t>{1});
 }
 
 TEST_F(CurveLabels, Q9KWindowSavesTheFourteenKeys) {
@@ -199,5 +199,5 @@ TEST_F(CurveLabels, Q9KWindowSavesTheFourteenKeys) {
   ui::openQ9KTools();
   window = ui::windows().find("multicrvQ9KFrm");
   EXPECT_FALSE(findControl<QCheckBox>(window, "autoSelCrv")->isChecked());
-  EXPECT_EQ(selectedQ9KCurveNumbers(shellTables().q9kMultiCurveSelections), std::vector<int>{2});
+  EXPECT_EQ(shellTables().q9kMultiCurveSelections.markedCurveNumbers(), std::vector<std::int16_t>{2});
 }

@@ -320,8 +320,8 @@ TEST_F(ProgressAndCapture, AnAudiometerOnTheAnalyzerPortOpensNoWindow) {
   EXPECT_FALSE(opened);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text,
-            "The instrument connected to the analyzer port is an audiometer. Please check your Yarvix Communications "
-            "Setup. Set your analyzer to a proper serial communication port. ");
+            "The instrument connected to the analyzer port (COM Port 1) is an audiometer, a Yarvix AU47. Please check "
+            "your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ");
 }
 
 TEST_F(ProgressAndCapture, RefusedOrShortBlocksLeaveTheCapturedTestAlone) {

@@ -126,11 +126,12 @@ TEST_F(SendCurvesTest, RefusalsSayWhy) {
   };
   const Case cases[] = {
       {nullptr, 1, true, "Could not initialize, serial port control closed"},
-      {"AU47", 1, true, ". Can not send the curves to audiometer. "},
+      {"AU47", 1, true, ") is an audiometer, a Yarvix AU47. Please check your Yarvix Communications Setup."},
       {"KL82", 1, false, "No curves has been selected to send to analyzer"},
       {"Q2K", 0, true, "Please use 'RESET' button to run the Yarvix instrument, before sending the curves."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     simulators.clear();
     closeInstrumentPort(0);
     pointComAt(1, (home / "missing/ttyCOM1").string());

@@ -6,6 +6,7 @@
 #include "db/NoahHandOver.h"
 #include "shell/IniSettings.h"
 #include "shell/NoahHostPresence.h"
+#include "shell/ScriptedMessageBoxes.h"
 
 namespace orvalis::testing {
 namespace {
@@ -76,6 +77,75 @@ TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
   EXPECT_TRUE(messages.empty()) << messageTexts();
   // The hand-over is only read, never changed.
   EXPECT_EQ(ReadIniValue(shellState().settingsFilePath, "NOAH Condition", "NOAHActive"), "True");
+}
+
+// The client NOAH chose: the module's own (named in the hand-over) where it
+// is still one of the NOAH client's, else the one of the NOAH client's
+// name and number not born on another day; of several, the person says
+// which, each shown with its birth date; never one born on another day
+// unasked, and a client respelled here without the marks of its letters is
+// found by its number and birth date.
+TEST_F(NoahHandOverTest, OpensTheClientNoahChoseAndAsksWhichWhereTwoFit) {
+  auto db = current();
+  const auto client = [&](const char* first, const char* last, const char* number, const char* born) {
+    return db->insert("Client",
+                      {{"CliName", first}, {"CliLastName", last}, {"CliNo", number}, {"CliBirthDate", born}});
+  };
+  const std::int64_t elder = client("John", "Smith", "7", "1940-03-03");
+  const std::int64_t younger = client("John", "Smith", "7", "1950-01-02");
+  const std::int64_t youngersTest = db->insert("Test", {{"CliCode", younger}, {"TstTypeNo", 1}});
+  const std::int64_t jurgen = client("Jurgen", "Gross", "3", "1955-05-05");
+  client("Bo", "Day", "4", "1960-06-06");
+  struct Case {
+    const char* what;
+    const char* first;
+    const char* last;
+    const char* number;
+    const char* born;
+    std::int64_t named;             // the module's client, -1 for none
+    std::vector<BoxAnswer> answers;  // to the question which client it is
+    std::int64_t opened;             // -1: none
+  };
+  const std::string y = std::to_string(younger);
+  const Case cases[] = {
+      {"the younger, not named", "John", "Smith", "7", "1950-01-02", -1, {}, younger},
+      {"the younger, named", "John", "Smith", "7", "1950-01-02", younger, {}, younger},
+      {"the elder named, born on another day", "John", "Smith", "7", "1950-01-02", elder, {}, younger},
+      {"no birth date handed: the second of two", "John", "Smith", "7", "", -1, {BoxAnswer::No, BoxAnswer::Yes},
+       younger},
+      {"no birth date handed: the first of two", "John", "Smith", "7", "", -1, {BoxAnswer::Yes}, elder},
+      {"no birth date handed: neither", "John", "Smith", "7", "", -1, {BoxAnswer::No, BoxAnswer::No}, -1},
+      {"no birth date handed: cancelled", "John", "Smith", "7", "", -1, {BoxAnswer::Cancel}, -1},
+      {"the module's choice among two", "John", "Smith", "7", "", elder, {}, elder},
+      {"born on neither day", "John", "Smith", "7", "1930-01-01", -1, {}, -1},
+      {"respelled here", "Jürgen", "Groß", "3", "1955-05-05", -1, {}, jurgen},
+      {"respelled, born on another day", "Jürgen", "Groß", "3", "1955-05-06", -1, {}, -1},
+      {"another name holding the number", "Ann", "Lee", "4", "1960-06-06", -1, {}, -1},
+      {"a birth date that is none", "John", "Smith", "7", "1950-02-30", -1, {BoxAnswer::Yes}, elder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string ini = shellState().settingsFilePath;
+    handOver("True", c.first, "", c.last, c.number, "True", std::to_string(youngersTest));
+    WriteIniValue(ini, "Current NOAH Client", "BirthDate", c.born);
+    WriteIniValue(ini, "Current NOAH Client", "CliCode", std::to_string(c.named));
+    ScriptedMessageBoxes boxes;
+    for (BoxAnswer answer : c.answers) boxes.thenAnswer(answer);
+    std::int32_t opened = 0, test = -1;
+    EXPECT_EQ(db::GetNOAHCondtition(opened, test), c.opened > 0 ? 1 : 0);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(test, c.opened == younger ? youngersTest : -1);
+    ASSERT_EQ(boxes.count(), c.answers.size()) << (boxes.count() ? boxes.last().text : "");
+    if (!c.answers.empty()) {
+      const std::string& asked = boxes.asked().front().text;
+      EXPECT_NE(asked.find("NOAH hands over the client John Smith (number 7, no birth date), who may be any of 2 "
+                           "clients of this office:\n- John Smith, number 7, born 1940/03/03\n- John Smith, number 7, "
+                           "born 1950/01/02"),
+                std::string::npos)
+          << asked;
+      EXPECT_NE(asked.find("Is it John Smith, number 7, born 1940/03/03 (1 of 2)?"), std::string::npos) << asked;
+    }
+  }
 }
 
 TEST_F(NoahHandOverTest, AHandOverLeftByAHostThatEndedHandsNobodyOver) {

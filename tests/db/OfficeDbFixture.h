@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/MessageBox.h"
+#include "support/TableNames.h"
 
 #include <map>
 #include <string>
@@ -60,7 +61,7 @@ inline std::string schemaAndCounts(jet::Connection& c) {
   std::string out;
   for (const auto& row : c.query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))
     out += row.at(0).asText() + " " + row.at(1).asText() + " " + row.at(2).asText() + "\n";
-  for (const auto& table : c.tableNames()) {
+  for (const auto& table : orvalis::testing::tableNames(c)) {
     out += table + ":\n";
     for (const auto& row : c.query("SELECT * FROM " + jet::quoteName(table) + " ORDER BY rowid")) {
       for (std::size_t i = 0; i < row.size(); ++i) out += row.at(i).asText() + "|";

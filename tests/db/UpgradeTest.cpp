@@ -8,6 +8,8 @@
 #include "OfficeDbFixture.h"
 #include "db/SchemaDefinition.h"
 #include "db/UpgradeSteps.h"
+#include "jet/SqlScript.h"
+#include "support/TableNames.h"
 
 namespace orvalis::testing {
 namespace {
@@ -66,7 +68,8 @@ class UpgradeTest : public OfficeDbFixture {
 
 TEST_F(UpgradeTest, ANewDatabaseHasEveryTableColumnAndCodeRow) {
   auto db = current();
-  for (const auto& table : db::baseTableNames()) EXPECT_TRUE(db->tableExists(table)) << table;
+  for (const auto& statement : jet::splitSqlScript(db::baseSchemaSql()))
+    if (statement.kind == "TABLE") EXPECT_TRUE(db->tableExists(statement.table)) << statement.table;
   const std::vector<std::pair<std::string, std::size_t>> upgradeTables = {
       {"PolarTest", 16},  {"PolarTestCurves", 20}, {"PolarTestCurveData", 4}, {"PolarTestDifferenceData", 4},
       {"Services", 8},    {"Payments", 8},         {"ServiceTypes", 3},       {"AudioImpedance", 22},
@@ -270,11 +273,15 @@ TEST_F(UpgradeTest, NamesStoredWithBlanksAtTheirEndsLoseThem) {
   db->insert("Client", {{"CliName", " Ann"}, {"CliLastName", "Lee \t"}});
   db->insert("Manufacturer", {{"ManName", "Hörwerk Süd\xC2\xA0"}});
   db->insert("HearingAid", {{"AidModel", "  Pro  3 "}});
+  db->insert("Personel", {{"PerName", "Ayşe"}, {"PerLastName", "IŞIK "}});
+  db->insert("Instrument", {{"InsModel", " Q3K"}, {"InsSerialNo", "7"}});
   auto result = db::upgradeDatabaseAt(shellState().currentDatabasePath);
   EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
   EXPECT_EQ(db->scalar("SELECT CliName || '|' || CliLastName FROM Client").asText(), "Ann|Lee");
   EXPECT_EQ(db->scalar("SELECT ManName FROM Manufacturer").asText(), "Hörwerk Süd");
   EXPECT_EQ(db->scalar("SELECT AidModel FROM HearingAid").asText(), "Pro  3");
+  EXPECT_EQ(db->scalar("SELECT PerName || '|' || PerLastName FROM Personel").asText(), "Ayşe|IŞIK");
+  EXPECT_EQ(db->scalar("SELECT InsModel FROM Instrument").asText(), "Q3K");
 }
 
 TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
@@ -397,7 +404,7 @@ TEST_F(UpgradeTest, AFullDiskLeavesNoStepHalfDoneAndTheNextUpgradeFinishes) {
   EXPECT_NE(messageTexts().find("Not enough space on disk"), std::string::npos) << messageTexts();
   EXPECT_FALSE(db->inTransaction());
   // Each date column is either converted whole or still holds its texts.
-  for (const auto& table : db->tableNames()) EXPECT_EQ(db->tableInfo(table).find("tempDateField"), nullptr) << table;
+  for (const auto& table : orvalis::testing::tableNames(*db)) EXPECT_EQ(db->tableInfo(table).find("tempDateField"), nullptr) << table;
   const jet::TableInfo client = db->tableInfo("Client");
   auto birth = client.find("CliBirthDate");
   EXPECT_EQ(value(*db, "SELECT CliBirthDate FROM Client WHERE CliCode = 1").asText(),
@@ -439,7 +446,7 @@ TEST_F(UpgradeTest, FilesThatAreNoOfficeDatabaseAreNotChanged) {
   auto result = db::upgradeDatabaseAt(other);
   EXPECT_TRUE(result.opened);
   EXPECT_FALSE(result.officeDatabase);
-  EXPECT_EQ(Connection::openFile(other, jet::OpenMode::ReadOnly)->tableNames(), std::vector<std::string>{"Orders"});
+  EXPECT_EQ(orvalis::testing::tableNames(*Connection::openFile(other, jet::OpenMode::ReadOnly)), std::vector<std::string>{"Orders"});
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].text.find("not an Orvalis office database"), std::string::npos);
 

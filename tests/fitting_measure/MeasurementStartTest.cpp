@@ -13,6 +13,12 @@ using measure::fittingMeasurement;
 
 class MeasurementStartTest : public testing::MeasureFixture {};
 
+// What every road that needs an analyzer says of the AU47 these tests put
+// on the analyzer port.
+const std::string kAudiometerOnTheAnalyzerPort =
+    "The instrument connected to the analyzer port (COM Port 1) is an audiometer, a Yarvix AU47. Please check your "
+    "Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ";
+
 struct DslRefusal {
   const char* name;
   bool realEar, gain;
@@ -50,7 +56,7 @@ TEST_F(MeasurementStartTest, DslStartRefusesWhatCannotBeMeasuredAndSendsNothing)
     } else {
       // Accepted: identified, then refused only as an audiometer.
       ASSERT_EQ(boxes.count(), 1u);
-      EXPECT_EQ(boxes.last().text, "The DSL measurement can not be run on this Yarvix AU47 Audiometer.");
+      EXPECT_EQ(boxes.last().text, kAudiometerOnTheAnalyzerPort);
     }
     EXPECT_EQ(fittingWindowModel().measDSLButton, "START");
     EXPECT_EQ(fittingMeasurement().panels.measDSLButtonColour, measure::rgb(40, 84, 166));
@@ -81,7 +87,10 @@ TEST_F(MeasurementStartTest, AnAudiometerOrNoAnalyzerGetsItsBoxAfterTheIdentific
   nalChoice(1, true, 3, 65, 6);
   measure::measNALButton_Click();
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "The NAL Test can not be run on this Yarvix AU47 Audiometer.");
+  // The audiometer is named as it is, an AU49.
+  EXPECT_EQ(boxes.last().text,
+            "The instrument connected to the analyzer port (COM Port 1) is an audiometer, a Yarvix AU49. Please check "
+            "your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ");
   EXPECT_TRUE(sequenceLog(au49).empty());
   // The fourth real-ear row is the unaided curve.
   EXPECT_EQ(fittingMeasurement().nal.curveGroup, 5);

@@ -84,6 +84,5 @@ ORVALIS_FUZZ_TARGET(settings_file) {
   if (profile::writeValue(file, "Fuzz Section", "Fuzz Key", "kept") &&
       profile::readRawValue(file, "Fuzz Section", "Fuzz Key") != std::optional<std::string>("kept"))
     __builtin_trap();
-  (void)profile::deleteKey(file, "Fuzz Section", "Fuzz Key");
   scratch.forgetBoxes();
 }

@@ -8,10 +8,16 @@
 // payments, nothing twice, and every question the person was asked shows
 // both sides, and is asked once: a corrected export imported again and
 // again asks nothing more. The person reads both sides of each question and
-// answers that the two are one, unless they hold two different numbers.
-// The NOAH hand-over then finds each NOAH client as the last export names
-// it. Each question and closing box is kept as a picture, as the program
-// draws it.
+// answers that the two are one, unless the question says the client here
+// holds what an earlier import copied from the other (then they are one),
+// their first names or birth years differ, or they hold two different
+// numbers without one birth date; offered one answer for several pairs,
+// they take it, and they keep a client the source deleted where it holds
+// records from elsewhere. Some stories start from clients the office typed
+// in itself. The NOAH hand-over then opens, for each NOAH client as the
+// last export names it, the office client the import stored or linked, as
+// the module writes the hand-over. Each question and closing box is kept
+// as a picture, as the program draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,12 +31,15 @@
 #include "support/QtTestApp.h"
 #include "import/merge/ExistingRecords.h"
 #include "db/NoahHandOver.h"
+#include "logic/ModuleLists.h"
+#include "logic/ModuleModel.h"
 #include "mapping/ClientStore.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/MemoryNoah.h"
 #include "noah/NoahXmlState.h"
 #include "noah/XmlClientList.h"
 #include "noah/XmlImportRun.h"
+#include "shell/NoahHandOverSettings.h"
 #include "support/OfficeFolderSetUp.h"
 
 namespace orvalis::testing::client_stories {
@@ -49,6 +58,7 @@ struct Person {
   const char* address;
   std::vector<const char*> tests;    // the days of its audiograms
   std::vector<const char*> serials;  // its aids' serial numbers, "" for none
+  bool deleted = false;              // held as deleted by the merged office
 };
 
 // A client the office holds at the end of a story.
@@ -59,6 +69,9 @@ struct Held {
   const char* oldCode;
   std::vector<const char*> tests;
   std::vector<const char*> serials;
+  const char* born = "";  // told where a NOAH number is held by namesakes
+  bool deleted = false;
+  std::vector<int> alsoNoah = {};  // NOAH clients of another number linked to it
 };
 
 enum Import { kXml, kMerge, kOlder, kModule };
@@ -71,12 +84,32 @@ struct Story {
   std::array<std::size_t, 4> questions;       // asked of each import in all
   std::vector<const char*> sides;             // what each question shows of the two sides
   std::vector<Held> held;
+  std::array<long long, 4> links = {};  // confirmed links each import keeps (db/ClientLinks.h)
+  std::vector<Import> imports = {};  // the imports it applies to; every one when empty
+  std::vector<Person> office = {};   // clients the office typed in itself before the first import
+  std::vector<std::pair<Import, const char*>> said = {};  // what a box of that import says
 };
 
 const std::vector<Person> kCorrectedBirthDate = {
     {"John", "Smith", "7", 7, "C7", "1950-01-02", "1 A St", {"2020-01-12", "2021-01-12"}, {"DUP-1", "DUP-2"}}};
 const std::vector<Person> kChangedName = {
     {"Gro", "Lind", "12", 12, "C12", "1960-06-06", "", {"2018-05-05", "2019-05-05"}, {"G-1"}}};
+
+const std::vector<Person> kNumberGiven = {
+    {"Anna", "Berg", "70", 70, "C70", "1960-03-03", "5 E St", {"2020-02-02", "2021-02-02"}, {"AB-1"}}};
+const std::vector<Person> kSwapped = {
+    {"Anna", "Berg", "8", 8, "C8", "1960-03-03", "5 E St", {"2020-02-02", "2021-02-02"}, {"AB-1"}},
+    {"Eva", "Lund", "7", 7, "C7", "1970-04-04", "6 F St", {"2020-03-03", "2021-03-03"}, {"EL-1"}}};
+const std::vector<Person> kSixWeakPairs = {
+    {"Ada", "Ek", "", 11, "", "", "", {"2019-01-01"}, {}}, {"Cy", "Ek", "", 12, "", "", "", {"2019-02-01"}, {}},
+    {"Di", "Ek", "", 13, "", "", "", {"2019-03-01"}, {}},  {"Ed", "Ek", "", 14, "", "", "", {"2019-04-01"}, {}},
+    {"Fa", "Ek", "", 15, "", "", "", {"2019-05-01"}, {}},
+    {"Olle", "Ek", "8", 8, "C8", "1999-09-09", "", {"2019-09-09"}, {"OE-1"}}};
+const std::vector<Person> kSmith1950 = {
+    {"John", "Smith", "7", 7, "C7", "1950-01-02", "", {"2023-06-06"}, {}}};
+const std::vector<Person> kDeletedAtSource = {
+    {"Anna", "Berg", "7", 7, "C7", "1960-03-03", "", {"2020-02-02"}, {"AB-1"}, true},
+    {"Per", "Holm", "9", 9, "C9", "1950-05-05", "", {"2020-04-04"}, {"PH-1"}, true}};
 
 const Story kStories[] = {
     // The corrected export, imported three times: the person confirms the
@@ -86,13 +119,15 @@ const Story kStories[] = {
       kCorrectedBirthDate, kCorrectedBirthDate, kCorrectedBirthDate},
      {1, 1, 0, 1},  // the older program keeps no birth date: its code alone
      {"number 7, born 1950/01/01", "number 7, born 1950/01/02"},
-     {{"John Smith", "7", 7, "C7", {"2020-01-12", "2021-01-12"}, {"DUP-1", "DUP-2"}}}},
+     {{"John Smith", "7", 7, "C7", {"2020-01-12", "2021-01-12"}, {"DUP-1", "DUP-2"}}},
+     {1, 1, 0, 1}},
     {"a changed name with the same number",
      {{{"Gro", "Berg", "12", 12, "C12", "1960-06-06", "", {"2018-05-05"}, {"G-1"}}},
       kChangedName, kChangedName, kChangedName},
      {1, 1, 1, 1},
      {"in this office, as Gro Berg:\n      number ", ", as Gro Lind:\n      number "},
-     {{"Gro Berg", "12", 12, "C12", {"2018-05-05", "2019-05-05"}, {"G-1"}}}},
+     {{"Gro Berg", "12", 12, "C12", {"2018-05-05", "2019-05-05"}, {"G-1"}}},
+     {1, 1, 1, 1}},
     {"namesakes with and without numbers",
      {{{"John", "Smith", "7", 7, "C7", "1950-01-01", "1 Oak Ave", {"2020-01-12"}, {"S-7"}},
        {"John", "Smith", "8", 8, "C8", "1988-02-02", "1 Oak Ave", {"2020-01-13"}, {"S-8"}},
@@ -109,7 +144,8 @@ const Story kStories[] = {
      {{"John Smith", "7", 7, "C7", {"2020-01-12", "2022-01-12"}, {"S-7"}},
       {"John Smith", "8", 8, "C8", {"2020-01-13", "2022-01-13"}, {"S-8"}},
       {"Ann Lee", "", 3, "C3", {"2019-03-03", "2022-03-03"}, {"S-3"}},
-      {"Ann Lee", "", 4, "C4", {"2019-04-04", "2022-04-04"}, {"S-4"}}}},
+      {"Ann Lee", "", 4, "C4", {"2019-04-04", "2022-04-04"}, {"S-4"}}},
+     {0, 0, 0, 0}},
     {"a repeat of the same source",
      {{{"Per", "Holm", "30", 30, "C30", "", "", {"2016-08-08"}, {"SN-1"}},
        {"Eva", "Dahl", "", 31, "C31", "1975-03-03", "2 B St", {"2017-02-02"}, {""}}},
@@ -118,7 +154,8 @@ const Story kStories[] = {
      {0, 0, 0, 0},
      {},
      {{"Per Holm", "30", 30, "C30", {"2016-08-08"}, {"SN-1"}},
-      {"Eva Dahl", "", 31, "C31", {"2017-02-02"}, {""}}}},
+      {"Eva Dahl", "", 31, "C31", {"2017-02-02"}, {""}}},
+     {0, 0, 0, 0}},
     {"a client without a number",
      {{{"Ada", "Ek", "40", 40, "C40", "1970-01-01", "", {"2015-01-01"}, {"E-1"}},
        {"Bo", "Ek", "", 0, "", "1971-01-01", "", {}, {}},
@@ -127,7 +164,84 @@ const Story kStories[] = {
      {},
      {{"Ada Ek", "40", 40, "C40", {"2015-01-01"}, {"E-1"}},
       {"Bo Ek", "", 0, "", {}, {}},
-      {"Cy Ek", "42", 42, "C42", {"2015-03-03"}, {"E-3"}}}},
+      {"Cy Ek", "42", 42, "C42", {"2015-03-03"}, {"E-3"}}},
+     {0, 0, 0, 0}},
+    // Her records say who she is: the client a number is given to since the
+    // last import is the one that holds what it copied from her.
+    {"a number given at the source",
+     {{{"Anna", "Berg", "", 0, "", "1960-03-03", "5 E St", {"2020-02-02"}, {"AB-1"}}}, kNumberGiven, kNumberGiven},
+     {0, 1, 1, 0},  // the module takes her by her birth date; the XML import cannot read her without a number
+     {"shares the records an earlier import copied, under another client number, with", "no number", "70, "},
+     {{"Anna Berg", "70", 70, "C70", {"2020-02-02", "2021-02-02"}, {"AB-1"}, "1960-03-03"}},
+     {0, 1, 1, 0}},
+    {"a number corrected at the source",
+     {{{"Anna", "Berg", "7", 7, "C7", "1960-03-03", "5 E St", {"2020-02-02"}, {"AB-1"}}}, kNumberGiven, kNumberGiven},
+     {1, 1, 1, 1},
+     {"7, ", "70, "},
+     {{"Anna Berg", "7", 7, "C7", {"2020-02-02", "2021-02-02"}, {"AB-1"}, "1960-03-03", false, {70}}},
+     {1, 1, 1, 1}},
+    {"two clients who swap numbers",
+     {{{"Anna", "Berg", "7", 7, "C7", "1960-03-03", "5 E St", {"2020-02-02"}, {"AB-1"}},
+       {"Eva", "Lund", "8", 8, "C8", "1970-04-04", "6 F St", {"2020-03-03"}, {"EL-1"}}},
+      kSwapped, kSwapped},
+     // The module holds no audiograms of them: each is first asked about
+     // the client holding the number, another person.
+     {2, 2, 2, 4},
+     {},
+     {{"Anna Berg", "7", 7, "C7", {"2020-02-02", "2021-02-02"}, {"AB-1"}, "1960-03-03", false, {8}},
+      {"Eva Lund", "8", 8, "C8", {"2020-03-03", "2021-03-03"}, {"EL-1"}, "1970-04-04", false, {7}}},
+     {2, 2, 2, 2}},
+    // One answer covers the four pairs the box lists in full; the fifth,
+    // and Olle, whose name and birth date differ from Bo's, are asked on
+    // their own.
+    {"more weak pairs than the box lists",
+     {kSixWeakPairs, kSixWeakPairs},
+     {6, 2, 0, 6},
+     {},
+     {{"Ada Ek", "", 11, "", {"2010-01-01", "2019-01-01"}, {}},
+      {"Cy Ek", "", 12, "", {"2010-01-02", "2019-02-01"}, {}},
+      {"Di Ek", "", 13, "", {"2010-01-03", "2019-03-01"}, {}},
+      {"Ed Ek", "", 14, "", {"2010-01-04", "2019-04-01"}, {}},
+      {"Fa Ek", "", 15, "", {"2010-01-05", "2019-05-01"}, {}},
+      {"Bo Ek", "8", 8, "C8", {"2011-01-01"}, {}, "1980-01-01"},
+      {"Olle Ek", "8", 8, "C8", {"2019-09-09"}, {"OE-1"}, "1999-09-09"}},
+     {5, 0, 0, 5},  // the NOAH namesakes are linked by their numbers
+     {kXml, kMerge, kModule},  // the older program keys audiograms by client code: code-less clients share them
+     {{"Ada", "Ek", "", 0, "", "", "", {"2010-01-01"}, {}}, {"Cy", "Ek", "", 0, "", "", "", {"2010-01-02"}, {}},
+      {"Di", "Ek", "", 0, "", "", "", {"2010-01-03"}, {}}, {"Ed", "Ek", "", 0, "", "", "", {"2010-01-04"}, {}},
+      {"Fa", "Ek", "", 0, "", "", "", {"2010-01-05"}, {}},
+      {"Bo", "Ek", "8", 8, "C8", "1980-01-01", "", {"2011-01-01"}, {}}},
+     {{kMerge, "\n\nand 2 more pairs."},
+      {kMerge, "Are all 4 pairs listed (of 6) the same persons?"},
+      {kMerge, "completed!"}}},
+    // The office's own John Smith no. 7 and NOAH's, born ten years later:
+    // two men, and the hand-over of NOAH's opens NOAH's.
+    {"a namesake holding the number at the hand-over",
+     {kSmith1950, kSmith1950},
+     {1, 1, 0, 1},
+     {"number 7, born 1940/03/03", "number 7, born 1950/01/02"},
+     {{"John Smith", "7", 7, "C7", {"2019-05-05"}, {}, "1940-03-03"},
+      {"John Smith", "7", 7, "C7", {"2023-06-06"}, {}, "1950-01-02"}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kModule},  // the older program keeps no birth date to tell them apart
+     {{"John", "Smith", "7", 7, "C7", "1940-03-03", "", {"2019-05-05"}, {}}}},
+    // A client the source deleted is named where it is marked deleted here,
+    // and one holding records from elsewhere is kept on the person's word.
+    {"a client deleted at the source",
+     {{{"Anna", "Berg", "7", 7, "C7", "1960-03-03", "", {"2020-02-02"}, {"AB-1"}},
+       {"Per", "Holm", "9", 9, "C9", "1950-05-05", "", {"2020-04-04"}, {"PH-1"}}},
+      kDeletedAtSource, kDeletedAtSource},
+     {0, 0, 0, 0},
+     {},
+     {{"Anna Berg", "7", 7, "C7", {"2020-02-02"}, {"AB-1"}, "1960-03-03", true},
+      {"Per Holm", "9", 9, "C9", {"2018-08-08", "2020-04-04"}, {"PH-1"}, "1950-05-05"}},
+     {0, 0, 0, 0},
+     {kMerge},  // the other sources hold no deleted clients
+     {{"Per", "Holm", "9", 9, "C9", "1950-05-05", "", {"2018-08-08"}, {}}},
+     {{kMerge, "This client of the current database is now marked deleted, as the imported database holds it:\n- "
+               "Anna Berg (Client Code: 2)"},
+      {kMerge, "The imported database holds the client Per Holm as deleted. The client of this office it is (Client "
+               "Code: 1) holds 1 test, 1 service charge and 1 payment that did not come from the imported database."}}},
 };
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -144,35 +258,64 @@ std::string json(const std::vector<Person>& people) {
     text += "{\"first\":" + quoted(p.first) + ",\"last\":" + quoted(p.last) + ",\"number\":" + quoted(p.number) +
             ",\"xmlNo\":" + (p.xmlNo ? std::to_string(p.xmlNo) : "null") + ",\"oldCode\":" + quoted(p.oldCode) +
             ",\"born\":" + quoted(p.born) + ",\"address\":" + quoted(p.address) + ",\"phone\":\"\",\"tests\":[" +
-            tests + "],\"aids\":[" + aids + "]}";
+            tests + "],\"aids\":[" + aids + "],\"deleted\":" + (p.deleted ? "true" : "false") + "}";
   }
   return text + "]";
 }
 
-// The person at the boxes: a question about two clients is answered that
-// they are one person unless its two sides hold two different numbers.
+// One side of a question about two clients: "   in this office, as Gro
+// Berg:\n      number 12, born 1960/06/06\n ...".
+struct Side {
+  std::string name;  // only where the two sides' names differ
+  std::string number, born;
+};
+
+Side sideOf(const std::string& text, std::size_t label) {
+  Side side;
+  const std::size_t colon = text.find(":\n      ", label);
+  if (label == std::string::npos || colon == std::string::npos) return side;
+  const std::size_t as = text.find(", as ", label);
+  if (as != std::string::npos && as < colon) side.name = text.substr(as + 5, colon - as - 5);
+  const std::size_t line = colon + 8, end = text.find('\n', line);
+  const std::string particulars = text.substr(line, end == std::string::npos ? std::string::npos : end - line);
+  if (particulars.rfind("number ", 0) == 0) side.number = particulars.substr(7, particulars.find(',') - 7);
+  if (const std::size_t born = particulars.find("born "); born != std::string::npos)
+    side.born = particulars.substr(born + 5, 10);
+  return side;
+}
+
+// The person at the boxes, who reads both sides of a question about two
+// clients: they are one where the client here holds what an earlier import
+// copied from the other; two where their first names or the years they
+// were born differ; where both hold numbers, which differ, one only when
+// both were born on one day; else one. Offered one answer for the pairs a
+// box lists, they give it for all. A client the source deleted that holds
+// records from elsewhere they keep.
 class PersonReadingBothSides : public ScriptedMessageBoxes {
  public:
   BoxAnswer respond(const MessageBoxRequest& request) override {
     const BoxAnswer scripted = ScriptedMessageBoxes::respond(request);
     const std::string& text = request.text;
+    if (text.find("Do you want to answer for each pair in turn?") != std::string::npos &&
+        text.find("No: you answer once") != std::string::npos)
+      return BoxAnswer::No;
+    if (text.find("Do you want to mark the client deleted here too?") != std::string::npos) return BoxAnswer::No;
     const bool newClientQuestion = text.find("Do you want to enter a new client") != std::string::npos;
     if (!newClientQuestion && text.find("Are they the same person?") == std::string::npos) return scripted;
-    const std::string here = numberOnSide(text, "\n   in this office");
-    const std::string there = numberOnSide(text, "\n   in ", text.find("\n   in this office") + 1);
-    const bool same = here.empty() || there.empty() || here == there;
+    const std::size_t hereAt = text.find("\n   in this office");
+    const Side here = sideOf(text, hereAt);
+    const Side there = sideOf(text, text.find("\n   in ", hereAt + 1));
+    const auto firstWord = [](const std::string& name) { return name.substr(0, name.find(' ')); };
+    bool same = true;
+    if (text.find("an earlier import copied") != std::string::npos)
+      same = true;
+    else if (!here.name.empty() && !there.name.empty() && firstWord(here.name) != firstWord(there.name))
+      same = false;
+    else if (!here.born.empty() && !there.born.empty() && here.born.substr(0, 4) != there.born.substr(0, 4))
+      same = false;
+    else if (!here.number.empty() && !there.number.empty() && here.number != there.number)
+      same = !here.born.empty() && here.born == there.born;
     return (same != newClientQuestion) ? BoxAnswer::Yes : BoxAnswer::No;
-  }
-
- private:
-  // "7" of a side "   in ...:\n      number 7, born ..."; "" for "no number".
-  static std::string numberOnSide(const std::string& text, const std::string& label, std::size_t from = 0) {
-    const std::size_t side = text.find(label, from);
-    if (side == std::string::npos) return {};
-    const std::size_t line = text.find(":\n      ", side);
-    if (line == std::string::npos || text.compare(line + 8, 7, "number ") != 0) return {};
-    const std::size_t begin = line + 15;
-    return text.substr(begin, text.find(',', begin) - begin);
   }
 };
 
@@ -201,42 +344,95 @@ class ClientStoriesTest : public EveryImportFixture {
         import::ImportOrvadosDatabase((sources / "old").string() + "/");
         break;
       case kModule:
-        for (const Person& p : people) {
-          noah::ClientData data;
-          data.firstName = p.first;
-          data.lastName = p.last;
-          data.number = p.xmlNo ? std::to_string(p.xmlNo) : "";
-          if (*p.born) {
-            const int year = std::stoi(std::string(p.born).substr(0, 4));
-            const int month = std::stoi(std::string(p.born).substr(5, 2));
-            const int day = std::stoi(std::string(p.born).substr(8, 2));
-            data.birthDate = noah::NoahDate{year, month, day, 0, 0, 0};
-          }
-          data.address1 = p.address;
-          EXPECT_GT(noahmodule::ImportClientToOrvalis(std::make_shared<noah::MemoryClient>(data),
-                                                      noahmodule::kAskBeforeDuplicate,
+        for (const Person& p : people)
+          EXPECT_GT(noahmodule::ImportClientToOrvalis(noahClientOf(p), noahmodule::kAskBeforeDuplicate,
                                                       noahmodule::OfficeVariant::module(
                                                           shellState().currentDatabasePath)),
                     0);
-        }
         break;
     }
   }
 
-  // The office client `code`: "name|number".
+  // The NOAH client a person is.
+  static std::shared_ptr<noah::MemoryClient> noahClientOf(const Person& p) {
+    noah::ClientData data;
+    data.firstName = p.first;
+    data.lastName = p.last;
+    data.number = p.xmlNo ? std::to_string(p.xmlNo) : "";
+    if (*p.born) {
+      const int year = std::stoi(std::string(p.born).substr(0, 4));
+      const int month = std::stoi(std::string(p.born).substr(5, 2));
+      const int day = std::stoi(std::string(p.born).substr(8, 2));
+      data.birthDate = noah::NoahDate{year, month, day, 0, 0, 0};
+    }
+    data.address1 = p.address;
+    return std::make_shared<noah::MemoryClient>(data);
+  }
+
+  // The office's number for a person, as each import keys its clients.
+  static std::string numberFor(Import import, const char* number, int xmlNo, const char* oldCode) {
+    return import == kMerge ? number : import == kOlder ? oldCode : xmlNo ? std::to_string(xmlNo) : "";
+  }
+
+  // A client the office typed in itself, with an audiogram, a charge and a
+  // payment on each of its days, and its aids.
+  static void typeIn(jet::Connection& office, const Person& p, Import import) {
+    const std::string number = numberFor(import, p.number, p.xmlNo, p.oldCode);
+    const std::int64_t client =
+        office.insert("Client", {{"CliName", p.first},
+                                 {"CliLastName", p.last},
+                                 {"CliNo", number.empty() ? jet::Value() : jet::Value(number)},
+                                 {"CliBirthDate", *p.born ? jet::Value(p.born) : jet::Value()},
+                                 {"CliAddress", p.address}});
+    for (const char* day : p.tests) {
+      office.insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", day}, {"TstTime", "09:00:00"}});
+      const std::int64_t charge = office.insert(
+          "Services", {{"CliCode", client}, {"SerDate", day}, {"SerCharge", 990000}, {"SerComments", "typed here"}});
+      office.insert("Payments", {{"CliCode", client}, {"serCode", charge}, {"payDate", day}, {"payAmount", 990000}});
+    }
+    for (const char* serial : p.serials) {
+      const std::int64_t model = office.insert("HearingAid", {{"AidModel", "Own 1"}});
+      office.insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", serial}, {"AidEar", "R"}});
+    }
+  }
+
+  // The office client the program opens at the NOAH hand-over of the
+  // person, with the test of its last audiogram day (`test`, 0: none),
+  // where the module wrote the hand-over after its list found the client
+  // (`withModulesClient`), or, as an earlier module, without naming it.
+  static std::int64_t handedOver(const Person& p, bool withModulesClient, std::int64_t& test) {
+    const std::string ini = shellState().settingsFilePath;
+    SetOrvalisRegistry(ini, {p.first, "", p.last, std::to_string(p.xmlNo), p.born});
+    if (withModulesClient) {
+      noahmodule::ModuleModel module;
+      module.databasePath = shellState().currentDatabasePath;
+      SetOrvalisClientOfHandOver(ini, noahmodule::FindClientInOrvalis(module, *noahClientOf(p)));
+    }
+    if (test > 0) SetAudiogramOrvalisRegistry(ini, static_cast<std::int32_t>(test));
+    else ReSetAudiogramOrvalisRegistry(ini);
+    std::int32_t client = -1, testCode = -1;
+    db::GetNOAHCondtition(client, testCode);
+    test = testCode;
+    return client;
+  }
+
+  // The office client `code`: "name|number|birth date".
   static std::string nameAndNumber(jet::Connection& office, std::int64_t code) {
-    const auto rows = office.query("SELECT CliName || ' ' || CliLastName, IFNULL(CliNo, '') FROM Client WHERE CliCode = ?",
+    const auto rows = office.query("SELECT CliName || ' ' || CliLastName, IFNULL(CliNo, ''), IFNULL(CliBirthDate, '') "
+                                   "FROM Client WHERE CliCode = ?",
                                    {jet::Value(static_cast<long long>(code))});
-    return rows.empty() ? "none" : rows.front().at(0).asText() + "|" + rows.front().at(1).asText();
+    return rows.empty() ? "none"
+                        : rows.front().at(0).asText() + "|" + rows.front().at(1).asText() + "|" +
+                              rows.front().at(2).asText();
   }
 
   // Each office client: "name|number|audiogram days|aid serials" (the
   // module copies clients alone: "name|number").
   static std::multiset<std::string> heldBy(jet::Connection& office, Import import) {
     std::multiset<std::string> held;
-    for (const jet::Row& client : office.query("SELECT CliCode, CliName || ' ' || CliLastName, IFNULL(CliNo, '') "
-                                               "FROM Client ORDER BY CliCode")) {
-      std::string entry = client.at(1).asText() + "|" + client.at(2).asText();
+    for (const jet::Row& client : office.query("SELECT CliCode, CliName || ' ' || CliLastName, IFNULL(CliNo, ''), "
+                                               "CliDel FROM Client ORDER BY CliCode")) {
+      std::string entry = client.at(1).asText() + "|" + client.at(2).asText() + (client.at(3).asBool() ? "|deleted" : "");
       if (import != kModule) {
         entry += "|";
         for (const jet::Row& t : office.query("SELECT TstDate FROM Test WHERE CliCode = ? AND CliAidCode IS NULL "
@@ -261,11 +457,8 @@ class ClientStoriesTest : public EveryImportFixture {
     for (const Held& h : story.held) {
       // A NOAH client without a number cannot be listed in the XML import.
       if (import == kXml && h.xmlNo == 0) continue;
-      const std::string number = import == kMerge   ? h.number
-                                 : import == kOlder ? h.oldCode
-                                 : h.xmlNo          ? std::to_string(h.xmlNo)
-                                                    : "";
-      std::string entry = std::string(h.name) + "|" + number;
+      std::string entry = std::string(h.name) + "|" + numberFor(import, h.number, h.xmlNo, h.oldCode) +
+                          (h.deleted ? "|deleted" : "");
       if (import != kModule) {
         entry += "|";
         for (const char* day : h.tests) entry += std::string(day) + ",";
@@ -293,9 +486,14 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
       ASSERT_EQ(writeSourcesWithPython(sources.back(), json(story.versions[v])), "");
     }
     for (Import import : {kXml, kMerge, kOlder, kModule}) {
+      if (!story.imports.empty() && std::find(story.imports.begin(), story.imports.end(), import) == story.imports.end())
+        continue;
       SCOPED_TRACE(kImportNames[import]);
       auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
-      std::vector<std::string> questions;
+      for (const Person& p : story.office) typeIn(*office, p, import);
+      std::vector<std::string> questions, said;
+      const std::string mergeLog = import::merge::mergeImportLogPath();
+      const std::size_t logBefore = fs::exists(mergeLog) ? readFile(mergeLog).size() : 0;
       for (std::size_t v = 0; v < story.versions.size(); ++v) {
         SCOPED_TRACE("version " + std::to_string(v + 1));
         boxes.clear();
@@ -306,6 +504,7 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
                                                ("story" + std::to_string(s + 1) + "-" + kImportFiles[import] + "-v" +
                                                 std::to_string(v + 1) + "-box" + std::to_string(b + 1) + ".png"));
         for (const std::string& text : boxes.texts()) {
+          said.push_back(text);
           if (text.find("Do you want to enter a new client") != std::string::npos ||
               text.find("Are they the same person?") != std::string::npos)
             questions.push_back(text);
@@ -318,13 +517,17 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
                                               [](const Person& p) { return p.xmlNo == 0; });
           EXPECT_EQ(closing.find("completed successfuly.") != std::string::npos, !passedOver) << closing;
           if (passedOver) {
+            std::string named;
+            for (std::size_t i = 0; i < story.versions[v].size(); ++i)
+              if (const Person& p = story.versions[v][i]; p.xmlNo == 0)
+                named += "\n- client " + std::to_string(i + 1) + " (" + p.first + " " + p.last + ")";
             EXPECT_NE(closing.find("Clients without a client number (ClientNo) that is a whole number were not "
-                                   "imported, nor their hearing aids and audiograms:\n- client 2 (Bo Ek)"),
+                                   "imported, nor their hearing aids and audiograms:" + named),
                       std::string::npos)
                 << closing;
             EXPECT_NE(boxes.texts().front().find("SelectXmlFile_Error: Type mismatch. 13 This client has no client "
                                                  "number (ClientNo) that is a whole number: it cannot be imported, and "
-                                                 "is not listed. The other clients are listed.\n- client 2 (Bo Ek)"),
+                                                 "is not listed. The other clients are listed." + named),
                       std::string::npos)
                 << boxes.texts().front();
           }
@@ -335,21 +538,60 @@ TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
         EXPECT_NE(question.find("   in this office"), std::string::npos) << question;
         for (const char* side : story.sides) EXPECT_NE(question.find(side), std::string::npos) << question;
       }
+      for (const auto& [where, text] : story.said) {
+        if (where != import) continue;
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                                [text = text](const std::string& box) { return box.find(text) != std::string::npos; }))
+            << text;
+      }
       EXPECT_EQ(heldBy(*office, import), expected(story, import));
+      EXPECT_EQ(office->tableExists("ClientLinks") ? office->scalar("SELECT COUNT(*) FROM ClientLinks").asInteger() : 0,
+                story.links[import]);
       // The hand-over of each NOAH client, as the last export names it,
-      // finds the office client that holds its records.
+      // opens the office client that holds its records, or that its copy
+      // linked, with the audiogram the module chose; with the client the
+      // module's list found and without it.
       if (import == kXml || import == kModule)
         for (const Person& p : story.versions.back()) {
           if (p.xmlNo == 0) continue;
-          const auto held = std::find_if(story.held.begin(), story.held.end(),
-                                         [&p](const Held& h) { return h.xmlNo == p.xmlNo; });
+          SCOPED_TRACE(std::string("hand-over of ") + p.first + " " + p.last);
+          const auto held = std::find_if(story.held.begin(), story.held.end(), [&p](const Held& h) {
+            const bool linked = std::find(h.alsoNoah.begin(), h.alsoNoah.end(), p.xmlNo) != h.alsoNoah.end();
+            return (h.xmlNo == p.xmlNo || linked) && (!*h.born || std::string(h.born) == p.born);
+          });
           ASSERT_NE(held, story.held.end());
-          EXPECT_EQ(nameAndNumber(*office, db::officeClientOfNoahClient(*office, p.first, p.last,
-                                                                         std::to_string(p.xmlNo))),
-                    std::string(held->name) + "|" + std::to_string(p.xmlNo))
-              << p.first << " " << p.last;
+          for (bool withModulesClient : {true, false}) {
+            SCOPED_TRACE(withModulesClient ? "the module's client named" : "no client named");
+            const std::size_t asked = boxes.count();
+            std::int64_t chosenTest = 0;
+            if (import == kXml && !p.tests.empty()) {
+              const jet::Value test = office->scalar(
+                  "SELECT t.TstCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE c.CliName || ' ' || "
+                  "c.CliLastName = ? AND t.TstDate = ? AND (? = '' OR c.CliBirthDate = ?)",
+                  {held->name, p.tests.back(), held->born, held->born});
+              ASSERT_FALSE(test.isNull());
+              chosenTest = test.asInteger();
+            }
+            std::int64_t test = chosenTest;
+            const std::string opened = nameAndNumber(*office, handedOver(p, withModulesClient, test));
+            EXPECT_EQ(opened.substr(0, opened.rfind('|')),
+                      std::string(held->name) + "|" + numberFor(import, held->number, held->xmlNo, held->oldCode));
+            if (*held->born) {
+              EXPECT_EQ(opened.substr(opened.rfind('|') + 1), held->born);
+            }
+            if (chosenTest > 0) {
+              EXPECT_EQ(test, chosenTest);
+            }
+            EXPECT_EQ(boxes.count(), asked) << "the hand-over asked: " << boxes.last().text;
+          }
         }
       if (import == kMerge) {
+        // Each client the merge marked deleted is named in its log.
+        const std::string log = readFile(mergeLog).substr(logBefore);
+        for (const Held& h : story.held)
+          EXPECT_EQ(log.find(std::string("Marked deleted - Client: ") + h.name + " (Client Code: ") != std::string::npos,
+                    h.deleted)
+              << h.name;
         // A charge and a payment on each audiogram's day: none twice.
         EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services").asInteger(),
                   office->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NULL").asInteger());

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "MergeFixture.h"
+#include "support/TableNames.h"
 #include "import/merge/ExistingRecords.h"
 #include "jet/ValueKinds.h"
 
@@ -497,7 +498,7 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
   EXPECT_EQ(c[import::merge::kAidTests], 3);
   EXPECT_EQ(c[import::merge::kAudioTests], 1);
   // Nothing of the wrong kind anywhere in the office.
-  for (const auto& table : office->tableNames()) {
+  for (const auto& table : orvalis::testing::tableNames(*office)) {
     const jet::TableInfo info = office->tableInfo(table);
     for (const auto& column : info.columns) {
       const jet::ColumnKind kind = jet::columnKindOf(column);

@@ -8,8 +8,9 @@
 // oldCode (the older program's code), born ("YYYY-MM-DD" or ""), address,
 // phone, tests (the days of the person's audiograms, each at 10:00), aids
 // ([{model, serial, emptySerial}]: a serial "" is none, and emptySerial
-// writes the export's SerialNo all the same, empty). The merged office
-// also holds a charge and a payment on each audiogram's day.
+// writes the export's SerialNo all the same, empty), deleted (optional:
+// the merged office holds the client as deleted). The merged office also
+// holds a charge and a payment on each audiogram's day.
 #pragma once
 
 #include <cstdio>
@@ -37,9 +38,9 @@ for p in people:
         if a['model'] not in models:
             models[a['model']] = db.execute('INSERT INTO HearingAid (AidModel) VALUES (?)', (a['model'],)).lastrowid
 for p in people:
-    client = db.execute('INSERT INTO Client (CliName, CliLastName, CliNo, CliBirthDate, CliAddress, CliPhone1) '
-                        'VALUES (?, ?, ?, ?, ?, ?)', (p['first'], p['last'], p['number'] or None, p['born'] or None,
-                        p['address'] or None, p['phone'] or None)).lastrowid
+    client = db.execute('INSERT INTO Client (CliName, CliLastName, CliNo, CliBirthDate, CliAddress, CliPhone1, CliDel) '
+                        'VALUES (?, ?, ?, ?, ?, ?, ?)', (p['first'], p['last'], p['number'] or None, p['born'] or None,
+                        p['address'] or None, p['phone'] or None, 1 if p.get('deleted') else 0)).lastrowid
     for day in p['tests']:
         db.execute('INSERT INTO Test (CliCode, TstTypeNo, TstDate, TstTime) VALUES (?, 1, ?, ?)', (client, day, '10:00:00'))
         charge = db.execute('INSERT INTO Services (CliCode, SerDate, SerCharge, SerComments) VALUES (?, ?, 1250000, ?)',

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "jet/Connection.h"
+#include "support/TableNames.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/FastCommits.h"
 #include "jet/LibrarySetup.h"
@@ -206,7 +207,7 @@ TEST_F(ConnectionTest, CompactCopyIncludesUncheckpointedRowsAndTakesAnyPath) {
 
 TEST_F(ConnectionTest, ListsTablesAndColumnsAndChangesColumns) {
   auto db = Connection::openFile(path);
-  EXPECT_EQ(db->tableNames(), std::vector<std::string>{"Client"});
+  EXPECT_EQ(orvalis::testing::tableNames(*db), std::vector<std::string>{"Client"});
   EXPECT_TRUE(db->tableExists("CLIENT"));
   TableInfo info = db->tableInfo("client");
   ASSERT_EQ(info.columns.size(), 5u);

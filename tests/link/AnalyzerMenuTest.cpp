@@ -100,7 +100,8 @@ TEST_F(LinkAnalyzerMenu, LabelPerModel) {
       {"Q5K", {cmd(cmdLabelControl, {8}), write, cmd(cmdLabelControl, {2})}, ""},
       {"KL86", {write, cmd(cmdLabelControl, {2})}, ""},
       {"Q9K", {write, cmd(cmdLabelControl, {2})}, ""},
-      {"AU49", {}, "Can not set label for AU49 found on comport: 1"},
+      {"AU49", {}, "The instrument connected to the analyzer port (COM Port 1) is an audiometer, a Yarvix AU49. Please check "
+       "your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);

@@ -92,7 +92,8 @@ TEST_F(InsSetupFrmTest, WhoGetsTheLabelDependsOnTheModelAndTheFirstLine) {
       {"KL86", "Clinic", {2}, true, ""},
       {"Q5K", "Clinic", {8, 2}, true, ""},
       {"KL82", "   ", {2}, true, ""},  // an empty first line: sent without the 8
-      {"AU49", "Clinic", {}, false, "Can not set label for AU49 found on comport: 1"},
+      {"AU49", "Clinic", {}, false, "The instrument connected to the analyzer port (COM Port 1) is an audiometer, a Yarvix AU49. Please check "
+       "your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);

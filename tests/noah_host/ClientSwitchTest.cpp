@@ -166,6 +166,8 @@ TEST_F(HostRoadTest, AnAudiogramIsFiledUnderTheClientItsSessionBelongsTo) {
   ASSERT_GT(boxes.count(), before);
   EXPECT_NE(boxes.last().text.find("The current NOAH client is now Ann Lee"), std::string::npos) << boxes.last().text;
   EXPECT_EQ(in<QLabel>(module, "Panel(1)")->text(), "Client: Ann Lee");
+  // Her audiogram dated anew in NOAH, which the office does not hold yet.
+  ann->memorySessions()->list()[0]->actionList[0]->setCreateDate(noah::NoahDate{2001, 2, 3, 4, 5, 6});
   exportChosen();
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {annCode}).asInteger(), 2);
   window.closeModule();

@@ -38,11 +38,13 @@ class AudiogramReaderTest : public MappingFixture {
   bool read(std::int64_t test, TAudioSession200& record) {
     comment.clear();
     date.reset();
+    notCarried.clear();
     return ReadAudiogramFromOrvalis(shellState().currentDatabasePath, static_cast<std::int32_t>(test), record,
-                                    comment, date);
+                                    comment, date, &notCarried);
   }
   std::string comment;
   std::optional<LocalDateTime> date;
+  ValuesNotCarried notCarried;
 };
 
 TEST_F(AudiogramReaderTest, CurveTypesGiveTheirConditionsAndSlots) {
@@ -95,26 +97,59 @@ TEST_F(AudiogramReaderTest, RejectedRowsLeaveGapsAndOnly24RowsAreRead) {
   EXPECT_EQ(curve[3], (TTonePoint{2000, -490, 0, kNoValue, ps_NoResponse}));
   EXPECT_EQ(curve[4].Intensity1, 420);  // 42.5 to even
   EXPECT_EQ(curve[23].Freq1, 4000);
+  // The rows the record had no place for are named, those past 24 too.
+  std::vector<std::string> named{"L. Air HTL, 1000 Hz: -50 dB", "L. Air HTL, 0 Hz: 40 dB"};
+  named.insert(named.end(), 6, "L. Air HTL, 4000 Hz: 10 dB");
+  EXPECT_EQ(notCarried, named);
   EXPECT_EQ(comment, "Left ear only");
   ASSERT_TRUE(date.has_value());
   EXPECT_EQ(*date, (LocalDateTime{2004, 3, 15, 0, 0, 0, 0}));
 }
 
-TEST_F(AudiogramReaderTest, AMaskedCurveTakesItsMaskLevelsInTenthsOfADecibel) {
+// A masking level goes to the point of its frequency, in tenths of a dB,
+// and leaves that point's response as it is; one without a threshold takes
+// a point free of any value. The rows of the two curves need not pair up:
+// tests stored from NOAH hold rows with levels alone.
+TEST_F(AudiogramReaderTest, MaskLevelsGoToThePointsOfTheirFrequencies) {
   const std::int64_t test = addTest();
-  addCurve(test, 31, {{1000, 30}, {0, 10}, {4000, 45}});
-  addCurve(test, 40, {{1000, 50}, {2000, 55}});
+  addCurve(test, 31, {{500, 30}, {0, 10}, {4000, 45}, {8000, 95}}, {3});
+  addCurve(test, 40, {{8000, 70}, {2000, 55}, {4000, 60}}, {2});
   auto record = clearedRecord();
   ASSERT_TRUE(read(test, *record));
   const TToneTHRAudiogram& a = record->ToneTHRAudiogram[0];
   EXPECT_EQ(a.measCond.SignalOuput2, so_ACL);
   EXPECT_EQ(a.measCond.SignalType2, st_Tone);
-  EXPECT_EQ(a.Curve[0], (TTonePoint{1000, 300, 1000, 500, ps_AlwaysResponse}));
-  // The mask row at a rejected threshold row still gives its masking part.
-  EXPECT_EQ(a.Curve[1], (TTonePoint{kNoValue, kNoValue, 2000, 550, ps_AlwaysResponse}));
-  EXPECT_EQ(a.Curve[2], (TTonePoint{4000, 450, 0, kNoValue, ps_AlwaysResponse}));
+  EXPECT_EQ(a.Curve[0], (TTonePoint{500, 300, 0, kNoValue, ps_AlwaysResponse}));
+  EXPECT_EQ(a.Curve[1], (TTonePoint{2000, kNoValue, 2000, 550, ps_NoStatus}));
+  EXPECT_EQ(a.Curve[2], (TTonePoint{4000, 450, 4000, 600, ps_AlwaysResponse}));
+  EXPECT_EQ(a.Curve[3], (TTonePoint{8000, 950, 8000, 700, ps_NoResponse}));
+  // A masking level has no response of its own to carry.
+  EXPECT_EQ(notCarried, (std::vector<std::string>{"R. Air Masked, 0 Hz: 10 dB",
+                                                  "R. Air Mask Level, 4000 Hz: no-response mark"}));
 }
 
+// Masking levels whose masked curve holds no threshold are a masked
+// audiogram of their own.
+TEST_F(AudiogramReaderTest, MaskLevelsWithoutTheirMaskedCurveAreCarriedAlone) {
+  const std::int64_t test = addTest();
+  addCurve(test, 35, {{1000, 40}});
+  addCurve(test, 42, {{1000, 55}, {2000, 60}});
+  auto record = clearedRecord();
+  ASSERT_TRUE(read(test, *record));
+  EXPECT_EQ(record->ToneTHRAudiogram[0].Curve[0], (TTonePoint{1000, 400, 0, kNoValue, ps_AlwaysResponse}));
+  const TToneTHRAudiogram& masks = record->ToneTHRAudiogram[1];
+  EXPECT_EQ(masks.measCond.SignalOuput1, so_ACL);
+  EXPECT_EQ(masks.measCond.SignalOuput2, so_ACR);
+  EXPECT_EQ(masks.measCond.SignalType2, st_Tone);
+  EXPECT_EQ(masks.Curve[0], (TTonePoint{1000, kNoValue, 1000, 550, ps_NoStatus}));
+  EXPECT_EQ(masks.Curve[1], (TTonePoint{2000, kNoValue, 2000, 600, ps_NoStatus}));
+  EXPECT_TRUE(notCarried.empty());
+}
+
+// Each line's values go with its line's ear or sound-field condition, as
+// the audiogram window shows the line: its SRT, MCL and UCL in the slot of
+// its position, its two word-recognition tests as the first and second
+// point of one discrimination audiogram.
 TEST_F(AudiogramReaderTest, SpeechLinesFillTheirSlots) {
   const std::int64_t test = addTest();
   addSpeech(test, {
@@ -122,10 +157,13 @@ TEST_F(AudiogramReaderTest, SpeechLinesFillTheirSlots) {
                        {"AudMCL", 70}, {"AudDiscr1Scr", 92}, {"AudDiscr1HTL", 60}, {"AudDiscr2Scr", 76},
                        {"AudDiscr2Mask", 30}},
                       {{"AudLineNo", 0}, {"AudEar", 2}, {"AudSRTHtl", 20}},
-                      {{"AudLineNo", 4}, {"AudEar", 0}, {"AudMCL", 65}, {"AudDiscr1Scr", 92.5}},
+                      // The line, not AudEar, says where the window shows the values.
+                      {{"AudLineNo", 4}, {"AudEar", 1}, {"AudMCL", 65}, {"AudDiscr2Scr", 92.5}, {"AudDiscr2HTL", 0}},
+                      {{"AudLineNo", 5}, {"AudEar", 0}, {"AudSRTML", 0}},
                   });
   auto record = clearedRecord();
   ASSERT_TRUE(read(test, *record));
+  EXPECT_TRUE(notCarried.empty());
   // Line 0 sorts first and is not read, but uses up slot 0.
   EXPECT_EQ(record->SpeechSRTAudiogram[0].measCond, initMeasCond);
   EXPECT_EQ(record->SpeechSRTAudiogram[0].Curve[0].ScorePct, kNoValue);
@@ -140,19 +178,27 @@ TEST_F(AudiogramReaderTest, SpeechLinesFillTheirSlots) {
   EXPECT_EQ(record->SpeechUCLAudiogram[1].Curve[0].Intensity1, 950);
   EXPECT_EQ(record->SpeechMCLAudiogram[1].Curve[0].Intensity1, 700);
   const auto& dl = record->SpeechDLAudiogram;
+  EXPECT_EQ(dl[0].measCond.SignalOuput1, so_ACL);
+  EXPECT_EQ(dl[0].measCond.Condition1, hc_NoCondition);
+  EXPECT_EQ(dl[0].measCond.SignalOuput2, so_ACR);
   EXPECT_EQ(dl[0].Curve[0], (TSpeechPoint{600, kNoValue, 9200, kNoValue}));
-  EXPECT_EQ(dl[0].measCond.Condition1, hc_Unknown);
-  // A mask without a level is still the second result's mask.
-  EXPECT_EQ(dl[1].Curve[0], (TSpeechPoint{kNoValue, 300, 7600, kNoValue}));
-  EXPECT_EQ(dl[1].measCond.Condition1, hc_UnAided);
-  EXPECT_EQ(dl[1].measCond.SignalOuput2, so_ACR);
-  // The aided line comes third and takes slot 2; its discrimination result the next free one.
+  // A mask without a level is still TEST II's mask.
+  EXPECT_EQ(dl[0].Curve[1], (TSpeechPoint{kNoValue, 300, 7600, kNoValue}));
+  // The aided line comes third and takes slot 2; its discrimination audiogram the next free one.
   EXPECT_EQ(record->SpeechMCLAudiogram[2].Curve[0].Intensity1, 650);
   EXPECT_EQ(record->SpeechMCLAudiogram[2].measCond.SignalOuput1, so_FFBin);
   EXPECT_EQ(record->SpeechMCLAudiogram[2].measCond.Condition1, hc_Aided);
-  EXPECT_EQ(dl[2].Curve[0].ScorePct, 9200);
-  EXPECT_EQ(dl[2].measCond.SignalOuput1, so_FFBin);
   EXPECT_EQ(record->SpeechSRTAudiogram[2].Curve[0].ScorePct, kNoValue);
+  EXPECT_EQ(dl[1].measCond.SignalOuput1, so_FFBin);
+  EXPECT_EQ(dl[1].measCond.Condition1, hc_Aided);
+  EXPECT_EQ(dl[1].Curve[0], initSpeechPoint);
+  EXPECT_EQ(dl[1].Curve[1], (TSpeechPoint{0, kNoValue, 9200, kNoValue}));  // 92.5 to even, at 0 dB
+  // The unaided line's SRT mask of 0 dB without an SRT.
+  const TSpeechSRTAudiogram& unaided = record->SpeechSRTAudiogram[3];
+  EXPECT_EQ(unaided.measCond.SignalOuput1, so_FFBin);
+  EXPECT_EQ(unaided.measCond.Condition1, hc_UnAided);
+  EXPECT_EQ(unaided.Curve[0], (TSpeechPoint{kNoValue, 0, kNoValue, kNoValue}));
+  EXPECT_EQ(dl[2], record->SpeechDLAudiogram[11]) << "no discrimination audiogram for a line without a result";
 }
 
 TEST_F(AudiogramReaderTest, ValidityOfStoredSpeechValues) {
@@ -162,9 +208,11 @@ TEST_F(AudiogramReaderTest, ValidityOfStoredSpeechValues) {
     bool valid;
   };
   const Case cases[] = {
-      {100, "DISCRSCR", true},  {100.5, "DISCRSCR", false}, {0, "DISCRSCR", true},   {0, "DISCRLEVEL", false},
+      {100, "DISCRSCR", true},  {100.5, "DISCRSCR", false}, {0, "DISCRSCR", true},   {-1, "DISCRSCR", false},
+      {0, "DISCRLEVEL", true},  {0, "DISCRMASK", true},     {250, "DISCRLEVEL", true}, {-98, "DISCRMASK", true},
       {200, "discrmask", true}, {-99, "SRTHTL", false},     {-98, "SRTML", true},    {999.5, "SRTUCL", true},
-      {"12", "SRTMCL", true},   {"abc", "SRTMCL", false},   {jet::Value(), "SRTHTL", false}, {50, "OTHER", false},
+      {1000, "DISCRLEVEL", false}, {"12", "SRTMCL", true},  {"abc", "SRTMCL", false}, {jet::Value(), "SRTHTL", false},
+      {50, "OTHER", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isAudSRTDataValid(c.value, c.kind), c.valid) << c.value.asText() << " " << c.kind;
 }
@@ -186,13 +234,30 @@ TEST_F(AudiogramReaderTest, FailuresSayWhyAndReturnFalse) {
   EXPECT_FALSE(read(highSrt, *record));
   EXPECT_EQ(boxes.last().text, "ReadAudiogramFromOrvalis_ERROR: Overflow. 6");
 
-  const std::int64_t many = addTest();
-  std::vector<std::vector<jet::Field>> lines;
-  for (int n = 0; n < 7; ++n)
-    lines.push_back({{"AudLineNo", 1}, {"AudEar", 1}, {"AudDiscr1Scr", 50}, {"AudDiscr2Scr", 60}});
-  addSpeech(many, lines);
-  EXPECT_FALSE(read(many, *record));
-  EXPECT_EQ(boxes.last().text, "ReadAudiogramFromOrvalis_ERROR: Subscript out of range. 9");
+}
+
+// What the record has no place for is named, and the rest is read: a curve
+// of a type no audiogram is, speech values outside their ranges or no
+// numbers, and lines past the twelfth.
+TEST_F(AudiogramReaderTest, ValuesWithoutAPlaceAreNamed) {
+  const std::int64_t test = addTest();
+  addCurve(test, 30, {{1000, 40}});
+  addCurve(test, 51, {{500, 20}, {1000, 25}});
+  addCurve(test, 52, {});
+  std::vector<std::vector<jet::Field>> lines{
+      {{"AudLineNo", 2}, {"AudEar", 2}, {"AudSRTHtl", -99}, {"AudDiscr1Scr", 150}, {"AudDiscr1HTL", 60}},
+      {{"AudLineNo", 1}, {"AudEar", 1}, {"AudDiscr2Scr", "n/a"}}};
+  for (int n = 0; n < 12; ++n) lines.push_back({{"AudLineNo", 3}, {"AudEar", 3}, {"AudDiscr1Scr", 50 + n}});
+  addSpeech(test, lines);
+  auto record = clearedRecord();
+  ASSERT_TRUE(read(test, *record));
+  EXPECT_EQ(record->ToneTHRAudiogram[0].Curve[0].Intensity1, 400);
+  EXPECT_EQ(record->SpeechDLAudiogram[0].Curve[0], (TSpeechPoint{600, kNoValue, kNoValue, kNoValue}));
+  EXPECT_EQ(record->SpeechDLAudiogram[10].Curve[0].ScorePct, 5900);
+  EXPECT_EQ(record->SpeechDLAudiogram[11], clearedRecord()->SpeechDLAudiogram[11]);
+  EXPECT_EQ(notCarried, (std::vector<std::string>{"R. Target: 2 points", "Speech, Left: TEST II score n/a",
+                                                  "Speech, Right: SRT -99", "Speech, Right: TEST I score 150",
+                                                  "Speech, Binaural: TEST I score 60", "Speech, Binaural: TEST I score 61"}));
 }
 
 TEST_F(AudiogramReaderTest, ARecordStoredAndReadBackGivesWhatWentIn) {

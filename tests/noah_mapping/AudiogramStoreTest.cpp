@@ -74,6 +74,7 @@ TEST_P(AudiogramStoreTest, ThresholdLevelsCodesAndDuplicates) {
   right.Curve[0] = TTonePoint{500, -500, 0, kNoValue, ps_AlwaysResponse};
   right.Curve[1] = TTonePoint{1000, -499, 0, kNoValue, ps_AlwaysResponse};
   right.Curve[2] = TTonePoint{2000, 655, 0, kNoValue, ps_NoResponse};
+  right.Curve[3] = TTonePoint{0, 300, 0, kNoValue, ps_AlwaysResponse};  // 0 Hz is no place on the audiogram
   record->ToneTHRAudiogram[1] = right;  // a second right air curve is dropped
   record->ToneTHRAudiogram[1].Curve[0].Intensity1 = 300;
   TToneTHRAudiogram& both = record->ToneTHRAudiogram[2];
@@ -84,78 +85,116 @@ TEST_P(AudiogramStoreTest, ThresholdLevelsCodesAndDuplicates) {
   field.measCond.Condition1 = hc_Aided;
   field.measCond.SignalOuput2 = so_FFR;  // masked sound field: no mask curve
   field.Curve[0] = TTonePoint{1000, 250, 1000, 300, ps_AlwaysResponse};
+  // Normal hearing: a curve of 0 dB levels is a curve, with its marks.
   TToneTHRAudiogram& zeros = record->ToneTHRAudiogram[4];
   zeros.measCond.SignalOuput1 = so_BCL;
   zeros.Curve[0] = TTonePoint{1000, 0, 0, kNoValue, ps_AlwaysResponse};
+  zeros.Curve[1] = TTonePoint{4000, 0, 0, kNoValue, ps_NoResponse};
   TToneUCLAudiogram& ucl = record->ToneUCLAudiogram[0];
   ucl.measCond.SignalOuput1 = so_BCR;
-  ucl.Curve[0] = TTonePoint{0, 950, 0, kNoValue, ps_AlwaysResponse};
+  ucl.Curve[0] = TTonePoint{1000, 950, 0, kNoValue, ps_AlwaysResponse};
   TToneUCLAudiogram& leftUcl = record->ToneUCLAudiogram[1];
   leftUcl.measCond.SignalOuput1 = so_ACL;
-  leftUcl.Curve[0] = TTonePoint{0, 950, 0, kNoValue, ps_AlwaysResponse};
+  leftUcl.Curve[0] = TTonePoint{1000, 950, 0, kNoValue, ps_AlwaysResponse};
+  record->ToneUCLAudiogram[2].measCond.SignalOuput1 = so_ACR;  // conditions without a point: no curve
   ASSERT_TRUE(store(*record));
 
-  if (module())
-    EXPECT_EQ(curves(), (std::vector<std::string>{"30: 1000/-49.9 2000/65.5/1", "20: 1000/20", "25: 1000/25",
-                                                  "20: 0/95", "37: 0/95"}));
-  else
-    EXPECT_EQ(curves(), (std::vector<std::string>{"30: 1000/-49.9 2000/65.5", "25: 1000/25", "37: 0/95"}));
+  // Both builds keep the same points and marks; the main program keeps the
+  // curves it cannot name ("Unknown", 20) out of the test.
+  std::vector<std::string> expected{"30: 1000/-49.9 2000/65.5/1", "20: 1000/20", "25: 1000/25", "38: 1000/0 4000/0/1",
+                                    "20: 1000/95", "37: 1000/95"};
+  if (!module()) std::erase_if(expected, [](const std::string& c) { return c.rfind("20:", 0) == 0; });
+  EXPECT_EQ(curves(), expected);
 }
 
-TEST_P(AudiogramStoreTest, SpeechLinesTakeRoundedAveragesAndTheirPartners) {
-  auto record = clearedRecord();
-  TSpeechSRTAudiogram& srt = record->SpeechSRTAudiogram[0];
-  srt.measCond.SignalOuput1 = so_ACL;
-  srt.Curve[0] = TSpeechPoint{355, 20, kNoValue, kNoValue};
-  srt.Curve[1] = TSpeechPoint{360, kNoValue, kNoValue, kNoValue};
-  record->SpeechSRTAudiogram[1] = srt;  // a later SRT of line 1 adds nothing
-  record->SpeechSRTAudiogram[1].Curve[0].Intensity1 = 700;
-  record->SpeechUCLAudiogram[4].measCond.SignalOuput1 = so_ACL;
-  record->SpeechUCLAudiogram[4].Curve[0].Intensity1 = 955;
-  record->SpeechMCLAudiogram[0].measCond.SignalOuput1 = so_ACL;
-  record->SpeechMCLAudiogram[0].Curve[0].Intensity1 = 700;
-  record->SpeechDLAudiogram[1].measCond.SignalOuput1 = so_ACL;
-  record->SpeechDLAudiogram[1].Curve[0] = TSpeechPoint{650, 400, 8450, kNoValue};
-  record->SpeechDLAudiogram[4].measCond.SignalOuput1 = so_ACR;
-  record->SpeechDLAudiogram[4].Curve[0] = TSpeechPoint{600, kNoValue, 7600, kNoValue};
-  TSpeechSRTAudiogram& unknownField = record->SpeechSRTAudiogram[2];
-  unknownField.measCond.SignalOuput1 = so_FFBin;
-  unknownField.Curve[0].Intensity1 = 300;
-  ASSERT_TRUE(store(*record));
-
-  ASSERT_EQ(count("AudioParam"), 1);
-  const jet::Row line = speechLine();
-  EXPECT_EQ(line["AudLineNo"].asInteger(), 1);
-  EXPECT_EQ(line["AudEar"].asInteger(), 1);
-  EXPECT_EQ(line["AidCode"].asInteger(), 0);
-  EXPECT_EQ(line["AudSRTHtl"].asInteger(), 36);  // (35.5 + 36) / 2 rounded once
-  EXPECT_EQ(line["AudSRTML"].asInteger(), 2);    // a 2 dB mask counts
-  EXPECT_EQ(line["AudUCL"].asInteger(), 96);     // 95.5 to even
-  EXPECT_EQ(line["AudMCL"].asInteger(), 70);
-  EXPECT_EQ(line["AudDiscr1Scr"].asInteger(), 84);  // 84.5 to even
-  EXPECT_EQ(line["AudDiscr1HTL"].asInteger(), 65);
-  EXPECT_EQ(line["AudDiscr1Mask"].asInteger(), 40);
-  // The second list is the discrimination audiogram three slots on, whatever its ear.
-  EXPECT_EQ(line["AudDiscr2Scr"].asInteger(), 76);
-  EXPECT_EQ(line["AudDiscr2HTL"].asInteger(), 60);
-  EXPECT_TRUE(line["AudDiscr2Mask"].isNull());
+// How a curve's masking is told: a masking output, and a masking signal on
+// it or a masking level at a tested point, 0 dB included; the levels go to
+// the mask-level curve at their own frequency, never with a no-response mark.
+TEST_P(AudiogramStoreTest, MaskingIsToldByItsSignalOrItsLevels) {
+  struct Case {
+    const char* what;
+    EnTSignalOutput output2;
+    EnTSignal signal2;
+    TTonePoint point;
+    std::vector<std::string> curves;
+  };
+  const Case cases[] = {
+      {"no masking output", so_NoSignalOutput, st_Tone, {1000, 400, 1000, 300, ps_AlwaysResponse}, {"35: 1000/40"}},
+      {"a masking level", so_ACR, st_NoSignal, {1000, 400, 1000, 300, ps_NoResponse}, {"36: 1000/40/1", "42: 1000/30"}},
+      {"a 0 dB masking level", so_ACR, st_NoSignal, {1000, 400, 1000, 0, ps_AlwaysResponse}, {"36: 1000/40", "42: 1000/0"}},
+      {"a masking signal, no level written", so_ACR, st_NBN, {1000, 400, 0, kNoValue, ps_AlwaysResponse}, {"36: 1000/40"}},
+      {"neither", so_ACR, st_NoSignal, {1000, 400, 0, kNoValue, ps_AlwaysResponse}, {"35: 1000/40"}},
+      {"a masking level alone", so_ACR, st_Tone, {2000, kNoValue, 2000, 550, ps_NoStatus}, {"42: 2000/55"}},
+      {"a level at the test frequency", so_ACR, st_Tone, {2000, 450, kNoValue, 600, ps_NoResponse},
+       {"36: 2000/45/1", "42: 2000/60"}},
+      {"an untested point", so_ACR, st_NoSignal, {1000, 400, 1000, 300, ps_DidNotTest}, {"35: 1000/40"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db()->execute("DELETE FROM CurveData");
+    db()->execute("DELETE FROM CurveParam");
+    auto record = clearedRecord();
+    TToneTHRAudiogram& a = record->ToneTHRAudiogram[0];
+    a.measCond.SignalOuput1 = so_ACL;
+    a.measCond.SignalOuput2 = c.output2;
+    a.measCond.SignalType2 = c.signal2;
+    a.Curve[0] = c.point;
+    ASSERT_TRUE(store(*record));
+    EXPECT_EQ(curves(), c.curves);
+  }
 }
 
-TEST_P(AudiogramStoreTest, ASpeechLineWithoutPartnersOrMaskHoldsOnlyItsThreshold) {
+// Each speech value goes to the row of its own line: the ear or sound-field
+// condition of its audiogram, whichever slot it stands in. TEST I is the
+// first point of the line's discrimination audiogram, TEST II the second.
+TEST_P(AudiogramStoreTest, SpeechValuesGoToTheirOwnLineAndTest) {
   auto record = clearedRecord();
-  TSpeechSRTAudiogram& srt = record->SpeechSRTAudiogram[0];
-  srt.measCond.SignalOuput1 = so_FFR;
-  srt.measCond.Condition1 = hc_Aided;
-  srt.Curve[0] = TSpeechPoint{0, 0, kNoValue, kNoValue};
-  srt.Curve[1] = TSpeechPoint{425, kNoValue, kNoValue, kNoValue};
+  auto at = [](auto& audiogram, EnTSignalOutput output, EnTCondition condition = hc_NoCondition) -> auto& {
+    audiogram.measCond.SignalOuput1 = output;
+    audiogram.measCond.Condition1 = condition;
+    return audiogram.Curve;
+  };
+  // Left: an SRT over two points, rounded once, with a 2 dB mask; a second SRT of the line adds nothing.
+  at(record->SpeechSRTAudiogram[0], so_ACL)[0] = TSpeechPoint{355, 20, kNoValue, kNoValue};
+  record->SpeechSRTAudiogram[0].Curve[1] = TSpeechPoint{360, kNoValue, kNoValue, kNoValue};
+  at(record->SpeechSRTAudiogram[1], so_ACL)[0] = TSpeechPoint{700, kNoValue, kNoValue, kNoValue};
+  at(record->SpeechUCLAudiogram[4], so_ACL)[0].Intensity1 = 955;
+  at(record->SpeechMCLAudiogram[0], so_ACL)[0].Intensity1 = 700;
+  at(record->SpeechDLAudiogram[1], so_ACL)[0] = TSpeechPoint{650, 400, 8450, kNoValue};
+  record->SpeechDLAudiogram[1].Curve[1] = TSpeechPoint{500, kNoValue, 8800, kNoValue};
+  // Right: no SRT, TEST II alone.
+  at(record->SpeechDLAudiogram[4], so_ACR)[1] = TSpeechPoint{850, 550, 8000, kNoValue};
+  // Binaural: an SRT of 0 dB; its score in the zero-filled curve of another module.
+  at(record->SpeechSRTAudiogram[2], so_ACBin)[0] = TSpeechPoint{0, kNoValue, 0, kNoValue};
+  for (std::size_t j = 1; j < 24; ++j) record->SpeechSRTAudiogram[2].Curve[j] = TSpeechPoint{0, 0, 0, 0};
+  at(record->SpeechDLAudiogram[0], so_ACBin)[0] = TSpeechPoint{600, kNoValue, 9200, kNoValue};
+  for (std::size_t j = 1; j < 24; ++j) record->SpeechDLAudiogram[0].Curve[j] = TSpeechPoint{0, 0, 0, 0};
+  // Sound field, aided and unaided, of any field: their own lines.
+  at(record->SpeechDLAudiogram[2], so_FFBin, hc_Aided)[0] = TSpeechPoint{650, kNoValue, 8400, kNoValue};
+  at(record->SpeechDLAudiogram[3], so_FFL, hc_UnAided)[0] = TSpeechPoint{650, kNoValue, 5600, kNoValue};
+  // A later discrimination audiogram of the aided line takes its empty TEST II.
+  at(record->SpeechDLAudiogram[7], so_FFR, hc_Aided)[0] = TSpeechPoint{750, kNoValue, 9000, kNoValue};
+  at(record->SpeechSRTAudiogram[3], so_FFBin, hc_Aided)[0] = TSpeechPoint{250, kNoValue, kNoValue, kNoValue};
+  // A sound field of no condition is no line of the office test.
+  at(record->SpeechSRTAudiogram[5], so_FFBin, hc_Unknown)[0] = TSpeechPoint{300, kNoValue, kNoValue, kNoValue};
   ASSERT_TRUE(store(*record));
-  const jet::Row line = speechLine();
-  EXPECT_EQ(line["AudLineNo"].asInteger(), 4);
-  EXPECT_EQ(line["AudEar"].asInteger(), -1);
-  EXPECT_EQ(line["AidCode"].asInteger(), 1);
-  EXPECT_EQ(line["AudSRTHtl"].asInteger(), 42);
-  for (const char* column : {"AudSRTML", "AudUCL", "AudMCL", "AudDiscr1Scr", "AudDiscr2Scr"})
-    EXPECT_TRUE(line[column].isNull()) << column;
+
+  std::vector<std::string> rows;
+  for (const auto& line : db()->query("SELECT * FROM AudioParam ORDER BY AudLineNo")) {
+    std::string row =
+        line["AudLineNo"].asText() + " ear " + line["AudEar"].asText() + " aid " + line["AidCode"].asText() + ":";
+    for (const char* column : {"AudSRTHtl", "AudSRTML", "AudUCL", "AudMCL", "AudDiscr1Scr", "AudDiscr1HTL",
+                               "AudDiscr1Mask", "AudDiscr2Scr", "AudDiscr2HTL", "AudDiscr2Mask"})
+      row += " " + (line[column].isNull() ? std::string("-") : line[column].asText());
+    rows.push_back(row);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "1 ear 1 aid 0: 36 2 96 70 84 65 40 88 50 -",
+                      "2 ear 2 aid 0: - - - - - - - 80 85 55",
+                      "3 ear 3 aid 0: 0 - - - 92 60 - - - -",
+                      "4 ear -1 aid 1: 25 - - - 84 65 - 90 75 -",
+                      "5 ear -1 aid 0: - - - - 56 65 - - - -",
+                  }));
 }
 
 TEST_P(AudiogramStoreTest, AClearedRecordGivesAnEmptyTestAndNoClientGivesNothing) {

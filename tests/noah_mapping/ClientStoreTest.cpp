@@ -177,6 +177,46 @@ TEST_F(ClientStoreTest, TheModuleTakesTheNamesakeWithItsOwnNumber) {
     }
 }
 
+// Enter on the question about a client here that holds the NOAH client's
+// number (respelled, or born on another day as it stands here) takes that
+// client: no second copy of the person. Where only the name is shared,
+// Enter adds a new client, as two people of one name are.
+TEST_F(ClientStoreTest, EnterOnTheQuestionAddsNoSecondCopyOfAClientHoldingTheNumber) {
+  struct Case {
+    const char* what;
+    const char* first;
+    const char* last;
+    const char* number;
+    const char* born;
+    const char* heading;
+    bool added;
+  };
+  const Case cases[] = {
+      {"respelled here", "Jurgen", "Gross", "N-7", "1950-04-12",
+       " Another Client holds the same NOAH client number (N-7) in Orvalis System, under another name,", false},
+      {"born on another day here", "Jürgen", "Groß", "N-7", "1931-04-12",
+       " Another Client already have the same full name in Orvalis System, with the same NOAH client number and "
+       "another birth date,",
+       false},
+      {"the name alone", "Jürgen", "Groß", "", "", " Another Client already have the same full name in Orvalis System,",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db()->execute("DELETE FROM Client");
+    const std::int64_t here = db()->insert(
+        "Client", {{"CliName", c.first}, {"CliLastName", c.last}, {"CliNo", c.number}, {"CliBirthDate", c.born}});
+    boxes.clear();
+    const std::int32_t code = ImportClientToOrvalis(noahClient("Jürgen", "", "Groß"), kAskBeforeDuplicate,
+                                                    moduleVariant());
+    ASSERT_GE(boxes.count(), 1u);
+    EXPECT_EQ(boxes.texts().front().rfind(c.heading, 0), 0u) << boxes.texts().front();
+    EXPECT_EQ(boxes.asked().front().style.defaultButton, c.added ? 1 : 2);
+    EXPECT_EQ(code == here, !c.added);
+    EXPECT_EQ(count("Client"), c.added ? 2 : 1);
+  }
+}
+
 // The office compares a name letter case aside for every letter: a NOAH
 // client "ÉLODIE DUBOIS-LEFÈVRE" is the office's "Élodie Dubois-Lefèvre".
 TEST_F(ClientStoreTest, ASameNameClientIsFoundWhateverTheCaseOfItsAccentedLetters) {

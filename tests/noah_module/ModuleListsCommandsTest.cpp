@@ -129,8 +129,10 @@ TEST_F(ModuleListsCommandsTest, ASecondExportKeepsTheClientAndExportClientAsksAg
   boxes.thenAnswer(BoxAnswer::Yes);
   exportAudiogramToOrvalis(model);
   EXPECT_EQ(count("Client"), 1);
-  EXPECT_EQ(count("Test"), 2);
-  EXPECT_EQ(model.List3.entries.size(), 2u);
+  // The audiogram exported before is held: it is said, not stored twice.
+  EXPECT_EQ(count("Test"), 1);
+  EXPECT_EQ(model.List3.entries.size(), 1u);
+  EXPECT_NE(boxes.last().text.find("is in the Orvalis database already"), std::string::npos) << boxes.last().text;
 
   boxes.clear();
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
@@ -185,9 +187,14 @@ TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuesti
       if (copy == 1)
         EXPECT_NE(questions.front().find("   in this office"), std::string::npos) << questions.front();
       EXPECT_EQ(count("Client"), 1);
-      EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {here}).asInteger(), copy);
+      // The second export finds the audiogram held by the same client.
+      EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {here}).asInteger(), 1);
+      EXPECT_EQ(count("Test"), 1);
+      if (copy == 2) {
+        EXPECT_NE(boxes.last().text.find("is in the Orvalis database already"), std::string::npos);
+      }
       EXPECT_EQ(db()->scalar("SELECT CliNo FROM Client WHERE CliCode = ?", {here}).asText(), c.number);
-      EXPECT_EQ(model.List3.entries.size(), static_cast<std::size_t>(copy));
+      EXPECT_EQ(model.List3.entries.size(), 1u);
     }
     std::int32_t handedOver = -1, test = -1;
     EXPECT_EQ(db::GetNOAHCondtition(handedOver, test), 1);
@@ -199,7 +206,10 @@ TEST_F(ModuleListsCommandsTest, AClientTheOperatorTookIsFoundAgainWithoutAQuesti
 // The module's office list shows the audiograms of the NOAH client's own
 // office client only. A client of another name that holds its number (an
 // office's own numbering) is not it, and hides no namesake; one holding
-// its number under its name but born on another day is not taken unasked.
+// its number under its name but born on another day is not taken unasked;
+// one whose name the office typed with other marks on its letters, holding
+// its number and birth date, is it. The hand-over names the client listed,
+// for the program to open, and the NOAH client's birth date.
 TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
   auto noahAnn = addAnnLee();
   noahAnn->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
@@ -213,22 +223,35 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
   const std::vector<std::vector<Held>> cases = {
       {{"Bo", "Day", "A-1", "1961-05-06", false}, {"Ann", "Lee", "", "", true}},
       {{"Ann", "Lee", "A-1", "1931-02-02", false}},
+      {{"Änn", "LÉE", "A-1", "1961-05-06", true}},
+      {{"Änn", "Lée", "A-1", "1931-02-02", false}},
+      {{"Änn", "Lée", "", "1961-05-06", false}},
   };
   for (const auto& office : cases) {
     SCOPED_TRACE(office.front().first + std::string(" ") + office.front().last);
     db()->execute("DELETE FROM Client");
     db()->execute("DELETE FROM Test");
     std::vector<std::int64_t> listed;
+    std::string listedClient = "-1";
     for (const Held& h : office) {
       const auto client = db()->insert(
           "Client", {{"CliName", h.first}, {"CliLastName", h.last}, {"CliNo", h.number}, {"CliBirthDate", h.born}});
       const auto test = db()->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}});
-      if (h.listed) listed.push_back(test);
+      if (h.listed) {
+        listed.push_back(test);
+        listedClient = std::to_string(client);
+      }
     }
     start();
     std::vector<std::int64_t> shown;
     for (const auto& entry : model.List3.entries) shown.push_back(entry.itemData);
     EXPECT_EQ(shown, listed);
+    EXPECT_EQ(ini("Current NOAH Client", "CliCode"), listedClient);
+    EXPECT_EQ(ini("Current NOAH Client", "BirthDate"), "1961-05-06");
+    // The program, started on the hand-over, opens that client.
+    std::int32_t opened = -1, test = -1;
+    db::GetNOAHCondtition(opened, test);
+    EXPECT_EQ(std::to_string(opened), listedClient);
     EXPECT_EQ(boxes.count(), 0u);
     documentShutDown(model);
   }

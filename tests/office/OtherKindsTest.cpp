@@ -307,14 +307,15 @@ TEST_F(OtherKindsTest, InstrumentsAreUniqueByModelAndSerialAndAMakerChangeIsAske
 // The names the office keeps unique compare letter case aside for every
 // letter, accented ones too, as the database the records came from did,
 // with I, ı, İ and i one letter and ß one with ss; blanks at the ends of a
-// maker's or model's name are no part of it; and a model's maker typed in
-// another case is the maker stored.
+// name (a person's, a maker's, a model's) are no part of it; and a model's
+// maker typed in another case is the maker stored.
 TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLetters) {
   const auto hoerwerk = db->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
   db->insert("HearingAid", {{"AidModel", "Işıl 3"}, {"ManCode", hoerwerk}});
   db->insert("Instrument", {{"InsModel", "Ångström-7"}, {"InsSerialNo", "é-1"}});
   db->insert("Personel", {{"PerName", "Jörg"}, {"PerLastName", "Müller"}});
   db->insert("Personel", {{"PerName", "İlker"}, {"PerLastName", "Strauß"}});
+  db->insert("Personel", {{"PerName", "Ayşe"}, {"PerLastName", "IŞIK"}});
   const struct {
     int tab;
     std::vector<std::pair<const char*, const char*>> typed;
@@ -326,7 +327,11 @@ TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLette
                 " Another Instrument already have the same information as name and Serial #:Can Not Save!"},
                {kManufacturer, {{"ComName", "Hörwerk Süd "}}, " Another Manufacturer already have the same  name. Can Not Save!"},
                {kPersonnel, {{"PName", "JÖRG"}, {"PLastName", "müller"}}, " Another Personel already have the same full name: Can Not Save!"},
-               {kPersonnel, {{"PName", "ilker"}, {"PLastName", "STRAUSS"}}, " Another Personel already have the same full name: Can Not Save!"}};
+               {kPersonnel, {{"PName", "ilker"}, {"PLastName", "STRAUSS"}}, " Another Personel already have the same full name: Can Not Save!"},
+               {kInstrument,
+                {{"TModel", " Ångström-7"}, {"TSerialNo", "é-1"}},
+                " Another Instrument already have the same information as name and Serial #:Can Not Save!"},
+               {kPersonnel, {{"PName", "Ayşe"}, {"PLastName", "IŞIK "}}, " Another Personel already have the same full name: Can Not Save!"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refusal);
     OfficeManager& m = onTab(c.tab);
@@ -335,6 +340,7 @@ TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLette
     boxes.clear();
     m.Office_save();
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.refusal});
+    m.Office_new();  // New stands as Cancel while a new record waits: given up
   }
   EXPECT_EQ(office::findOrAddManufacturer(*db, "hörwerk SÜD"), hoerwerk);
   EXPECT_EQ(office::findOrAddManufacturer(*db, " Hörwerk Süd  "), hoerwerk);
@@ -357,6 +363,16 @@ TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLette
   EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
   EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'Zeta 2' COLLATE BINARY"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 2);
+  // A person's names the same, and the boxes show them as stored.
+  OfficeManager& people = onTab(kPersonnel);
+  people.Office_new();
+  type("PName", " Deniz");
+  type("PLastName", "Kaya\t ");
+  boxes.clear();
+  people.Office_save();
+  EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Personel WHERE PerName = 'Deniz' AND PerLastName = 'Kaya' COLLATE BINARY"), 1);
+  EXPECT_EQ(c().text("PLastName"), "Kaya");
 }
 
 TEST_F(OtherKindsTest, PersonnelKeepsNamesUniqueChecksTheNumberAndStoresTheRibbons) {

@@ -8,6 +8,7 @@
 #include "office/aids/QuickClientEntry.h"
 #include "office/lists/CriteriaBuilder.h"
 #include "office/lists/RecordSearch.h"
+#include "db/UpgradeSteps.h"
 
 namespace orvalis::testing {
 namespace {
@@ -95,6 +96,22 @@ TEST_F(ListsFixture, TurkishGermanAndAccentedNamesAreFoundHoweverTyped) {
               std::vector<std::string>{" Another Client already have the same full name, Do you want to Continue?"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), clients);
   }
+}
+
+// An older office kept a person's last name with a blank at its end beside
+// the same name without one. Once the program has opened the office, the
+// search lists both as typed and as searched, as the office counts them.
+TEST_F(ListsFixture, APersonStoredWithABlankAtTheNamesEndIsFoundAsTheOfficeCountsThem) {
+  db->insert("Personel", {{"PerName", "Ayşe"}, {"PerLastName", "IŞIK"}});
+  db->insert("Personel", {{"PerName", "Ayşe"}, {"PerLastName", "IŞIK "}});
+  ASSERT_TRUE(db::upgradeDatabaseAt(shellState().currentDatabasePath).failedSteps.empty());
+  RecordSearch search;
+  search.setUp(db, 5, 1, nullptr);
+  search.boxChanged(1, "ışık");
+  EXPECT_EQ(search.rowCount(), 2) << "as typed";
+  search.RunSearch();
+  EXPECT_EQ(search.rowCount(), 2) << "searched";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Personel WHERE PerDel = 0"), 2);
 }
 
 }  // namespace

@@ -251,6 +251,57 @@ TEST_P(ClientCardOnPaper, LongAidLinesStandWholeSideBySide) {
   EXPECT_TRUE(boxes.asked().empty());
 }
 
+// A client card too long for one page (two long comments, forty aids):
+// the second page is a loose sheet that says whose it is and which, under
+// the office's page header as the first: the client's number and name in
+// the client box, whose caption gives the page, the card's rows below the
+// header, nothing over anything.
+TEST_P(ClientCardOnPaper, ItsSecondPageNamesTheClientAndThePage) {
+  FormControls client;
+  client.setText("CName", "Maximiliana Alexandrina");
+  client.setText("LastName", "Vandenberghe-Oppenheimer");
+  client.setText("CliNo", "CL-2026-0047");
+  client.setText("BDate", "1950-03-07");
+  std::string comment;
+  while (comment.size() < 600) comment += "Hears well in quiet rooms; asks for the phone setting at work. ";
+  client.setText("Text6", comment);
+  client.setText("Text7", comment);
+  for (int i = 0; i < 40; ++i)
+    client.list("List1").add(aidItemText("Velta K70 MegaStrong Rechargeable", "VK70-2026-0045" + std::to_string(10 + i),
+                                         i % 2 ? "L" : "R"),
+                             i);
+  const auto pdf =
+      testing::artefactFolder("office_services") / ("client-card-two-pages-" + std::to_string(GetParam()) + ".pdf");
+  std::filesystem::remove(pdf);
+  {
+    print::PdfFilePrinter file(pdf.string(), "Client Information");
+    file.setPaperSize(GetParam());
+    PrnDataHeader(file, 0, client);
+  }
+  ASSERT_EQ(testing::pdfPageCount(pdf), 2);
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE("page " + std::to_string(n));
+    const testing::PdfPage page = testing::readPdfPage(pdf, n, 150);
+    for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+    for (const std::string& overlap : testing::overlappingWords(page)) ADD_FAILURE() << overlap;
+    if (n == 1) {
+      EXPECT_TRUE(page.find("CLIENT").empty()) << "a card's first page has no client box";
+      continue;
+    }
+    const std::vector<std::string> words = testing::wordsInReadingOrder(page);
+    EXPECT_TRUE(testing::wordsNotPrintedWhole(words, {"Client Information", "CLIENT, PAGE 2", "No: CL-2026-0047",
+                                                      "Name: Maximiliana Alexandrina Vandenberghe-Oppenheimer"})
+                    .empty());
+    // The card goes on under the header's boxes: its first words stand
+    // below the client box's last line.
+    ASSERT_FALSE(page.find("Name:").empty());
+    const testing::PdfWord name = page.find("Name:").front();
+    for (const testing::PdfWord& w : page.words)
+      if (w.text == "Aid" || w.text.rfind("Hears", 0) == 0) EXPECT_GT(w.box.top(), name.box.bottom()) << w.text;
+  }
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, ClientCardOnPaper, ::testing::Values(1, 9));
 
 }  // namespace

@@ -44,13 +44,16 @@ TEST(RecordListPrint, RowsPagesCaptionsAndFooter) {
   ASSERT_TRUE(PrintList(printer, in));
   EXPECT_EQ(printer.jobState(), print::JobState::Ended);
   EXPECT_EQ(printer.pageCount(), 2);
-  std::vector<RecordedOperation> firstCells, captions, footers, titles;
+  std::vector<RecordedOperation> firstCells, captions, footers, titles, named;
   for (const auto& op : printer.operationsOf(Kind::Text)) {
     if (!op.text.empty() && op.text[0] == 'r' && op.text.size() <= 3) firstCells.push_back(op);
     if (op.text == "Col 3") captions.push_back(op);
-    if (op.text == "Client Records") footers.push_back(op);
+    // (the list's name at the foot, and in the header's box from page 2)
+    if (op.text == "Client Records") (op.y1 > 900 ? footers : named).push_back(op);
     if (op.text == "List of Client Records") titles.push_back(op);
   }
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].page, 2);
   ASSERT_EQ(firstCells.size(), 34u);
   EXPECT_DOUBLE_EQ(firstCells[0].y1, 125);
   EXPECT_DOUBLE_EQ(firstCells[32].y1, 925);

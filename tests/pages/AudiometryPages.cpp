@@ -42,8 +42,11 @@ struct AudiogramPrinting : testing::AudiogramFixture {
   void TestBody() override {}
 
   Printed print(const WalkRun& run) {
+    // The office's paper and letterhead as the walk set them, which the
+    // fixture's set-up clears.
+    const ReportHeaderGlobals walkSettings = reportHeaderGlobals();
     SetUp();
-    reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
+    reportHeaderGlobals() = walkSettings;
     // The shipped pictures, at their own size.
     for (const auto& entry : std::filesystem::directory_iterator(ORVALIS_PICTURES_DIR))
       if (entry.is_regular_file())

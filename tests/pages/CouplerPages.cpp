@@ -10,6 +10,7 @@
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvalis::pages {
@@ -21,8 +22,11 @@ struct CouplerPrinting : testing::ReportFixture {
   void TestBody() override {}
 
   Printed print(const WalkRun& run, int kind, bool response) {
+    // The office's paper and letterhead as the walk set them, which the
+    // fixture's set-up clears.
+    const ReportHeaderGlobals walkSettings = reportHeaderGlobals();
     SetUp();
-    reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
+    reportHeaderGlobals() = walkSettings;
     const LongestOffice stored = storeLongestOffice(*office.db);
     Printed printed;
     reports::CouplerReportView v = response ? responseView(kind) : couplerView(kind);
@@ -63,6 +67,18 @@ struct CouplerPrinting : testing::ReportFixture {
                              : c == 1 ? 35 - 30 * std::fabs(std::log2(f / 1600)) / 2.3
                                       : 75 + 10 * std::sin(f / 900);
         curves[c][j] = {f, level};
+      }
+    }
+    // Input/output curves at each of the grid's frequencies, so that the
+    // curve data report prints its table of them on a page of its own.
+    if (!response) {
+      data.grid3 = GridModel(25, 12, 1, 0);
+      for (int c = 0; c < 12; c += 2) {
+        data.grid3.setTextMatrix(0, c, "I/O curve " + std::to_string(c / 2 + 1));
+        for (int r = 1; r < 25; ++r) {
+          data.grid3.setTextMatrix(r, c, std::to_string(45 + 2 * r));
+          data.grid3.setTextMatrix(r, c + 1, std::to_string(std::min(80 + 2 * r, 118)));
+        }
       }
     }
     for (int c = 0; c < 6; c += 2)

@@ -11,16 +11,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "db/CodeTables.h"
 #include "office/lists/ListKinds.h"
 #include "office/services/RecordCards.h"
+#include "pages/LongestOffice.h"
 #include "pages/PageWalk.h"
+#include "reports/header/HeaderSettings.h"
 #include "print/PdfFilePrinter.h"
 #include "print/PdfTools.h"
 #include "shell/report/ReportTextFit.h"
@@ -58,21 +65,72 @@ const std::vector<PageKind>& pageKinds() {
   return kinds;
 }
 
-using WalkCase = std::tuple<std::size_t, int>;  // the kind's place in the table, the paper
+// The kind's place in the table, the paper, and whether the office prints
+// its letterhead.
+using WalkCase = std::tuple<std::size_t, int, bool>;
 
 class EveryPage : public ::testing::TestWithParam<WalkCase> {
  protected:
   void SetUp() override { testing::ensureGuiApplication(); }
 };
 
+// The office's letterhead as its header window takes it at the longest: a
+// logo of the short size and three lines each as long as the window lets
+// them be, one ending in an e-mail address, a word that no line may break.
+constexpr std::array<std::string_view, 3> kLetterhead = {"DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP",
+                                                        "14 ELM STREET, WESTBURY, SPRINGFIELD 1NY",
+                                                        "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG"};
+static_assert(std::all_of(kLetterhead.begin(), kLetterhead.end(),
+                          [](std::string_view line) { return line.size() == reports::kHeaderLineLength; }));
+// The letterhead's first word, which finds it on a page.
+const std::string kLetterheadStart(kLetterhead[0].substr(0, kLetterhead[0].find(' ')));
+
+void printTheLetterhead() {
+  ReportHeaderGlobals& settings = reportHeaderGlobals();
+  const std::filesystem::path logo = testing::artefactFolder("pages") / "letterhead-logo.png";
+  if (!std::filesystem::exists(logo)) {
+    // (a picture of the office's own: a blue field and a white ring)
+    QImage picture(300, 140, QImage::Format_RGB32);
+    picture.fill(QColor(30, 90, 160));
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::white, 12));
+    painter.drawEllipse(QPointF(150, 70), 45, 45);
+    painter.end();
+    picture.save(QString::fromStdString(logo.string()));
+  }
+  settings.showLogo = 1;
+  settings.showHeader = 1;
+  settings.logoLayoutChosen = {true, false, false};
+  settings.logoPaths[0] = logo.string();
+  for (std::size_t i = 0; i < kLetterhead.size(); ++i) settings.headerLines[i] = kLetterhead[i];
+}
+
+// Whether a page after a document's first says whose it is and which: its
+// owner's words whole, and "PAGE" with its number.
+std::vector<std::string> unnamedPageFaults(const std::vector<std::string>& words, const std::string& owner, int n) {
+  std::vector<std::string> faults;
+  for (const std::string& word : testing::wordsNotPrintedWhole(words, {owner}))
+    faults.push_back("'" + word + "' is not on the page");
+  bool numbered = false;
+  for (std::size_t i = 0; i + 1 < words.size() && !numbered; ++i)
+    numbered = words[i] == "PAGE" && words[i + 1] == std::to_string(n);
+  if (!numbered) faults.push_back("no \"PAGE " + std::to_string(n) + "\"");
+  return faults;
+}
+
 TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   const PageKind& kind = pageKinds().at(std::get<0>(GetParam()));
-  const WalkRun run{std::get<1>(GetParam()), testing::artefactFolder("pages"), kind.name};
-  // The office's paper, as its report header settings hold it.
+  const bool letterhead = std::get<2>(GetParam());
+  const WalkRun run{std::get<1>(GetParam()), testing::artefactFolder("pages"),
+                    kind.name + (letterhead ? "-letterhead" : "")};
+  // The office's paper and letterhead, as its report header settings hold them.
   reportHeaderGlobals() = ReportHeaderGlobals{};
+  if (letterhead) printTheLetterhead();
   reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
   const Printed printed = kind.print(run);
   reportHeaderGlobals() = ReportHeaderGlobals{};
+  const std::string owner =
+      printed.owner.empty() ? longest("Client", "CliName") + " " + longest("Client", "CliLastName") : printed.owner;
   for (const std::string& fault : printed.faults) ADD_FAILURE() << fault;
   ASSERT_FALSE(printed.documents.empty()) << "nothing printed";
   std::vector<std::string> words;
@@ -104,6 +162,15 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
         ADD_FAILURE() << small;
       pagesRead.push_back(testing::wordsInReadingOrder(page));
       words.insert(words.end(), pagesRead.back().begin(), pagesRead.back().end());
+      // The letterhead whole in its box, on every page that prints it and
+      // at least on a document's first.
+      if (letterhead && (n == 1 || !page.find(kLetterheadStart).empty()))
+        for (const std::string& fault :
+             testing::boxedLinesFaults(page, {kLetterhead.begin(), kLetterhead.end()}, kSmallestReadablePoints))
+          ADD_FAILURE() << "letterhead: " << fault;
+      // A loose sheet says whose it is and which.
+      if (n > 1)
+        for (const std::string& fault : unnamedPageFaults(pagesRead.back(), owner, n)) ADD_FAILURE() << fault;
     }
     // A text sent on from its page is found whole where the page says.
     for (const std::string& fault : testing::continuationFaults(pagesRead, printed.texts))
@@ -114,12 +181,13 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
-  return pageKinds().at(std::get<0>(info.param)).name + (std::get<1>(info.param) == 9 ? "OnA4" : "OnLetter");
+  return pageKinds().at(std::get<0>(info.param)).name + (std::get<1>(info.param) == 9 ? "OnA4" : "OnLetter") +
+         (std::get<2>(info.param) ? "WithLetterhead" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(PageKinds, EveryPage,
                          ::testing::Combine(::testing::Range<std::size_t>(0, pageKinds().size()),
-                                            ::testing::Values(1, 9)),
+                                            ::testing::Values(1, 9), ::testing::Bool()),
                          caseName);
 
 // The table holds every kind the program prints: each test kind of the

@@ -21,8 +21,11 @@ struct FittingPrinting : testing::FittingReportFixture {
   void TestBody() override {}
 
   Printed print(const WalkRun& run, bool dsl) {
+    // The office's paper and letterhead as the walk set them, which the
+    // fixture's set-up clears.
+    const ReportHeaderGlobals walkSettings = reportHeaderGlobals();
     SetUp();
-    reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
+    reportHeaderGlobals() = walkSettings;
     const LongestOffice stored = storeLongestOffice(*office.db);
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();

@@ -66,6 +66,21 @@ std::vector<std::string> cardTexts(int kind) {
   }
 }
 
+// Whose a card's pages are: the client, or the record the card shows.
+std::string cardOwner(int kind) {
+  const std::string model = longest("HearingAid", "AidModel"), serial = LongestOffice::aidSerial(0);
+  const std::string client = longest("Client", "CliName") + " " + longest("Client", "CliLastName");
+  switch (kind) {
+    case 0: return client;
+    case 1: return longest("Manufacturer", "ManName") + " " + model;
+    case 2: return longest("Manufacturer", "ManName");
+    case 3: return longest("Instrument", "InsModel") + " " + longest("Instrument", "InsSerialNo");
+    case 4: return longest("Personel", "PerName") + " " + longest("Personel", "PerLastName");
+    case 5: return model + " " + serial;
+    default: return model + " " + serial + " " + client;
+  }
+}
+
 // The controls of the repair window and of the aid window, as they show
 // the stored records.
 office::FormControls windowControls(int kind) {
@@ -112,6 +127,7 @@ Printed printCard(const WalkRun& run, int kind) {
   auto printer = run.pdfPrinter(printed, office::cardTitle(static_cast<std::uint8_t>(kind)));
   office::PrnDataHeader(*printer, static_cast<std::uint8_t>(kind), controls);
   printed.texts = cardTexts(kind);
+  printed.owner = cardOwner(kind);
   for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);
   return printed;
 }
@@ -134,6 +150,7 @@ Printed printList(const WalkRun& run, int kind) {
     }
     input.rows.push_back(std::move(cells));
   }
+  printed.owner = input.caption;
   auto printer = run.pdfPrinter(printed, input.caption);
   office::PrintList(*printer, input);
   for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);

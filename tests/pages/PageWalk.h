@@ -26,6 +26,9 @@ struct Printed {
   // What the kind found wrong in its own drawing (a measured point's
   // symbol away from its place).
   std::vector<std::string> faults;
+  // Whose the pages are, as every page after a document's first names it
+  // (a list's name, a record card's record); empty: the office's client.
+  std::string owner;
 };
 
 // Where a kind's documents go and on what paper.

@@ -112,12 +112,17 @@ TEST_F(PdfPrinterTest, TheNamedFamiliesPrintInTheInstalledOnes) {
   const auto pdf = folder_ / "families.pdf";
   PdfFilePrinter printer(pdf.string());
   printer.setScale(0, 0, 1000, 1000);
-  printer.setFontName("Arial");
+  const auto family = [&printer](const char* name) {
+    Font font = printer.font();
+    font.name = name;
+    printer.setFont(font);
+  };
+  family("Arial");
   printer.print("Hearing Evaluation Report");
   printer.setFontBold(true);
   printer.print("Client #:");
   printer.setFontBold(false);
-  printer.setFontName("Courier New");
+  family("Courier New");
   printer.print("Print I/O curve numbers on graph");
   printer.endDoc();
   const std::string fonts = testing::commandOutput("pdffonts " + testing::quoted(pdf));

@@ -70,7 +70,7 @@ TEST(RecordingPrinter, LinesAndBoxesMoveThePenAndNoOpModeLeavesNoMark) {
   printer.line(10, 20, 30, 40);
   EXPECT_DOUBLE_EQ(printer.currentX(), 30);
   EXPECT_DOUBLE_EQ(printer.currentY(), 40);
-  printer.lineTo(50, 60);
+  printer.line(printer.currentX(), printer.currentY(), 50, 60);
   printer.setDrawMode(DrawMode::NoOp);
   printer.line(50, 60, 70, 80, kBlue);
   printer.setDrawMode(DrawMode::CopyPen);

@@ -21,7 +21,6 @@ class HeaderFixture : public ::testing::Test {
     reportHeaderGlobals() = ReportHeaderGlobals{};
     shellState().generalDateFormat = "mm/dd/yyyy";
     previousHandler_ = setReportMessageHandler([this](const ReportMessage& message) { messages.push_back(message); });
-    resetLogoWarnings();
     printer.setScale(0, 0, 1000, 1000);
   }
   void TearDown() override { setReportMessageHandler(previousHandler_); }

@@ -19,6 +19,7 @@
 #include "shell/report/ReportMessages.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "shell/report/ReportTextBox.h"
+#include "shell/report/ReportTextFit.h"
 #include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
 
@@ -34,7 +35,6 @@ class ReportHeaderPdf : public ::testing::Test {
     reportHeaderGlobals() = ReportHeaderGlobals{};
     shellState().generalDateFormat = "mm/dd/yyyy";
     previous_ = setReportMessageHandler([this](const ReportMessage& m) { messages.push_back(m); });
-    resetLogoWarnings();
     ReportHeaderGlobals& settings = reportHeaderGlobals();
     settings.showLogo = 1;
     settings.showHeader = 1;
@@ -206,6 +206,67 @@ TEST_F(ReportHeaderPdf, TheClientBlockStaysInsideItsBoxWhateverTheName) {
                 << "'" << w.text << "' and '" << inBox[j].text << "' overlap";
         }
       }
+}
+
+// The office's letterhead, three lines each as long as the header window
+// takes, in each layout that prints it (beside the short logo, without a
+// logo, with the medium one) and in each page set (the test reports', the
+// curve data page's, the landscape audiogram's), on Letter and A4, in
+// whatever family the run's fonts give "Arial": read off the page, every
+// word stands whole inside the lines' box, none under its foot or on a
+// rule, in type a person reads. An e-mail address is one word: at first the
+// box's foot struck through the line above it and the address broke in two.
+TEST_F(ReportHeaderPdf, TheLetterheadStandsWholeInItsBox) {
+  const std::vector<std::vector<std::string>> letterheads = {
+      {"DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP", "14 ELM STREET, WESTBURY, SPRINGFIELD 1NY",
+       "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG"},
+      {"NORTHSIDE HEARING AND BALANCE CENTRE LTD", "UNIT 4B, 221 RIVERSIDE WAY, WEST WICKHAM",
+       "TEL 020 8555 0199 EMAIL INFO@NHBC-WW.ORG"}};
+  struct Layout {
+    const char* name;
+    int size;   // the logo size chosen
+    bool logo;  // logos on and a picture for it
+  };
+  const Layout layouts[] = {{"short", 0, true}, {"nologo", 0, false}, {"medium", 1, true}};
+  enum class Page { Test, CurveData, Audiogram };
+  const ReportClientBlock client{"C-77", "Jane Doe", "1950-03-07"};
+  for (const auto& lines : letterheads)
+    for (const Layout& layout : layouts)
+      for (const Page kind : {Page::Test, Page::CurveData, Page::Audiogram})
+        for (const int paper : {print::kPaperLetter, print::kPaperA4}) {
+          const std::string name = std::string(layout.name) + "-" + std::to_string(int(kind)) + "-" +
+                                   std::to_string(paper) + "-" + std::to_string(&lines - letterheads.data());
+          SCOPED_TRACE(name);
+          ReportHeaderGlobals& settings = reportHeaderGlobals();
+          settings.logoLayoutChosen = {layout.size == 0, layout.size == 1, false};
+          settings.showLogo = layout.logo ? 1 : 0;
+          settings.logoPaths[layout.size] = settings.logoPaths[0];
+          for (std::size_t i = 0; i < 3; ++i) settings.headerLines[i] = lines[i];
+          const auto pdf = testing::artefactFolder("report_header") / ("letterhead-" + name + ".pdf");
+          {
+            print::PdfFilePrinter printer(pdf.string(), "Header");
+            ASSERT_TRUE(printer.setPaperSize(paper));
+            if (kind == Page::Audiogram) {
+              ASSERT_TRUE(printer.setOrientation(print::Orientation::Landscape));
+              printer.setScale(0, 0, 2100, paper == print::kPaperA4 ? 1500 : 1615.4);
+              SetAudGraphHeader1(printer, client);
+            } else {
+              printer.setScale(0, 0, 1000, 1000);
+              if (kind == Page::Test) printGenericTestHeader(printer, "ANSI Test Sequence", "Coupler", client);
+              else SetGenericGraphHeader1(printer, " - CURVE DATA - ", "Orvalis - ANSI S3.22 - 87 Test", client);
+            }
+            printer.endDoc();
+          }
+          const testing::PdfPage page = testing::readPdfPage(pdf, 1, 150);
+          ASSERT_FALSE(page.image.isNull());
+          for (const std::string& fault : testing::boxedLinesFaults(page, lines, kSmallestReadablePoints))
+            ADD_FAILURE() << fault;
+          for (const std::string& overlap : testing::overlappingWords(page)) ADD_FAILURE() << overlap;
+          for (const testing::PdfWord& w : page.words)
+            if (testing::ruleThrough(page.image, w) || testing::lineThrough(page.image, w))
+              ADD_FAILURE() << "'" << w.text << "' stands on a rule";
+        }
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "print/TestPictures.h"
 #include "report_header/HeaderFixture.h"
 #include "shell/report/ReportHeaderLayout.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis {
 namespace {
@@ -62,15 +63,15 @@ TEST_F(ReportHeader, SmallLogoHeaderLinesTitleAndClientOnTheStandardPage) {
 
   // Lines of 7 pt are 11.1111 units apart on this page, of 6 pt 9.5238, of
   // 8 pt 12.6984; the first header line, at 7 pt wider than its box on
-  // this printer (0.6 em a letter), is set at 6. "CLIENT" at 9 pt is 56.25
-  // units wide, 56 rounded: 810 + 90 - 28 = 872.
+  // this printer (0.6 em a letter), is set at 6, and the others with it.
+  // "CLIENT" at 9 pt is 56.25 units wide, 56 rounded: 810 + 90 - 28 = 872.
   EXPECT_EQ(printer.transcript(),
             "start job\n"
             "picture \"" + logo + "\" (2,5) 150x70\n"
             "box (2,5)-(152,75) width 1 solid\n"
             "text (167,15) \"Orvalis Hearing Centre\" Arial 6pt\n"
-            "text (167,24.5238) \"12 Main Street\" Arial 7pt\n"
-            "text (167,35.6349) \"Springfield\" Arial 7pt\n"
+            "text (167,24.5238) \"12 Main Street\" Arial 6pt\n"
+            "text (167,34.0476) \"Springfield\" Arial 6pt\n"
             "box (162,5)-(312,75) width 1 solid\n"
             "text (317,20) \"Title one\" Arial 14pt\n"
             "text (317,45) \"Title two\" Arial 14pt\n"
@@ -215,6 +216,75 @@ TEST_F(ReportHeader, WithoutAClientTheClientBoxIsLeftOut) {
             "text (7,20) \"Records\" Arial 14pt\n"
             "text (7,45) \"\" Arial 14pt\n"
             "box (2,5)-(800,75) width 1 solid\n");
+}
+
+// Every page after the first of a job says which it is, and whose: the
+// client box's caption gives the page; a page of no client (a list, a
+// record card) names its owner in a box in the client box's place, which
+// its first page goes without.
+TEST_F(ReportHeader, PagesAfterTheFirstSayWhoseAndWhichTheyAre) {
+  const ReportSheetOwner list{{{"List: ", "Client Records"}}};
+  const struct {
+    bool client;
+    int page;
+    std::optional<std::string> caption;  // none: no box on the right
+  } cases[] = {{true, 1, "CLIENT"}, {true, 3, "CLIENT, PAGE 3"}, {false, 1, std::nullopt}, {false, 2, "PAGE 2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.client ? "client, page " : "list, page ") + std::to_string(c.page));
+    print::RecordingPrinter p;
+    p.setScale(0, 0, 1000, 1000);
+    for (int n = 1; n < c.page; ++n) p.newPage();
+    if (c.client) SetGenericOFFICEGraphHeader1(p, "Services", " ", kClient);
+    else SetGenericOFFICEGraphHeader1(p, "List of Client Records", " ", list);
+    const std::string owner = c.client ? "Jane Doe" : "Client Records";
+    std::optional<RecordedOperation> caption, named;
+    for (const RecordedOperation& op : p.operationsOf(Kind::Text)) {
+      if (c.caption && op.text == *c.caption) caption = op;
+      if (op.text == owner) named = op;
+    }
+    bool box = false;
+    for (const RecordedOperation& op : p.operationsOf(Kind::Box)) box = box || (near(op.x1, 810) && near(op.x2, 990));
+    EXPECT_EQ(box, c.caption.has_value());
+    EXPECT_EQ(named.has_value(), c.caption.has_value());
+    if (!c.caption) continue;
+    ASSERT_TRUE(caption);
+    ASSERT_TRUE(named);
+    EXPECT_GT(caption->x1, 810);
+    EXPECT_GT(named->x1, 810);
+    EXPECT_GT(named->y1, caption->y1);
+  }
+}
+
+// Letterhead lines that cannot stand whole in their box at the smallest
+// readable size widen it into the title's room, the title starting where
+// the box ends: each word whole on its line, every line inside the box.
+TEST_F(ReportHeader, LetterheadLinesTooLongForTheirBoxWidenItIntoTheTitle) {
+  chooseLogo(0, true);
+  enableHeaderLines("DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP", "14 ELM STREET, WESTBURY, SPRINGFIELD 1NY",
+                    "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG");
+  SetGenericOFFICEGraphHeader1(printer, "Title", "", std::nullopt);
+  // The box beside the logo, from 162, and the title's from where it ends.
+  std::optional<RecordedOperation> lines, title;
+  for (const RecordedOperation& op : boxes()) {
+    if (near(op.x1, 162)) lines = op;
+    if (near(op.x2, 800)) title = op;
+  }
+  ASSERT_TRUE(lines && title);
+  EXPECT_GT(lines->x2, 312);
+  EXPECT_LT(lines->x2, 312 + (800 - 312) / 2);
+  EXPECT_DOUBLE_EQ(title->x1, lines->x2);
+  EXPECT_DOUBLE_EQ(text("Title")->x1, lines->x2 + 5);
+  std::string read;
+  for (const RecordedOperation& op : texts()) {
+    if (op.x1 < lines->x1 || op.x1 > lines->x2 || op.text.empty()) continue;
+    printer.setFont(op.font);
+    EXPECT_GE(op.font.size, kSmallestReadablePoints) << op.text;
+    EXPECT_LE(op.x1 + printer.textWidth(op.text), lines->x2) << "'" << op.text << "' runs out of its box";
+    EXPECT_LE(op.y1 + printer.textHeight(), 75) << "'" << op.text << "' passes the box's foot";
+    read += (read.empty() ? "" : " ") + op.text;
+  }
+  EXPECT_EQ(read, std::string("DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP 14 ELM STREET, WESTBURY, SPRINGFIELD 1NY ") +
+                      "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG");
 }
 
 TEST_F(ReportHeader, CurveDataPageMeasuresFromTheScaleWidth) {

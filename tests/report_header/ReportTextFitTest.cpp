@@ -4,6 +4,7 @@
 // of points.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,43 @@ TEST(ReportTextFit, ATextInARoomSaysWhereItGoesOnWhenTheRoomCannotHoldIt) {
       EXPECT_LE(op.y1 + printer.textHeight() - 20, std::max(c.height, printer.textHeight()) + 1e-9) << op.text;
     }
     EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// The office's letterhead lines in their box, in one size: smaller, then at
+// the smallest on more lines, broken at their blanks only (an e-mail
+// address is one word and stands whole or not at all), as long as the box's
+// height holds them; an empty line keeps its place, but those after the
+// last line with words take no room.
+TEST(ReportTextFit, LetterheadLinesStackInTheirBoxBrokenOnlyAtBlanks) {
+  struct Case {
+    std::vector<std::string> texts;
+    double width, height;
+    std::optional<double> size;  // none: no size holds them
+    std::vector<std::vector<std::string>> lines;
+  };
+  // (a letter is 0.6 of its size wide and a line 1.2 of it high: at 7 pt
+  // 4.2 and 8.4 points, at 6 pt 3.6 and 7.2)
+  const Case cases[] = {
+      {{"Orvalis", "", ""}, 100, 60, 7, {{"Orvalis"}, {""}, {""}}},
+      {{"AAAA BBBB CCCC", "DD", ""}, 55, 20, 6.5, {{"AAAA BBBB CCCC"}, {"DD"}, {""}}},
+      {{"AAAA BBBB CCCC", "DD", ""}, 50, 22, 6, {{"AAAA BBBB", "CCCC"}, {"DD"}, {""}}},
+      {{"AAAA BBBB CCCC", "DD", ""}, 50, 20, std::nullopt, {}},
+      {{"AAAA BBBB CCCC", "", "DD"}, 50, 22, std::nullopt, {}},
+      {{"TEL 020 AUDIOLOGY@NORTHFLD.ORG"}, 70, 60, std::nullopt, {}},
+      {{"TEL 020 AUDIOLOGY@NORTHFLD.ORG"}, 80, 60, 6, {{"TEL 020", "AUDIOLOGY@NORTHFLD.ORG"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.front() + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    print::RecordingPrinter printer;
+    printer.setScale(0, 0, 576, 756);  // points on Letter's printable area
+    printer.setFontSize(9);
+    const std::optional<StackedLines> fitted = fitStackedLines(printer, c.texts, c.width, c.height, 7, 6);
+    EXPECT_DOUBLE_EQ(printer.font().size, 9);
+    ASSERT_EQ(fitted.has_value(), c.size.has_value());
+    if (!fitted) continue;
+    EXPECT_DOUBLE_EQ(fitted->size, *c.size);
+    EXPECT_EQ(fitted->lines, c.lines);
   }
 }
 

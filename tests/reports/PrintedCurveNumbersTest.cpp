@@ -346,16 +346,20 @@ TEST_F(PrintedCurveNumbers, TheAnsi92CurveDataPagesReadClear) {
   }
   EXPECT_GT(values, 100);
   ASSERT_GE(pages, 2);
-  // The last page: the I/O table, its title and its date and time.
+  // The last page: the I/O table, its title and its date and time, in the
+  // band between the page header (to a tenth of the sheet) and the table's
+  // first rule (80 units lower than without the header, at 0.16).
   const std::regex dateOrTime(R"(^[0-9]{1,4}[/:][0-9].*)");
-  const double top = 0.1 * page.image.height();
+  const auto inBand = [&](const PdfWord& w) {
+    return w.box.top() >= 0.1 * page.image.height() && w.box.top() < 0.16 * page.image.height();
+  };
   double dateLeft = page.image.width();
   for (const PdfWord& w : page.words)
-    if (w.box.top() < top && std::regex_match(w.text, dateOrTime)) dateLeft = std::min(dateLeft, w.box.left());
+    if (inBand(w) && std::regex_match(w.text, dateOrTime)) dateLeft = std::min(dateLeft, w.box.left());
   ASSERT_LT(dateLeft, page.image.width()) << "no date or time on the I/O page";
   int titleWords = 0;
   for (const PdfWord& w : page.words) {
-    if (w.box.top() >= top || std::regex_match(w.text, dateOrTime)) continue;
+    if (!inBand(w) || std::regex_match(w.text, dateOrTime)) continue;
     ++titleWords;
     EXPECT_LT(w.box.right(), dateLeft - 2) << "the title's '" << w.text << "' runs over the date and time";
   }

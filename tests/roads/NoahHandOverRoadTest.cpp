@@ -11,10 +11,14 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "RoadFixture.h"
+#include "../noah_roundtrip/OfficeAudiograms.h"
+#include "support/BoxPicture.h"
 #include "audiometry/AudiometryState.h"
 #include "jet/Connection.h"
 #include "logic/ModuleDocument.h"
@@ -97,6 +101,60 @@ class NoahHandOverRoad : public RoadTest {
     letEventsRun();
     QWidget* testMenu = windows().find("frmujotest");
     return testMenu && testMenu->isVisible() ? testMenu : nullptr;
+  }
+
+  // NOAH, with the client `data` current, and its session 1 holding one
+  // audiogram made at `made`: `level` dB at 1000 Hz, left ear, air.
+  static std::shared_ptr<noah::MemoryPlatform> noahWithAnAudiogram(const noah::ClientData& data,
+                                                                   const noah::NoahDate& made, std::int16_t level) {
+    auto platform = std::make_shared<noah::MemoryPlatform>();
+    auto client = platform->addClient(data);
+    auto session = client->memorySessions()->addSession(1, made);
+    auto record = std::make_unique<noahmodule::TAudioSession200>();
+    noahmodule::clearAudioSession(*record);
+    record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
+    record->ToneTHRAudiogram[0].Curve[0] =
+        noahmodule::TTonePoint{1000, level, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+    auto audiogram = std::make_shared<noah::MemoryAction>();
+    audiogram->dataType()->setCode(1);
+    audiogram->dataType()->setFormat(200);
+    audiogram->setData(noahmodule::recordToActionData(*record));
+    audiogram->setDescription("Audiogram");
+    audiogram->setCreateDate(made);
+    session->actionList.push_back(audiogram);
+    platform->currentClient = client;
+    platform->currentSession = session;
+    return platform;
+  }
+
+  // How many times the program was started, as the recorder noted.
+  int programStarts() const {
+    const fs::path log = folder_ / "program-start" / "starts.log";
+    const std::string started = fs::exists(log) ? testing::readFile(log) : std::string();
+    return static_cast<int>(std::count(started.begin(), started.end(), '\n'));
+  }
+
+  // A recorder where the module looks for the program: the file each start
+  // the module makes is noted in.
+  fs::path recordProgramStarts() {
+    const fs::path recorder = folder_ / "program-start";
+    fs::create_directories(recorder);
+    testing::writeFile(recorder / kMainProgramFile,
+                       "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
+    fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
+    WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+    return recorder / "starts.log";
+  }
+
+  // A row of a list chosen as a person chooses it: the list's current row,
+  // selected alone.
+  static bool chooseRow(QWidget& window, const char* name, int row) {
+    auto* list = window.findChild<QListWidget*>(name);
+    if (!list || list->count() <= row) return false;
+    list->clearSelection();
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    return true;
   }
 
   fs::path home_;
@@ -205,12 +263,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   platform->currentClient = noahAnn;
   platform->currentSession = session;
 
-  const fs::path recorder = folder_ / "program-start";
-  fs::create_directories(recorder);
-  testing::writeFile(recorder / kMainProgramFile,
-                     "#!/bin/sh\necho started >> '" + (recorder / "starts.log").string() + "'\n");
-  fs::permissions(recorder / kMainProgramFile, fs::perms::owner_all);
-  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", recorder.string());
+  const fs::path starts = recordProgramStarts();
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
@@ -218,14 +271,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
   window.show();
   letEventsRun();
-  // A row chosen as a person chooses it: the list's current row, selected.
-  const auto choose = [&](const char* name, int row) {
-    auto* list = window.findChild<QListWidget*>(name);
-    if (!list || list->count() <= row) return false;
-    list->setCurrentRow(row);
-    list->item(row)->setSelected(true);
-    return true;
-  };
+  const auto choose = [&](const char* name, int row) { return chooseRow(window, name, row); };
   ASSERT_TRUE(choose("List2", 0)) << said();
   ASSERT_TRUE(choose("List1", 0)) << said();
   boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
@@ -246,7 +292,7 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-on-linked-client.png").string()));
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(recorder / "starts.log"); })) << said();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(starts); })) << said();
   EXPECT_EQ(handOver("NOAHActive"), "True");
 
   // The program's start on the hand-over, while the module is open.
@@ -258,6 +304,179 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   EXPECT_EQ(audiometry::audiometryState().currentTestCode, test.asInteger());
   audiogramWindow->grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-start-on-linked-client.png").string()));
+  endProgram();
+  noahmodule::documentShutDown(module);
+}
+
+// An office audiogram sent to NOAH with the module's "Import Audiogram To
+// NOAH" and brought back with "Export Audiogram To Orvalis"; "View
+// Audiogram in Orvalis" on the one that came back starts the program on
+// it, and the audiogram window shows every value the first one showed.
+TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
+  ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
+  std::int64_t ann = 0;
+  {
+    auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+    ann = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}, {"CliDel", 0}});
+  }
+  ASSERT_EQ(startAtTheMainMenu(), "") << said();
+  const testing::OfficeAudiogram& audiogram = testing::officeAudiograms().front();
+  const std::int32_t original = testing::saveOfficeAudiogram(audiogram, static_cast<std::int32_t>(ann));
+  ASSERT_GT(original, 0) << said();
+
+  // NOAH, with Ann Lee in a session of her own.
+  auto platform = std::make_shared<noah::MemoryPlatform>();
+  noah::ClientData data;
+  data.firstName = "Ann";
+  data.lastName = "Lee";
+  data.number = "A-1";
+  auto noahAnn = platform->addClient(data);
+  auto session = noahAnn->memorySessions()->addSession(1, noah::NoahDate{2024, 5, 6, 9, 0, 0});
+  platform->currentClient = noahAnn;
+  platform->currentSession = session;
+  const fs::path starts = recordProgramStarts();
+
+  noahmodule::ModuleModel module;
+  module.platform = std::make_shared<noah::MemoryFactory>(platform);
+  noahmodule::NoahModuleWindow window(module);
+  noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
+  window.show();
+  letEventsRun();
+  const auto choose = [&](const char* name, int row) { return chooseRow(window, name, row); };
+  auto* tabs = window.findChild<QTabWidget*>("SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(choose("List3", 0)) << said();
+  ASSERT_TRUE(click(&window, "impAudCmd")) << said();
+  tabs->setCurrentIndex(0);
+  ASSERT_TRUE(choose("List2", 0)) << said();
+  ASSERT_TRUE(choose("List1", 0)) << said();
+  window.grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-sent.png").string()));
+  ASSERT_TRUE(click(&window, "BtTest")) << said();
+  // Once more: the module says the audiogram is in the office already.
+  ASSERT_TRUE(click(&window, "BtTest")) << said();
+  ASSERT_NE(boxes_.last().text.find("is in the Orvalis database already"), std::string::npos) << said();
+  testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-exported-before-box.png");
+  tabs->setCurrentIndex(1);
+  ASSERT_EQ(module.List3.entries.size(), 2u) << said();
+  const std::int32_t cameBack = module.List3.entries[1].itemData;
+  EXPECT_GT(cameBack, original);
+  ASSERT_TRUE(choose("List3", 1)) << said();
+  window.grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-back.png").string()));
+  ASSERT_TRUE(click(&window, "SSCommand2")) << said();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(starts); })) << said();
+
+  ASSERT_NE(startAgain(), nullptr) << said();
+  auto* audiogramWindow = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(audiogramWindow, nullptr) << said();
+  EXPECT_EQ(audiometry::audiometryState().currentTestCode, cameBack);
+  EXPECT_EQ(testing::shownValues(audiogramWindow->screen()), testing::expectedValues(audiogram, true));
+  // An audiogram with values a NOAH audiogram has no place for: the module names them.
+  const testing::OfficeAudiogram& targets = testing::officeAudiograms().back();
+  ASSERT_GT(testing::saveOfficeAudiogram(targets, static_cast<std::int32_t>(ann)), 0) << said();
+  ASSERT_TRUE(click(&window, "impRefresh")) << said();
+  ASSERT_TRUE(choose("List3", 2)) << said();
+  ASSERT_TRUE(click(&window, "impAudCmd")) << said();
+  ASSERT_NE(boxes_.last().text.find("was sent to NOAH without these values"), std::string::npos) << said();
+  testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-values-not-sent-box.png");
+  // Its pages as a person turns to them, from the View menu.
+  for (const char* page : {"mnuAudCurves", "mnuData1", "mnuSpeech", "mnuSoundField"}) {
+    ASSERT_TRUE(trigger(audiogramWindow, page)) << page;
+    letEventsRun();
+    audiogramWindow->grab().save(QString::fromStdString(
+        (testing::artefactFolder("roads") / (std::string("noah-audiogram-back-") + page + ".png")).string()));
+  }
+  endProgram();
+  noahmodule::documentShutDown(module);
+}
+
+// The office's own John Smith no. 7, born 1940, with an audiogram; NOAH's
+// John Smith 7 is born 1950-01-02. The module's office list of NOAH's man
+// stays empty, and "Start Orvalis" opens no client: the program takes the
+// 1940 man for another person too. The person copies NOAH's audiogram,
+// answering that NOAH's man is another (Enter would have taken the client
+// here); the list then shows his audiogram, and "View Audiogram in Orvalis"
+// opens him on it, not his namesake.
+TEST_F(NoahHandOverRoad, TheClientNoahChoseOpensNotANamesakeHoldingTheNumber) {
+  ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
+  std::int64_t elder = 0;
+  {
+    auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+    elder = db->insert("Client", {{"CliName", "John"},
+                                  {"CliLastName", "Smith"},
+                                  {"CliNo", "7"},
+                                  {"CliBirthDate", "1940-03-03"},
+                                  {"CliDel", 0}});
+    db->insert("Test", {{"CliCode", elder}, {"TstTypeNo", 1}, {"TstDate", "2019-05-05"}, {"TstDel", 0}});
+  }
+  ASSERT_EQ(startAtTheMainMenu(), "") << said();
+
+  noah::ClientData data;
+  data.firstName = "John";
+  data.lastName = "Smith";
+  data.number = "7";
+  data.birthDate = noah::NoahDate{1950, 1, 2, 0, 0, 0};
+  auto platform = noahWithAnAudiogram(data, noah::NoahDate{2023, 6, 6, 10, 0, 0}, 300);
+  recordProgramStarts();
+
+  noahmodule::ModuleModel module;
+  module.platform = std::make_shared<noah::MemoryFactory>(platform);
+  noahmodule::NoahModuleWindow window(module);
+  noahmodule::documentStartUp(module, (folder_ / "NOAHModule").string());
+  window.show();
+  letEventsRun();
+  EXPECT_TRUE(module.List3.entries.empty()) << said();
+
+  // "Start Orvalis": the program opens no client.
+  ASSERT_TRUE(click(&window, "SSCommand1")) << said();
+  ASSERT_TRUE(waitUntil([&] { return programStarts() == 1; })) << said();
+  EXPECT_EQ(startAgain(), nullptr) << said();
+  // The splash's time over, the main menu shows.
+  auto* menu = dynamic_cast<ui::FormMain1*>(windows().find(ui::kMainMenuWindow));
+  ASSERT_NE(menu, nullptr) << said();
+  menu->Timer1_Timer();
+  letEventsRun();
+  EXPECT_TRUE(menu->isVisible());
+  endProgram();
+
+  ASSERT_TRUE(chooseRow(window, "List2", 0)) << said();
+  ASSERT_TRUE(chooseRow(window, "List1", 0)) << said();
+  boxes_.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  boxes_.alwaysAnswer("Do you want to enter a new client with the same name?", BoxAnswer::Yes);
+  const std::size_t before = boxes_.count();
+  ASSERT_TRUE(click(&window, "BtTest")) << said();
+  bool asked = false;
+  for (std::size_t i = before; i < boxes_.count(); ++i)
+    if (boxes_.texts()[i].find("Do you want to enter a new client with the same name?") != std::string::npos) {
+      asked = true;
+      EXPECT_EQ(boxes_.asked()[i].style.defaultButton, 2) << "Enter would add the person twice";
+    }
+  EXPECT_TRUE(asked) << said();
+  auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+  const jet::Value younger =
+      db->scalar("SELECT CliCode FROM Client WHERE CliName = 'John' AND CliBirthDate = '1950-01-02' AND CliNo = '7'");
+  ASSERT_FALSE(younger.isNull()) << said();
+  const jet::Value test = db->scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1", {younger});
+  ASSERT_FALSE(test.isNull()) << said();
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {elder}).asInteger(), 1);
+
+  // The list shows NOAH's man's audiogram; View opens him on it.
+  ASSERT_EQ(module.List3.entries.size(), 1u) << said();
+  EXPECT_EQ(module.List3.entries[0].itemData, test.asInteger());
+  ASSERT_TRUE(chooseRow(window, "List3", 0)) << said();
+  ASSERT_TRUE(click(&window, "SSCommand2")) << said();
+  ASSERT_TRUE(waitUntil([&] { return programStarts() == 2; })) << said();
+  ASSERT_NE(startAgain(), nullptr) << said();
+  QWidget* audiogramWindow = windows().find(ui::kAudiogramWindow);
+  ASSERT_NE(audiogramWindow, nullptr) << said();
+  EXPECT_TRUE(audiogramWindow->isVisible());
+  EXPECT_EQ(audiometry::audiometryState().currentClientCode, younger.asInteger());
+  EXPECT_EQ(audiometry::audiometryState().currentTestCode, test.asInteger());
+  audiogramWindow->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "noah-start-not-on-namesake.png").string()));
   endProgram();
   noahmodule::documentShutDown(module);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -86,11 +87,23 @@ class RetypingRoad : public RoadTest {
       ADD_FAILURE() << "the audiogram does not have the keyboard";
       return nullptr;
     }
+    if (!clickPage(window, page)) {
+      ADD_FAILURE() << "the audiogram has no page " << page;
+      return nullptr;
+    }
+    return window;
+  }
+  // A page of the audiogram chosen as a person does: a click on its tab.
+  static bool clickPage(QWidget* window, const QString& page) {
     auto* tabs = findControl<QTabWidget>(window, "SSTab1");
     for (int i = 0; tabs && i < tabs->count(); ++i)
-      if (tabs->tabText(i) == page) tabs->setCurrentIndex(i);
-    letEventsRun();
-    return window;
+      if (tabs->tabText(i) == page) {
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        letEventsRun();
+        return tabs->currentIndex() == i;
+      }
+    return false;
   }
 };
 
@@ -355,10 +368,7 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   EXPECT_TRUE(ui::refusedKeyWords(grid).isEmpty()) << "the words outlast the next key taken";
   EXPECT_FALSE(QToolTip::isVisible()) << "the tip outlasts its words, over the cell below";
 
-  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Speech Audiometry") tabs->setCurrentIndex(i);
-  letEventsRun();
+  ASSERT_TRUE(clickPage(window, "Speech Audiometry"));
   auto* srt = findControl<QLineEdit>(window, "spcTxt1", 0);
   // The window placed so that the box stands at the foot of the screen:
   // there is no room for the tip below it.

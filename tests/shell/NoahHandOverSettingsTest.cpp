@@ -13,17 +13,21 @@ TEST(NoahHandOver, WrittenAndResetInTheSettingsFile) {
   TempProgramFolder home;
   std::filesystem::create_directories(home / "NOAHModule");
   std::string file = (home / "NOAHModule/Orvalis290S.ini").string();
-  ASSERT_TRUE(SetOrvalisRegistry(file, {"Ann", "Marie", "O'Neil", "C-17"}));
+  ASSERT_TRUE(SetOrvalisRegistry(file, {"Ann", "Marie", "O'Neil", "C-17", "1961-05-06"}));
   ASSERT_TRUE(SetAudiogramOrvalisRegistry(file, 4711));
   EXPECT_EQ(readFile(file),
             "[NOAH Condition]\nNOAHActive=True\n"
-            "[Current NOAH Client]\nName=Ann\nMiddleName=Marie\nLastName=O'Neil\nCliNo=C-17\n"
+            "[Current NOAH Client]\nName=Ann\nMiddleName=Marie\nLastName=O'Neil\nCliNo=C-17\nBirthDate=1961-05-06\n"
+            "CliCode=-1\n"
             "[Selected Orvalis Audiogram]\nTestSelected=True\nTestCode=4711\n");
+  // The module names the office client its list found.
+  ASSERT_TRUE(SetOrvalisClientOfHandOver(file, 12));
+  EXPECT_EQ(ReadIniValue(file, "Current NOAH Client", "CliCode"), "12");
   ASSERT_TRUE(ResetOrvalisRegistry(file));
   ASSERT_TRUE(ReSetAudiogramOrvalisRegistry(file));
   EXPECT_EQ(readFile(file),
             "[NOAH Condition]\nNOAHActive=False\n"
-            "[Current NOAH Client]\nName=\nMiddleName=\nLastName=\nCliNo=\n"
+            "[Current NOAH Client]\nName=\nMiddleName=\nLastName=\nCliNo=\nBirthDate=\nCliCode=-1\n"
             "[Selected Orvalis Audiogram]\nTestSelected=False\nTestCode=-1\n");
   std::string missing = (home / "NoFolder/Orvalis290S.ini").string();
   EXPECT_FALSE(SetOrvalisRegistry(missing, {"A", "", "B", "1"}));

@@ -1,6 +1,7 @@
 // The defaults pass run on every start.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "profile/ProfileFile.h"
@@ -19,6 +20,24 @@ using orvalis::testing::TempProgramFolder;
 using orvalis::testing::writeFile;
 
 namespace {
+
+// The settings file as an older program left it: one key of a section gone
+// (the program never deletes a key). True when it was there.
+bool removeKeyLine(const std::string& file, const std::string& section, const std::string& key) {
+  std::istringstream in(readFile(file));
+  std::string out, line;
+  bool inSection = false, removed = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') inSection = line == "[" + section + "]";
+    if (inSection && !removed && line.rfind(key + "=", 0) == 0) {
+      removed = true;
+      continue;
+    }
+    out += line + "\n";
+  }
+  writeFile(file, out);
+  return removed;
+}
 
 // What a first start writes, section by section, in the order written.
 const char* const kFreshFile = R"([HELP File Settings]
@@ -253,9 +272,9 @@ TEST_F(DefaultsPass, ProbeKeysGuardTheirSections) {
   ASSERT_TRUE(InitIniDefaults());
   set("General Color Settings", "Curve5", "&H00123456");
   set("DSLTest Color Settings", "Curve3", "10900520");
-  ASSERT_TRUE(profile::deleteKey(file, "BaudRates", "BaudRate4"));
+  ASSERT_TRUE(removeKeyLine(file, "BaudRates", "BaudRate4"));
   set("BaudRates", "BaudRate2", 67);
-  ASSERT_TRUE(profile::deleteKey(file, "Com Ports", "Analyzer Port"));
+  ASSERT_TRUE(removeKeyLine(file, "Com Ports", "Analyzer Port"));
   ASSERT_TRUE(InitIniDefaults());
   EXPECT_EQ(ReadIniValue(file, "General Color Settings", "Curve5"), "&H00123456");
   EXPECT_EQ(ReadIniValue(file, "DSLTest Color Settings", "Curve3"), "10900520");
@@ -265,7 +284,7 @@ TEST_F(DefaultsPass, ProbeKeysGuardTheirSections) {
   EXPECT_EQ(ReadIniValue(file, "Com Ports", "Analyzer Port"), "");
 
   // Without its probe the whole section is written again, edits included.
-  ASSERT_TRUE(profile::deleteKey(file, "General Color Settings", "Curve0"));
+  ASSERT_TRUE(removeKeyLine(file, "General Color Settings", "Curve0"));
   ASSERT_TRUE(InitIniDefaults());
   EXPECT_EQ(ReadIniValue(file, "General Color Settings", "Curve5"), "&H00FF00FF");
   EXPECT_EQ(ReadIniValue(file, "General Color Settings", "Curve0"), "&H00404040");

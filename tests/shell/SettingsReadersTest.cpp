@@ -71,8 +71,6 @@ TEST_F(Readers, BaudTableAsSettingsFilesHoldIt) {
   }
   EXPECT_EQ(baudRateForCode(163), 2400);
   EXPECT_EQ(baudRateForCode(195), 4800);
-  EXPECT_EQ(baudCodeForRate(38400), 67);
-  EXPECT_EQ(baudCodeForRate(230400), std::nullopt);
   EXPECT_EQ(baudRateForCode(1), std::nullopt);
 }
 

@@ -127,8 +127,6 @@ TEST(TruthAndColourText, Conversions) {
   } bools[] = {{"True", true},  {"TRUE", true},   {" false ", false},    {"FALSE", false},   {"1", true},        {"0", false},
                {"-1", true},    {"0.0", false},   {"yes", std::nullopt}, {"", std::nullopt}, {"Tru", std::nullopt}};
   for (const BoolCase& c : bools) EXPECT_EQ(parseBoolean(c.text), c.value) << '"' << c.text << '"';
-  EXPECT_EQ(booleanText(true), "True");
-  EXPECT_EQ(booleanText(false), "False");
 
   struct ColourCase {
     const char* text;
@@ -148,8 +146,6 @@ TEST(TruthAndColourText, Conversions) {
       {"blue", std::nullopt},
   };
   for (const ColourCase& c : colours) EXPECT_EQ(parseColour(c.text), c.colour) << '"' << c.text << '"';
-  EXPECT_EQ(colourHexText(255), "&HFF&");
-  EXPECT_EQ(colourHexText(static_cast<std::int32_t>(0x80000012u)), "&H80000012&");
   EXPECT_EQ(colourDecimalText(10900520), "10900520");
 }
 

@@ -74,25 +74,6 @@ TEST(ErrorBox, NumberedExceptionsKeepTheirNumber) {
   EXPECT_EQ(plain.description, "disk full");
 }
 
-TEST(MessageBox, StyleWordsRoundTrip) {
-  struct Case {
-    int code;
-    BoxStyle style;
-  } cases[] = {
-      {0, BoxStyle()},
-      {21, BoxButtons::RetryCancel | BoxIcon::Critical},
-      {36, BoxButtons::YesNo | BoxIcon::Question},
-      {292, (BoxButtons::YesNo | BoxIcon::Question).withDefaultButton(2)},
-      {51, BoxButtons::YesNoCancel | BoxIcon::Exclamation},
-      {64 + 2 + 512, BoxStyle(BoxButtons::AbortRetryIgnore, BoxIcon::Information, 3)},
-      {1, BoxButtons::OKCancel},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(BoxStyle::fromCode(c.code), c.style) << c.code;
-    EXPECT_EQ(c.style.code(), c.code) << c.code;
-  }
-}
-
 TEST(MessageBox, TitleDefaultsToTheApplicationTitle) {
   ScriptedMessageBoxes boxes;
   messageBox("Saved.");

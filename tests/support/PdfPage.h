@@ -462,6 +462,68 @@ inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& fi
   return line;
 }
 
+// The box drawn round a word (a page header's box of letterhead lines):
+// the rules nearest it on either side, running past its top and foot, and
+// the rules above and under it, read down the column just inside its left
+// side. Pixels of the inside, between the rules. Nothing where a side is
+// not found.
+inline std::optional<QRectF> boxAround(const PdfPage& page, const PdfWord& word) {
+  const QImage& image = page.image;
+  const int top = static_cast<int>(word.box.top()) - 3, foot = static_cast<int>(word.box.bottom()) + 3;
+  const auto side = [&](int x) {
+    for (int y = top; y <= foot; ++y)
+      if (y < 0 || y >= image.height() || !isRuleInk(image.pixel(x, y))) return false;
+    return true;
+  };
+  int left = static_cast<int>(word.box.left()) - 1;
+  while (left >= 0 && !side(left)) --left;
+  int right = static_cast<int>(word.box.right()) + 1;
+  while (right < image.width() && !side(right)) ++right;
+  if (left < 0 || right >= image.width()) return std::nullopt;
+  const int column = left + 2;
+  const auto dark = [&](int y) { return qGray(image.pixel(column, y)) < 160; };
+  int up = static_cast<int>(word.box.top());
+  while (up >= 0 && !dark(up)) --up;
+  int down = static_cast<int>(word.box.top());
+  while (down < image.height() && !dark(down)) ++down;
+  if (up < 0 || down >= image.height()) return std::nullopt;
+  return QRectF(QPointF(left + 1, up + 1), QPointF(right, down));
+}
+
+// What is wrong with lines printed in a box of their own (a page header's
+// letterhead): read in the box drawn round the first word of the first
+// line, the words must be the lines' words whole and in their order, each
+// inside the box (none under its foot or across a side), none in type
+// smaller than `points`.
+inline std::vector<std::string> boxedLinesFaults(const PdfPage& page, const std::vector<std::string>& lines,
+                                                 double points) {
+  const std::string first = lines.front().substr(0, lines.front().find(' '));
+  const auto word =
+      std::find_if(page.words.begin(), page.words.end(), [&](const PdfWord& w) { return w.text == first; });
+  if (word == page.words.end()) return {"'" + first + "' is not printed"};
+  const std::optional<QRectF> box = boxAround(page, *word);
+  if (!box) return {"no box read round '" + first + "'"};
+  std::vector<std::string> faults;
+  PdfPage inBox{QImage(), page.dpi, {}};
+  for (const PdfWord& w : page.words) {
+    if (!box->contains(QPointF(w.centreX(), w.box.top() + 1)) && !box->contains(w.box.center())) continue;
+    inBox.words.push_back(w);
+    const auto ink = inkRowsOf(page.image, w);
+    if (w.box.left() < box->left() || w.box.right() > box->right() + 1 || !ink || ink->first <= box->top() ||
+        ink->second >= box->bottom())
+      faults.push_back("'" + w.text + "' runs out of its box");
+  }
+  std::string read, whole;
+  for (const std::string& w : wordsInReadingOrder(inBox)) read += (read.empty() ? "" : " ") + w;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    for (std::string w; in >> w;) whole += (whole.empty() ? "" : " ") + w;
+  }
+  if (read != whole) faults.push_back("the box reads \"" + read + "\"");
+  for (const std::string& small : textWordsSetBelow(page, lines, points)) faults.push_back(small);
+  return faults;
+}
+
 // The cells of a printed table read off the page between rows `top` and
 // `bottom`: each word by the column its left edge stands in (between two of
 // the column rules at `rules`, pixels left to right; words right of the

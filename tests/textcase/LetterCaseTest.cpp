@@ -151,5 +151,25 @@ TEST(Utf8, CharactersReadBackAndBrokenBytesAreNoCharacters) {
   }
 }
 
+// A name typed without its marks reads as the name with them: a client
+// respelled for a keyboard without them is still known by the letters.
+TEST_F(TurkishWorkstation, NamesReadWithoutTheirMarks) {
+  const struct {
+    const char* typed;
+    const char* read;
+  } cases[] = {{"Jürgen Groß", "jurgen gross"},
+               {"JURGEN GROSS", "jurgen gross"},
+               {"Åsa ÖBERG", "asa oberg"},
+               {"Élodie Lefèvre-Çelik", "elodie lefevre-celik"},
+               {"İsmail Yılmaz", "ismail yilmaz"},
+               {"Ǘ", "u"},                        // a mark on a marked letter
+               {"Ju\u0308rgen", "jurgen"},       // the mark written apart
+               {"Søren Łukasz Æsir", "søren łukasz æsir"},  // letters of their own stay
+               {"Σοφία", "σοφια"},
+               {"a\xC3", "a\xC3"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(letters::withoutMarks(c.typed), c.read) << c.typed;
+}
+
 }  // namespace
 }  // namespace orvalis::testing

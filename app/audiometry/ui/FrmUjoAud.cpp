@@ -60,6 +60,7 @@
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/FirstActionWatch.h"
 #include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
@@ -93,7 +94,10 @@ FrmUjoAud::FrmUjoAud() {
   timer1_->setObjectName("Timer1");
   timer1_->setSingleShot(true);
   timer1_->setInterval(500);
-  connect(timer1_, &QTimer::timeout, this, [this] { tabs_->setCurrentIndex(0); });
+  connect(timer1_, &QTimer::timeout, this, [this] {
+    delete settlingWatch_;
+    tabs_->setCurrentIndex(0);
+  });
   for (int ear : {1, 2}) {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -250,6 +254,16 @@ void FrmUjoAud::loadSequence() {
   buttonTF_->setEnabled(false);
   ignoreNextGraphClick_ = true;
   state.loadingInProgress = false;
+  settleOnTheAudiograms();
+}
+
+void FrmUjoAud::settleOnTheAudiograms() {
+  // Half a second after the load the audiograms come to the front, unless
+  // the person has gone to a page or started typing by then: on a busy
+  // workstation the half second can end after the first click, and the
+  // page under the person's keys would go away with the keyboard.
+  delete settlingWatch_;
+  settlingWatch_ = new FirstActionWatch(this, [this] { timer1_->stop(); });
   timer1_->start();
 }
 

@@ -5,6 +5,7 @@
 // procedures over that model; it keeps no values of its own.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <array>
@@ -19,6 +20,7 @@
 #include <optional>
 #include "shell/colourwindows/WidgetCurveBoxes.h"
 #include "shell/windows/NavigatorEntries.h"
+#include "shell/ui/FirstActionWatch.h"
 
 class QCheckBox;
 class QComboBox;
@@ -98,6 +100,7 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   bool noOutsideValueStops(const char* consequence);
 
  private:
+  void settleOnTheAudiograms();
   void buildMenus();
   // The three curve grids: heading cells merged as the model names them, and
   // columns sized to the grid's width (the frequency column an eighth of the
@@ -204,6 +207,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   QLabel* pic1_ = nullptr;
   QTextEdit* audNoteTxt_ = nullptr;
   QTimer* timer1_ = nullptr;
+  // Stops Timer1 at the person's first key or click: a page the person has
+  // gone to stays in front.
+  QPointer<FirstActionWatch> settlingWatch_;
   QMenu* curvesMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
   // The curve boxes as the colour windows see them.

@@ -11,6 +11,7 @@
 #include "shell/graph/CurveGraph.h"
 #include "coupler/TestGrids.h"
 #include "shell/MessageBox.h"
+#include "link/AnalyzerInformation.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -108,6 +109,10 @@ int selectedCurveOf(int listIndex) {
 }
 
 std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, const AnalyzerInfo& info) {
+  // An audiometer answering in the analyzer's place has no test installed:
+  // the person is told what stands on the port instead.
+  if (std::string other = audiometerOnAnalyzerPortText(info.modelCode, shellState().analyzerPortIndex); !other.empty())
+    return other;
   switch (testState) {
     case 4: if (!info.ansi87) return "ANSI 87 Test, is not installed in the analyzer."; break;
     case 5: if (!info.ansi92) return "ANSI 92 Test, is not installed in the analyzer."; break;

@@ -1,5 +1,6 @@
 #include "coupler/ansi92/Ansi92State.h"
 
+#include "link/AnalyzerInformation.h"
 #include "link/InstrumentModels.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -54,6 +55,8 @@ void ClearTSAnsi92(Ansi92WindowModel& w) {
 
 std::optional<std::string> ansi92RunRefusal(std::int32_t testState, const AnalyzerInfo& info) {
   if (testState != testStateAnsi92) return "You're not in the proper test window. Please open the proper test window.";
+  if (std::string other = audiometerOnAnalyzerPortText(info.modelCode, shellState().analyzerPortIndex); !other.empty())
+    return other;
   if (!info.ansi92) return "ANSI 92 Test, is not installed in the analyzer.";
   if (info.modelCode == modelKL82 && info.version <= 231) return "ANSI 92 Test is not installed in the analyzer.";
   if (!(info.ansi87 || info.modelCode != modelQ9K || info.version > 472))

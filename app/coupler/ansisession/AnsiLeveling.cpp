@@ -5,6 +5,7 @@
 
 #include "ansisession/AnsiSession.h"
 #include "link/AnalyzerMenuCommands.h"
+#include "link/AnalyzerInformation.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/CommandLayer.h"
 #include "link/Identification.h"
@@ -90,10 +91,11 @@ bool isAnalyzerLeveledANSI() {
   }
 }
 
-void startLevelingANSI() {
+bool startLevelingANSI() {
   try {
     const int model = identifySessionAnalyzer();
-    if (model == modelNone) return;
+    if (model == modelNone) return true;
+    if (saidAudiometerOnAnalyzerPort(static_cast<InstrumentModelCode>(model))) return false;
     const int port = analyzerPort();
     const std::int16_t current = readCurrentState(port);
     const std::int16_t id = testSequenceState(ansiSession().ansiType);
@@ -106,7 +108,7 @@ void startLevelingANSI() {
       ExitToMainState();
       sendCommand(cmdStartLeveling, 0, {}, port);
       sendSyncCommand(port);
-      return;
+      return true;
     } else if (model == modelKL82 || model == modelQ3K || model == modelQ5K) {
       if (current != id) {
         if (model == modelKL82 && oldKL82Firmware() && isSequenceSwitch96To03(current, id)) resetAnalyzer();
@@ -124,6 +126,7 @@ void startLevelingANSI() {
   } catch (const std::exception&) {
     // A broken exchange never stops the leveling and is not reported.
   }
+  return true;
 }
 
 bool LevelAnalyzerQuietANSI() {
@@ -139,7 +142,7 @@ bool LevelAnalyzerQuietANSI() {
 
 void LevelAnalyzerANSI() {
   try {
-    startLevelingANSI();
+    if (!startLevelingANSI()) return;
     if (isAnalyzerLeveledANSI()) {
       messageBox(std::string("Analyzer has been successfully  ") + "LEVELED.", BoxStyle(), "LEVELING");
     } else {

@@ -13,8 +13,10 @@ int identifySessionAnalyzer();
 // True when the analyzer reports itself leveled. A failed status exchange
 // counts as not leveled.
 bool isAnalyzerLeveledANSI();
-// Puts the analyzer into the sequence and starts its leveling; no message.
-void startLevelingANSI();
+// Puts the analyzer into the sequence and starts its leveling; no message
+// but the one sentence when an audiometer answers in the analyzer's place,
+// which returns false.
+bool startLevelingANSI();
 // Levels, then asks again.
 bool LevelAnalyzerQuietANSI();
 // Levels and tells the operator how it went.

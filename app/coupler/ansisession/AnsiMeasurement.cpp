@@ -143,6 +143,7 @@ bool startANSITest() {
   try {
     if (!getAnalyzerOptions()) return false;
     const AnalyzerInfo& info = linkState().analyzerInfo;
+    if (saidAudiometerOnAnalyzerPort(info.modelCode)) return false;
     switch (ansiSession().ansiType) {
       case ansi1987:
         if (!info.ansi87) {
@@ -185,6 +186,7 @@ bool startANSITest() {
 void getANSITestNew() {
   try {
     if (!getAnalyzerOptions()) return;
+    if (saidAudiometerOnAnalyzerPort(linkState().analyzerInfo.modelCode)) return;
     Ansi96Communication(true);
     if (ansiSessionHooks().displayANSITest) ansiSessionHooks().displayANSITest();
   } catch (const std::exception& e) {

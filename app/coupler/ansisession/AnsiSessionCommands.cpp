@@ -6,6 +6,7 @@
 #include "ansisession/AnsiSessionScreen.h"
 #include "ansisession/AnsiSessionStore.h"
 #include "coupler/CouplerTestState.h"
+#include "link/AnalyzerInformation.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
@@ -41,7 +42,9 @@ class BusyScope {
 };
 
 bool analyzerFound() {
-  if (identifySessionAnalyzer() != modelNone) return true;
+  const int model = identifySessionAnalyzer();
+  if (saidAudiometerOnAnalyzerPort(static_cast<InstrumentModelCode>(model))) return false;
+  if (model != modelNone) return true;
   messageBox("Analyzer can not be found on COM Port " + std::to_string(shellState().analyzerPortIndex + 1) + ". " +
                  "Please check  the 'Yarvix Communication Setup'",
              BoxStyle(), "Measurements");

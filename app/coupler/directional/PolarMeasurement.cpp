@@ -7,6 +7,7 @@
 #include <string>
 
 #include "coupler/CouplerTestState.h"
+#include "link/AnalyzerInformation.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/CommandLayer.h"
 #include "link/Identification.h"
@@ -355,6 +356,10 @@ bool runPolarTestMeasurement(PolarTestSession& session) {
                  BoxStyle(), "Measurements");
       return false;
     }
+    if (isAudiometerModel(context.polarAnalyzerModel)) {
+      messageBox(audiometerOnAnalyzerPortText(context.polarAnalyzerModel, p), BoxStyle(), "Measurements");
+      return false;
+    }
     if (!isQ3KOrQ5K(context.polarAnalyzerModel)) {
       messageBox("The Yarvix Instrument found on communication port " + std::to_string(p + 1) +
                      " doesn't support this test",
@@ -386,10 +391,14 @@ bool runPolarTestMeasurement(PolarTestSession& session) {
   return true;
 }
 
-void levelAnalyzerPolar() {
+bool levelAnalyzerPolar() {
   const int p = port();
   const std::int16_t model = identifyAnalyzer(p);
-  if (model == modelNone) return;
+  if (model == modelNone) return true;
+  if (isAudiometerModel(static_cast<InstrumentModelCode>(model))) {
+    messageBox(audiometerOnAnalyzerPortText(static_cast<InstrumentModelCode>(model), p), BoxStyle(), "LEVELING");
+    return false;
+  }
   sendCommand(cmdReadState, 0, {}, p);
   // No answer is state 0, as the link has always given it.
   const std::int16_t s = replyOrNothing(getReplyData(p), 1)[0];
@@ -397,7 +406,7 @@ void levelAnalyzerPolar() {
     ExitToMainState();
     sendCommand(cmdStartLeveling, 0, {}, p);
     sendSyncCommand(p);
-    return;
+    return true;
   }
   enterDirectionalState(model, s);
   sendSyncCommand(p);
@@ -407,6 +416,7 @@ void levelAnalyzerPolar() {
     for (int i = 0; i < 21; ++i) wait300ms();
     sendSyncCommand(p);
   }
+  return true;
 }
 
 bool isAnalyzerLeveledANSI() {
@@ -435,7 +445,11 @@ void LevelAnalyzerANSI() {
   context.running = true;
   try {
     pushHourglassPointer();
-    levelAnalyzerPolar();
+    if (!levelAnalyzerPolar()) {
+      pushArrowPointer();
+      context.running = false;
+      return;
+    }
     if (isAnalyzerLeveledANSI())
       messageBox(std::string("Analyzer has been successfully  ") + "LEVELED.", BoxStyle(), "LEVELING");
     else

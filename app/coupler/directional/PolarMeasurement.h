@@ -76,7 +76,9 @@ bool GetPolarTest(PolarTestSession& fetched);
 
 // The Level Analyzer command with its messages, and the sequence without them.
 void LevelAnalyzerANSI();
-void levelAnalyzerPolar();
+// The leveling sequence; false when an audiometer answered in the
+// analyzer's place, which it says.
+bool levelAnalyzerPolar();
 bool isAnalyzerLeveledANSI();
 
 }  // namespace orvalis::directional

@@ -109,23 +109,17 @@ std::vector<std::int16_t> curveListOf(CaptureMode mode, InstrumentModelCode mode
     for (int n = from; n <= to; ++n) list.push_back(static_cast<std::int16_t>(n));
     return list;
   };
-  auto selected = [&] {
-    std::vector<std::int16_t> list;
-    for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
-      if (selections.curves[static_cast<std::size_t>(n)]) list.push_back(static_cast<std::int16_t>(n));
-    return list;
-  };
   const bool q9k = isModel(model, {modelQ9K, modelQ2K});
   const bool q3k = isModel(model, {modelQ3K, modelQ5K});
   switch (mode) {
     case CaptureMode::Single: return {0};
     case CaptureMode::Multi:
-      if (q9k) return selections.autoSelect ? range(0, 12) : selected();
+      if (q9k) return selections.autoSelect ? range(0, 12) : selections.markedCurveNumbers();
       if (q3k) return range(4, 13);
       return {4, 5, 6, 7};
     case CaptureMode::RealEar:
       if (q9k) {
-        if (!selections.autoSelect) return selected();
+        if (!selections.autoSelect) return selections.markedCurveNumbers();
         if (state == 22) return range(4, 12);
         if (state == 23) return range(4, 9);
         return {0, 1, 2, 3};

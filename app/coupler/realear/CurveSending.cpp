@@ -149,10 +149,7 @@ void SendAllCrv(response::ResponseTest& w, const SendChoice& choice) {
     }
     FindInstrument();
     const InstrumentModelCode model = linkState().analyzerPortModel;
-    if (model == modelAU47 || model == modelAU49) {
-      messageBox(linkState().analyzerPortMessage + ". Can not send the curves to audiometer. ", BoxIcon::Exclamation);
-      return;
-    }
+    if (saidAudiometerOnAnalyzerPort(model)) return;
     if (model == modelNone) {
       messageBox("No analyzer found ", BoxIcon::Exclamation);
       return;

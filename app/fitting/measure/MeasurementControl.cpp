@@ -48,7 +48,7 @@ void setNalButtonIdle() {
 }
 
 // The analyzer on the analyzer port, as the sequences tell models apart.
-enum class Analyzer { Q9K, KL82, KL86, Q3K, Audiometer, Other };
+enum class Analyzer { Q9K, KL82, KL86, Q3K, Other };
 
 Analyzer identify() {
   const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
@@ -58,8 +58,6 @@ Analyzer identify() {
     case modelKL86: return Analyzer::KL86;
     case modelQ3K:
     case modelQ5K: return Analyzer::Q3K;
-    case modelAU47:
-    case modelAU49: return Analyzer::Audiometer;
     default: return Analyzer::Other;
   }
 }
@@ -83,10 +81,6 @@ void dispatch(bool nal, bool digitalSpeechWindow) {
     case Analyzer::KL82: runKL82(nal); break;
     case Analyzer::KL86: runKL86(nal); break;
     case Analyzer::Q3K: runQ3K(nal); break;
-    case Analyzer::Audiometer:
-      messageBox(nal ? "The NAL Test can not be run on this Yarvix AU47 Audiometer."
-                     : "The DSL measurement can not be run on this Yarvix AU47 Audiometer.");
-      break;
     case Analyzer::Other:
       setScreenPointer(kPointerDefault);
       sayNoAnalyzer();

@@ -117,7 +117,7 @@ void closeGet(bool nal) {
 // A Get is a run of its own: an analyzer the operator gave up on in an
 // earlier run (since mended or replaced) is talked to in full again, else
 // every exchange of the Get would be refused before it reached the wire.
-bool identifyForGet(bool nal) {
+bool identifyForGet() {
   beginAnalyzerRun();
   const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
   switch (model) {
@@ -126,11 +126,6 @@ bool identifyForGet(bool nal) {
     case modelKL86:
     case modelQ3K:
     case modelQ5K: return false;
-    case modelAU47:
-    case modelAU49:
-      messageBox(nal ? "The NAL Test can not be run on this Yarvix AU47 Audiometer."
-                     : "The DSL measurement can not be run on this Yarvix AU47 Audiometer.");
-      return false;
     default:
       setScreenPointer(kPointerArrow);
       sayNoAnalyzer();
@@ -385,7 +380,7 @@ void startDSLTestQ9Kre() {
     getDSLSourceSelection(t.ear, selected >= 2 && selected <= 7 ? selected / 2 : 0);
     t.cancelled = false;
     setScreenPointer(kPointerHourglass);
-    if (identifyForGet(false)) {
+    if (identifyForGet()) {
       try {
         for (int i = 0; i < 3; ++i) {
           if (!measCrv()[static_cast<std::size_t>(i)]) continue;
@@ -452,7 +447,7 @@ void startNALTesTQ9Kre() {
     t.dslSourceType = findDSLSrcTypeFromNAL(t.sourceType);
     t.cancelled = false;
     setScreenPointer(kPointerHourglass);
-    if (identifyForGet(true)) {
+    if (identifyForGet()) {
       try {
         for (int i = 0; i < 3; ++i) {
           if (!measCrv()[static_cast<std::size_t>(i)]) continue;

@@ -169,6 +169,7 @@ std::string takenAsText(int policy) {
 
 std::string weakLinkWhy(const ClientMatch& match) {
   if (!match.sameName) return "holds the same client number, under another name, as";
+  if (match.holdsRecords && !match.sameNumber) return kSharesRecords;
   if (match.sameNumber) return "holds the same client number, with another birth date, as";
   return kNoMoreThanTheName;
 }
@@ -250,6 +251,9 @@ struct LinkFacts {
   bool sameNumber = false;
   bool sameName = true;
   bool equal = false;
+  // The client here holds the source client's records, under its name and
+  // not born on another day: the one an earlier run copied them to.
+  bool holdsItsRecords = false;
 };
 
 // What links an office client (`held`) to a source client (`source`, as
@@ -271,8 +275,12 @@ LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool h
   // Where the number may differ, another number held here tells against the link.
   const bool otherNumber = source.numberMatch == ClientNumberMatch::ClientNoOrAsked && !s.number.empty() &&
                            !h.number.empty() && !facts.sameNumber;
-  facts.weak = !remembered &&
-               (!facts.sameName || bornElsewhen || otherNumber || !(facts.sameNumber || born || holdsRecords));
+  facts.holdsItsRecords = holdsRecords && facts.sameName && !bornElsewhen;
+  // The records say who she is, but a number given or changed at the source
+  // since may as well be a slip: the person sees both sides first.
+  const bool numberChanged = holdsRecords && !isBlank(s.number) && !facts.sameNumber;
+  facts.weak = !remembered && (!facts.sameName || bornElsewhen || otherNumber || numberChanged ||
+                               !(facts.sameNumber || born || holdsRecords));
   const bool numberEqual = facts.sameNumber || (s.number.empty() && h.number.empty() &&
                                                 (!orSocialSecurity || held.socialSecurity.empty()));
   facts.equal = numberEqual && s.born == h.born && sameOrBothEmpty(s.address, h.address) &&
@@ -325,12 +333,26 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
     const std::vector<std::int64_t> remembered =
         c.linkSource.empty() ? std::vector<std::int64_t>() : db::rememberedClients(office, linkedOf(c), c.deleted);
     for (std::int64_t code : remembered) addCandidate(code);
+    // The records are the identity: a namesake not born on another day that
+    // holds what an earlier run copied from this source client is hers,
+    // whatever number either side holds now.
+    std::map<std::int64_t, bool> holding;
+    const auto recordsHeldBy = [&](std::int64_t office) {
+      const auto known = holding.find(office);
+      if (known != holding.end()) return known->second;
+      return holding[office] = holdsRecordsOf && holdsRecordsOf(c.key, office);
+    };
+    if (holdsRecordsOf)
+      for (std::int64_t namesake : clientsByNameAndNumber(office, c.first, c.last, ClientNumberMatch::Ignored, {},
+                                                          c.particulars.born, c.deleted))
+        if (recordsHeldBy(namesake)) addCandidate(namesake);
     for (std::int64_t candidate : candidates) {
       const HeldClient& h = held(candidate);
-      const bool holdsRecords = holdsRecordsOf && holdsRecordsOf(c.key, candidate);
+      const bool holdsRecords = recordsHeldBy(candidate);
       const bool confirmed = std::find(remembered.begin(), remembered.end(), candidate) != remembered.end();
       const LinkFacts f = linkBetween(c, h, holdsRecords, confirmed);
-      links_.push_back({f.strength, f.weak, i, candidate, f.sameNumber, f.sameName, holdsRecords, f.equal, confirmed});
+      links_.push_back({f.strength, f.weak, i, candidate, f.sameNumber, f.sameName, holdsRecords, f.holdsItsRecords,
+                        f.equal, confirmed});
     }
     // For the log of a client no one here is: a namesake born on another day.
     if (!candidates.empty() || c.particulars.born.empty()) continue;
@@ -360,8 +382,9 @@ void ClientMatches::assign() {
   for (const Link& link : links_)
     if (answerOf(link) != false) links.push_back(link);
   const auto rank = [&](const Link& link) {
-    return std::make_tuple(answerOf(link) == true || link.remembered ? 0 : 1, link.sameNumber ? 0 : 1, link.weak ? 1 : 0,
-                           link.holdsRecords ? 0 : 1, link.equal ? 0 : 1, -link.strength, link.source, link.office);
+    return std::make_tuple(answerOf(link) == true || link.remembered ? 0 : 1, link.holdsItsRecords ? 0 : 1,
+                           link.sameNumber ? 0 : 1, link.weak ? 1 : 0, link.holdsRecords ? 0 : 1, link.equal ? 0 : 1,
+                           -link.strength, link.source, link.office);
   };
   std::stable_sort(links.begin(), links.end(), [&](const Link& a, const Link& b) { return rank(a) < rank(b); });
   std::set<std::int64_t> taken;
@@ -423,6 +446,7 @@ ClientMatch ClientMatches::matchOf(const Link& link) const {
   m.remembered = link.remembered;
   m.sameNumber = link.sameNumber;
   m.sameName = link.sameName;
+  m.holdsRecords = link.holdsItsRecords;
   if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
   if (const auto held = shown_.find(link.office); held != shown_.end()) m.held = held->second;
   m.source = stored_[link.source].particulars;
@@ -451,6 +475,39 @@ void ClientMatches::settle(std::int64_t key, std::int64_t office, bool askedAndA
   const ClientMatch match = of(key);
   settled_[key] = office;
   if (askedAndAddedNew && match.existing > 0 && match.weak) answer({key, match.existing}, false);
+}
+
+SourceClient noahSourceClient(std::int64_t key, const std::string& first, const std::string& last,
+                              const std::string& number, const std::string& born, const std::string& address,
+                              const std::string& phone) {
+  return {key, first, last, ClientNumberMatch::ClientNoOrAsked, {number, born, address, phone}, false, db::kNoahLinks};
+}
+
+std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const SourceClient& client) {
+  SourceClient alive = client;
+  alive.deleted = false;
+  ClientMatches matches(office, {alive});
+  const std::string name = client.first + (client.last.empty() ? "" : " " + client.last);
+  std::vector<std::int64_t> known;
+  // Each office client it may be in turn, most firmly linked first: one
+  // passed over leaves the next to be looked at (a client of another name
+  // that holds the same number, an office's own numbering, does not hide
+  // the namesake).
+  for (;;) {
+    const ClientMatch match = matches.of(alive.key);
+    if (match.existing <= 0) return known;
+    const ClientParticulars& s = match.source;
+    const ClientParticulars& h = match.held;
+    const bool bornElsewhen = !s.born.empty() && !h.born.empty() && s.born != h.born;
+    const bool bornSameDay = !s.born.empty() && s.born == h.born;
+    const bool otherNumber = !h.number.empty() && !match.sameNumber;
+    // A name typed here without its marks ("Jurgen Gross" for "Jürgen
+    // Groß") is his, where he holds the number and was born that day.
+    const bool respelled = letters::withoutMarks(name) == letters::withoutMarks(match.heldName);
+    const bool otherName = !match.sameName && !(match.sameNumber && bornSameDay && respelled);
+    if (match.remembered || !(bornElsewhen || otherNumber || otherName)) known.push_back(match.existing);
+    matches.answer({alive.key, match.existing}, false);
+  }
 }
 
 std::optional<ClientPair> ClientMatches::unanswered() const {

@@ -19,7 +19,10 @@
 // source. A link by the number or the birth date, the name the same and
 // nothing else telling against it, is firm, and so is one to an office
 // client that holds the source client's own records (an earlier run copied
-// them there or put them there on the person's word); any other is weak (a
+// them there or put them there on the person's word): the records are the
+// identity, whatever number the source gives her now, but where her number
+// was given or changed since, the person sees both sides first; any other
+// is weak (a
 // mother and daughter of one name share an address and a phone; a number
 // held under another name or birth date may be a typing slip or another
 // person), and the imports put it to the person with both sides shown,
@@ -107,6 +110,10 @@ std::string takenAsText(int policy);
 // client number, under another name, as", or "holds the same client
 // number, with another birth date, as".
 inline constexpr const char* kNoMoreThanTheName = "shares no more than the name, address or phone with";
+// A client here holding what an earlier run copied from the source client,
+// which now comes with another number (or one given since).
+inline constexpr const char* kSharesRecords =
+    "shares the records an earlier import copied, under another client number, with";
 struct ClientMatch;
 std::string weakLinkWhy(const ClientMatch& match);
 
@@ -169,6 +176,9 @@ struct ClientMatch {
   bool remembered = false;
   bool sameNumber = false;    // the existing client holds the source's number
   bool sameName = true;       // and its first and last name (the folded stored texts)
+  // It holds the records an earlier run copied from the source client, under
+  // its name and not born on another day.
+  bool holdsRecords = false;
   std::string heldName;       // the existing client's first and last name, as stored
   // The office clients the source client may be, the existing one among
   // them: those the person has not said are other people.
@@ -195,8 +205,11 @@ using HoldsRecordsOf = std::function<bool(std::int64_t key, std::int64_t office)
 // linked to, and each source client takes the most firmly linked office
 // client left to it. Most firmly: a pair the person answered is one person
 // (at this import, or at an earlier one, the source client unchanged since)
-// first, then one holding the source's number, then firm links before weak
-// ones, then a client holding the source client's records, then one equal
+// first, then a namesake not born on another day that holds the source
+// client's records (found by them, whatever number either holds: with
+// `holdsRecordsOf`, the namesakes are looked through for them), then one
+// holding the source's number, then firm links before weak ones, then a
+// client holding the source client's records, then one equal
 // in every particular (empty where the source's is empty) before one that
 // differs, then the strength of the link; of equals, the earliest in
 // `clients`, and the lowest code. A pair the person answered is two people
@@ -243,6 +256,7 @@ class ClientMatches {
     bool sameNumber;
     bool sameName;
     bool holdsRecords;
+    bool holdsItsRecords;  // and is of its name, not born on another day
     bool equal;  // every particular the same, or empty on both sides
     bool remembered;  // confirmed by the person at an earlier import
   };
@@ -259,6 +273,22 @@ class ClientMatches {
   std::map<std::int64_t, std::int64_t> settled_;
   std::map<std::int64_t, ClientMatch> matches_;
 };
+
+// A NOAH client as a source client (`first` with the middle name after a
+// blank): its client number the strongest link, another number held here
+// telling against a link, and the links the person confirmed kept as NOAH's.
+SourceClient noahSourceClient(std::int64_t key, const std::string& first, const std::string& last,
+                              const std::string& number, const std::string& born, const std::string& address = {},
+                              const std::string& phone = {});
+
+// The office clients `client` is without asking anyone, most firmly linked
+// first: one the person confirmed it to be, else one that neither was born
+// on another day, nor holds another number, nor goes by another name
+// (unless, spelt here without the marks of its letters, it holds the
+// source's number and was born on the same day). Not deleted ones only. What the NOAH module lists
+// for a NOAH client and the client the program opens for it at the NOAH
+// hand-over are both found so. Throws jet::DbError.
+std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const SourceClient& client);
 
 // Asks the person about every weak pair of `matches` in turn with `ask`
 // (true where they are one person, nothing to stop), taking each answer

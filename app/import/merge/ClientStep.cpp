@@ -109,6 +109,41 @@ void forgetClientUnit(const std::array<int, 11>& countersBefore, std::size_t ser
   for (std::int64_t service : recordedServices) state.serviceCodes.forget(service);
 }
 
+// What becomes of a client here taken as a source client that the source
+// holds as deleted.
+enum class DeletionAtSource {
+  None,  // the source client is not deleted, or the client here is deleted already
+  Mark,  // marked deleted here too
+  Keep,  // left as it is, on the person's word
+  Stop,  // the person stopped the import
+};
+
+// A client here that holds nothing but what came from the source client is
+// marked deleted with it, and named; one that holds records from elsewhere
+// is put to the person first, with the slice committed so that the question
+// holds no one's save.
+DeletionAtSource deletionAtSource(MergeDatabases& dbs, const jet::Row& sourceClient, std::int64_t existing,
+                                  const std::string& name, CommitSlices& slices) {
+  if (!sourceClient["CliDel"].asBool()) return DeletionAtSource::None;
+  if (dbs.current.scalar("SELECT CliDel FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(existing))})
+          .asBool())
+    return DeletionAtSource::None;
+  const RecordsNotFromSource others =
+      recordsNotFromSource(dbs.source, dbs.current, sourceClient["CliCode"].asInteger(), existing);
+  if (!others.any()) return DeletionAtSource::Mark;
+  slices.commit();
+  const BoxAnswer answer = messageBox(
+      "The imported database holds the client " + name + " as deleted. The client of this office it is (Client Code: " +
+          std::to_string(existing) + ") holds " + others.described() +
+          " that did not come from the imported database.\n\nDo you want to mark the client deleted here too?\nYes: "
+          "the client is marked deleted, and no list shows it any more.\nNo: the client stays as it is; the imported "
+          "records are added to it.\nCancel: the import stops here.",
+      BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 2), "Importing Client Records");
+  if (answer == BoxAnswer::Yes) return DeletionAtSource::Mark;
+  if (answer == BoxAnswer::No) return DeletionAtSource::Keep;
+  return DeletionAtSource::Stop;
+}
+
 }  // namespace
 
 void importServices(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
@@ -182,6 +217,13 @@ void importClients(MergeDatabases& dbs) {
       if (decision != ExistingClientDecision::AddNew) existing = matches.of(imported).existing;
     }
     const bool addedNew = existing == 0 || decision == ExistingClientDecision::AddNew;
+    // A client the source holds as deleted takes its flag, but one here that
+    // holds records from elsewhere is not hidden unasked.
+    DeletionAtSource deletion = DeletionAtSource::None;
+    if (decision == ExistingClientDecision::TestsOnly && existing > 0) {
+      deletion = deletionAtSource(dbs, row, existing, first + " " + last, slices);
+      if (deletion == DeletionAtSource::Stop) decision = ExistingClientDecision::Stop;
+    }
     matches.settle(imported, addedNew ? 0 : existing, addedNew && state.existingClientPolicy == kPromptPolicy);
     try {
       slices.beginUnit();
@@ -199,7 +241,15 @@ void importClients(MergeDatabases& dbs) {
             break;
           case ExistingClientDecision::TestsOnly:
             writeImportLog(report + " (Only client's tests are imported to the existing client, not a new client record).");
-            dbs.current.update("Client", {{"CliDel", jet::Value(row["CliDel"].asBool())}}, "CliCode", existing);
+            if (deletion == DeletionAtSource::Mark)
+              writeImportLog("Marked deleted - Client: " + first + " " + last + " (Client Code: " +
+                             std::to_string(existing) + "): the imported database holds the client as deleted.");
+            else if (deletion == DeletionAtSource::Keep)
+              writeImportLog("Not marked deleted - Client: " + first + " " + last + " (Client Code: " +
+                             std::to_string(existing) + "): the imported database holds the client as deleted, and "
+                             "you answered to keep the client of this office, which holds records from elsewhere.");
+            if (deletion != DeletionAtSource::Keep)
+              dbs.current.update("Client", {{"CliDel", jet::Value(row["CliDel"].asBool())}}, "CliCode", existing);
             // The link is kept: the client holds the imported client's number
             // where it held none, and the next merge finds it by it.
             keepSourceNumber(dbs.current, existing, number, NumberColumn::ClientNo);
@@ -244,12 +294,16 @@ void importClients(MergeDatabases& dbs) {
       }
       copyHeldRowsOfUnit(dbs);
       unit.commit();
+      const std::string markedDeleted = first + " " + last + " (Client Code: " + std::to_string(existing) + ")";
+      if (deletion == DeletionAtSource::Mark) state.clientsMarkedDeleted.push_back(markedDeleted);
       // Should the slice's commit fail, the client goes as a failed unit goes.
       slices.unitDone("The client '" + first + " " + last + "' (Imported Client Code: " + std::to_string(imported) + ")",
-                      [countersBefore, servicesAwaiting, dslAwaiting, recordedServices, imported] {
+                      [countersBefore, servicesAwaiting, dslAwaiting, recordedServices, imported, markedDeleted] {
                         forgetClientUnit(countersBefore, servicesAwaiting, dslAwaiting, recordedServices);
                         mergeImport().clientCodes.forget(imported);
                         mergeImport().clientCodes.record(imported, 0);
+                        auto& marked = mergeImport().clientsMarkedDeleted;
+                        marked.erase(std::remove(marked.begin(), marked.end(), markedDeleted), marked.end());
                       });
     } catch (const std::exception& e) {
       forgetClientUnit(countersBefore, servicesAwaiting, dslAwaiting, recordedServices);

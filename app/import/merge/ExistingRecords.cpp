@@ -24,6 +24,7 @@
 #include "db/TextDates.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/helpers/PathHelpers.h"
+#include "textcase/LetterCase.h"
 
 namespace orvalis::import::merge {
 
@@ -184,6 +185,62 @@ class RecordsOfSourceClients {
 };
 
 }  // namespace
+
+std::string RecordsNotFromSource::described() const {
+  std::vector<std::string> parts;
+  if (tests > 0) parts.push_back(plural(tests, "test", "tests"));
+  if (services > 0) parts.push_back(plural(services, "service charge", "service charges"));
+  if (payments > 0) parts.push_back(plural(payments, "payment", "payments"));
+  if (aids > 0) parts.push_back(plural(aids, "hearing aid", "hearing aids"));
+  return listed(parts);
+}
+
+RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connection& current,
+                                          std::int64_t sourceClient, std::int64_t officeClient) {
+  RecordsNotFromSource foreign;
+  const jet::Value client(static_cast<long long>(sourceClient)), owner(static_cast<long long>(officeClient));
+  // The office's tests that are copies of the source client's.
+  db::TestsOfAnotherDatabase tests(source, current);
+  std::set<std::int64_t> copies;
+  for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
+                                           "AND CliAidCode IS NULL ORDER BY TstCode",
+                                           {client}))
+    if (const std::int64_t held = tests.sameAs(test["TstCode"].asInteger(), currentIdentityOf(test, owner, jet::Value()),
+                                               std::numeric_limits<std::int64_t>::max()))
+      copies.insert(held);
+  for (const jet::Row& test : current.query("SELECT TstCode FROM Test WHERE CliCode = ? AND CliAidCode IS NULL AND "
+                                            "TstDel = 0",
+                                            {owner}))
+    if (!copies.count(test.at(0).asInteger())) ++foreign.tests;
+  // Charges and payments, by their values, as the merge finds them.
+  const auto notFound = [&](const char* table, const char* key, const char* notCompared,
+                            const std::function<void(const jet::Row&, std::vector<jet::Field>&)>& adjust) {
+    std::set<std::int64_t> found;
+    rowsToAdd(source, current, table, key, "CliCode", sourceClient, officeClient, adjust, {notCompared},
+              [&found](const jet::Row&, std::int64_t held) {
+                if (held > 0) found.insert(held);
+              });
+    long long others = 0;
+    for (const jet::Row& row : current.query(std::string("SELECT ") + key + " FROM " + table + " WHERE CliCode = ?",
+                                             {owner}))
+      if (!found.count(row.at(0).asInteger())) ++others;
+    return others;
+  };
+  foreign.services = notFound("Services", "SerCode", "AidCode", [](const jet::Row&, std::vector<jet::Field>& fields) {
+    setField(fields, "AidCode", jet::Value());
+  });
+  foreign.payments = notFound("Payments", "payCode", "serCode", [](const jet::Row&, std::vector<jet::Field>& fields) {
+    setField(fields, "serCode", jet::Value());
+  });
+  // Aids by their serial numbers: the source client's aids come after the
+  // clients, and an aid's serial number is what names it.
+  std::set<std::string> serials;
+  for (const jet::Row& aid : source.query("SELECT IFNULL(AidSerialNo, '') FROM CliAid WHERE CliCode = ?", {client}))
+    serials.insert(letters::foldCase(aid.at(0).asText()));
+  for (const jet::Row& aid : current.query("SELECT IFNULL(AidSerialNo, '') FROM CliAid WHERE CliCode = ?", {owner}))
+    if (!serials.count(letters::foldCase(aid.at(0).asText()))) ++foreign.aids;
+  return foreign;
+}
 
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
                                  const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers) {
@@ -392,6 +449,18 @@ bool WeakPairs::oneCandidateEach() const {
   return true;
 }
 
+std::vector<WeakPair> WeakPairs::coveredByOneAnswer() const {
+  std::vector<WeakPair> covered;
+  for (std::size_t i = 0; i < all_.size() && i < kListed; ++i) {
+    const WeakPair& pair = all_[i];
+    const bool otherName = !pair.hereName.empty() && letters::foldCase(pair.hereName) != letters::foldCase(pair.name);
+    const bool otherBirthDate = !pair.here.born.empty() && !pair.imported.born.empty() &&
+                                pair.here.born != pair.imported.born;
+    if (!otherName && !otherBirthDate) covered.push_back(pair);
+  }
+  return covered;
+}
+
 std::optional<WeakPair> WeakPairs::next() const {
   const std::optional<ClientPair> pair = matches_.unanswered();
   if (!pair) return std::nullopt;
@@ -408,9 +477,13 @@ std::string describedWeakPair(const WeakPair& pair) {
 
 }  // namespace
 
+bool oneAnswerOffered(const WeakPairs& pairs) {
+  return pairs.all().size() > 1 && pairs.oneCandidateEach() && pairs.coveredByOneAnswer().size() > 1;
+}
+
 std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourcePath, const std::string& currentPath,
                               int policy) {
-  constexpr std::size_t kShown = 4;  // a list a person reads, on one screen
+  constexpr std::size_t kShown = WeakPairs::kListed;  // a list a person reads, on one screen
   const auto& all = pairs.all();
   const long long clients = static_cast<long long>(pairs.clients());
   bool byNumber = false;  // a client number held here under another name or birth date
@@ -433,14 +506,33 @@ std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourceP
   if (!pairs.oneCandidateEach())
     return text + "\n\nAn imported client may be any of several clients of this office, so you are asked about each "
                   "pair in turn, one at a time.\nOK: the first pair is shown.\nCancel: nothing is imported.";
+  if (!oneAnswerOffered(pairs))
+    return text + "\n\nThe two sides of a pair differ in name or birth date, or are not listed here, so you are asked "
+                  "about each pair in turn, one at a time.\nOK: the first pair is shown.\nCancel: nothing is imported.";
+  const std::size_t covered = pairs.coveredByOneAnswer().size();
+  const std::string answeredTogether =
+      covered == all.size()
+          ? std::string("once for all of them, in the next box")
+          : "once, in the next box, for the " + std::to_string(covered) + " pairs listed above whose two sides differ "
+            "in neither name nor birth date; the other " + plural(static_cast<long long>(all.size() - covered), "pair", "pairs") +
+                (all.size() > kShown ? " (those not listed above, and those whose two sides differ)"
+                                     : " (those whose two sides differ)") +
+                (all.size() - covered == 1 ? " is" : " are") + " asked about one at a time after it";
   return text + "\n\nDo you want to answer for each pair in turn?\nYes: you are asked about each pair, one at a "
-                "time.\nNo: you answer once for all of them, in the next box.\nCancel: nothing is imported.";
+                "time.\nNo: you answer " + answeredTogether + ".\nCancel: nothing is imported.";
 }
 
 std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy) {
-  return "Are all " + std::to_string(pairs.all().size()) + " pairs the same persons?\nYes: each imported client is " +
-         "taken as its client of this office (one client of this office stands for one imported client only): " +
-         takenAsText(policy) + ".\nNo: each imported client is added as a new client.\nCancel: nothing is imported.";
+  const std::size_t covered = pairs.coveredByOneAnswer().size();
+  if (covered == pairs.all().size())
+    return "Are all " + std::to_string(covered) + " pairs the same persons?\nYes: each imported client is " +
+           "taken as its client of this office (one client of this office stands for one imported client only): " +
+           takenAsText(policy) + ".\nNo: each imported client is added as a new client.\nCancel: nothing is imported.";
+  return "Are all " + std::to_string(covered) + " pairs listed (of " + std::to_string(pairs.all().size()) +
+         ") the same persons?\nYes: each of their imported clients is taken as its client of this office (one client "
+         "of this office stands for one imported client only): " +
+         takenAsText(policy) + ".\nNo: each of their imported clients is added as a new client.\nThe other pairs are "
+         "asked about one at a time after this.\nCancel: nothing is imported.";
 }
 
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy) {
@@ -502,13 +594,14 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
   const BoxStyle asked = BoxButtons::YesNoCancel | BoxIcon::Question;
   if (!pairs->all().empty()) {
     const std::size_t listed = pairs->all().size();
-    const bool forAllOffered = listed > 1 && pairs->oneCandidateEach();
+    const bool forAllOffered = oneAnswerOffered(*pairs);
     const BoxAnswer first = messageBox(weakPairsQuestion(*pairs, sourcePath, currentPath, policy),
                                        listed == 1 || forAllOffered ? asked : BoxButtons::OKCancel | BoxIcon::Question,
                                        title);
     if (first == BoxAnswer::Cancel) return false;
     std::size_t n = 0;
-    std::optional<bool> forAll;  // one answer for every pair
+    std::optional<bool> forAll;  // one answer for the pairs it covers
+    std::set<std::pair<std::int64_t, std::int64_t>> covered;
     if (listed == 1) {
       pairs->answer(pairs->all().front(), first == BoxAnswer::Yes);
       n = 1;
@@ -516,13 +609,14 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
       const BoxAnswer all = messageBox(allWeakPairsQuestion(*pairs, policy), asked, title);
       if (all == BoxAnswer::Cancel) return false;
       forAll = all == BoxAnswer::Yes;
+      for (const WeakPair& pair : pairs->coveredByOneAnswer()) covered.emplace(pair.sourceClient, pair.officeClient);
     }
     // Pair by pair, as "Prompt what to do" asks client by client; an office
     // client one imported client is not comes up for the next linked to it.
     try {
       while (const std::optional<WeakPair> pair = pairs->next()) {
         ++n;
-        if (forAll) {
+        if (forAll && covered.count({pair->sourceClient, pair->officeClient})) {
           pairs->answer(*pair, *forAll);
           continue;
         }

@@ -40,8 +40,10 @@ namespace orvalis::import::merge {
 // not deleted here unless deleted in the source too; the number, then the
 // birth date, then the address or phone decide between namesakes, and each
 // office client goes to the source client it is most firmly linked to. A
-// client here that holds the source client's own tests, charges or
-// payments, as an earlier merge of the source left them, is that client.
+// client here of the name that holds the source client's own tests,
+// charges or payments, as an earlier merge of the source left them, is that
+// client's first candidate whatever number either holds now; where the
+// numbers differ, the person is asked.
 // `answers` are the operator's about weak pairs (a pair nobody was asked
 // about is taken as the match has it). Reads both databases only.
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
@@ -55,6 +57,18 @@ struct ClientPlan {
   std::string born;       // the source client's birth date, "YYYY-MM-DD" or empty
 };
 ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient);
+
+// What an office client holds that did not come from a source client: its
+// own tests, charges and payments that are no copies of the source client's,
+// and its aids whose serial numbers the source client's aids do not hold.
+struct RecordsNotFromSource {
+  long long tests = 0, services = 0, payments = 0, aids = 0;
+  bool any() const { return tests + services + payments + aids > 0; }
+  // "2 tests and 1 hearing aid"
+  std::string described() const;
+};
+RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connection& current,
+                                          std::int64_t sourceClient, std::int64_t officeClient);
 
 // A column of a source row, null where the source has no such column.
 jet::Value columnOf(const jet::Row& row, std::string_view name);
@@ -129,6 +143,12 @@ class WeakPairs {
   // one answer may serve for all of them; where one may be any of several,
   // each pair is asked about in turn.
   bool oneCandidateEach() const;
+  // How many pairs the question about all of them lists in full.
+  static constexpr std::size_t kListed = 4;
+  // The pairs one answer may cover: those the question lists in full that
+  // differ in neither name nor birth date. Every other pair is asked about
+  // on its own, whatever was answered for these.
+  std::vector<WeakPair> coveredByOneAnswer() const;
   // The next pair to answer about; none when all are answered.
   std::optional<WeakPair> next() const;
   void answer(const WeakPair& pair, bool same);
@@ -146,14 +166,17 @@ class WeakPairs {
 // The question about all of them, for the existing-client policy chosen
 // (11 or 12), with the names of the two databases: one pair is answered
 // Yes (the same person), No or Cancel (the import does not start); several
-// are answered pair by pair (Yes), together in the next box (No), or not at
-// all (Cancel: the import does not start); several where a source client
-// may be any of several clients here are said to be asked pair by pair
-// (OK), or not at all (Cancel).
+// are answered pair by pair (Yes), those one answer may cover together in
+// the next box and the others pair by pair (No), or not at all (Cancel: the
+// import does not start); several where a source client may be any of
+// several clients here, or where one answer could cover no two of them,
+// are said to be asked pair by pair (OK), or not at all (Cancel).
 std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourcePath, const std::string& currentPath,
                               int policy);
-// The question about all of them at once: Yes, No or Cancel.
+// The question about the pairs one answer covers, at once: Yes, No or Cancel.
 std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy);
+// Whether the question about all of them offers one answer for several.
+bool oneAnswerOffered(const WeakPairs& pairs);
 // The question about the n-th of `count` pairs: Yes, No or Cancel.
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy);
 

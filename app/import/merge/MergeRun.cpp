@@ -185,7 +185,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
                                  : "The Import operation is completed...");
   std::string closing =
-      importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]);
+      importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]) +
+      markedDeletedText(state.clientsMarkedDeleted);
   if (const auto& refusal = errorLog.diskRefusal()) {
     const auto& c = state.counters;
     const std::string soFar = importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]);

@@ -23,6 +23,17 @@ void MergeState::startRun() {
   aidCodes.clear();
   servicesAwaitingAid.clear();
   dslTestsAwaitingAid.clear();
+  clientsMarkedDeleted.clear();
+}
+
+std::string markedDeletedText(const std::vector<std::string>& clients) {
+  if (clients.empty()) return {};
+  std::string text = clients.size() == 1 ? "\n\nThis client of the current database is now marked deleted, as the "
+                                            "imported database holds it:"
+                                          : "\n\nThese clients of the current database are now marked deleted, as "
+                                            "the imported database holds them:";
+  for (const std::string& client : clients) text += "\n- " + client;
+  return text;
 }
 
 int existingClientPolicyOf(const MergeChoices& choices) {

@@ -130,6 +130,9 @@ struct MergeState {
   CodeMap serviceCodes, aidCodes;
   std::vector<std::pair<std::int64_t, std::int64_t>> servicesAwaitingAid;  // new SerCode, source AidCode
   std::vector<std::pair<std::int64_t, std::int64_t>> dslTestsAwaitingAid;  // new DSLTstCode, source DSLAidCode
+  // Clients of this office the run marked deleted, as the source holds
+  // them: "Anna Berg (Client Code: 5)", for the closing box.
+  std::vector<std::string> clientsMarkedDeleted;
 
   void startRun();
 };
@@ -151,6 +154,8 @@ void restoreCounters(const std::array<int, 11>& before);
 // the run go without a turn, each turn the window's.
 SliceRun mergeSlices();
 MergeChoices currentChoices();
+// What the closing box says of the clients a run marked deleted; empty for none.
+std::string markedDeletedText(const std::vector<std::string>& clients);
 
 std::int64_t GetCliCode(std::int64_t imported);
 std::int64_t GetManCode(std::int64_t imported);

@@ -69,7 +69,7 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
       fields.push_back({"TstDate", storedOldDate(*table, *test, "date", oldAidTestPlace(oldAidCode, oldTestCode))});
       fields.push_back({"CliAidCode", cliAidCode});
       fields.push_back({"TstTypeNo", kind->tstTypeNo});
-      if (kind->withComment) fields.push_back({"TstComment", "Imported from MsDOS Orvados"});
+      if (kind->withComment) fields.push_back({"TstComment", kOldTestComment});
       fields.push_back({"TstDel", false});
       tstCode = addRow(office, "Test", fields, &pending);
     } catch (const std::exception& e) {

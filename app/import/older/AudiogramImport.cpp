@@ -168,7 +168,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       tstCode = addRow(office, "Test", {{"TstDate", storedOldDate(*table, *audiogram, "date", whose)},
                                         {"CliCode", clientCode},
                                         {"TstTypeNo", 1},
-                                        {"TstComment", "Imported from MsDOS Orvados"},
+                                        {"TstComment", kOldTestComment},
                                         {"TstDel", false}},
                      nullptr, whose);
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "import/older/AddressParsing.h"
 #include "import/older/ImportSteps.h"
 #include "jet/Connection.h"
+#include "jet/DbaseFolder.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
@@ -112,7 +113,36 @@ std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, cons
 
 }  // namespace
 
-ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows) {
+namespace {
+
+// Whether the office client holds an audiogram an earlier import of the
+// older program stored for the old client: one so marked, of a day the old
+// client has an audiogram of.
+bool holdsOldAudiogramsOf(jet::Connection& office, jet::DbaseFolder& old, const OldClientRow& row,
+                          std::int64_t officeClient) {
+  std::vector<const jet::Row*> audiograms;
+  try {
+    audiograms = old.rowsWhere("Aud", "CCode", jet::Value(row.CCode));
+  } catch (const jet::DbaseError&) {
+    return false;  // the audiogram step names a table it cannot read
+  }
+  for (const jet::Row* audiogram : audiograms) {
+    const jet::Value day = storedDate(oldValue(*audiogram, "date"));
+    if (day.isNull()) continue;
+    if (!office
+             .scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1 AND TstDel = 0 AND TstDate = ? AND "
+                     "TstComment = ? LIMIT 1",
+                     {jet::Value(static_cast<long long>(officeClient)), day, jet::Value(kOldTestComment)})
+             .isNull())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows,
+                              jet::DbaseFolder* old) {
   std::vector<SourceClient> clients;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const OldClientRow& row = rows[i];
@@ -123,7 +153,12 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
                        false,
                        db::kOlderLinks});
   }
-  return ClientMatches(office, clients);
+  HoldsRecordsOf holdsRecords;
+  if (old && old->hasTable("Aud"))
+    holdsRecords = [&office, old, &rows](std::int64_t key, std::int64_t officeClient) {
+      return holdsOldAudiogramsOf(office, *old, rows.at(static_cast<std::size_t>(key)), officeClient);
+    };
+  return ClientMatches(office, clients, {}, holdsRecords);
 }
 
 ClientMatch findOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatches& matches,

@@ -13,6 +13,10 @@
 #include "import/older/OrvadosImportState.h"
 
 namespace orvalis::jet {
+class DbaseFolder;
+}  // namespace orvalis::jet
+
+namespace orvalis::jet {
 class Connection;
 }
 
@@ -36,8 +40,11 @@ ClientName splitClientName(const std::string& name);
 // imports' one matcher: the name as split (and as the office would store
 // it), the code as client or social security number, the street and the
 // phone. Each row is keyed by its place in `rows`; a row with neither a
-// name nor a code is left to findOldClient.
-ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows);
+// name nor a code is left to findOldClient. With the `old` folder, a
+// namesake here that holds the audiograms an earlier import stored for an
+// old client is found by them, whatever code either holds now.
+ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows,
+                              jet::DbaseFolder* old = nullptr);
 
 // The office client the old client row is: its match among `matches`
 // (keyed `key`), or, for a row with neither a name nor a code, the client

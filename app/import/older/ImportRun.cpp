@@ -130,7 +130,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   }
   ClientMatches matches;
   try {
-    matches = matchOldClients(office, rows);
+    matches = matchOldClients(office, rows, &old);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e));
     return;
@@ -345,7 +345,7 @@ ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
     RowTexts texts(*clients, row);
     rows.push_back(readClientRow(texts));
   }
-  const ClientMatches matches = matchOldClients(*office, rows);
+  const ClientMatches matches = matchOldClients(*office, rows, old.get());
   std::set<std::int64_t> namelessFound;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const OldClientRow& client = rows[i];

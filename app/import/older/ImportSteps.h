@@ -104,6 +104,10 @@ std::optional<double> numericOf(const jet::Value& value);
 // (the last compared at single precision, as the old program stored it).
 bool isPresentLevel(const jet::Value& value);
 
+// The comment of every test the import stores, by which a later import
+// knows what an earlier one stored.
+inline constexpr const char* kOldTestComment = "Imported from MsDOS Orvados";
+
 // An old date as the office database stores it ("YYYY-MM-DD"); null for a
 // value that is no date, and for an empty one.
 jet::Value storedDate(const jet::Value& value);

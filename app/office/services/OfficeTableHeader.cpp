@@ -24,9 +24,9 @@ void tableFrame(print::Printer& p) {
 }  // namespace
 
 void SetTblHeader(print::Printer& p, const std::string& title, const std::array<int, 7>& widths,
-                  const std::vector<std::string>& captions) {
+                  const std::vector<std::string>& captions, const std::string& listName) {
   try {
-    SetGenericOFFICEGraphHeader1(p, title, " ", std::nullopt);
+    SetGenericOFFICEGraphHeader1(p, title, " ", ReportSheetOwner{{{"List: ", listName}}});
     p.setForeColor(print::kBlack);
     p.setCurrentY(85);
     p.setFontSize(10);

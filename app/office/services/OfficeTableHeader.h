@@ -17,9 +17,9 @@ namespace orvalis::office {
 inline constexpr double kRowBreak = 940;
 
 // Record lists: captions over columns of the given print widths (0: column
-// not printed).
+// not printed); every page after the first names the list (`listName`).
 void SetTblHeader(print::Printer& printer, const std::string& title, const std::array<int, 7>& printWidths,
-                  const std::vector<std::string>& captions);
+                  const std::vector<std::string>& captions, const std::string& listName);
 
 // The account statement: five captions 150 apart and the client box.
 void SetTblHeader(print::Printer& printer, const std::string& title, const std::vector<std::string>& captions,

@@ -25,9 +25,10 @@ constexpr double kPoints = 9, kSmallest = 7;
 // A value keeps 5 units off the page's right edge and off the page middle,
 // where a row's second column starts.
 constexpr double kRightMargin = 5, kColumnGap = 5;
-// A row that would reach below the foot starts a new page, its rows from
-// y = 50 (the card's header is on its first page only).
-constexpr double kFoot = 990, kContinuedTop = 50;
+// A row that would reach below the foot starts a new page under the
+// card's page header, its rows from y = 85 as on the first page (a loose
+// sheet without a header did not say whose it was).
+constexpr double kFoot = 990, kContinuedTop = 85;
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -76,7 +77,14 @@ void CardFrame::label(const std::string& text) {
 void CardFrame::keepOnPage(double depth) {
   if (p_.currentY() + depth <= kFoot) return;
   const double x = p_.currentX();
+  const print::Font font = p_.font();
+  const print::Colour colour = p_.foreColor();
   p_.newPage();
+  const std::string title = cardTitle(owner_.kind);
+  if (owner_.client) SetGenericOFFICEGraphHeader1(p_, title, " ", owner_.client);
+  else SetGenericOFFICEGraphHeader1(p_, title, " ", owner_.record);
+  p_.setFont(font);
+  p_.setForeColor(colour);
   p_.moveTo(x, kContinuedTop);
 }
 
@@ -210,9 +218,42 @@ void CardFrame::pictureBox(const std::string& path) {
   }
 }
 
+namespace {
+
+// A caption such as "Client: Ann Lee" without its own label.
+std::string afterLabel(const std::string& caption, std::size_t labelLength) {
+  // The label is plain ASCII, so its length in bytes is where the value starts.
+  return caption.size() > labelLength ? caption.substr(labelLength) : std::string();
+}
+
+}  // namespace
+
+CardOwner cardOwner(std::uint8_t kind, const FormControls& w) {
+  CardOwner owner{kind, std::nullopt, {}};
+  ReportSheetOwner::Rows& rows = owner.record.rows;
+  switch (kind) {
+    case 0:
+      owner.client = ReportClientBlock{w.text("CliNo"), w.text("CName") + " " + w.text("LastName"), w.text("BDate")};
+      break;
+    case 1: rows = {{"Manufacturer: ", w.text("Manfcr")}, {"Model: ", w.text("model")}}; break;
+    case 2: rows = {{"Company Name: ", w.text("ComName")}}; break;
+    case 3: rows = {{"Model: ", w.text("TModel")}, {"Serial #: ", w.text("TSerialNo")}}; break;
+    case 4: rows = {{"Name: ", w.text("PName") + " " + w.text("PLastName")}}; break;
+    case 5: rows = {{"Model: ", w.text("AModel")}, {"S/N: ", w.text("AName")}}; break;
+    case 6:
+      rows = {{"Model: ", afterLabel(w.text("modellabel(1)"), 7)},
+              {"S/N: ", w.text("ASerialNo")},
+              {"Client: ", afterLabel(w.text("ClientLabel"), 8)}};
+      break;
+    default: break;
+  }
+  for (auto& [label, value] : rows) value = blanked(value);
+  return owner;
+}
+
 void PrnClient(print::Printer& p, const FormControls& w) {
   try {
-    CardFrame card(p);
+    CardFrame card(p, cardOwner(0, w));
     p.setCurrentX(0);
     const std::string& picturePath = w.text("PicText");
     if (!picturePath.empty()) {
@@ -259,7 +300,7 @@ void PrnClient(print::Printer& p, const FormControls& w) {
 
 void PrnPersonnal(print::Printer& p, const FormControls& w) {
   try {
-    CardFrame card(p);
+    CardFrame card(p, cardOwner(4, w));
     p.setCurrentX(0);
     if (!w.text("PicText2").empty()) {
       const std::string& shown = w.tag("Pic2");
@@ -289,7 +330,7 @@ void PrnPersonnal(print::Printer& p, const FormControls& w) {
 
 void printAidModelCard(print::Printer& p, const FormControls& w) {
   try {
-    CardFrame card(p);
+    CardFrame card(p, cardOwner(1, w));
     p.moveTo(0, 105);
     auto v = [&](const char* name) { return blanked(w.text(name)); };
     card.row("Manufacturer: ", v("Manfcr"), "", "");
@@ -306,7 +347,7 @@ void printAidModelCard(print::Printer& p, const FormControls& w) {
 void PrnManufacturer(print::Printer& p, const FormControls& w) {
   try {
     // Its rows stand on whole units, so its rules and titles do too.
-    CardFrame card(p, {.left = 0, .wholeRows = true});
+    CardFrame card(p, cardOwner(2, w), {.left = 0, .wholeRows = true});
     p.moveTo(0, 105);
     auto v = [&](const char* name) { return blanked(w.text(name)); };
     card.row("Company Name: ", v("ComName"), "", "");
@@ -329,7 +370,7 @@ void PrnManufacturer(print::Printer& p, const FormControls& w) {
 
 void PrnInstrument(print::Printer& p, const FormControls& w) {
   try {
-    CardFrame card(p);
+    CardFrame card(p, cardOwner(3, w));
     p.moveTo(0, 105);
     card.singleRow("Manufacturer: ", w.text("DBCombo2"));
     card.singleRow("Model: ", w.text("TModel"));
@@ -347,7 +388,7 @@ void PrnInstrument(print::Printer& p, const FormControls& w) {
 
 void PrnRepair(print::Printer& p, const FormControls& w) {
   try {
-    CardFrame card(p);
+    CardFrame card(p, cardOwner(5, w));
     p.moveTo(0, 105);
     auto v = [&](const char* name) { return blanked(w.text(name)); };
     card.singleRow("Manufacturer: ", v("AMan"));
@@ -368,8 +409,7 @@ namespace {
 // "Manufacturer: Acme" printed as "Manufacturer:  " in bold and " Acme":
 // the caption without its own label, across the card at 10 points.
 void headLine(CardFrame& card, const char* label, const std::string& caption, std::size_t labelLength) {
-  // The label is plain ASCII, so its length in bytes is where the value starts.
-  card.field(10, label, caption.size() > labelLength ? caption.substr(labelLength) : std::string(), 10);
+  card.field(10, label, afterLabel(caption, labelLength), 10);
 }
 
 }  // namespace
@@ -378,7 +418,7 @@ void headLine(CardFrame& card, const char* label, const std::string& caption, st
 // courtesy, so nothing from it on stops or troubles the card.
 void printAidCard(print::Printer& p, const FormControls& w) {
   // Rows after the first stand on whole units.
-  CardFrame card(p, {.left = 10, .wholeRows = true});
+  CardFrame card(p, cardOwner(6, w), {.left = 10, .wholeRows = true});
   p.moveTo(10, 105);
   p.setFontSize(10);
   p.setFontItalic(false);

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "office/FormControls.h"
 #include "print/Printer.h"
+#include "shell/report/ReportHeader.h"
 
 namespace orvalis::office {
 
@@ -36,18 +39,32 @@ void PrnDataHeader(print::Printer& printer, std::uint8_t kind, const FormControl
 // The title a kind prints in the page header; empty for an unknown kind.
 std::string cardTitle(std::uint8_t kind);
 
+// Whose a card is: the client of a client card, the record of any other
+// kind, named on every page after the first.
+struct CardOwner {
+  std::uint8_t kind = 0;
+  std::optional<ReportClientBlock> client;
+  ReportSheetOwner record;
+};
+
+// Whose the card of `kind` for the window's controls is.
+CardOwner cardOwner(std::uint8_t kind, const FormControls& window);
+
 // The layout pieces every card is built from. Every value is set in a room
 // of its own as the page headers set theirs (ReportTextFit.h): smaller, then
 // on more lines, never cut and never run into its neighbour or off the
-// paper; a row that would pass the page's foot starts a page of its own.
+// paper; a row that would pass the page's foot starts a page of its own,
+// under the office page header with the card's title, its owner and the
+// page's number.
 class CardFrame {
  public:
   struct Layout {
     double left = 0;         // where each row's label starts
     bool wholeRows = false;  // each next row's y taken to the nearest whole unit
   };
-  explicit CardFrame(print::Printer& printer) : p_(printer) {}
-  CardFrame(print::Printer& printer, Layout layout) : p_(printer), layout_(layout) {}
+  CardFrame(print::Printer& printer, CardOwner owner) : p_(printer), owner_(std::move(owner)) {}
+  CardFrame(print::Printer& printer, CardOwner owner, Layout layout)
+      : p_(printer), owner_(std::move(owner)), layout_(layout) {}
   // A row at the current y: the left label and value up to the page middle
   // and the right pair from there, or, where the right pair is blank, the
   // left pair across the page. The next row starts 10 units under the
@@ -70,8 +87,9 @@ class CardFrame {
   void field(double x, const std::string& label, const std::string& value, double points);
   void sectionTitle(const std::string& title);
   void rule();
-  // A new page, its rows from y = 50, where `depth` more from the current y
-  // would run past the page's foot.
+  // A new page under the card's page header, its rows from y = 85 as on
+  // the first, where `depth` more from the current y would run past the
+  // page's foot.
   void keepOnPage(double depth);
   // The picture box (0, 85)-(140, 250); a picture that cannot be drawn is left out.
   void pictureBox(const std::string& path);
@@ -95,6 +113,7 @@ class CardFrame {
   // Back to the left edge, 10 units below where the line end left.
   void nextRow();
   print::Printer& p_;
+  CardOwner owner_;
   Layout layout_;
 };
 

@@ -75,7 +75,7 @@ bool PrintList(print::Printer& p, const RecordListInput& in) {
     std::vector<std::string> captions;
     for (const auto& c : in.columns) captions.push_back(c.caption);
     auto pageFrame = [&] {
-      SetTblHeader(p, title, widths, captions);
+      SetTblHeader(p, title, widths, captions, in.caption);
       p.setFontBold(false);
       p.setFontSize(8);
       p.setDrawStyle(print::LineStyle::Dot);

@@ -256,12 +256,15 @@ bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveDa
       } while (cols - 2 >= s && printed < checked);
     }
 
-    if (view.testState != 2 && view.testState != 3 && ioCurveData) {
+    // The input/output table on pages of its own, under the report's page
+    // header; none where the grid holds no point (a blank sheet came out).
+    if (view.testState != 2 && view.testState != 3 && ioCurveData && IOGridHasData(*view.data)) {
       // The first page of a job needs no page break before it.
       if (pages > 0) p.newPage();
       ++pages;
-      if (IOGridHasData(*view.data))
-        PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState, ioMeasuredAt(view));
+      PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState, ioMeasuredAt(view), [&] {
+        tryStep([&] { SetGenericOFFICEGraphHeader1(p, " - CURVE DATA - ", view.data->caption, run.client); });
+      });
     }
     return pages > 0;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "coupler/CouplerTestState.h"
@@ -35,6 +36,8 @@ void textInBand(print::Printer& p, double x, double y, double ruleAbove, double 
 constexpr double kFirstRowY = 146;
 constexpr double kRowStep = 16;
 constexpr double kLastRowY = 975;
+// How far a page header (the report's, with its client box) reaches down.
+constexpr double kUnderPageHeader = 80;
 
 }  // namespace
 
@@ -75,15 +78,20 @@ std::optional<int> frequencyNamedIn(const std::string& caption) {
 }
 
 void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateText, const std::string& timeText,
-                      TestDataWindowModel& data, int testState, std::optional<std::string> measuredAt) {
+                      TestDataWindowModel& data, int testState, std::optional<std::string> measuredAt,
+                      const std::function<void()>& pageHeader) {
   GridModel& g = data.grid3;
   try {
     const int firstPair = g.fixedCols() + (testState == testStateAnsi96 ? 2 : 0);
     std::vector<int> pairs;
     for (int c = firstPair; c <= g.cols() - 2; c += 2) pairs.push_back(c);
     const double right = p.scaleWidth() - 5;
+    // Under a page header the table's own heading and rows stand lower by
+    // the header's depth.
+    const double top = pageHeader ? kUnderPageHeader : 0;
 
     auto heading = [&] {
+      if (pageHeader) pageHeader();
       // The title stands centred, left of the date and time at x 900: a
       // long test caption moves it left and, where it would still reach
       // them, makes it smaller, then goes on a second line, rather than
@@ -94,7 +102,7 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
           fitToLines(p, " I/O CURVE DATA OUTPUT - " + data.caption, kDateLeft - kClear - 5, 14, 8);
       p.setForeColor(print::rgb(0, 128, 0));
       // (the lines stand over the first rule at y 70)
-      p.setCurrentY(std::min(40.0, 68 - p.textHeight() * static_cast<double>(title.size())));
+      p.setCurrentY(top + std::min(40.0, 68 - p.textHeight() * static_cast<double>(title.size())));
       for (const std::string& line : title) {
         const double width = std::round(p.textWidth(line));
         p.setCurrentX(std::max(5.0, std::min(pageWidth / 2.0 - width / 2.0, kDateLeft - kClear - width)));
@@ -102,18 +110,18 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
       }
       p.setFont(print::Font{p.font().name, 8, false, false, false});
       p.setForeColor(print::kBlack);
-      textAt(p, 900, 30, dateText);
-      p.line(900, 40, 900 + p.textWidth(dateText), 40);
-      textAt(p, 900, 50, timeText);
+      textAt(p, 900, top + 30, dateText);
+      p.line(900, top + 40, 900 + p.textWidth(dateText), top + 40);
+      textAt(p, 900, top + 50, timeText);
       p.setDrawWidth(1);
       p.setDrawStyle(print::LineStyle::Solid);
-      p.line(5, 70, right, 70);
-      p.line(5, 73, right, 73);
+      p.line(5, top + 70, right, top + 70);
+      p.line(5, top + 73, right, top + 73);
       p.setFontSize(7);
       p.setFontBold(true);
       for (std::size_t i = 0; i < pairs.size(); ++i)
-        textInBand(p, 2 + 166.0 * i, 83, 73, 93, cut(g.textMatrix(0, pairs[i]), 20));
-      p.line(5, 93, right, 93);
+        textInBand(p, 2 + 166.0 * i, top + 83, top + 73, top + 93, cut(g.textMatrix(0, pairs[i]), 20));
+      p.line(5, top + 93, right, top + 93);
       p.setFontBold(false);
       for (std::size_t i = 0; i < pairs.size(); ++i) {
         // A pair past the six frequencies the grid knows gets no label. A
@@ -121,29 +129,29 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
         const bool named = pairs.size() == 1 && measuredAt;
         if (named && measuredAt->empty()) continue;
         const std::string label = named ? " " + *measuredAt + " " : ioFrequencyLabel(pairs[i] / 2);
-        textInBand(p, 2 + 166.0 * i, 103, 93, 113, cut("measured At:" + label + "Hz.", 21));
+        textInBand(p, 2 + 166.0 * i, top + 103, top + 93, top + 113, cut("measured At:" + label + "Hz.", 21));
       }
-      p.line(5, 113, right, 113);
+      p.line(5, top + 113, right, top + 113);
       p.setFontItalic(true);
       for (std::size_t i = 0; i < pairs.size(); ++i) {
-        textInBand(p, 2 + 166.0 * i, 123, 113, 133, "Input (dB)");
-        textInBand(p, 85 + 166.0 * i, 123, 113, 133, "Output (dB)");
+        textInBand(p, 2 + 166.0 * i, top + 123, top + 113, top + 133, "Input (dB)");
+        textInBand(p, 85 + 166.0 * i, top + 123, top + 113, top + 133, "Output (dB)");
       }
       p.setFontItalic(false);
-      p.line(5, 133, right, 133);
-      p.line(5, 136, right, 136);
+      p.line(5, top + 133, right, top + 133);
+      p.line(5, top + 136, right, top + 136);
       p.setFontSize(8);
     };
 
     heading();
     const int lastRow = testState == testStateIec ? std::min(9, g.rows() - 1) : g.rows() - 1;
-    double y = kFirstRowY;
+    double y = top + kFirstRowY;
     for (int r = g.fixedRows(); r <= lastRow; ++r) {
       if (y > kLastRowY) {
         // The table goes on over the page instead of losing its lower rows.
         p.newPage();
         heading();
-        y = kFirstRowY;
+        y = top + kFirstRowY;
       }
       for (std::size_t i = 0; i < pairs.size(); ++i) {
         textAt(p, 2 + 166.0 * i, y, cut(g.textMatrix(r, pairs[i]), 20));

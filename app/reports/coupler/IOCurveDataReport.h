@@ -2,6 +2,7 @@
 // input/output grid holds a usable point, and the grid printed as a table.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,10 +23,13 @@ bool IOGridHasData(TestDataWindowModel& data);
 // frequency ("at 1600 Hz." on an IEC test gives "1600"), or nothing where
 // the window names none (an ANSI S3.42-1992 curve is a high-frequency
 // average, at no one frequency), and the frequency line is left out; without
-// it, the frequency of the curve's pair.
+// it, the frequency of the curve's pair. With `pageHeader`, each of its
+// pages begins with it (the report's page header, which names the client
+// and the page) and the table stands under it.
 void PrintIOCurveData(print::Printer& printer, int pageWidth, const std::string& dateText, const std::string& timeText,
                       TestDataWindowModel& data, int testState,
-                      std::optional<std::string> measuredAt = std::nullopt);
+                      std::optional<std::string> measuredAt = std::nullopt,
+                      const std::function<void()>& pageHeader = {});
 
 // The frequency a test window's caption names ("at 1600 Hz." gives 1600).
 std::optional<int> frequencyNamedIn(const std::string& caption);

@@ -13,14 +13,6 @@
 
 namespace orvalis {
 
-std::vector<int> selectedQ9KCurveNumbers(const Q9KMultiCurveSelections& selections) {
-  std::vector<int> numbers;
-  if (selections.autoSelect) return numbers;
-  for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
-    if (selections.curves[static_cast<std::size_t>(n)]) numbers.push_back(n);
-  return numbers;
-}
-
 void Q9KSelectionEditor::colourLabels() {
   view_.autoSelectColour = view_.autoSelect ? kActiveColour : kInactiveColour;
   view_.curveColour = view_.autoSelect ? kInactiveColour : kActiveColour;

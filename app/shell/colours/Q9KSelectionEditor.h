@@ -12,10 +12,6 @@
 
 namespace orvalis {
 
-// The analyzer curve numbers a capture reads, ascending; empty when the
-// program chooses by itself.
-std::vector<int> selectedQ9KCurveNumbers(const Q9KMultiCurveSelections& selections);
-
 // The window's check boxes and the colours of their labels.
 struct Q9KSelectionView {
   bool autoSelect = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,13 +22,8 @@ using print::Printer;
 
 namespace {
 
-std::set<std::string>& warnedLogos() {
-  static std::set<std::string> paths;
-  return paths;
-}
-
 void warnMissingLogoOnce(const std::string& path) {
-  if (!warnedLogos().insert(path).second) return;
+  if (!reportHeaderGlobals().logosSaidMissing.insert(path).second) return;
   showReportMessage(ReportMessage{
       "The logo picture " + path + " could not be loaded. The report header is printed without it.", false});
 }
@@ -55,7 +51,7 @@ class HeaderSteps {
   bool passOverFailures_ = false;
 };
 
-using ClientRows = std::vector<std::pair<std::string, std::string>>;
+using ClientRows = ReportSheetOwner::Rows;
 
 // The client block's rows: number, name and birth date, each after its label.
 ClientRows clientRows(const ReportClientBlock& client) {
@@ -71,39 +67,103 @@ void fitClientRows(Printer& printer, const ReportHeaderGeometry& g, const Client
                   kSmallestReadablePoints, kSmallestReadablePoints);
 }
 
+// The edge of a box that widens into its neighbour's room, from `from`
+// towards `limit` (either way): `from` where what the box holds fits it
+// there, else the edge nearest `from`, to a unit, at which it does, else
+// `limit`.
+float widenedEdge(const std::function<bool(float)>& fits, float from, float limit) {
+  if (fits(from)) return from;
+  if (!fits(limit)) return limit;
+  float short_ = from, wide = limit;
+  while (std::abs(wide - short_) > 1) {
+    const float middle = (short_ + wide) / 2;
+    (fits(middle) ? wide : short_) = middle;
+  }
+  return wide > short_ ? std::ceil(wide) : std::floor(wide);
+}
+
 // Where the client box starts: where the page's layout puts it, or further
 // left where its rows would not fit it in readable type (a name as long as
 // the office keeps), as far as they need, the title or logo beside it
-// keeping half of the row at least.
+// keeping a third of the row at least (half was too little for the longest
+// name in a wide family beside a letterhead that had widened too).
 float clientBoxLeft(Printer& printer, const ReportHeaderGeometry& g, const ReportHeaderLayout& layout,
                     const ClientRows& rows) {
   const auto fits = [&](float boxLeft) {
     return fittedRowsFit(printer, boxLeft + g.textInsetX, g.firstClientLineY, rows, g.right - 3, g.bottom, 8,
                          kSmallestReadablePoints, kSmallestReadablePoints);
   };
-  if (fits(g.clientLeft)) return g.clientLeft;
   const float besideLeft = layout.titleShown ? layout.titleLeft : layout.logo ? layout.logo->left : g.left;
-  float wide = std::min(g.clientLeft, besideLeft + (g.right - besideLeft) / 2);
-  if (!fits(wide)) return wide;
-  // (the narrowest box that holds them, to a unit)
-  float narrow = g.clientLeft;
-  while (narrow - wide > 1) {
-    const float middle = (narrow + wide) / 2;
-    (fits(middle) ? wide : narrow) = middle;
+  return widenedEdge(fits, g.clientLeft, std::min(g.clientLeft, besideLeft + (g.right - besideLeft) / 3));
+}
+
+// The office's letterhead lines as they print in their box, all above its
+// foot: at 7 points, then smaller down to the readable size, then at that
+// size on more lines, broken at their blanks only.
+std::optional<StackedLines> fitLetterhead(Printer& printer, const ReportHeaderGeometry& g, HeaderSpan box) {
+  const std::vector<std::string> lines(reportHeaderGlobals().headerLines.begin(),
+                                       reportHeaderGlobals().headerLines.end());
+  const float x = box.left + g.textInsetX;
+  // (in the regular type they print in; a unit clear of the foot, so that
+  // no letter touches it)
+  const bool bold = printer.font().bold;
+  printer.setFontBold(false);
+  std::optional<StackedLines> fitted = fitStackedLines(
+      printer, lines, box.right - 2 - x, g.bottom - 1 - (g.top + g.headerLinesInsetY), 7, kSmallestReadablePoints);
+  printer.setFontBold(bold);
+  return fitted;
+}
+
+// Where the letterhead lines could not stand whole in their box at the
+// readable size (a long e-mail address is one word), the box widens into
+// the room of the title or logo on its right as far as they need, that
+// neighbour keeping half of its own room at least and giving up what the
+// box takes.
+void widenLetterheadBox(Printer& printer, const ReportHeaderGeometry& g, ReportHeaderLayout& layout) {
+  HeaderSpan& box = *layout.headerLines;
+  float* neighbourLeft = nullptr;
+  float neighbourRight = 0;
+  if (layout.logo && layout.logo->left >= box.right) {
+    neighbourLeft = &layout.logo->left;
+    neighbourRight = layout.logo->right;
+  } else if (layout.titleShown && layout.titleLeft >= box.right) {
+    neighbourLeft = &layout.titleLeft;
+    neighbourRight = g.titleRight;
   }
-  return std::floor(wide);
+  if (!neighbourLeft) return;
+  const float gap = *neighbourLeft - box.right;
+  const float limit = box.right + (neighbourRight - *neighbourLeft) / 2;
+  box.right = widenedEdge([&](float right) { return fitLetterhead(printer, g, {box.left, right}).has_value(); },
+                          box.right, limit);
+  *neighbourLeft = box.right + gap;
 }
 
 void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
                 const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                bool pageFrame) {
+                bool pageFrame, const std::optional<ReportSheetOwner>& owner) {
   const ReportHeaderGlobals& settings = reportHeaderGlobals();
   ReportHeaderLayout layout = decideReportHeaderLayout(settings, geometry);
+  // (the client box measures what it may take from the title by the
+  // title's room as the layout gives it, before the letterhead took some)
+  const ReportHeaderLayout decided = layout;
+  ReportHeaderGeometry g = geometry;
+  std::optional<StackedLines> letterhead;
+  if (layout.headerLines) {
+    widenLetterheadBox(printer, g, layout);
+    letterhead = fitLetterhead(printer, g, *layout.headerLines);
+  }
+  // Every page after the first says whose it is and which it is: the
+  // client box, or where the page has none the box of its owner (a list,
+  // a record), under the page's number.
+  const int page = std::max(1, printer.pageCount());
+  const bool ownerBox = client || (owner && page > 1);
+  const ClientRows rows = client ? clientRows(*client) : owner ? owner->rows : ClientRows();
+  std::string caption = client ? "CLIENT" : "";
+  if (page > 1) caption += (caption.empty() ? "PAGE " : ", PAGE ") + std::to_string(page);
   // A client box widened for a long name takes its room from the title's
   // box, or the logo's, beside it.
-  ReportHeaderGeometry g = geometry;
-  if (client) {
-    const float left = clientBoxLeft(printer, g, layout, clientRows(*client));
+  if (ownerBox) {
+    const float left = clientBoxLeft(printer, g, decided, rows);
     const float taken = g.clientLeft - left;
     g.clientLeft = left;
     g.titleRight -= taken;
@@ -134,14 +194,25 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
     step([&] { printer.setFontSize(7); });
     step([&] { printer.setFontBold(false); });
     step([&] { printer.moveTo(x, g.top + g.headerLinesInsetY); });
-    // A line too long for the box (an office's long address) is set
-    // smaller, then on more lines, never run into the title beside it.
-    for (int i = 0; i < 3; ++i)
-      step([&] {
+    step([&] {
+      if (letterhead) {
+        for (const std::vector<std::string>& text : letterhead->lines) {
+          printer.setFontSize(letterhead->size);
+          for (const std::string& line : text) {
+            printer.setCurrentX(x);
+            printer.print(line);
+          }
+        }
+        printer.setFontSize(7);
+        return;
+      }
+      // A word wider than the box could widen to (forty letters without a
+      // blank) is broken where the line ends, never cut.
+      for (const std::string& line : settings.headerLines) {
         printer.setCurrentX(x);
-        printFitted(printer, settings.headerLines[static_cast<std::size_t>(i)], box.right - 2 - x, 7,
-                    kSmallestReadablePoints);
-      });
+        printFitted(printer, line, box.right - 2 - x, kSmallestReadablePoints, kSmallestReadablePoints);
+      }
+    });
     step([&] { printer.box(box.left, g.top, box.right, g.bottom); });
   }
 
@@ -162,23 +233,27 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
     step([&] { printer.box(layout.titleLeft, g.top, g.titleRight, g.bottom); });
   }
 
-  if (client) {
+  if (ownerBox) {
     step([&] { printer.box(g.clientLeft, g.top, g.right, g.bottom); });
     step([&] { printer.box(g.clientLeft, g.top, g.right, g.clientBandBottom); });
     step([&] { printer.setFontSize(9); });
     step([&] { printer.setFontBold(false); });
+    // (a page's number beside it set smaller where the box is narrow)
     step([&] {
-      double w = roundHalfEven(printer.textWidth("CLIENT"));
+      const std::vector<std::string> lines =
+          fitToLines(printer, caption, g.right - g.clientLeft - 6, 9, kSmallestReadablePoints);
+      double w = roundHalfEven(printer.textWidth(lines.front()));
       printer.moveTo(g.clientLeft + (g.right - g.clientLeft) / 2.0f - w / 2.0, g.clientCaptionY);
+      printer.print(lines.front());
+      printer.setFontSize(9);
     });
-    step([&] { printer.print("CLIENT"); });
     // A value too long for the box (a long name) is set smaller, then on
     // more lines, and the rows round it give way too where it would push
     // the birth date onto the box's foot (a long name in a wide family took
     // three lines and the birth date sat on the frame); never run out of
     // the box and off the page. A name as long as the office keeps (a
     // hundred letters) widened the box for itself.
-    step([&] { fitClientRows(printer, g, clientRows(*client)); });
+    step([&] { fitClientRows(printer, g, rows); });
     step([&] { printer.setFontSize(8); });
     step([&] { printer.setFontBold(false); });
   }
@@ -190,13 +265,12 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
 
 }  // namespace
 
-void resetLogoWarnings() { warnedLogos().clear(); }
-
 void SetGenericGraphHeader1(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
                             const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                            bool pageFrame, const HeaderFailureBox& failure) {
+                            bool pageFrame, const HeaderFailureBox& failure,
+                            const std::optional<ReportSheetOwner>& owner) {
   try {
-    drawHeader(printer, geometry, title1, title2, client, pageFrame);
+    drawHeader(printer, geometry, title1, title2, client, pageFrame, owner);
   } catch (const std::exception& error) {
     showReportMessage(ReportMessage{failure.prefix + error.what(), failure.sharedErrorBox});
   }
@@ -217,6 +291,12 @@ void SetGenericOFFICEGraphHeader1(Printer& printer, const std::string& title1, c
                                   const std::optional<ReportClientBlock>& client) {
   SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, client, false,
                          HeaderFailureBox{"SetGenericOFFICEGraphHeader1_Error: ", false});
+}
+
+void SetGenericOFFICEGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,
+                                  const ReportSheetOwner& owner) {
+  SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, std::nullopt, false,
+                         HeaderFailureBox{"SetGenericOFFICEGraphHeader1_Error: ", false}, owner);
 }
 
 void SetGenericDSLGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "print/Printer.h"
 #include "shell/report/ReportHeaderGeometry.h"
@@ -21,6 +23,14 @@ struct ReportClientBlock {
   std::string birthDate;
 };
 
+// Whose a page is, where its header prints no client box (a list, a
+// record card): on every page after the first the header's right-hand box
+// names it, under the page's number, as the client box names the client.
+struct ReportSheetOwner {
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  Rows rows;  // bold labels and their values
+};
+
 // The box a failed header shows: its text begins with the entry point's prefix.
 struct HeaderFailureBox {
   std::string prefix = "SetGenericGraphHeader1_Error: ";
@@ -32,9 +42,16 @@ struct HeaderFailureBox {
 // given, and the page frame below the header when asked. The font, colour and
 // position are left as its last step set them. A logo picture that cannot be
 // loaded is left out (its box is still outlined) and the operator is told once.
+// The office's letterhead lines print whole in their box: smaller down to the
+// readable size, on more lines broken at their blanks, the box widening into
+// the title's (or logo's) room where a word is still wider than it. On every
+// page after the first of the printer's job the client box's caption says
+// the page's number, and a page without a client names its `owner` in a box
+// of its own in the client box's place.
 void SetGenericGraphHeader1(print::Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
                             const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                            bool pageFrame, const HeaderFailureBox& failure = HeaderFailureBox());
+                            bool pageFrame, const HeaderFailureBox& failure = HeaderFailureBox(),
+                            const std::optional<ReportSheetOwner>& owner = std::nullopt);
 
 // ---- The report families' entry points.
 // The audiogram report: the audiogram page set, one fixed title.
@@ -45,6 +62,10 @@ void SetGenericGraphHeader1(print::Printer& printer, const std::string& title1, 
 // The office reports on the 1000 x 1000 page; the client box only when given.
 void SetGenericOFFICEGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
                                   const std::optional<ReportClientBlock>& client);
+// The office's pages of no client (a list, a record card): their owner
+// named on every page after the first.
+void SetGenericOFFICEGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
+                                  const ReportSheetOwner& owner);
 // The fitting reports on the 1000 x 1000 page.
 void SetGenericDSLGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
                                const ReportClientBlock& client);
@@ -59,8 +80,5 @@ void printGenericTestHeaderScaled(print::Printer& printer, const std::string& ti
 
 // The audiogram report's fixed title.
 inline constexpr const char* kAudiogramReportTitle = " Hearing Evaluation Report - Audiograms";
-
-// Forgets which logo pictures the operator was already told about.
-void resetLogoWarnings();
 
 }  // namespace orvalis

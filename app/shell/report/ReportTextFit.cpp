@@ -126,6 +126,67 @@ void printFitted(print::Printer& printer, const std::string& text, double width,
   printer.setFontSize(size);
 }
 
+namespace {
+
+// `text` broken at its blanks into lines at most `width` wide in the
+// printer's font, the blanks at a break dropped; none where one word alone
+// is wider. A text that fits stands as it was typed.
+std::optional<std::vector<std::string>> linesAtBlanks(const print::Printer& printer, const std::string& text,
+                                                      double width) {
+  if (printer.textWidth(text) <= width) return std::vector<std::string>{text};
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (printer.textWidth(word) > width) return std::nullopt;
+    if (!line.empty() && printer.textWidth(line + ' ' + word) <= width) {
+      line += ' ' + word;
+    } else {
+      if (!line.empty()) lines.push_back(line);
+      line = word;
+    }
+    at = end;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::optional<StackedLines> fitStackedLines(print::Printer& printer, const std::vector<std::string>& texts,
+                                            double width, double height, double points, double smallest) {
+  const double kept = printer.font().size;
+  std::size_t needed = 0;  // the texts that take room: up to the last with words
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (texts[i].find_first_not_of(' ') != std::string::npos) needed = i + 1;
+  // Laid at `size`, each text on one line or, with `broken`, on as many as
+  // it takes; none where a line is too wide or they pass the foot.
+  const auto lay = [&](double size, bool broken) -> std::optional<StackedLines> {
+    printer.setFontSize(size);
+    StackedLines laid{size, {}};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::optional<std::vector<std::string>> lines = broken ? linesAtBlanks(printer, texts[i], width)
+                                                    : printer.textWidth(texts[i]) <= width
+                                                        ? std::optional(std::vector<std::string>{texts[i]})
+                                                        : std::nullopt;
+      if (!lines) return std::nullopt;
+      if (i < needed) count += lines->size();
+      laid.lines.push_back(std::move(*lines));
+    }
+    if (static_cast<double>(count) * printer.textHeight(std::string_view()) > height + 1e-9) return std::nullopt;
+    return laid;
+  };
+  std::optional<StackedLines> fitted;
+  for (double size = points; size >= smallest - 1e-9 && !fitted; size -= 0.5) fitted = lay(size, false);
+  if (!fitted) fitted = lay(smallest, true);
+  printer.setFontSize(kept);
+  return fitted;
+}
+
 FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
                      double points, double smallest) {
   const print::Font kept = printer.font();

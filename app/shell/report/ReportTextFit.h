@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,21 @@ bool printInRoom(print::Printer& printer, double x, double y, double width, doub
 // header field, a heading, a cell) is set so: smaller, then on more lines,
 // never cut and never run into its neighbour. The font's size is put back.
 void printFitted(print::Printer& printer, const std::string& text, double width, double points, double smallest);
+
+// Texts set one under another, in one size, in a box `width` across and
+// `height` down (the office's letterhead lines): each on a line of its own
+// at the largest of `points`, `points` - 0.5, ... down to `smallest` at
+// which they fit; else at `smallest`, each on as many lines as it takes,
+// broken only at its blanks, so that no word is broken inside itself. An
+// empty text keeps its line; those after the last text with words need no
+// room. None where a word is wider than the box or the lines pass its foot.
+// The font's size is put back.
+struct StackedLines {
+  double size = 0;
+  std::vector<std::vector<std::string>> lines;  // of each text, in order
+};
+std::optional<StackedLines> fitStackedLines(print::Printer& printer, const std::vector<std::string>& texts,
+                                            double width, double height, double points, double smallest);
 
 // A bold `label` and its value from (x, y), the pair in a room ending at
 // `right`: both on one line at the largest of `points`, `points` - 0.5, ...

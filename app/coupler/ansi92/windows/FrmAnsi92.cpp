@@ -381,6 +381,7 @@ void FrmAnsi92::Ansi92_Get() {
   // No analyzer answering is said, as a read it does not answer is: Retry
   // looks again, Cancel ends the Get.
   if (!retryExchange([] { return FindInstrument(); })) return;
+  if (saidAudiometerOnAnalyzerPort(linkState().analyzerPortModel)) return;
   HourglassScope busy;
   if (ansi92::captureAnsi92Test()) showCapture();
 }

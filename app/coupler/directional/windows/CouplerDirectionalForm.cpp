@@ -25,6 +25,7 @@
 #include "coupler/directional/PolarMeasurement.h"
 #include "coupler/directional/PolarReport.h"
 #include "coupler/directional/PolarWindowModel.h"
+#include "link/AnalyzerInformation.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
@@ -445,6 +446,7 @@ void CouplerDirectionalForm::checkConnection() {
     }
     const int port = shellState().analyzerPortIndex;
     const InstrumentModelCode model = identifyAnalyzer(port);
+    if (saidAudiometerOnAnalyzerPort(model)) return;
     const std::string text = model == modelNone ? "No instrument found on COM Port " + std::to_string(port + 1)
                                                 : ansiSessionAnalyzer().analyzerModel;
     messageBox("Analyzer: " + text + ". ");

@@ -1,0 +1,190 @@
+// Office audiograms sent to NOAH and back through the module's window, the
+// module installed in the stand-in host and loaded by it: each audiogram of
+// the table is imported to NOAH and the NOAH audiogram exported again, by
+// the window's own buttons, and the office test that comes back shows every
+// value the first one showed, or the module named the value as not sent.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "../noah_host/InstalledModule.h"
+#include "../noah_module/ModuleFixture.h"
+#include "OfficeAudiograms.h"
+#include "noah/host/HostStore.h"
+#include "noah/host/ModuleHost.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace noahmodule;
+
+class ModuleRoundTrip : public ModuleFixture {
+ protected:
+  void SetUp() override {
+    qtApp();
+    ModuleFixture::SetUp();
+    pointSettingsAtOffice();
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
+    home = folder / "noah-home";
+    ::setenv("NOAH_HOST_HOME", home.c_str(), 1);
+    noah::installNoah(home);
+    installModuleLibrary(folder.path(), home);
+    // Ann Lee in NOAH, and the office client her NOAH number links her to.
+    addAnnLee();
+    client = static_cast<std::int32_t>(
+        db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}, {"CliDel", 0}}));
+    noah::saveStore(*platform, noah::storeFile(home));
+    stored = noah::loadStore(noah::storeFile(home));
+    hostFactory = std::make_unique<noah::MemoryFactory>(stored);
+    module = noah::openInstalledModule(95, 34, *hostFactory, home);
+    ASSERT_NE(module, nullptr);
+    window = module->document().widget();
+    ASSERT_NE(window, nullptr);
+    window->resize(760, 480);
+    window->show();
+    boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  }
+  void TearDown() override {
+    if (module) module->close();
+    ::unsetenv("NOAH_HOST_HOME");
+    ModuleFixture::TearDown();
+  }
+
+  template <class W>
+  W* control(const char* name) {
+    W* w = window->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // A row chosen as a person chooses it; false when the list has no such row.
+  bool choose(const char* list, int row) {
+    auto* w = control<QListWidget>(list);
+    if (!w || row < 0 || row >= w->count()) return false;
+    w->clearSelection();
+    w->setCurrentRow(row);
+    w->item(row)->setSelected(true);
+    return true;
+  }
+  int rowOf(const char* list, const std::string& text) {
+    auto* w = control<QListWidget>(list);
+    for (int i = 0; w && i < w->count(); ++i)
+      if (w->item(i)->text().toStdString() == text) return i;
+    return -1;
+  }
+  int rows(const char* list) { return control<QListWidget>(list)->count(); }
+  void click(const char* button) { control<QPushButton>(button)->click(); }
+  std::int64_t lastTest() { return db()->scalar("SELECT MAX(TstCode) FROM Test").asInteger(); }
+  // The boxes shown since `from` that are not the questions answered.
+  std::vector<std::string> saidSince(std::size_t from) {
+    std::vector<std::string> said;
+    for (std::size_t i = from; i < boxes.count(); ++i)
+      if (boxes.asked()[i].text.find("Continue?") == std::string::npos) said.push_back(boxes.asked()[i].text);
+    return said;
+  }
+
+  // Sends the office test to NOAH with "Import Audiogram To NOAH" and brings
+  // the new NOAH audiogram back with "Export Audiogram To Orvalis"; the
+  // boxes of the import. The office test that came back is the last one.
+  std::vector<std::string> sendToNoahAndBack(const std::string& listed) {
+    auto* tabs = control<QTabWidget>("SSTab1");
+    tabs->setCurrentIndex(1);
+    click("impRefresh");
+    EXPECT_TRUE(choose("List3", rowOf("List3", listed))) << listed;
+    const std::size_t before = boxes.count();
+    click("impAudCmd");
+    const std::vector<std::string> said = saidSince(before);
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(choose("List2", 0));
+    EXPECT_TRUE(choose("List1", rows("List1") - 1));  // the audiogram just added
+    click("BtTest");
+    return said;
+  }
+
+  std::filesystem::path home;
+  std::int32_t client = 0;
+  std::shared_ptr<noah::MemoryPlatform> stored;
+  std::unique_ptr<noah::MemoryFactory> hostFactory;
+  std::unique_ptr<noah::LoadedModule> module;
+  QWidget* window = nullptr;
+};
+
+TEST_F(ModuleRoundTrip, EveryOfficeAudiogramComesBackAsItWasSent) {
+  for (const OfficeAudiogram& audiogram : officeAudiograms()) {
+    SCOPED_TRACE(audiogram.name);
+    const std::int32_t original = saveOfficeAudiogram(audiogram, client);
+    ASSERT_GT(original, 0) << (boxes.count() ? boxes.last().text : "");
+    ASSERT_EQ(shownValues(original, client), expectedValues(audiogram, false));
+    const std::string listed = "Orvalis TEST - Audiogram - " + audiogram.date + " - " + audiogram.time + ":00";
+
+    const std::vector<std::string> said = sendToNoahAndBack(listed);
+    const std::int64_t cameBack = lastTest();
+    ASSERT_GT(cameBack, original) << "nothing came back";
+    EXPECT_EQ(shownValues(static_cast<std::int32_t>(cameBack), client), expectedValues(audiogram, true));
+    if (audiogram.notSent.empty()) {
+      EXPECT_TRUE(said.empty()) << said.front();
+    } else {
+      ASSERT_EQ(said.size(), 1u);
+      std::string expected = "The audiogram '" + listed +
+                             "' was sent to NOAH without these values, for which a NOAH audiogram has no place:";
+      for (const std::string& value : audiogram.notSent) expected += "\n- " + value;
+      EXPECT_EQ(said.front(), expected);
+    }
+    // The test came back on its own day and time, beside the original.
+    EXPECT_EQ(rowOf("List3", listed), control<QListWidget>("List3")->count() - 2);
+  }
+  control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  window->grab().save(QString::fromStdString((artefactFolder("noah_roundtrip") / "module-after-round-trips.png").string()));
+}
+
+// "Export Audiogram To Orvalis" once more on an audiogram exported before
+// stores no second test and says so; two like audiograms exported together
+// are two tests, and an export of both again adds none.
+TEST_F(ModuleRoundTrip, AnAudiogramExportedTwiceIsOneTest) {
+  const OfficeAudiogram& audiogram = officeAudiograms().front();
+  const std::int32_t original = saveOfficeAudiogram(audiogram, client);
+  ASSERT_GT(original, 0);
+  const std::string listed = "Orvalis TEST - Audiogram - " + audiogram.date + " - " + audiogram.time + ":00";
+  sendToNoahAndBack(listed);
+  const std::int64_t first = lastTest();
+  const std::int64_t tests = count("Test");
+
+  const std::size_t before = boxes.count();
+  ASSERT_TRUE(choose("List1", rows("List1") - 1));
+  click("BtTest");
+  EXPECT_EQ(count("Test"), tests);
+  EXPECT_EQ(lastTest(), first);
+  EXPECT_EQ(saidSince(before),
+            (std::vector<std::string>{"The NOAH audiogram of 2024-04-01 09:00:00 is in the Orvalis database already "
+                                      "(exported before): it was not stored again."}));
+
+  // The same audiogram sent to NOAH a second time: two like NOAH audiograms.
+  control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  ASSERT_TRUE(choose("List3", rowOf("List3", listed)));
+  click("impAudCmd");
+  control<QTabWidget>("SSTab1")->setCurrentIndex(0);
+  ASSERT_TRUE(choose("List2", 0));
+  auto* noahList = control<QListWidget>("List1");
+  noahList->clearSelection();
+  const int n = noahList->count();
+  noahList->setCurrentRow(n - 1);
+  noahList->item(n - 2)->setSelected(true);
+  noahList->item(n - 1)->setSelected(true);
+  click("BtTest");
+  EXPECT_EQ(count("Test"), tests + 1) << "one of the two was exported before";
+  const std::int64_t afterBoth = count("Test");
+  ASSERT_TRUE(choose("List2", 0));
+  noahList->clearSelection();
+  noahList->setCurrentRow(n - 1);
+  noahList->item(n - 2)->setSelected(true);
+  noahList->item(n - 1)->setSelected(true);
+  click("BtTest");
+  EXPECT_EQ(count("Test"), afterBoth) << "both were exported before";
+  EXPECT_EQ(shownValues(static_cast<std::int32_t>(lastTest()), client), expectedValues(audiogram, true));
+}
+
+}  // namespace
+}  // namespace orvalis::testing
