@@ -127,18 +127,36 @@ class AudiogramWindow : public AudiometryFixture {
 // second can end after the first click, and the page the person is typing
 // in would go away with the keyboard.
 TEST_F(AudiogramWindow, APageChosenBeforeTheWindowSettlesStaysInFront) {
-  navigator::newAudiometricTest();
-  ASSERT_NE(window(), nullptr);
-  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
-  auto* timer = findControl<QTimer>(window(), "Timer1");
-  ASSERT_TRUE(timer->isActive());
-  int speech = -1;
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Speech Audiometry") speech = i;
-  ASSERT_GE(speech, 0);
-  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(speech).center());
-  EXPECT_FALSE(timer->isActive()) << "the window would still turn to its audiograms";
-  EXPECT_EQ(tabs->currentIndex(), speech);
+  // Each way a person chooses a page: its tab clicked, the View menu's
+  // command (a command reached by its keys gives no click), the page list.
+  const struct {
+    const char* way;
+    std::function<void(ui::FrmUjoAud*, QTabWidget*, int)> choose;
+  } ways[] = {
+      {"tab clicked",
+       [](ui::FrmUjoAud*, QTabWidget* tabs, int page) {
+         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+       }},
+      {"View > Speech Audiometry",
+       [](ui::FrmUjoAud* w, QTabWidget*, int) { findControl<QAction>(w, "mnuSpeech")->trigger(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    navigator::newAudiometricTest();
+    ASSERT_NE(window(), nullptr);
+    auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+    auto* timer = findControl<QTimer>(window(), "Timer1");
+    ASSERT_TRUE(timer->isActive());
+    int speech = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == "Speech Audiometry") speech = i;
+    ASSERT_GE(speech, 0);
+    way.choose(window(), tabs, speech);
+    EXPECT_FALSE(timer->isActive()) << "the window would still turn to its audiograms";
+    EXPECT_EQ(tabs->currentIndex(), speech);
+    windows().unloadAll();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(AudiogramWindow, NewTestFromTheTestMenuIsEnteredOnTheGraphSavedAndReopened) {

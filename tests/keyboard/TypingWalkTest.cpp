@@ -117,6 +117,13 @@ void leave(QWidget* control);
 void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
   if (bringUp) bringUp(control);
   else showPageOf(control);
+  // The person's click into the control brings its window to the front: a
+  // menu that closed after the window opened may have given the keyboard
+  // back to the window under it.
+  if (QWidget* window = control->window(); !window->isActiveWindow()) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "its window did not come to the front";
+  }
   // Where the keyboard is already, the person goes and comes back.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
@@ -752,6 +759,11 @@ class TypingWalk : public KeyboardTest {
   // A modal window's visit, once it has the keyboard.
   static std::function<void(QWidget*)> onceActive(const Visit& visit) {
     return [visit](QWidget* modal) {
+      // A window asked for from a menu may open before the menu has closed;
+      // the menu's going gives the keyboard back to the window under it, so
+      // the window is the person's once the menu is gone and it is in front.
+      EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000))
+          << "the menu stayed open";
       EXPECT_TRUE(activated(modal)) << modal->objectName().toStdString();
       visit(modal);
     };

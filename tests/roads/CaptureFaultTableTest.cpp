@@ -168,7 +168,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
           return told != nullptr;
         },
         30))
-        << nameOf(break_) << ": no box said the line was broken: " << op_->said();
+        << nameOf(break_) << ": no box said the line was broken: " << op_->said() << whatHoldsTheProgram();
     const auto ms = [](auto span) {
       return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
     };
@@ -189,6 +189,16 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
     EXPECT_LE(held, 1s * kSlowerBuild) << nameOf(break_) << ": the window was held " << ms(held)
                                        << " ms after Cancel (" << ms(sinceCancel) << " ms on the clock)";
     cancelledBoxes_ = op_->seen().size();
+  }
+
+  // What could keep a reading from its next exchange, for a failure's
+  // message: a modal window or a box the program counts as open.
+  static std::string whatHoldsTheProgram() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return std::string(" (modal window: ") + (modal ? modal->objectName().toStdString() + " " +
+                                                          modal->metaObject()->className()
+                                                    : std::string("none")) +
+           ", boxes open: " + std::to_string(openMessageBoxCount()) + ")";
   }
 
   // No box said the line was broken again since the Cancel.

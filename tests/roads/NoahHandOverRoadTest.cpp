@@ -240,29 +240,12 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
   ASSERT_EQ(startAtTheMainMenu(), "") << said();
 
   // NOAH, with Ann Lee and her session's audiogram.
-  auto platform = std::make_shared<noah::MemoryPlatform>();
   noah::ClientData data;
   data.firstName = "Ann";
   data.lastName = "Lee";
   data.number = "A-1";
   data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
-  auto noahAnn = platform->addClient(data);
-  auto session = noahAnn->memorySessions()->addSession(1, noah::NoahDate{2004, 3, 15, 14, 30, 0});
-  auto record = std::make_unique<noahmodule::TAudioSession200>();
-  noahmodule::clearAudioSession(*record);
-  record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
-  record->ToneTHRAudiogram[0].Curve[0] =
-      noahmodule::TTonePoint{1000, 400, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
-  auto audiogram = std::make_shared<noah::MemoryAction>();
-  audiogram->dataType()->setCode(1);
-  audiogram->dataType()->setFormat(200);
-  audiogram->setData(noahmodule::recordToActionData(*record));
-  audiogram->setDescription("Audiogram");
-  audiogram->setCreateDate(noah::NoahDate{2004, 3, 15, 14, 30, 0});
-  session->actionList.push_back(audiogram);
-  platform->currentClient = noahAnn;
-  platform->currentSession = session;
-
+  auto platform = noahWithAnAudiogram(data, noah::NoahDate{2004, 3, 15, 14, 30, 0}, 400);
   const fs::path starts = recordProgramStarts();
 
   noahmodule::ModuleModel module;

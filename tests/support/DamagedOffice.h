@@ -8,7 +8,6 @@
 #include <string>
 
 #include "jet/Connection.h"
-#include "jet/Transaction.h"
 
 namespace orvalis::testing {
 
@@ -19,11 +18,13 @@ struct IndexPage {
 };
 
 // Adds 4000 clients to `db` and says where Client_CliLastName's root page is.
+// One statement adds them all: a statement's journal is a block of its own,
+// and 4000 of them made the sanitizer build's allocator the test's slowest
+// part.
 inline IndexPage fillClientsOf(jet::Connection& db) {
-  jet::Transaction t(db);
-  for (int i = 0; i < 4000; ++i)
-    db.insert("Client", {{"CliName", "Name " + std::to_string(i)}, {"CliLastName", "Last " + std::to_string(i % 97)}});
-  t.commit();
+  db.execute(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+      "INSERT INTO Client (CliName, CliLastName) SELECT 'Name ' || i, 'Last ' || (i % 97) FROM n");
   return {db.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Client_CliLastName'").asInteger(),
           db.scalar("PRAGMA page_size").asInteger()};
 }

@@ -421,6 +421,10 @@ void FrmUjoAud::showPageInList(int tab) {
 
 void FrmUjoAud::selectTabFromList(int item) {
   if (item < 1 || item > 6) return;
+  // Every caller is a command the person gave (a menu entry, however it was
+  // reached, or the page list): the page chosen stays in front of the
+  // load's settling.
+  timer1_->stop();
   tabList_->setCurrentRow(item - 1);
   tabs_->setCurrentIndex(kTabOfItem[item]);
   if (item == 1) redrawBoth();
