@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audiometry/AudioTestFields.h"
+#include "audiometry/TransducerLimits.h"
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
@@ -123,6 +124,7 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       const jet::Row& test = *tests;
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
+      nameTestAudiometer(screen.DBCombo4);
       screen.Dtext1 = storedDateShown(storedText(test["TstDate"]));
       state.testDateShown = screen.Dtext1;
       state.testDateIso = storedText(test["TstDate"]);

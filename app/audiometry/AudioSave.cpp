@@ -228,6 +228,8 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     messageBox(kNoAudiogramValueText, BoxButtons::OK);
     return false;
   }
+  // A value typed outside its field is stored neither whole nor in part.
+  if (!noOutsideValue(firstOutsideAudiogramValue(screen), "The test is not saved")) return false;
   try {
     // The date box is rewritten in the general date format; the change
     // reaches the screen only with the commit. A text that is no date in

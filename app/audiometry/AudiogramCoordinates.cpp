@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/AudiogramTyping.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
@@ -100,7 +101,7 @@ void getAudCurveGridColumn(const AudiogramScreen& screen, int ear, int kind, int
   int row = grid.fixedRows() + frequencyIndex;
   if (row > grid.rows() - 1) row = grid.rows() - 1;
   std::string text = grid.textMatrix(row, gridColumn(screen, *column));
-  if (text.empty()) {
+  if (text.empty() || cellHoldsOutsideValue(column->grid, grid, row, gridColumn(screen, *column))) {
     cellText.clear();
     return;
   }

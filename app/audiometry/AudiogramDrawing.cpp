@@ -5,6 +5,7 @@
 
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/AudiogramTyping.h"
 #include "audiometry/TransducerLimits.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -54,9 +55,14 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
   LevelsThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour),
                             canvasBeyondMarks(canvas, colour), levelMarkGap(kAudiogramScaleWidth));
 
+  // A value typed outside its cell's field is no level: it stands marked in
+  // the grid until corrected, and the audiogram shows nothing for it.
+  const auto drawn_at = [&](int row) {
+    return !grid.textMatrix(row, col).empty() && !cellHoldsOutsideValue(column->grid, grid, row, col);
+  };
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     const std::string& text = grid.textMatrix(row, col);
-    if (text.empty()) continue;
+    if (!drawn_at(row)) continue;
     const double frequency = parseNumber(grid.textMatrix(row, frequencyCol)).value_or(0.0);
     const int frequencyColumn = FreqToAudCol(frequency);
     const double x = xOf(frequency);
@@ -87,7 +93,7 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
     // it stands by its own picture and the curve's line breaks at it.
     for (int next = row + 1; next < grid.rows(); ++next) {
       const std::string& nextText = grid.textMatrix(next, col);
-      if (nextText.empty()) continue;
+      if (!drawn_at(next)) continue;
       const double frequency2 = parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0);
       const double x2 = xOf(frequency2);
       bool nextNoResponse = false;

@@ -1,4 +1,5 @@
 #include "audiometry/AudiogramScreen.h"
+#include "audiometry/TransducerLimits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -161,6 +162,8 @@ void ClearAudiogramScreen(AudiogramScreen& screen) {
     text->clear();
   screen.DBCombo3.reset();
   screen.DBCombo4.reset();
+  nameTestAudiometer(std::nullopt);
+  screen.typedSpeechBoxes.clear();
   for (std::string& text : screen.spcTxt1) text.clear();
   for (std::string& text : screen.spcTxt2) text.clear();
   for (std::string& text : screen.spcDiscTxt1) text.clear();

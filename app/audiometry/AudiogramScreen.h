@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ struct AudiogramScreen {
   // A text box or an element of a box array by its control name: "CRText",
   // "spcTxt1(11)", "TympoPeak(0)"; nullptr for any other name.
   std::string* box(std::string_view name);
+
+  // The numeric speech boxes whose text the person typed since the window
+  // last showed a test, by control name: only there is a value outside a
+  // box's field marked and refused, never in a value a stored test holds.
+  std::set<std::string> typedSpeechBoxes;
 };
 
 // Lays the three audiogram grids out as the window shows them: headings,

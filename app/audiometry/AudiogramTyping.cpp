@@ -3,6 +3,7 @@
 
 #include "audiometry/AudioTestFields.h"
 #include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/SpeechBoxTables.h"
 #include "audiometry/TransducerLimits.h"
 #include "shell/TextConversion.h"
 
@@ -64,8 +65,55 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
     text = typed.text;
     if (refusal) *refusal = refusalWords(typed, key, field);
   }
-  grid.setText(text);
+  grid.setTypedText(text);
   return move;
+}
+
+std::optional<NumberField> curveCellFieldAt(AudGrid which, const GridModel& grid, int row, int col) {
+  if (row < grid.fixedRows() || col < grid.fixedCols() || row >= grid.rows() || col >= grid.cols()) return std::nullopt;
+  const int frequencyCol = grid.fixedCols() - 1;
+  if (frequencyCol < 0 || grid.textMatrix(row, frequencyCol).empty()) return std::nullopt;
+  return curveCellField(which, col - grid.fixedCols(), row - grid.fixedRows() + 1);
+}
+
+namespace {
+
+// A cell as a person reads it: the grid, the column's headings and the
+// row's frequency ("Right ear Air HTL at 2000 Hz").
+std::string curveCellCaption(AudGrid which, const GridModel& grid, int row, int col) {
+  std::string caption = which == AudGrid::CrvGrid2 ? "Right ear" : which == AudGrid::CrvGrid1 ? "Left ear" : "Sound field";
+  for (int heading = 0; heading < grid.fixedRows(); ++heading)
+    if (const std::string& text = grid.textMatrix(heading, col);
+        !text.empty() && caption.find(" " + text) == std::string::npos)
+      caption += " " + text;
+  return caption + " at " + grid.textMatrix(row, grid.fixedCols() - 1) + " Hz";
+}
+
+}  // namespace
+
+bool cellHoldsOutsideValue(AudGrid which, const GridModel& grid, int row, int col) {
+  if (!grid.typedByPerson(row, col)) return false;
+  const std::optional<NumberField> field = curveCellFieldAt(which, grid, row, col);
+  return field && outsideOfField(grid.textMatrix(row, col), *field, true);
+}
+
+std::optional<OutsideValue> firstOutsideAudiogramValue(const AudiogramScreen& screen) {
+  const std::pair<AudGrid, const char*> grids[] = {
+      {AudGrid::CrvGrid2, "CrvGrid2"}, {AudGrid::CrvGrid1, "CrvGrid1"}, {AudGrid::Grid3, "Grid3"}};
+  for (const auto& [which, name] : grids) {
+    const GridModel& grid = screen.grid(which);
+    const AudGrid w = which;
+    if (auto outside = outsideTypedCell(
+            grid, name, [&](int row, int col) { return curveCellFieldAt(w, grid, row, col); },
+            [&](int row, int col) { return curveCellCaption(w, grid, row, col); }))
+      return outside;
+  }
+  for (const std::string& name : screen.typedSpeechBoxes) {
+    const std::string* text = const_cast<AudiogramScreen&>(screen).box(name);
+    if (!text) continue;
+    if (auto outside = outsideTypedBox(name, speechBoxCaption(name), *text, true, speechBoxField())) return outside;
+  }
+  return std::nullopt;
 }
 
 std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col) {
@@ -180,6 +228,8 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
 std::string speechBoxLeave(std::string& text) {
   // The range of the box's own field, the one its keys are read by.
   const NumberField field = speechBoxField();
+  // A number outside it stays as typed, for the person to correct.
+  if (outsideOfField(text, field, true)) return outsideWords(text, field, true);
   const auto number = parseNumber(text);
   if (!number || *number < field.lowest || *number > field.highest || roundToEvenWhole(*number) != *number) {
     if (text.empty()) return {};

@@ -11,6 +11,7 @@
 
 #include "audiometry/AudiogramScreen.h"
 #include "shell/TypedNumber.h"
+#include "shell/helpers/TypedValueRefusal.h"
 
 namespace orvalis::audiometry {
 
@@ -30,12 +31,19 @@ enum class CellMove { None, Right, Down };
 // is no response of the patient, and its curve would stop at such a cell.
 NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn);
 
+// The field of a value cell of a curve grid where it stands (`row`, `col` of
+// `grid`); nothing for a heading, a frequency label and a row that stands
+// for no frequency.
+std::optional<NumberField> curveCellFieldAt(AudGrid which, const GridModel& grid, int row, int col);
+
 // A key typed into a curve grid's current cell. `replaceOnNextKey` is the
 // window's flag, set whenever a grid cell is entered or left;
 // `refusingDigits` carries a refused separator on to the digits after it
 // (the window clears it with `replaceOnNextKey`). A key the field refuses
 // leaves the cell as it was, and `refusal` (when given) receives the words
-// to say of it; it is emptied for a key taken.
+// to say of it, as it does for a key that takes the value outside the
+// field ("*120" where the audiometer gives 110: kept as typed, marked, never
+// drawn or stored); it is emptied for a key taken into a value that stands.
 CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool& replaceOnNextKey,
                       bool& refusingDigits, std::string* refusal = nullptr);
 
@@ -47,9 +55,21 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
 // "*90"; in the sound field's "Both" columns, the loudspeaker's). A text
 // that holds no level ("-", or a mark in a masking level's column) holds
 // nothing, and the cell is emptied. Returns the
-// words said of the change; empty when the cell keeps its text. Cells of
-// the fixed rows and columns, and of a row with no frequency, are left.
+// words said of the change; empty when the cell keeps its text. A value
+// outside the cell's field keeps its text (and its mark). Cells of the fixed
+// rows and columns, and of a row with no frequency, are left.
 std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col);
+
+// Whether the cell holds a value the person typed outside its field: such a
+// value is shown as typed and marked, and never drawn, stored or printed.
+bool cellHoldsOutsideValue(AudGrid which, const GridModel& grid, int row, int col);
+
+// The first value the person typed outside its field, in the three curve
+// grids (right ear, left ear, sound field) and then the numeric speech
+// boxes; nothing where every typed value stands. A save, a print, a target
+// conversion and a send to the analyzer go no further while there is one
+// (TypedValueRefusal.h).
+std::optional<OutsideValue> firstOutsideAudiogramValue(const AudiogramScreen& screen);
 // Every value typed into the screen as it stands once it ends: each value
 // cell of the three curve grids settled as above, and each numeric speech
 // box as leaving it leaves it (speechBoxLeave). A save runs it first, so a
@@ -87,9 +107,10 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
 // A numeric speech box: whole numbers from -99 to 200, three characters.
 NumberField speechBoxField();
 
-// Leaving a numeric speech box: a whole number from -99 to 200 stays, any
-// other text (a lone "-") is emptied. The words said of an emptied text;
-// empty when the text stays.
+// Leaving a numeric speech box: a whole number from -99 to 200 stays, and so
+// does a number outside that range, as typed (the box marks it and a save
+// refuses it); any other text (a lone "-") is emptied. The words said of
+// an emptied text or of a number outside; empty when the text stands.
 std::string speechBoxLeave(std::string& text);
 
 // A decay button's next mark: "" / "0", "+" / "1", "-" / "2", then back.

@@ -1,4 +1,6 @@
 #include "audiometry/AudiometerControl.h"
+#include "audiometry/TransducerLimits.h"
+#include "link/LinkSettings.h"
 
 #include <exception>
 #include <string>
@@ -188,6 +190,8 @@ bool checkAudiometer() {
     if (replyBuffer()[0] <= 1 && replyBuffer()[5] == 0) return false;
     const InstrumentModelCode code = identifyAnalyzer(port());
     linkState().audiometerPortModel = code;
+    // The office's audiometer: its limits stand for a test that names none.
+    rememberOfficeAudiometer(code);
     return code == modelAU47 || code == modelAU49;
   } catch (const std::exception& e) {
     messageBox(std::string("checkAudiometer_Error: ") + e.what());

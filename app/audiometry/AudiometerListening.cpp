@@ -11,6 +11,7 @@
 #include "link/InstrumentIdentity.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
+#include "link/LinkSettings.h"
 #include "link/LinkState.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
@@ -100,6 +101,7 @@ bool ListeningSession::start() {
 bool ListeningSession::readLimits(std::int16_t connected) {
   model = connected;
   audiometryState().listenedModel = connected;
+  rememberOfficeAudiometer(connected);
   const Transducer transducers[] = {Transducer::Air, Transducer::Bone, Transducer::Speaker};
   for (int t = 1; t <= 3; ++t) {
     const TransducerLimitRow row = transducerLimitRow(connected, transducers[t - 1]);

@@ -38,9 +38,12 @@ struct AudiometryState {
   std::string testTimeShown;
   // The birth date of the test's client as stored.
   std::string clientBirthDate;
-  // The model code of the audiometer listened to last (0 before any): its
-  // limits place and bound a no-response mark without a level.
+  // The model code of the audiometer listened to last (0 before any).
   std::int16_t listenedModel = 0;
+  // The model code of the audiometer the window's test names (Info >
+  // Audiometer), 0 where it names none or one of no model the program
+  // knows: its limits place and bound the test's no-response marks.
+  std::int16_t testAudiometerModel = 0;
 };
 
 // The one instance for the process.

@@ -1,5 +1,7 @@
 #include "audiometry/SpeechBoxTables.h"
 
+#include <cstdlib>
+
 namespace orvalis::audiometry {
 
 namespace {
@@ -57,6 +59,18 @@ std::string speechBoxName(const SpeechTable& table, const SpeechBox& box) {
   const SpeechGroup& group = table.groups.at(static_cast<std::size_t>(box.group));
   const std::string column = table.columns.at(static_cast<std::size_t>(box.column)).caption;
   return column + ", " + (box.row < 0 ? group.caption : group.rows.at(static_cast<std::size_t>(box.row)));
+}
+
+std::string speechBoxCaption(const std::string& controlName) {
+  const std::size_t open = controlName.find('(');
+  if (open == std::string::npos || controlName.back() != ')') return controlName;
+  const std::string array = controlName.substr(0, open);
+  const int index = std::atoi(controlName.substr(open + 1).c_str());
+  const SpeechTable table = array == "spcTxt1" || array == "spcTxt2" ? speechAudiometryTable()
+                                                                      : speechDiscriminationTable(array);
+  for (const SpeechBox& box : table.boxes)
+    if (array == box.array && index == box.index) return speechBoxName(table, box);
+  return controlName;
 }
 
 }  // namespace orvalis::audiometry

@@ -55,5 +55,8 @@ const SpeechBox* speechBoxAt(const SpeechTable& table, int group, int row, int c
 // What a reader hears for the box: its column and its row, or its group for
 // a box of the whole group ("SRT, Right", "List, EAR PHONE").
 std::string speechBoxName(const SpeechTable& table, const SpeechBox& box);
+// The same for a box by its control name ("spcTxt1(3)"); the name itself for
+// a box no table holds.
+std::string speechBoxCaption(const std::string& controlName);
 
 }  // namespace orvalis::audiometry

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "audiometry/AudiometryState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "textcase/NameCase.h"
 #include "link/InstrumentModels.h"
+#include "link/LinkSettings.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
@@ -37,9 +41,35 @@ TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer)
   }
 }
 
+std::int16_t audiometerModelOfText(std::string_view model) {
+  std::string letters;
+  for (char c : model)
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters += names::upperAscii(c);
+  if (letters == "AU47") return modelAU47;
+  if (letters == "AU49") return modelAU49;
+  return 0;
+}
+
+void nameTestAudiometer(std::optional<std::int64_t> instrument) {
+  std::int16_t model = 0;
+  if (instrument) {
+    try {
+      if (const std::shared_ptr<jet::Connection> db = db::currentDatabase()) {
+        const jet::Value text = db->scalar("SELECT InsModel FROM Instrument WHERE InsCode = ?", {*instrument});
+        if (!text.isNull()) model = audiometerModelOfText(text.asText());
+      }
+    } catch (const std::exception&) {
+      // An instrument that cannot be read names no model: the office's
+      // audiometer stands in.
+    }
+  }
+  audiometryState().testAudiometerModel = model;
+}
+
 std::int16_t limitsModel() {
-  const std::int16_t listened = audiometryState().listenedModel;
-  return listened == modelAU49 ? modelAU49 : modelAU47;
+  const std::int16_t named = audiometryState().testAudiometerModel;
+  if (named == modelAU47 || named == modelAU49) return named;
+  return officeAudiometerModel();
 }
 
 std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer) {

@@ -1,6 +1,6 @@
 // The audiometer's highest levels per transducer and frequency, as the
-// settings hold them (section "AU47 Resp", or "AU49 Resp" once an AU49 was
-// listened to, keys "Air", "Bone" and "Spkr", 14 levels a row, one per
+// settings hold them (section "AU47 Resp" or "AU49 Resp" by the test's
+// audiometer, keys "Air", "Bone" and "Spkr", 14 levels a row, one per
 // audiogram frequency column and one unused): a
 // no-response mark recorded without a level stands at its transducer's
 // limit, on the audiogram window and on the printed audiogram alike, since
@@ -36,9 +36,19 @@ struct TransducerLimitRow {
 TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer);
 
 // The model whose limits the audiogram's no-response marks use: the
-// audiometer this program listened to last, the AU47 before any. A mark the
-// audiometer sends ("*120" from an AU49) then reads, types and draws alike.
+// audiometer the test names (`audiometryState().testAudiometerModel`), else
+// the office's own audiometer (the one last identified on the audiometer
+// port, in this run or an earlier one), else the AU47. A mark the test's
+// audiometer gives ("*120" at 2000 Hz from an AU49) then reads, types,
+// draws and prints alike, whatever the program listened to.
 std::int16_t limitsModel();
+
+// The audiometer model an instrument's model text names ("AU49", "au-49"):
+// the AU47 or the AU49; 0 for any other text.
+std::int16_t audiometerModelOfText(std::string_view model);
+// The audiometer the test names, by its instrument code: its model read
+// from the office's instruments into `testAudiometerModel` (0 for none).
+void nameTestAudiometer(std::optional<std::int64_t> instrument);
 
 // The 14 fields of a transducer's row of `limitsModel()`, read afresh from the settings file
 // (its default where the key is absent), each the text up to its blank;

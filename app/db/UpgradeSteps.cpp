@@ -60,7 +60,7 @@ const ColumnList& dslNalColumns() {
       {"DSLTestDefaults",
        {"NALNumOfAids", "NALChannels", "NALLimiting", "NALTubing", "NALventing", "NALThType", "NALmeasRECDType",
         "NALTransducerTHInputType", "NALRECDEntryType", "NALREDDEntryType", "NALREUGEntryType", "NALCompThWBSignal",
-        "NALOrientation", "DSLDSignalFilter"}},
+        "NALOrientation", "DSLDSignalFilter", "DSLDMax"}},
       {"DSLTestData",
        {"crvState", "CrvSpcWeightType", "CrvSrcType", "CrvSrcVal", "CrvMeasType", "crvMeasTEST", "CrvSignalType"}},
   };

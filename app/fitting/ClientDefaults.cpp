@@ -125,7 +125,8 @@ void readClientRow(const jet::Row& row, std::int32_t ear, DSLEarData& into) {
   nal.NALREUGEntryType[e] = column(row, "NALREUGEntryType", 0);
   b.DSLTransducer = column(row, "DSLDTransducer", 0);
   applyTransducer(b.DSLTransducer, nal.NALThType[e], nal.NALTransducerTHInputType[e] == 1);
-  b.DSLMax = 0;
+  // The maximum output as it was saved; a row saved without it, "Predicted".
+  b.DSLMax = column(row, "DSLDMax", 0);
   setBlock(into, b);
 }
 
@@ -165,6 +166,7 @@ std::vector<jet::Field> clientRowFields(std::int32_t cliCode, std::int32_t ear) 
       {"NALREUGEntryType", nal.NALREUGEntryType[e]},
       {"NALCompThWBSignal", nal.NALCompThWBSignal[e]},
       {"NALOrientation", nal.NALOrientation[e]},
+      {"DSLDMax", r.DSLMax},
   };
   // One number of aids for both ears, kept on the right ear's row.
   if (ear == 1) f.push_back({"NALNumOfAids", nal.NALNumOfAids[1]});
@@ -188,7 +190,9 @@ void getDSLTestRegistry(std::int32_t ear, DSLEarData& into) {
     nal.NALAidType[e] = nalAidTypeFor(b.DSLAidStyle);
     b.DSLCircuitType = readKey(section, "CircuitType", 0);
     b.DSLCompTh = readKey(section, "CompTh", 40);
-    nal.NALCompThWBSignal[e] = static_cast<std::int16_t>(b.DSLCompTh);
+    // The wide-band threshold as it was saved; a file saved without it
+    // takes the compression threshold, as it always did.
+    nal.NALCompThWBSignal[e] = readKey(section, "CompThWBSignal(NAL)", b.DSLCompTh);
     b.DSLHighLData = readKey(section, "HighLData", 1);
     b.DSLHighLInput = readKey(section, "HighLInput", 1);
     b.DSLHLToSPLTransform = readKey(section, "HLtoSPLTransform", 0);
@@ -214,7 +218,8 @@ void getDSLTestRegistry(std::int32_t ear, DSLEarData& into) {
     nal.NALREUGEntryType[e] = readKey(section, "REUGEntryType(NAL)", 0);
     b.DSLTransducer = readKey(section, "Transducer", 0);
     applyTransducer(b.DSLTransducer, nal.NALThType[e], nal.NALTransducerTHInputType[e] == 1);
-    b.DSLMax = 0;
+    // The maximum output as it was saved; "Predicted" where the file has none.
+    b.DSLMax = readKey(section, "MaxOutput", 0);
   } catch (const std::exception& ex) {
     fittingBox(fittingError(ex).description);
     b = DSLEarData{};
@@ -245,6 +250,7 @@ void setDSLTestRegistry(std::int32_t ear, const DSLEarData& b) {
         {"SpeechSpectrum", b.DSLspeechSpectrum},
         {"Transducer", b.DSLTransducer},
         {"UpperLimit", b.DSLupperLimit},
+        {"MaxOutput", b.DSLMax},
         {"numberOfAids(NAL)", nal.NALNumOfAids[e]},
         {"numCompressionChannels(NAL)", nal.NALChannels[e]},
         {"Tubing(NAL)", nal.NALTubing[e]},
@@ -254,6 +260,7 @@ void setDSLTestRegistry(std::int32_t ear, const DSLEarData& b) {
         {"RECDEntryType(NAL)", nal.NALRECDEntryType[e]},
         {"REDDEntryType(NAL)", nal.NALREDDEntryType[e]},
         {"REUGEntryType(NAL)", nal.NALREUGEntryType[e]},
+        {"CompThWBSignal(NAL)", nal.NALCompThWBSignal[e]},
     };
     std::vector<IniWrite> writes;
     for (const auto& [key, value] : values) writes.push_back({std::string(section), key, IniValue(value)});
@@ -300,6 +307,9 @@ void SaveDSLClientDefaults(std::int32_t cliCode) {
 }
 
 void DSLOptions_SaveAllClientsDefault() {
+  // A wide-band threshold typed and not yet left is saved as leaving the box
+  // reads it; one past its field is saved by neither road.
+  if (!wideBandThresholdStands("The settings are not saved")) return;
   HourglassScope busy;
   SaveDSLEnvironment();
   setDSLTestRegistry(2, fittingState().DSLEarLeft);
@@ -307,9 +317,7 @@ void DSLOptions_SaveAllClientsDefault() {
 }
 
 void DSLOptions_SaveAsDefault() {
-  // A wide-band threshold typed and not yet left is saved as leaving the box
-  // reads it.
-  NALoptionCT_Validate();
+  if (!wideBandThresholdStands("The settings are not saved")) return;
   HourglassScope busy;
   SaveDSLEnvironment();
   SaveDSLClientDefaults(fittingState().DSLClient.CliCode);

@@ -40,6 +40,15 @@ void write(std::vector<IniWrite>& writes, std::string_view key, const IniValue& 
   writes.push_back({std::string(kSection), std::string(key), value});
 }
 
+// Where the NAL targets are referred to and what measures there, as the
+// settings window saved them.
+void readReferencePlacement(DSLEnvironment& e) {
+  readInt32(e.NALrefPosition, "ReferencePosition(NAL)", 1);
+  readInt32(e.NALrefMicrophone, "ReferenceMicrophone(NAL)", 0);
+  readInt32(e.NALTargetTypeSelection, "TargetType(NAL)", 0);
+  readBoolean(e.NALMicExist, "microphoneExist(NAL)", false);
+}
+
 }  // namespace
 
 DSLEnvironment& dslEnvironment() {
@@ -64,15 +73,22 @@ void GetDSLEnvironment() {
     readBoolean(e.ApplyHLCorrections, "Apply HL Corrections", true);
     // A stored test carries its own NAL reference conditions.
     if (fittingState().session.DSLTestStored != 0) return;
-    readInt32(e.NALrefPosition, "ReferencePosition(NAL)", 1);
-    readInt32(e.NALrefMicrophone, "ReferenceMicrophone(NAL)", 0);
-    readInt32(e.NALTargetTypeSelection, "TargetType(NAL)", 0);
-    readBoolean(e.NALMicExist, "microphoneExist(NAL)", false);
+    readReferencePlacement(e);
     readBoolean(e.ShowPredictedInDSL, "Show Predicted REDD RECD REUR in DSL", false);
     for (int ear = 0; ear < 4; ++ear)
       readBoolean(e.UseBCForNAL[static_cast<std::size_t>(ear)], kUseBCKey + std::to_string(ear), false);
   } catch (const std::exception& ex) {
     fittingBox("GetDSLEnvironment: " + descriptionAndNumber(fittingError(ex)));
+  }
+}
+
+void GetNALReferenceConditions() {
+  DSLEnvironment& e = dslEnvironment();
+  try {
+    readReferencePlacement(e);
+    readInt32(e.NALLimiting, "Limiting(NAL)", 2);
+  } catch (const std::exception& ex) {
+    fittingBox("GetNALReferenceConditions: " + descriptionAndNumber(fittingError(ex)));
   }
 }
 

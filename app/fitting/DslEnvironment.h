@@ -46,4 +46,12 @@ void GetDSLEnvironment();
 // set of the program.
 void SaveDSLEnvironment();
 
+// The NAL reference conditions a test stores (reference position and
+// microphone, target type, whether a microphone exists, limiting), as the
+// settings window's default roads saved them: a new test starts with them,
+// where it started with fixed values however they were saved. Each key
+// absent from the file (an older one) reads as those values: head surface,
+// no microphone, REIG target, multi-channel limiting.
+void GetNALReferenceConditions();
+
 }  // namespace orvalis

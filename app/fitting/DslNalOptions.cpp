@@ -1,6 +1,7 @@
 // The settings window's option groups, NAL-NL1 lists, wide-band threshold,
 // suggestions and the predicted-values display.
 #include "fitting/DslOptions.h"
+#include "shell/helpers/TypedValueRefusal.h"
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingCommands.h"
@@ -197,27 +198,32 @@ void NALoptionCT_Validate() {
   try {
     TextControl& box = dslOptionsModel().NALoptionCT;
     if (!box.Typed) return;
+    // A number past 100 stays as typed, still to be read: it is marked,
+    // nothing uses it, and closing or saving says so by name.
+    if (outsideOfField(box.Text, wideBandThresholdField(), true)) return;
     box.Typed = false;
     std::int16_t& inUse = nal().NALCompThWBSignal[fittingState().session.NALCurrentEar == 1 ? 1 : 2];
-    // Two refusals, each with its own words: a whole number past 100, and a
-    // text that is no whole number at all.
-    NumberField any = wideBandThresholdField();
-    any.highest = 999;
-    const auto whole = typedNumberValue(box.Text, any);
-    if (whole && *whole <= wideBandThresholdField().highest) {
+    if (const auto whole = typedNumberValue(box.Text, wideBandThresholdField())) {
       if (inUse != static_cast<std::int16_t>(*whole)) fittingState().session.DSLTestChanged = true;
       inUse = static_cast<std::int16_t>(*whole);
       box.Text = std::to_string(inUse);
       return;
     }
-    messageBox(whole ? "Please enter an integer value between 0 and 100  for CT of wide band signal."
-                     : "Please enter an integer value for CT of wide band signal.",
-               BoxButtons::OK);
+    messageBox("Please enter an integer value for CT of wide band signal.", BoxButtons::OK);
     // A refused entry leaves the threshold as it was, and the box says so.
     box.Text = std::to_string(inUse);
   } catch (const std::exception& e) {
     fittingBox("NALoptionCT_Validate_error: " + fittingError(e).description);
   }
+}
+
+bool wideBandThresholdStands(std::string_view consequence) {
+  NALoptionCT_Validate();
+  const TextControl& box = dslOptionsModel().NALoptionCT;
+  const auto outside = outsideTypedBox("NALoptionCT", "CTWB", box.Text, box.Typed, wideBandThresholdField());
+  if (!outside) return true;
+  dslOptionsModel().optionsTab = 1;
+  return noOutsideValue(outside, consequence);
 }
 
 void changeTubingSuggest(int ear, std::int32_t tubing) {

@@ -132,6 +132,11 @@ void optionListPicked(int ear, OptionList which) {
         if (chosen) {
           r.DSLCompTh = 5 * (p + 6);
           n.NALCompThWBSignal[e] = static_cast<std::int16_t>(r.DSLCompTh);
+          // The CTWB box shows the threshold in use for the ear on view:
+          // set here, it shows it here (a value the person is typing there
+          // stays theirs).
+          if (ear == (s.session.NALCurrentEar == 1 ? 1 : 2) && !m.NALoptionCT.Typed)
+            m.NALoptionCT.Text = std::to_string(n.NALCompThWBSignal[e]);
         }
         if (r.DSLResInput < r.DSLCompTh) {
           messageBox(" Input level for 2cc Target gain will be increased to match Compression Threshold. ",

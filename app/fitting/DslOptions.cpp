@@ -271,8 +271,9 @@ void NALOptionsLoad() {
 }
 
 void closeDSLOptions() {
-  // A threshold typed and not yet left is read as leaving the box reads it.
-  NALoptionCT_Validate();
+  // A threshold typed and not yet left is read as leaving the box reads it;
+  // one past its field keeps the window open on it.
+  if (!wideBandThresholdStands("The settings are not applied")) return;
   if (dslOptionsHooks().closeWindow) dslOptionsHooks().closeWindow();
   if (DSL_ValidateAllData()) {
     DSL_RunCommand("refresh");

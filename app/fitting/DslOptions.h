@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fitting/FittingWindowModel.h"
@@ -90,10 +91,19 @@ void CompChCombo_Click(int ear);
 void tubingCombo_Click(int ear);
 void VentCombo_Click(int ear);
 // The wide-band compression threshold box ("CTWB") read, when the person
-// typed into it, as it is left and as the window closes: a whole number of
-// 0 to 100 dB is the threshold of the ear on view and stays shown; any other
-// text is refused with its box, and the box shows the threshold in use again.
+// typed into it, as it is left (Tab, Return) and before the window closes
+// or saves: a whole number of 0 to 100 dB is the threshold of the ear on
+// view and stays shown; a number past 100 stays as typed and marked, used
+// by nothing; any other text (an empty box) is refused with its box, and the
+// box shows the threshold in use again. The box otherwise shows the
+// threshold of the ear on view, whichever control set it (the compression
+// threshold list sets it too).
 void NALoptionCT_Validate();
+// True when the box holds no number typed outside its field. Otherwise its
+// tab is shown, the box named with `consequence` and given the keyboard
+// back (TypedValueRefusal.h), and false: the window does not close, nor save
+// its defaults, with a threshold it would not use.
+bool wideBandThresholdStands(std::string_view consequence);
 // What the box takes, through the program's one reader of typed numbers.
 NumberField wideBandThresholdField();
 

@@ -27,7 +27,12 @@ std::optional<double> leadingNumber(std::string_view text) {
 
 namespace {
 
-double startNumber(const TextControl& box) { return leadingNumber(box.Text).value_or(0.0); }
+// A spin steps from the value the box shows; from the value in use where
+// the box holds one typed outside its field, which is no value to step from.
+double startNumber(const TextControl& box, const NumberField& field, std::int16_t inUse) {
+  if (box.Typed && outsideOfField(box.Text, field, true)) return inUse;
+  return leadingNumber(box.Text).value_or(0.0);
+}
 
 // The box's value as a whole number, from the number its text begins with.
 std::int16_t stored(const TextControl& box) {
@@ -38,7 +43,7 @@ void inputStep(bool up) {
   FittingWindowModel& w = fittingWindowModel();
   DSLEarData& record = fittingState().currentEarRecord();
   TextControl& box = w.tTxtInput_HA;
-  const double x = startNumber(box);
+  const double x = startNumber(box, inputLevelField(), record.DSLResInput);
   const auto threshold = static_cast<std::int16_t>(record.DSLCompTh);
   const double next = up ? x + 5 : x - 5;
   if (next < threshold) {
@@ -63,7 +68,7 @@ void reserveStep(bool up) {
   FittingWindowModel& w = fittingWindowModel();
   DSLEarData& record = fittingState().currentEarRecord();
   TextControl& box = w.tTxtReserveGain;
-  const double x = startNumber(box);
+  const double x = startNumber(box, reserveGainField(), record.DSLResGain);
   if (!up) {
     if (x > 0) box.Text = numberText(x - 1);
     else if (x < 0) box.Text = "0";
@@ -80,6 +85,9 @@ void reserveStep(bool up) {
 // One box's typed text into the record; whether the value in use changed.
 bool takeBox(TextControl& box, std::int16_t& inUse, const NumberField& field, const std::string& refusal) {
   if (!box.Typed) return false;
+  // A number outside the field stays as typed, still to be read: nothing
+  // takes it, and what needs it says so (FittingTypedValues.h).
+  if (outsideOfField(box.Text, field, true)) return false;
   box.Typed = false;
   const std::optional<double> value = typedNumberValue(box.Text, field);
   if (!value) {
@@ -107,7 +115,7 @@ NumberField inputLevelField() {
   return {.lowest = 40, .highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh), .maxLength = 3};
 }
 
-void takeDerivationBoxes(bool refreshAfter) {
+bool takeDerivationBoxes(bool refreshAfter) {
   FittingWindowModel& w = fittingWindowModel();
   DSLEarData& record = fittingState().currentEarRecord();
   bool changed = takeBox(w.tTxtReserveGain, record.DSLResGain, reserveGainField(),
@@ -125,9 +133,10 @@ void takeDerivationBoxes(bool refreshAfter) {
       }
     }
   }
-  if (!changed) return;
+  if (!changed) return false;
   fittingState().session.DSLTestChanged = true;
   if (refreshAfter) OnClickRefreshDLL();
+  return true;
 }
 
 void SpinButton5_SpinDown() { inputStep(false); }

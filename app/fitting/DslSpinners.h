@@ -5,12 +5,15 @@
 // the current ear's record and asks for a refresh.
 //
 // The two boxes also take typing, through the program's one reader of typed
-// numbers. What a person typed is read when the box is left, and before a
-// refresh, a save, an ear change or a print uses the record: a number of
-// the box's range is stored in the current ear's record, shown as stored and
-// used; any other text is refused with a box that says the range, and the
-// box shows the value in use again. The calculation reads the record, so
-// that the box never shows one value while another is used.
+// numbers. What a person typed is read when the box is left (Tab, Return),
+// and before a refresh, a save, an ear change or a print uses the record: a
+// number of the box's range is stored in the current ear's record, shown as
+// stored and used. A number outside the range stays as typed and marked,
+// never used nor stored, and whatever needs it refuses it by name
+// (FittingTypedValues.h); any other text (an empty box) is refused with a
+// box that says the range, and the box shows the value in use again. The
+// calculation reads the record, so that the box never shows one value while
+// another is used.
 #pragma once
 
 #include <optional>
@@ -33,8 +36,9 @@ NumberField inputLevelField();
 
 // Reads the boxes the person typed into (see above). `refreshAfter` asks for
 // a refresh when a value changed, as a spin press does; the steps that
-// refresh or store themselves read without one.
-void takeDerivationBoxes(bool refreshAfter);
+// refresh or store themselves read without one. Whether a value in use
+// changed.
+bool takeDerivationBoxes(bool refreshAfter);
 
 // The number a text begins with ("42.5 dB" gives 42.5), or nothing.
 std::optional<double> leadingNumber(std::string_view text);

@@ -1,4 +1,5 @@
 #include "fitting/FittingCommands.h"
+#include "fitting/FittingTypedValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -294,8 +295,10 @@ void DSLExitTest() {
 }
 
 void DSL_ShowPrintWindow() {
-  // The pages print what the Info screen's boxes show.
-  takeDerivationBoxes(false);
+  // The pages print what the Info screen's boxes show, and the targets
+  // worked out with it.
+  if (!fittingValuesStand("Nothing is printed")) return;
+  if (takeDerivationBoxes(false)) DSL_Refresh();
   const int page = fittingWindowModel().SSTab1;
   const bool nal = page == 7 || page == 5 || page == 2;
   if (fittingWindowHooks().openPrint) fittingWindowHooks().openPrint(nal);
@@ -447,6 +450,9 @@ void DSL_RunCommand(const std::string& given) {
 // ---- ears ----------------------------------------------------------------------
 
 void DSL_ChangeEar(std::int32_t ear) {
+  // The ear on view keeps what was typed outside a field until it is mended:
+  // the other ear's values would take its place unseen.
+  if (!fittingValuesStand("The ear is not changed")) return;
   try {
     HourglassScope busy;
     getDSLNALFormControlsState();

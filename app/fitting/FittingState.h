@@ -206,6 +206,9 @@ struct FittingSession {
   std::int32_t DSLCurrentTstCode = 0;
   std::int32_t DSLCliCode = 0;
   std::string DSLTestDate, DSLTestTime, DSLLastSaveDate, DSLLastSaveTime;
+  // The person typed the test's date (the Test Creation Date picker): the
+  // first save stores that date, not today's.
+  bool DSLTestDateTyped = false;
   std::int32_t DSLOperatorCode = 0;
   std::string DSLOperatorName;
   std::int32_t DSLInsCode_1 = 0;

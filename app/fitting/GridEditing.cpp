@@ -69,11 +69,13 @@ void endValueShownAsTyped(GridModel& grid) {
   if (!grid.text().empty() && !gridCellNumber(grid.text())) grid.setText(std::string());
 }
 
-// A typed measured value goes to the measured-curve table at once.
+// A typed measured value goes to the measured-curve table at once; a value
+// outside the cell's field is none there.
 void storeVerificationCell(GridModel& grid) {
   FittingWindowModel& w = fittingWindowModel();
   const DslGrid which = &grid == &w.Gr_DSLMidVerification ? DslGrid::MidVerification : DslGrid::HighLowVerification;
-  storeTypedMeasurement(which, grid.col(), grid.row() - grid.fixedRows(), grid.text());
+  const bool outside = outsideOfField(grid.text(), verificationField(), true).has_value();
+  storeTypedMeasurement(which, grid.col(), grid.row() - grid.fixedRows(), outside ? std::string() : grid.text());
 }
 
 }  // namespace
@@ -183,7 +185,7 @@ void assessmentKeyDown(int keyCode) {
     text = typed.text;
   }
   if (text != grid.text()) {
-    grid.setText(text);
+    grid.setTypedText(text);
     fittingState().session.DSLTestChanged = true;
   }
   storeTransformCell(grid);
@@ -269,7 +271,7 @@ GridMove verificationKeyPress(GridModel& grid, char character) {
     }
   }
   if (text != grid.text()) {
-    grid.setText(text);
+    grid.setTypedText(text);
     fittingState().session.DSLTestChanged = true;
     storeVerificationCell(grid);
   }

@@ -1,4 +1,5 @@
 #include "fitting/GridTransfer.h"
+#include "fitting/FittingTypedValues.h"
 
 #include <cmath>
 
@@ -205,6 +206,11 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
       const int row = grid.fixedRows() + k;
+      // A value typed outside its field is none of the record's: the point
+      // keeps what it held until the person corrects the cell.
+      if (const auto field = fittingCellField(grid, row, column);
+          field && grid.typedByPerson(row, column) && outsideOfField(grid.textMatrix(row, column), *field, true))
+        continue;
       const auto number = gridCellNumber(grid.textMatrix(row, column));
       // A text that is no number (a lone "-" left by typing) is taken as no
       // value, and shown so: the grid never shows what the record lacks.
@@ -235,8 +241,10 @@ void DSL_WriteToTest() {
     // A cleared picker keeps the session's dates: the report and the next save
     // would otherwise show a test without a date. So does a text typed that
     // is no date, which the save refuses.
-    if (!window.tstDate.Text.empty() && isPickedDate(window.tstDate.Text))
+    if (!window.tstDate.Text.empty() && isPickedDate(window.tstDate.Text)) {
       state.session.DSLTestDate = window.tstDate.Text;
+      if (window.tstDate.Typed) state.session.DSLTestDateTyped = true;
+    }
     if (!window.tstLSDate.Text.empty() && isPickedDate(window.tstLSDate.Text))
       state.session.DSLLastSaveDate = window.tstLSDate.Text;
     if (state.session.DSLCurrentEar == 1) {
@@ -275,6 +283,9 @@ DslRefreshSteps& dslRefreshSteps() {
 }
 
 void DSL_Refresh() {
+  // The targets are never worked out from a value typed outside its field,
+  // nor from the value it stands in front of.
+  if (!fittingValuesStand("The targets are not calculated")) return;
   try {
     pushHourglassPointer();
     // What the Info screen's boxes hold is read before the titles show the

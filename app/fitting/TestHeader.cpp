@@ -69,6 +69,7 @@ void DSL_ShowTestHeader() {
   w.TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
   w.tstLSDate.Text = s.DSLLastSaveDate;
   w.tstDate.Text = s.DSLTestDate;
+  w.tstDate.Typed = false;
   initDSLListDatabases();
   std::string shown;
   s.DSLOperatorName = find(w.HOpr, s.DSLOperatorCode, shown) ? shown : std::string();

@@ -1,4 +1,6 @@
 #include "fitting/TestSession.h"
+#include "fitting/DslSpinners.h"
+#include "fitting/FittingTypedValues.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -125,6 +127,7 @@ void showWindowDates() {
   initDSLListDatabases();
   w.HOpr.Text = session().DSLOperatorName;
   w.tstDate.Text = session().DSLTestDate;
+  w.tstDate.Typed = false;
   w.tstLSDate.Text = session().DSLLastSaveDate;
   showTestDateTime();
 }
@@ -403,15 +406,21 @@ void GetDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
 void DSL_ClearForm() {
   FittingWindowModel& w = fittingWindowModel();
   w.TestComment.Text.clear();
-  w.tstDate.Text.clear();
-  w.tstLSDate.Text.clear();
+  w.tstDate = {std::string(), w.tstDate.Visible, w.tstDate.Enabled, false};
+  w.tstLSDate = {std::string(), w.tstLSDate.Visible, w.tstLSDate.Enabled, false};
+  // What was typed into the Info boxes belonged to the test the window
+  // leaves: the next shows its own values there.
+  w.tTxtReserveGain.Typed = w.tTxtInput_HA.Typed = false;
 }
 
 bool DSL_Test_Save_NEW() {
   FittingSession& s = session();
   const SavedHeader before = headerOf(s);
   try {
-    s.DSLTestDate = s.DSLLastSaveDate = todayIso();
+    // The test is dated today, unless the person typed its date: then that
+    // date, which DSL_WriteToTest took from the picker, is the one stored.
+    if (!s.DSLTestDateTyped) s.DSLTestDate = todayIso();
+    s.DSLLastSaveDate = todayIso();
     s.DSLTestTime = s.DSLLastSaveTime = nowIso();
     auto db = fittingDatabase();
     std::int64_t tstCode = 0;
@@ -427,6 +436,7 @@ bool DSL_Test_Save_NEW() {
       return false;
     }
     s.DSLCurrentTstCode = static_cast<std::int32_t>(tstCode);
+    s.DSLTestDateTyped = false;
   } catch (...) {
     restoreHeader(s, before);
     throw;
@@ -476,9 +486,20 @@ bool DSL_Test_Save_EXISTING() {
   return true;
 }
 
+// The values a save reads: none typed outside its field, and the targets
+// worked out with the boxes it stores, so that the window and the page show
+// what it stored however the save was reached (the menu, whose opening
+// leaves the box, or the tool bar, which does not).
+bool valuesReadForSave() {
+  if (!fittingValuesStand("The test is not saved")) return false;
+  if (takeDerivationBoxes(false)) DSL_Refresh();
+  return true;
+}
+
 void DSL_Test_Save() {
   try {
     if (!headerDatesAccepted()) return;
+    if (!valuesReadForSave()) return;
     HourglassScope busy;
     DSL_WriteToTest();
     const bool written = session().DSLTestStored == 1 ? DSL_Test_Save_EXISTING() : DSL_Test_Save_NEW();
@@ -497,6 +518,7 @@ void DSL_Test_Save() {
 void DSL_Test_SaveAsNew() {
   try {
     if (!headerDatesAccepted()) return;
+    if (!valuesReadForSave()) return;
     if (messageBox("This will create a new DSL Test. And will not override the current test. Do you want to continue?",
                    BoxButtons::YesNo) != BoxAnswer::Yes)
       return;
@@ -519,6 +541,7 @@ void DSL_CopyToOtherEar() {
     fittingBox("Only audiometric data can be copied over to the other ear. Please go to the 'Audiometry' screen.");
     return;
   }
+  if (!fittingValuesStand("Nothing is copied")) return;
   const bool right = session().DSLCurrentEar == 1;
   const std::string from = right ? "Right Ear" : "Left Ear", to = right ? "Left Ear" : "Right Ear";
   if (messageBox("This will copy " + from + " test data to " + to + " test data. Do you want to continue? ",
@@ -565,6 +588,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     // client's data brings into both ears' parameter blocks must survive.
     initializeCurrentDSLData();
     initializeCurrentNALData();
+    // The NAL reference conditions the default roads saved; a client's own
+    // defaults may hold its limiting (GetDSLClientData).
+    GetNALReferenceConditions();
     if (!GetDSLClientData(cliCode)) {
       s.DSLOpening = false;
       return;
@@ -579,6 +605,7 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     fittingWindowModel().mnuSaveAsNew.Enabled = false;
     // The test is made now; it has no last save until it is saved.
     s.DSLTestDate = todayIso();
+    s.DSLTestDateTyped = false;
     s.DSLTestTime = nowIso();
     s.DSLLastSaveDate.clear();
     s.DSLLastSaveTime.clear();
@@ -660,6 +687,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     s.DSLCliCode = static_cast<std::int32_t>(t["CliCode"].asInteger());
     s.DSLOperatorCode = t["PerCode"].asInteger(0) > 0 ? static_cast<std::int32_t>(t["PerCode"].asInteger()) : 0;
     s.DSLInsCode_1 = t["InsCode"].asInteger(0) > 0 ? static_cast<std::int32_t>(t["InsCode"].asInteger()) : 0;
+    s.DSLTestDateTyped = false;
     s.DSLTestDate = t["TstDate"].asText();
     s.DSLTestTime = t["TstTime"].asText();
     DSL_Test_Open_Ear(*db, tstCode, 2);

@@ -8,6 +8,7 @@
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
 #include "link/InstrumentModels.h"
+#include "link/LinkSettings.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
 #include "shell/MessageBox.h"
@@ -118,9 +119,11 @@ bool getAnalyzerOptions() {
 bool findAudiometerPortInstrument() {
   LinkState& link = linkState();
   bool answered = false;
-  return identifyOnPort(shellState().audiometerPortIndex, link.audiometerPortModel, link.audiometerPortMessage,
-                        answered) &&
-         link.audiometerPortModel != modelNone;
+  const bool found = identifyOnPort(shellState().audiometerPortIndex, link.audiometerPortModel,
+                                    link.audiometerPortMessage, answered) &&
+                     link.audiometerPortModel != modelNone;
+  if (found) rememberOfficeAudiometer(link.audiometerPortModel);
+  return found;
 }
 
 bool identifyAudiometerPortInstrument() {
@@ -134,6 +137,7 @@ bool identifyAudiometerPortInstrument() {
   const PortIdentity identity = decodePortIdentity(ReplyWords(reply), PortLabelStyle::Short);
   link.audiometerPortMessage = identity.label;
   link.audiometerPortModel = identity.model;
+  rememberOfficeAudiometer(identity.model);
   return identity.model != modelNone;
 }
 

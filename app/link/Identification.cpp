@@ -176,6 +176,7 @@ LinkErrorCode checkConnection(LinkDevice device) {
     const std::string rate = std::to_string(getBaudFromCode(baudCodeOfPort(port)));
     const std::string com = std::to_string(port + 1);
     if (device == LinkDevice::Audiometer) {
+      rememberOfficeAudiometer(linkState().identifiedModelCode);
       messageBox("Audiometer: " + name + " found on COM Port " + com + " at Baud Rate: " + rate);
     } else {
       messageBox("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "link/InstrumentModels.h"
 #include "shell/BaudTable.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsConversion.h"
@@ -56,6 +57,22 @@ void loadLinkSettings() {
   }
   shellState().analyzerPortIndex = portIndexFromSetting(readComPortSetting(LinkDevice::Analyzer));
   shellState().audiometerPortIndex = portIndexFromSetting(readComPortSetting(LinkDevice::Audiometer));
+}
+
+namespace {
+constexpr std::string_view kOfficeAudiometerKey = "Audiometer Model";
+}
+
+void rememberOfficeAudiometer(std::int16_t model) {
+  if (model != modelAU47 && model != modelAU49) return;
+  if (officeAudiometerModel() == model) return;
+  WriteIniValue(settingsFile(), sections::kAudiometric, kOfficeAudiometerKey, IniValue(int(model)));
+}
+
+std::int16_t officeAudiometerModel() {
+  long long model = 0;
+  const std::string text = ReadIniValue(settingsFile(), sections::kAudiometric, kOfficeAudiometerKey);
+  return parseInt(text, model) && model == modelAU49 ? modelAU49 : modelAU47;
 }
 
 }  // namespace orvalis

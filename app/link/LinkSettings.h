@@ -1,5 +1,6 @@
 // The settings the link keeps in the settings file: the COM number of each
-// device, the baud code of each COM port and the AutoBaudSearch flag.
+// device, the baud code of each COM port, the AutoBaudSearch flag, and the
+// model of the office's audiometer.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,13 @@ void writeBaudCodeSetting(int portIndex, std::int32_t code);
 // the AutoBaudSearch flag (True when absent or not a truth value) and both
 // device ports (an absent or out-of-range COM number means COM1).
 void loadLinkSettings();
+
+// The office's audiometer: the model last identified on the audiometer port
+// (AU47 or AU49), by whichever command identified it, kept in the settings
+// file ("Audiometric", "Audiometer Model") for the runs after. Its limits
+// bound a test's no-response levels where the test names no audiometer.
+void rememberOfficeAudiometer(std::int16_t model);
+// The AU49 when the file says so; the AU47 otherwise (none identified yet).
+std::int16_t officeAudiometerModel();
 
 }  // namespace orvalis

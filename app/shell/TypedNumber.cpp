@@ -1,5 +1,8 @@
 #include "shell/TypedNumber.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "decimal/DecimalText.h"
 #include "shell/TextConversion.h"
 
@@ -42,15 +45,13 @@ std::optional<PlainNumber> plainNumber(std::string_view text) {
   return PlainNumber{*value, decimals};
 }
 
-bool withinLength(std::string_view text, const NumberField& field) {
-  return field.maxLength == 0 || text.size() <= field.maxLength;
-}
+bool withinLength(std::string_view text, const NumberField& field) { return text.size() <= typedLengthLimit(field); }
 
 // Whether more digits typed after a whole positive `value` of `digits`
-// digits can take it into [lowest, highest] within the field's length (six
-// digits where the field sets none).
+// digits can take it into [lowest, highest] within the field's length.
 bool canGrowInto(double value, std::size_t digits, const NumberField& field, std::size_t textLength) {
-  const std::size_t room = field.maxLength ? field.maxLength - std::min(field.maxLength, textLength) : 6;
+  const std::size_t limit = typedLengthLimit(field);
+  const std::size_t room = limit - std::min(limit, textLength);
   double low = value, high = value;
   for (std::size_t more = 0; more <= room && digits + more <= 15; ++more) {
     if (high >= field.lowest && low <= field.highest) return true;
@@ -60,28 +61,10 @@ bool canGrowInto(double value, std::size_t digits, const NumberField& field, std
   return false;
 }
 
-// While typing: why a text can never come to be a number of the field, or
-// nothing when it still can. More digits only take a value further from
-// zero, so a positive value above the field's highest, or a negative one
-// below its lowest, can never come right; a positive value below a
-// positive lowest can only where more digits reach the range ("4" where the
-// field takes 50 to 70 never does).
-std::optional<NumberRefusal> whyCannotStand(std::string_view text, const NumberField& field) {
-  if (!withinLength(text, field)) return NumberRefusal::Length;
-  const bool noResponse = field.noResponseMark && !text.empty() && text.front() == '*';
-  const std::string_view number = noResponse ? text.substr(1) : text;
-  if (number.find('.') != std::string_view::npos &&
-      number.size() - number.find('.') - 1 > static_cast<std::size_t>(field.decimals))
-    return NumberRefusal::Decimals;
-  const auto plain = plainNumber(number);
-  if (!plain) return std::nullopt;
-  const double highest = noResponse ? field.noResponseHighest : field.highest;
-  if (plain->value > highest) return NumberRefusal::Range;
-  if (plain->value < 0 && plain->value < field.lowest) return NumberRefusal::Range;
-  if (!noResponse && field.lowest > 0 && plain->value < field.lowest && number.find('.') == std::string_view::npos &&
-      !canGrowInto(plain->value, number.size(), field, text.size()))
-    return NumberRefusal::Range;
-  return std::nullopt;
+std::size_t digitCount(double value) {
+  std::size_t digits = 1;
+  for (double v = std::abs(value); v >= 10; v /= 10) ++digits;
+  return digits;
 }
 
 }  // namespace
@@ -139,14 +122,55 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
       // after it never join those before it ("4x5" is no 45).
       return refuse(NumberRefusal::OtherKey, true, std::string(1, key));
   }
-  // A key that would take the value past the field (its length, decimals or
-  // range) is refused alone: what was typed before it stays, and is said to
-  // be all the field took ("125" where the field ends at 120 leaves 12,
-  // with the range said). The digits after it are refused too: "1250" is
-  // never 120.
-  if (const auto why = whyCannotStand(next, field)) return refuse(*why, true, next);
+  // A key past the field's length is refused alone: the text cannot show it.
+  if (!withinLength(next, field)) return refuse(NumberRefusal::Length, false, next);
+  // A value outside the field is taken as typed, and said: the field marks
+  // it, and nothing uses it, nor the digits typed before the key that took
+  // it out ("125" where the field ends at 120 is never 12).
+  const auto outside = outsideOfField(next, field, false);
   const bool digitTaken = numberKeyKind(key) == NumberKeyKind::Digit || numberKeyKind(key) == NumberKeyKind::DecimalMark;
-  return {next, false, digitTaken ? false : refusing, NumberRefusal::None, next};
+  NumberKeyResult taken{next, false, digitTaken ? false : refusing, NumberRefusal::None, next};
+  if (outside) {
+    taken.outside = true;
+    taken.refusal = *outside;
+  }
+  return taken;
+}
+
+std::size_t typedLengthLimit(const NumberField& field) {
+  if (field.maxLength) return field.maxLength;
+  // The longest value the field takes, and one digit more.
+  std::size_t length = std::max(digitCount(field.lowest), digitCount(field.highest)) + 1;
+  if (field.lowest < 0) ++length;
+  if (field.decimals > 0) length += 1 + static_cast<std::size_t>(field.decimals);
+  if (field.noResponseMark) ++length;
+  return length;
+}
+
+std::optional<NumberRefusal> outsideOfField(std::string_view text, const NumberField& field, bool ended) {
+  const bool noResponse = field.noResponseMark && !text.empty() && text.front() == '*';
+  const std::string_view number = noResponse ? text.substr(1) : text;
+  const auto plain = plainNumber(number);
+  if (!plain) return std::nullopt;
+  if (plain->decimals > field.decimals) return NumberRefusal::Decimals;
+  const double highest = noResponse ? field.noResponseHighest : field.highest;
+  if (plain->value > highest) return NumberRefusal::Range;
+  if (plain->value >= field.lowest) return std::nullopt;
+  // Below the range: more digits take a negative value only further down,
+  // and a positive one up, where they can reach the range.
+  if (ended || plain->value < 0 || number.find('.') != std::string_view::npos) return NumberRefusal::Range;
+  if (!canGrowInto(plain->value, number.size(), field, text.size())) return NumberRefusal::Range;
+  return std::nullopt;
+}
+
+std::string outsideWords(std::string_view text, const NumberField& field, bool ended) {
+  const auto why = outsideOfField(text, field, ended);
+  if (!why) return {};
+  NumberKeyResult result;
+  result.text = result.attempt = std::string(text);
+  result.outside = true;
+  result.refusal = *why;
+  return refusalWords(result, text.empty() ? ' ' : text.back(), field);
 }
 
 std::string numberFieldRule(const NumberField& field) {
@@ -159,7 +183,7 @@ std::string numberFieldRule(const NumberField& field) {
 }
 
 std::string refusalWords(const NumberKeyResult& result, char key, const NumberField& field) {
-  if (!result.refused) return {};
+  if (!result.refused && !result.outside) return {};
   // Quoted as the field would have shown it.
   const std::string& typed = result.attempt;
   const std::string rule = numberFieldRule(field);
@@ -185,7 +209,7 @@ std::string refusalWords(const NumberKeyResult& result, char key, const NumberFi
     case NumberRefusal::Decimals:
       return typed + " has too many decimals: " + rule + ".";
     case NumberRefusal::Length:
-      return typed + " is too long: at most " + std::to_string(field.maxLength) + " characters here.";
+      return typed + " is too long: at most " + std::to_string(typedLengthLimit(field)) + " characters here.";
   }
   return {};
 }
@@ -194,7 +218,8 @@ std::optional<double> typedNumberValue(std::string_view text, const NumberField&
   const bool noResponse = field.noResponseMark && !text.empty() && text.front() == '*';
   const std::string_view number = noResponse ? text.substr(1) : text;
   const auto plain = plainNumber(number);
-  if (!plain || plain->decimals > field.decimals || !withinLength(text, field)) return std::nullopt;
+  if (!plain || plain->decimals > field.decimals || (field.maxLength && text.size() > field.maxLength))
+    return std::nullopt;
   const double highest = noResponse ? field.noResponseHighest : field.highest;
   if (plain->value < field.lowest || plain->value > highest) return std::nullopt;
   return plain->value;

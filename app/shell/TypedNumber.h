@@ -5,20 +5,22 @@
 // - the point, and the workstation's decimal mark (the comma in German,
 //   French and Turkish), start the decimals where the field takes them, and
 //   the text shows a point, as every number the program shows does;
-// - any other separator (a comma where it is no decimal mark, a blank, an
-//   apostrophe), the decimal mark where the field takes whole numbers only,
-//   a letter or any other sign, a minus where the field stays at or above
-//   zero and a "*" where it takes none, is refused together with the digits
-//   typed after it until the value ends: "40,5" never becomes 405, nor "4x5"
-//   45, nor "-5" 5;
+// - a key that can belong to no number of the field is refused alone and
+//   said: any other separator (a comma where it is no decimal mark, a blank,
+//   an apostrophe), a second decimal mark or the mark where the field takes
+//   whole numbers only, a letter or any other sign, a minus where the field
+//   stays at or above zero and a "*" where it takes none. The digits typed
+//   after it are refused too until the value ends: "40,5" never becomes
+//   405, nor "4x5" 45, nor "-5" 5;
 // - a minus goes in front where the field's range goes below zero, a "*"
 //   (no response) in front of everything where the field takes one;
-// - a key that would take the value past the field's range, past its
-//   decimals or past its length is refused alone: the text stays as it was
-//   before that key ("250" where the field ends at 120 leaves "25"), and the
-//   digits after it are refused until the value ends, so that no digit typed
-//   after a refused one joins those before it ("1250" is never 120). A value
-//   is never held at a limit.
+// - a whole value outside the field (past its range, below it, past its
+//   decimals) is taken as typed: the field shows "250" where it ends at
+//   120, marks it and says why, and nothing uses or stores it, nor any part
+//   of it ("250" is never 25). A save or a calculation that needs it names
+//   the field and goes no further until it is corrected (TypedValueRefusal.h).
+//   A value is never held at a limit;
+// - a key past the field's length is refused alone, and said.
 // Every refused key is said where the field stands (`refusalWords`): what
 // was refused and what the field takes, so a person who looked away, and a
 // screen reader, learn why the text did not change.
@@ -42,7 +44,9 @@ struct NumberField {
   // goes up to `noResponseHighest`.
   bool noResponseMark = false;
   double noResponseHighest = 0;
-  // Characters at most, marks included; 0 for no limit.
+  // Characters at most, marks included; 0 for as many as the longest value
+  // of the field has, and one digit more, so that a value past the range
+  // can be shown as typed (`typedLengthLimit`).
   std::size_t maxLength = 0;
 };
 
@@ -58,10 +62,14 @@ enum class NumberRefusal {
   Minus,            // a minus where the field stays at or above zero, or a second one
   NoResponse,       // a "*" where the field takes none, or a second one
   AfterRefusedKey,  // a digit after a key refused in the same value
-  Range,            // past the field's range
-  Decimals,         // past the field's decimals
   Length,           // past the field's length
+  // Why a whole value taken as typed is none of the field:
+  Range,     // outside the field's range
+  Decimals,  // past the field's decimals
 };
+
+// The characters a field's text holds at most.
+std::size_t typedLengthLimit(const NumberField& field);
 
 // The text after one typed key. `afresh` starts a new value (the cell was just
 // reached, or the value there ended): the key replaces the old text.
@@ -70,12 +78,16 @@ enum class NumberRefusal {
 // is the field's text after the key: where the key was refused, the text
 // it had before (empty when the refused key was the first of a new value).
 // `attempt` is the text the key would have made, for the words said.
+// `outside`: the key was taken, and the text it made is a value the field
+// does not take and never can by more digits (`refusal` says why): shown as
+// typed, marked and said, never used.
 struct NumberKeyResult {
   std::string text;
   bool refused = false;
   bool refusingDigits = false;
   NumberRefusal refusal = NumberRefusal::None;
   std::string attempt;
+  bool outside = false;
 };
 NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField& field, bool afresh,
                               bool refusingDigits);
@@ -84,12 +96,25 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
 // for no response, up to 90".
 std::string numberFieldRule(const NumberField& field);
 
-// The words said where the field stands when a key was refused: what was
-// refused ("250 is out of range"), and what the field takes. Empty for a key that was taken.
+// The words said where the field stands when a key was refused, or took the
+// value outside the field: what was refused ("\"x\" is not taken here",
+// "250 is out of range"), and what the field takes. Empty for a key taken
+// into a value that can still stand.
 std::string refusalWords(const NumberKeyResult& result, char key, const NumberField& field);
 
+// Why a text holding a number is no value of the field: Range or Decimals;
+// nothing for a value of the field and for a text that holds no number ("",
+// "-", "*"). While the value is still typed (`ended` false), a number that
+// more digits can bring into the range stands ("4" where the field takes 45
+// to 65); once it ended (the field left, a save), it does not.
+std::optional<NumberRefusal> outsideOfField(std::string_view text, const NumberField& field, bool ended);
+// The words of such a text, as `refusalWords` says them ("250 is out of
+// range: whole numbers from 0 to 20."); empty where the text stands.
+std::string outsideWords(std::string_view text, const NumberField& field, bool ended);
+
 // The number a whole typed text stands for in the field ("*" and a trailing
-// point allowed), or nothing for a text that is none.
+// point allowed), or nothing for a text that is none, and for a value
+// outside the field.
 std::optional<double> typedNumberValue(std::string_view text, const NumberField& field);
 
 }  // namespace orvalis

@@ -407,9 +407,9 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
     const char* expected;
   };
   const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"15", false, "*-", "*-15"},
-                        // A key past the cell's length or the frame is refused
-                        // alone: the cell keeps what it held before it.
-                        {"*-15", false, "5", "*-15"}, {"*-1", false, "55", "*-15"}, {"12", false, "50", "12"},
+                        // A key past the cell's length is refused alone; a
+                        // level past the frame stays as typed.
+                        {"*-15", false, "5", "*-15"}, {"*-1", false, "55", "*-15"}, {"12", false, "50", "1250"},
                         {"*-15", false, "\b", "*-1"}, {"35", true, "\b", ""},
                         {"35", false, "a.+ ", "35"}, {"", false, "-*", "*-"}, {"*-", false, "-*", "*-"}};
   for (const Case& c : cases) {
@@ -445,7 +445,9 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   QTest::keyClicks(speech, "25-");
   EXPECT_EQ(speech->text(), "-25");
   EXPECT_EQ(window()->screen().spcTxt1[0], "-25");
-  for (const auto& [typed, kept] : {std::pair{"-100", ""}, std::pair{"201", ""}, std::pair{"200", "200"},
+  // A number outside -99 to 200 stays for the person to correct; a text that
+  // is no number goes.
+  for (const auto& [typed, kept] : {std::pair{"-100", "-100"}, std::pair{"201", "201"}, std::pair{"200", "200"},
                                     std::pair{"-99", "-99"}, std::pair{"-", ""}}) {
     std::string text = typed;
     speechBoxLeave(text);

@@ -234,10 +234,12 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
   EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "*110");
 }
 
-// After listening to an audiometer, a no-response mark is bounded and placed
-// by that model's limits: the AU49 gives 120 dB at 2 kHz on the earphone, the
-// AU47 110. The mark the audiometer itself would send ("*120") can be typed
-// again, and a lone "*" stands at the model's limit.
+// After listening to an audiometer (the office's, for a test that names
+// none), a no-response mark is bounded and placed by that model's limits:
+// the AU49 gives 120 dB at 2 kHz on the earphone, the AU47 110. The mark the
+// AU49 itself would send ("*120") is stored as typed; past the AU47's it
+// stays as typed, and the save refuses it until it is corrected, never
+// storing "*12". A lone "*" stands at the model's limit.
 struct ModelLimitsCase {
   const char* model;
   const char* loneMarkStored;
@@ -260,9 +262,17 @@ TEST_P(ModelLimits, ANoResponseMarkTakesTheLimitsOfTheAudiometerListenedTo) {
   grid->setCurrentCell(2 + 4, 1);  // 1000 Hz, air
   QTest::keyClicks(grid, "*120");
   QTest::keyClick(grid, Qt::Key_Return);
-  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), c.takesStar120 ? "*120" : "*12");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "*120");
 
   window()->runAudioCommand("Save");
+  EXPECT_EQ(audiometryState().audiogramStored, c.takesStar120);
+  if (!c.takesStar120) {
+    EXPECT_NE(boxes.last().text.find("holds *120"), std::string::npos) << boxes.last().text;
+    grid->setCurrentCell(2 + 4, 1);
+    QTest::keyClicks(grid, "*110");
+    QTest::keyClick(grid, Qt::Key_Return);
+    window()->runAudioCommand("Save");
+  }
   ASSERT_TRUE(audiometryState().audiogramStored);
   EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), c.loneMarkStored);
 }

@@ -229,6 +229,52 @@ TEST_F(ResponseTestTest, SavesRefuseNothingMeasuredAndNothingTicked) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 0);
 }
 
+// The points of a stored test typed over by keys: a level typed past its
+// field stays as typed, is no point of the curve (the buffer holds no level
+// there, nor the digits before the key that took it out), and the save
+// names it and stores nothing until it is corrected. A level in a row with
+// no frequency (past the curve's last point; a curve without distortion)
+// takes no key, which is said; typing the row's frequency first gives it one.
+TEST_F(ResponseTestTest, ATypedPointOutsideItsFieldOrWithoutAFrequencyIsNeverStored) {
+  storeKind10Test();
+  open(tst, 3);
+  ResponseTest& w = responseWindow();
+  GridModel& points = w.curves.grid4;
+  const auto type = [&](GridModel& grid, int row, int col, const std::string& keys) {
+    grid.setCurrentCell(row, col);
+    bool refusing = false, afresh = true;
+    for (char c : keys) response::gridKeyPress(grid, c, refusing, afresh);
+    response::typedPointTaken(w, grid, row, col);
+  };
+  type(points, 3, 1, "250");  // 1000 Hz of curve 1
+  EXPECT_EQ(points.textMatrix(3, 1), "250");
+  EXPECT_FALSE(w.tables.curveBuffer[0][1].levelPresent()) << "a part of 250 is a point of the curve";
+  EXPECT_FALSE(response::SngTestSave(w));
+  EXPECT_NE(boxes.last().text.find("holds 250"), std::string::npos) << boxes.last().text;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatYVal = 25", {c1}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 1000 AND CurDatYVal = 70", {c1}), 1)
+      << "the refused save changed the stored test";
+
+  // Past the curve's last point, and where the curve has no distortion.
+  for (GridModel* grid : {&points, &w.curves.grid6}) {
+    const int row = grid == &points ? 4 : 2;
+    const int col = grid == &points ? 1 : 3;  // curve 1's level under its last point; curve 2's distortion
+    ASSERT_EQ(grid->textMatrix(row, col - 1), "") << "the row has a frequency";
+    EXPECT_NE(response::responseCellRefusal(w, *grid, row, col), "") << "a level with no frequency takes keys";
+    EXPECT_EQ(response::responseCellRefusal(w, *grid, row, col - 1), "") << "the frequency takes no keys";
+    type(*grid, row, col - 1, "3000");
+    EXPECT_EQ(response::responseCellRefusal(w, *grid, row, col), "") << "a level with its frequency takes no keys";
+  }
+  type(points, 3, 1, "75");
+  type(points, 4, 1, "80");
+  boxes.clear();
+  ASSERT_TRUE(response::SngTestSave(w)) << (boxes.count() ? boxes.last().text : std::string());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = ? "
+                  "AND d.CurDatXVal = 3000 AND d.CurDatYVal = 80",
+                  {tst}),
+            1);
+}
+
 TEST_F(ResponseTestTest, TheRangeOfNoValueIsFortyAndScrollingSnapsToTens) {
   response::loadResponseWindow(responseWindow(), 3, true, 0, ann, aidA);
   ResponseTest& w = responseWindow();

@@ -125,7 +125,7 @@ TEST_F(UpgradeTest, ANewDatabaseHasEveryTableColumnAndCodeRow) {
       {"AudioTest", {"AudCode", "AudSpcTst3", "AudSpcTst4"}},
       {"DSLTest", {"DSLTstCode", "TstCode", "DSLDataEar", "NALNumOfAids", "DSLVersion"}},
       {"DSLTestData", {"DSLDataCode", "DSLTstCode", "DSLDataType", "crvState", "CrvSignalType"}},
-      {"DSLTestDefaults", {"CliCode", "DSLDEar", "NALNumOfAids", "DSLDSignalFilter"}},
+      {"DSLTestDefaults", {"CliCode", "DSLDEar", "NALNumOfAids", "DSLDSignalFilter", "DSLDMax"}},
   };
   for (const auto& [table, columns] : named) {
     auto info = db->tableInfo(table);
@@ -174,7 +174,7 @@ TEST_F(UpgradeTest, AnOldLayoutDatabaseIsBroughtCurrent) {
   EXPECT_NE(db->tableInfo("HitPm1").find("RSETS"), nullptr);
   EXPECT_EQ(db->tableInfo("Test").find("TstUser")->textSize, 50);
   EXPECT_EQ(db->tableInfo("DSLTest").columns.size(), 2u + 26u + 1u);
-  EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 13u);
+  EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 14u);
   EXPECT_EQ(db->tableInfo("DSLTestData").columns.size(), 2u + 7u);
   EXPECT_EQ(value(*db, "SELECT HABattSize FROM CliAid WHERE CliAidCode = 1").asText(), "312");
   EXPECT_EQ(value(*db, "SELECT HAType FROM CliAid WHERE CliAidCode = 1").asText(), "ITE");
@@ -367,7 +367,7 @@ TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
     }
     if (c.missing == "DSLTest") {
       // The step's other tables still get their columns.
-      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 13u);
+      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 14u);
       EXPECT_EQ(db->tableInfo("DSLTestData").columns.size(), 2u + 7u);
       EXPECT_NE(messages[0].text.find("DSLTest"), std::string::npos) << messages[0].text;
     }
@@ -439,7 +439,7 @@ TEST_F(UpgradeTest, AFileThatCannotBeWrittenIsLeftAsItIs) {
   EXPECT_NO_THROW(db::UpdateDatabaseTestTable(*db));
   EXPECT_TRUE(messages.empty());
   db::UpdateDatabaseDSL_NALFields(*db);
-  EXPECT_EQ(messages.size(), 26u + 13u + 7u);
+  EXPECT_EQ(messages.size(), 26u + 14u + 7u);
   EXPECT_EQ(messages.at(0).text, "TableDef not Updatable! Unable to complete task.");
   // Steps that must write fail with a read-only error instead of half-working.
   try {

@@ -6,6 +6,7 @@
 #include "FittingFixture.h"
 #include "db/UpgradeSteps.h"
 #include "fitting/ClientDefaults.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/TestSession.h"
 #include "shell/IniSettings.h"
 #include "support/OfficeFolderSetUp.h"
@@ -81,6 +82,11 @@ TEST_F(ClientDefaultsTest, SettingsRulesAndRoundTrip) {
   EXPECT_EQ(back.DSLCircuitType, 2);
   EXPECT_EQ(back.DSLCompTh, 60);
   EXPECT_EQ(fittingState().nal.NALTubing[1], 6);
+  // A file written without the maximum output and the wide-band threshold
+  // (the left ear's section here) reads them as it always did: "Predicted",
+  // and the compression threshold.
+  EXPECT_EQ(left.DSLMax, 0);
+  EXPECT_EQ(fittingState().nal.NALCompThWBSignal[2], left.DSLCompTh);
 
   set("DSL Test Settings Right Ear", "CompTh", "loud");
   getDSLTestRegistry(1, back);
@@ -126,10 +132,103 @@ TEST_F(ClientDefaultsTest, ClientsOwnDefaultsAndANewTestAfterAnotherClientsTest)
   EXPECT_EQ(nal.NALOrientation[1], 2);
   // A row saved without them takes them from the compression threshold and
   // the azimuth.
-  db->execute("UPDATE DSLTestDefaults SET NALCompThWBSignal = NULL, NALOrientation = NULL");
+  db->execute("UPDATE DSLTestDefaults SET NALCompThWBSignal = NULL, NALOrientation = NULL, DSLDMax = NULL");
   DSL_OpenNewTest(static_cast<std::int32_t>(ann));
   EXPECT_EQ(nal.NALCompThWBSignal[1], 50);
   EXPECT_EQ(nal.NALOrientation[1], 2);
+  EXPECT_EQ(fittingState().DSLEarRight.DSLMax, 0);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+}
+
+// Every setting a test stores, set away from a new test's on both ears and
+// stored with a test, then kept by each default road (the settings file's
+// section, "Save as default settings.", and the client's own rows, "Save as
+// client's custom settings"): the next new test of a client the road serves
+// stores them all again, the maximum output, the wide-band threshold and
+// the NAL reference conditions with the rest. (A measured loudness function
+// and a transform from measured values are left at "Predicted": a new test
+// without those measurements takes them back, whatever road it came by.)
+TEST_F(ClientDefaultsTest, BothDefaultRoadsKeepEverySettingATestStores) {
+  const auto ann = static_cast<std::int32_t>(db->insert("Client", {{"CliName", "Ann"}}));
+  const auto bob = static_cast<std::int32_t>(db->insert("Client", {{"CliName", "Bob"}}));
+  // The settings of a stored test, as its rows hold them: every column the
+  // settings window sets. Left out: the reserve gain and input level, which
+  // every new test starts at 10 and 65; the fitting window's own choices of
+  // view; the upper limit, which follows the audiogram a test brings.
+  const auto settingsOf = [&](std::int32_t test) {
+    std::string all;
+    for (const char* column :
+         {"DSLCircuitType", "DSLMax", "DSLLoudnessFn", "DSLRECD", "DSLHLToSPLTransform", "DSLTransducer",
+          "DSLspeechSpectrum", "DSLHighLData", "DSLHighLInput", "DSLMidLData", "DSLMidLInput", "DSLMidLInputType",
+          "DSLLowLInput", "DSLAidStyle", "DSLCompTh", "DSLAudioData", "DSLSignalFilter", "NALNumOfAids",
+          "NALChannels", "NALTubing", "NALventing", "NALThType", "NALmeasRECDType", "NALTransducerTHInputType",
+          "NALRECDEntryType", "NALREDDEntryType", "NALREUGEntryType", "NALCompThWBSignal", "NALOrientation",
+          "NALMicExist", "NALrefMicrophone", "NALrefPosition", "NALTargetTypeSelection", "NALLimiting"})
+      for (int ear : {1, 2}) {
+        const jet::Value v = db->scalar(std::string("SELECT ") + column + " FROM DSLTest WHERE TstCode = ? AND DSLDataEar = ?",
+                                        {test, ear});
+        all += std::string(column) + "(" + std::to_string(ear) + ")=" + (v.isNull() ? "NULL" : v.asText()) + " ";
+      }
+    return all;
+  };
+  DSL_OpenNewTest(ann);
+  const std::string asNew = [&] {
+    DSL_Test_Save();
+    return settingsOf(fittingState().session.DSLCurrentTstCode);
+  }();
+  // Each ear away from a new test's, as the settings window would leave it.
+  for (int ear : {1, 2}) {
+    DSLEarData& r = fittingState().earRecord(ear);
+    NALSettings& n = fittingState().nal;
+    const auto e = static_cast<std::size_t>(ear);
+    r.DSLCircuitType = 2;
+    r.DSLMax = 1;
+    r.DSLTransducer = 1;
+    r.DSLspeechSpectrum = 2;
+    r.DSLLowLInput = 1;
+    r.DSLAidStyle = 2;
+    r.DSLCompTh = 50 + 5 * ear;
+    r.DSLAudioData = 2;
+    r.dslsignalFilter = 0;
+    r.DSLMidLInputType = 1;
+    n.NALChannels[e] = 3;
+    n.NALTubing[e] = 6;
+    n.NALventing[e] = 4;
+    n.NALTransducerTHInputType[e] = 2;
+    n.NALThType[e] = 1;
+    n.NALmeasRECDType[e] = 2;
+    fittingState().setRecdEntryType(ear, 1);
+    r.DSLRECD = 1;
+    n.NALREDDEntryType[e] = 1;
+    n.NALREUGEntryType[e] = 1;
+    n.NALCompThWBSignal[e] = static_cast<std::int16_t>(60 + 10 * ear);
+    n.NALOrientation[e] = 1;
+    n.NALAidType[e] = 1;
+  }
+  fittingState().nal.NALNumOfAids[1] = fittingState().nal.NALNumOfAids[2] = 1;
+  DSLEnvironment& env = dslEnvironment();
+  env.NALLimiting = 1;
+  env.NALrefPosition = 0;
+  env.NALrefMicrophone = 1;
+  env.NALTargetTypeSelection = 1;
+  env.NALMicExist = true;
+  fittingState().session.DSLTestChanged = true;
+  DSL_Test_Save();
+  const std::string set = settingsOf(fittingState().session.DSLCurrentTstCode);
+  ASSERT_NE(set, asNew) << "the settings were not set away from a new test's";
+
+  // The client's own rows, for Ann; then the settings file's, which Bob,
+  // who has no rows, takes.
+  DSLOptions_SaveAsDefault();
+  DSLOptions_SaveAllClientsDefault();
+  for (const std::int32_t client : {ann, bob}) {
+    SCOPED_TRACE(client == ann ? "the client's own settings" : "the default settings");
+    // A test of the other client in between: nothing of it stays.
+    DSL_OpenNewTest(client == ann ? bob : ann);
+    DSL_OpenNewTest(client);
+    DSL_Test_Save();
+    EXPECT_EQ(settingsOf(fittingState().session.DSLCurrentTstCode), set);
+  }
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
 }
 

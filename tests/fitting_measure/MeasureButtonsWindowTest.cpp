@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 #include <QTimer>
 #include <QApplication>
 #include <QClipboard>
@@ -265,7 +266,9 @@ TEST_F(RecdWindowTest, TheLevelBoxesTakeOnlyALevelTypedOrPasted) {
     const char* afterLeaving;
   };
   const Case cases[] = {
-      {"", "65", "", "65", "65"},        {"", "6,5", "", "6", "50"},       {"55", "a", "", "55", "55"},
+      // A level left outside 50 to 70 stays as typed (the measurement names
+      // it), never held at a limit nobody typed.
+      {"", "65", "", "65", "65"},        {"", "6,5", "", "6", "6"},        {"55", "a", "", "55", "55"},
       {"55", "^", "abc", "55", "55"},    {"55", "^", "6,5", "55", "55"},   {"55", "^", "-5", "55", "55"},
       {"6", "^", "5", "65", "65"},       {"60", "<5", "", "65", "65"},     {"60", "^", "65 dB", "60", "60"},
   };
@@ -317,10 +320,11 @@ TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
     const char* then;  // "leave", "up" or "down"
     const char* shown;
   } cases[] = {
-      // 4 and 9 can begin no level of 50 to 70: refused, the box keeps 55.
-      {"45", "leave", "55"}, {"95", "leave", "55"}, {"40", "down", "50"},
-      // A letter refuses the digits after it: 6 is held at 50 when left.
-      {"6x2", "leave", "50"}, {"57", "down", "52"}, {"52", "down", "52"},  {"60", "up", "65"},
+      // 4 and 9 can begin no level of 50 to 70: the level stays as typed,
+      // said and marked, and a spin steps from it into the range.
+      {"45", "leave", "45"}, {"95", "leave", "95"}, {"40", "down", "50"},
+      // A letter refuses the digits after it: 6 stays, never held at 50.
+      {"6x2", "leave", "6"}, {"57", "down", "52"}, {"52", "down", "52"},  {"60", "up", "65"},
       {"67", "up", "70"},     {"70", "up", "70"},
       // The digits after a separator are refused until the box is left, so
       // 65,5 is never read as 655; the next value typed starts afresh.
@@ -352,6 +356,8 @@ TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
       if (std::string(c.then) == "leave") elsewhere->setFocus(Qt::TabFocusReason);
       else spin->findChild<QToolButton*>(c.then)->click();
       EXPECT_EQ(box->text().toStdString(), c.shown);
+      const int level = std::atoi(c.shown);
+      EXPECT_EQ(ui::outsideValueWords(box).isEmpty(), level >= 50 && level <= 70) << "the mark";
     }
   }
 }

@@ -222,19 +222,23 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
-  // Digits within the level's range are taken; a letter, a sign, a digit
-  // past 70 or one that no further digit brings to 50 is refused and said.
+  // Digits are taken; a letter or a sign is refused and said; a level past
+  // 70, or one that no further digit brings to 50, stays as typed and is
+  // said.
   struct Key {
     const char* text;
     char typed;
     bool taken;
+    bool outside;
   };
   const NumberField level = sourceLevelField();
-  for (const Key& k : {Key{"", '5', true}, Key{"6", '9', true}, Key{"", 'a', false}, Key{"", '-', false},
-                       Key{"7", '5', false}, Key{"", '4', false}, Key{"60", '5', false}}) {
+  for (const Key& k : {Key{"", '5', true, false}, Key{"6", '9', true, false}, Key{"", 'a', false, false},
+                       Key{"", '-', false, false}, Key{"7", '5', true, true}, Key{"", '4', true, true},
+                       Key{"60", '5', true, true}}) {
     const NumberKeyResult read = typeNumberKey(k.text, k.typed, level, false, false);
     EXPECT_EQ(!read.refused, k.taken) << k.text << " + " << k.typed;
-    if (read.refused) {
+    EXPECT_EQ(read.outside, k.outside) << k.text << " + " << k.typed;
+    if (read.refused || read.outside) {
       EXPECT_NE(refusalWords(read, k.typed, level).find("50 to 70"), std::string::npos);
     }
   }
@@ -246,13 +250,24 @@ TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
     void (*move)(int);
     const char* result;
   };
-  const Case cases[] = {{"45", levelLostFocus, "50"}, {"95", levelLostFocus, "70"}, {"", levelLostFocus, "50"},
+  // Left, a level is what was typed: never held at a limit nobody typed.
+  const Case cases[] = {{"45", levelLostFocus, "45"}, {"95", levelLostFocus, "95"}, {"", levelLostFocus, ""},
                         {"52", levelSpinDown, "52"},  {"57", levelSpinDown, "52"},  {"40", levelSpinDown, "50"},
                         {"67", levelSpinUp, "70"},    {"70", levelSpinUp, "70"},    {"60", levelSpinUp, "65"}};
   for (const Case& c : cases) {
     recdWindow().Text1[0] = c.text;
     c.move(0);
     EXPECT_EQ(recdWindow().Text1[0], c.result) << c.text;
+  }
+  // What uses a level takes one of 50 to 70, or names the box and goes no
+  // further.
+  for (const auto& [text, stands] : {std::pair{"55", true}, std::pair{"75", false}, std::pair{"4", false},
+                                     std::pair{"", false}}) {
+    boxes.clear();
+    EXPECT_EQ(sourceLevelStands("Text1(0)", "Real ear source level (dB HL)", text, "The measurement does not start"),
+              stands)
+        << text;
+    if (!stands) EXPECT_EQ(boxes.last().text.rfind("'Real ear source level (dB HL)' holds ", 0), 0u) << boxes.last().text;
   }
 }
 

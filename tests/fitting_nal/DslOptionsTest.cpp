@@ -142,16 +142,18 @@ TEST_F(DslOptionsTest, AidStyleOrientationAndThresholdType) {
 
 TEST_F(DslOptionsTest, TheWideBandThresholdEntryIsChecked) {
   DSLOptionsForm_Load();
-  // A refused entry leaves the box showing the threshold in use.
+  // A refused entry leaves the box showing the threshold in use; a number
+  // past 100 stays as typed, is used by nothing, and keeps the window open.
   struct Case {
     const char* text;
     const char* after;
     const char* box;
-  } cases[] = {{"100", "100", nullptr},
-               {"101", "100", "Please enter an integer value between 0 and 100  for CT of wide band signal."},
-               {"", "100", "Please enter an integer value for CT of wide band signal."},
-               {"12.5", "100", "Please enter an integer value for CT of wide band signal."},
-               {"070", "70", nullptr}};
+    bool stands;  // the window may close and save on it
+  } cases[] = {{"100", "100", nullptr, true},
+               {"101", "101", nullptr, false},
+               {"", "100", "Please enter an integer value for CT of wide band signal.", true},
+               {"12.5", "12.5", nullptr, false},
+               {"070", "70", nullptr, true}};
   for (const Case& c : cases) {
     const std::size_t before = boxes.count();
     m().NALoptionCT.Text = c.text;
@@ -160,6 +162,13 @@ TEST_F(DslOptionsTest, TheWideBandThresholdEntryIsChecked) {
     EXPECT_EQ(m().NALoptionCT.Text, c.after) << c.text;
     if (c.box) EXPECT_EQ(boxes.asked().back().text, c.box) << c.text;
     else EXPECT_EQ(boxes.count(), before) << c.text;
+    EXPECT_EQ(wideBandThresholdStands("The settings are not saved"), c.stands) << c.text;
+    if (!c.stands) {
+      EXPECT_EQ(boxes.last().text.rfind(std::string("'CTWB' holds ") + c.text + ": " + c.text, 0), 0u)
+          << boxes.last().text;
+      EXPECT_NE(boxes.last().text.find("The settings are not saved: correct the value first."), std::string::npos);
+      EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 100) << "a part of " << c.text << " was taken";
+    }
   }
   EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 70);
 }

@@ -156,6 +156,12 @@ TEST_F(SpinnerTest, InputLevelStepsWithinItsLimits) {
 TEST_F(SpinnerTest, ReserveGainStepsWithinItsLimits) {
   const SpinCase cases[] = {{"0", 0, false, "0", false},  {"20", 0, true, "20", false}, {"-3", 0, false, "0", false},
                             {"10", 0, true, "11", false}, {"25", 0, true, "20", false}, {"5", 0, false, "4", false}};
+  // A reserve typed past 20 steps from the reserve in use, never from the
+  // number typed.
+  fittingState().DSLEarRight.DSLResGain = 12;
+  fittingWindowModel().tTxtReserveGain = {"25", true, true, true};
+  SpinButton6_SpinDown();
+  EXPECT_EQ(fittingWindowModel().tTxtReserveGain.Text, "11");
   for (const SpinCase& c : cases) {
     fittingState().session.DSLCurrentEar = 1;
     fittingWindowModel().tTxtReserveGain.Text = c.text;
@@ -169,8 +175,9 @@ TEST_F(SpinnerTest, ReserveGainStepsWithinItsLimits) {
 
 // What is typed into the two boxes is read when the boxes are read: a value
 // of the box's range goes into the ear's record and the box shows it as
-// stored; anything else is refused with its box, and the box shows the value
-// in use again. A box nobody typed into is left as it is.
+// stored; a number past the range stays as typed, still to be read, and the
+// record keeps its value; anything else is refused with its box, and the box
+// shows the value in use again. A box nobody typed into is left as it is.
 TEST_F(SpinnerTest, TypedBoxesAreReadIntoTheRecordOrRefusedToTheValueInUse) {
   struct Case {
     TextControl FittingWindowModel::*box;
@@ -184,11 +191,11 @@ TEST_F(SpinnerTest, TypedBoxesAreReadIntoTheRecordOrRefusedToTheValueInUse) {
       {&FittingWindowModel::tTxtReserveGain, "07", 40, "7", 7, nullptr},
       {&FittingWindowModel::tTxtReserveGain, "", 40, "10", 10,
        "Please enter an integer value between 0 and 20 for Reserve Gain (dB)."},
-      {&FittingWindowModel::tTxtReserveGain, "25", 40, "10", 10,
-       "Please enter an integer value between 0 and 20 for Reserve Gain (dB)."},
+      {&FittingWindowModel::tTxtReserveGain, "25", 40, "25", 10, nullptr},
       {&FittingWindowModel::tTxtInput_HA, "55", 40, "55", 55, nullptr},
       {&FittingWindowModel::tTxtInput_HA, "62", 40, "62", 62, nullptr},
-      {&FittingWindowModel::tTxtInput_HA, "3", 40, "65", 65,
+      {&FittingWindowModel::tTxtInput_HA, "3", 40, "3", 65, nullptr},
+      {&FittingWindowModel::tTxtInput_HA, "", 40, "65", 65,
        "Please enter an integer value between 40 and 65 for Input (dB)."},
       {&FittingWindowModel::tTxtInput_HA, "45", 50, "65", 65,
        "Input Level for 2cc Target gain cannot be less than Compression Threshold."},

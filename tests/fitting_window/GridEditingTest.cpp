@@ -46,13 +46,13 @@ TEST_F(GridEditingTest, AssessmentCellsShowOnlyWhatWasTyped) {
     std::string expected;
   } cases[] = {
       {"digits append", 1, "", {'1', '2', '0'}, "120"},
-      // A digit past the range is refused alone: the value is never held
-      // at 200, and keeps what was typed before the refused digit.
-      {"a digit past 200 is refused alone", 1, "", {'1', '5', '0', '5'}, "150"},
-      {"and the digits after it", 1, "", {'1', '5', '0', '5', '4'}, "150"},
-      {"until Backspace", 1, "", {'1', '5', '0', '5', kKeyBackspace, '4'}, "154"},
+      // A value past the range stays as typed (marked, used by nothing): it
+      // is never held at 200, nor cut back to the digits before the last.
+      {"a value past 200 stays as typed", 1, "", {'1', '5', '0', '5'}, "1505"},
+      {"and the digits after it go on", 1, "", {'1', '5', '0', '5', '4'}, "15054"},
+      {"Backspace mends it", 1, "", {'1', '5', '0', '5', kKeyBackspace, kKeyBackspace, '4'}, "154"},
       {"minus goes in front once", 2, "", {'5', kKeyMinus, kKeyMinus}, "-5"},
-      {"a digit below -100 is refused alone", 2, "", {'5', kKeyMinus, '0', '0'}, "-50"},
+      {"a value below -100 stays as typed", 2, "", {'5', kKeyMinus, '0', '0'}, "-500"},
       {"Delete empties", 6, "45", {kKeyDelete}, ""},
       {"a point in a threshold joins no digits", 1, "", {'4', '0', kPoint, '5'}, "40"},
       {"nor does a comma", 1, "", {'3', '5', kComma, '5'}, "35"},
@@ -60,7 +60,7 @@ TEST_F(GridEditingTest, AssessmentCellsShowOnlyWhatWasTyped) {
       {"Return ends the value", 1, "", {'3', '0', kKeyReturn, '3', '5', kKeyReturn, '4', '0'}, "40"},
       {"typing over a threshold replaces it", 1, "60", {'5'}, "5"},
       {"a minus over a threshold starts a new value", 1, "60", {kKeyMinus, '5'}, "-5"},
-      {"in the cell being typed 505 is refused at its last digit", 1, "", {'5', '0', '5'}, "50"},
+      {"in the cell being typed 505 stays as typed", 1, "", {'5', '0', '5'}, "505"},
       {"a letter refuses the digits after it", 11, "", {'7', 'A', '2'}, "7"},
       {"a lone minus ends as no value", 1, "", {kKeyMinus, kKeyReturn}, ""},
       {"derived column takes nothing", 3, "33", {'1', kKeyDelete}, "33"},
@@ -86,14 +86,15 @@ TEST_F(GridEditingTest, TransformColumnsTakeTenthsAndStoreEveryKeyInTheEarsTable
   EXPECT_EQ(typeAssessment(5, 12, "", {'7'}), "7");  // row 5 is 1000 Hz
   EXPECT_EQ(t.recdIndividualHA2[1][3], 7);
   EXPECT_EQ(t.recdIndividualHA1[1][3], 999);
-  // Measured in tenths: "4.5" is 4.5, never 45; a second decimal is refused.
+  // Measured in tenths: "4.5" is 4.5, never 45; a second decimal leaves the
+  // value outside the field, shown as typed and in no table.
   struct Case {
     std::vector<int> keys;
     std::string shown;
     double stored;
   } tenths[] = {
       {{'4', kPoint, '5'}, "4.5", 4.5},
-      {{'1', '1', kPoint, '5', '5'}, "11.5", 11.5},  // a second decimal is refused alone
+      {{'1', '1', kPoint, '5', '5'}, "11.55", 999},
       {{'8', kPoint, '2', kPoint, '3'}, "8.2", 8.2},
       {{kKeyMinus, '2', kPoint, '5'}, "-2.5", -2.5},
       {{kPoint, '5'}, "", 999},  // a point before any digit joins nothing

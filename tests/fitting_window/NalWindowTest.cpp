@@ -275,20 +275,26 @@ TEST_F(NalWindowTest, AnotherSymbolSetRedrawsTheAudiogramSymbols) {
   EXPECT_EQ(paths(), usa);
 }
 
+// The test date's picker can be empty and takes today's date when ticked;
+// the last save's, which every save stamps, takes neither.
 TEST_F(NalWindowTest, DatePickersCanBeEmptyAndTakeTodayWhenTicked) {
   auto* window = openNew();
   ASSERT_NE(window, nullptr);
-  fittingWindowModel().tstLSDate.Text.clear();
+  fittingWindowModel().tstDate.Text.clear();
   window->showModel();
-  auto* picker = findControl<ui::DatePicker>(window, "tstLSDate");
+  auto* picker = findControl<ui::DatePicker>(window, "tstDate");
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->displayText(), "");
   picker->findChild<QCheckBox*>()->click();
-  EXPECT_EQ(fittingWindowModel().tstLSDate.Text, "2026-03-03");
+  EXPECT_EQ(fittingWindowModel().tstDate.Text, "2026-03-03");
   EXPECT_EQ(picker->displayText(), "2026/03/03");
   picker->findChild<QCheckBox*>()->click();
-  EXPECT_EQ(fittingWindowModel().tstLSDate.Text, "");
+  EXPECT_EQ(fittingWindowModel().tstDate.Text, "");
   EXPECT_TRUE(fittingState().session.DSLTestChanged);
+  auto* lastSave = findControl<ui::DatePicker>(window, "tstLSDate");
+  ASSERT_NE(lastSave, nullptr);
+  EXPECT_TRUE(lastSave->isReadOnly());
+  EXPECT_FALSE(lastSave->findChild<QCheckBox*>()->isEnabled());
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ using Found = std::set<std::pair<std::string, std::string>>;  // window, field
 void addDateFieldsOf(QWidget* window, Found& found) {
   static const QRegularExpression dateCaption("date|birth|d\\.o\\.b", QRegularExpression::CaseInsensitiveOption);
   const std::string name = window->objectName().toStdString();
-  for (DatePicker* picker : window->findChildren<DatePicker*>()) found.insert({name, picker->objectName().toStdString()});
+  // A picker that only shows a date the program stamps takes no typing.
+  for (DatePicker* picker : window->findChildren<DatePicker*>())
+    if (!picker->isReadOnly()) found.insert({name, picker->objectName().toStdString()});
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
     if (box->isReadOnly() || !box->isEnabled() || qobject_cast<DatePicker*>(box->parentWidget()) ||
         qobject_cast<QComboBox*>(box->parentWidget()))
@@ -426,9 +428,6 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
       {{"DSLTestFrm", "tstDate", "You should enter 'Test Creation Date' in this format: ",
         " . The test is not saved!"},
        newFitting, saveKeys, newest("SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo = 15 ORDER BY TstCode DESC")},
-      {{"DSLTestFrm", "tstLSDate", "You should enter 'Last Save Date' in this format: ", " . The test is not saved!"},
-       newFitting, saveKeys,
-       newest("SELECT DSLLastSaveDate FROM DSLTest JOIN Test USING (TstCode) WHERE CliCode = ? ORDER BY DSLTstCode DESC")},
       {{kAudiogramWindow, "Dtext1", "You should enter 'Test Date' in this format: ", " . The test is not saved!"},
        newAudiogramRoad, saveKeys,
        newest("SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo <> 15 ORDER BY TstCode DESC")},
@@ -635,9 +634,8 @@ TEST_F(DateFieldsTest, TheWalkOverEveryWindowFindsOnlyTheFieldsTheTableTypesInto
       {kOfficeManagerWindow, "TDate1(2)"}, {kOfficeManagerWindow, "TDate1(3)"}, {kOfficeManagerWindow, "TDate1(4)"},
       {kOfficeManagerWindow, "TDate1(5)"}, {kOfficeManagerWindow, "TDate1(6)"}, {"ClientQuickFrm", "cbDate"},
       {"AidQuickFrm", "WDate"},            {"AidQuickFrm", "PDate"},            {"DSLTestFrm", "tstDate"},
-      {"DSLTestFrm", "tstLSDate"},         {kAudiogramWindow, "Dtext1"},        {"ESonSrch", "CSearch(4)"},
-      {"ESonSrch", "CSearch(5)"},          {"ECriter", "CSearch(15)"},          {"ECriter", "CSearch(16)"},
-      {"ECriter", "CSearch(17)"}};
+      {kAudiogramWindow, "Dtext1"},        {"ESonSrch", "CSearch(4)"},          {"ESonSrch", "CSearch(5)"},
+      {"ECriter", "CSearch(15)"},          {"ECriter", "CSearch(16)"},          {"ECriter", "CSearch(17)"}};
   EXPECT_EQ(found, expected);
 }
 

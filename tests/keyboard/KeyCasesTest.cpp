@@ -310,10 +310,11 @@ TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueI
 
 // An audiogram typed by keys alone: a level typed with a decimal comma or
 // point or on the keypad is taken whole (the separator and the digits after
-// it are refused); the key that would take a level past the audiogram's 120
-// dB HL is refused alone and said, the cell keeping the digits before it; a
-// letter refuses the digits after it. The curve's box is ticked and the audiogram draws the
-// curve as it is typed, and the save stores each level at its frequency.
+// it are refused); a level past the audiogram's 120 dB HL stays as typed, is
+// said and drawn nowhere, and once corrected the save stores it; a letter
+// refuses the digits after it. The curve's box is ticked and the audiogram
+// draws the curve as it is typed, and the save stores each level at its
+// frequency.
 TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsCurve) {
   QWidget* audiogram = nullptr;
   QTableWidget* grid = leftCurveGridTypedInto(audiogram);
@@ -330,9 +331,12 @@ TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsC
   EXPECT_EQ(cell(4), "65");
   press(Qt::Key_Down);
   type("250");  // 750 Hz
-  EXPECT_EQ(cell(5), "25");
+  EXPECT_EQ(cell(5), "250");
   EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
             "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
+  EXPECT_EQ(drawnSymbols(audiogram), 3) << "a level past the frame is drawn";
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(cell(5), "25");
   press(Qt::Key_Down);
   type("4x5");  // 1000 Hz
   EXPECT_EQ(cell(6), "4");

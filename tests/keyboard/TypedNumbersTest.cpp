@@ -1,9 +1,10 @@
 // Every grid and box a person types numbers into, fed the same keys: a number
 // with a decimal comma, one with a point, one past the field's range, one with
-// a letter in it. Each keeps what was typed up to the refused key, in the
-// workstation's language (the suite runs in C, German and Turkish): never
-// digits joined across a separator or a refused key, never a value held at
-// a limit.
+// a letter in it. A key that can belong to no number is refused with the
+// digits after it; a whole value outside the field stays as typed, and
+// nothing of it reaches the record, nor the digits before the key that took
+// it out ("250" is never 25). In the workstation's language (the suite runs
+// in C, German and Turkish).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/SourceLevel.h"
 #include "shell/TextConversion.h"
+#include "fitting/FittingTypedValues.h"
 
 namespace orvalis::testing {
 namespace {
@@ -79,12 +81,19 @@ class TypedNumbersEverywhere : public FittingFixture {
   audiometry::AudiogramScreen audiogram;
 };
 
-TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
+TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOutsideIt) {
   FittingWindowModel& w = fittingWindowModel();
-  const auto whole = [](const std::string& text) { return std::pair{text, text}; };
+  // What a grid cell gives what reads it: its text, or nothing for a value
+  // the window marks as outside its field.
+  const auto cell = [](const GridModel& grid, const std::optional<NumberField>& field) {
+    const std::string& text = grid.text();
+    const bool outside = field && grid.typedByPerson(grid.row(), grid.col()) && outsideOfField(text, *field, true);
+    return std::pair{text, outside ? std::string() : text};
+  };
   const Site sites[] = {
       {"fitting AC threshold", 0,
        [&](const std::string& keys) {
+         fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[3] = kDslNoValue;
          const std::string shown = typeFitting(w.Gr_DSLAssessment, 1, keys);
          DSL_WriteToTest();
          const float stored = fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[3];
@@ -97,17 +106,33 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
          return std::pair{shown, stored == 999.0 ? std::string() : numberText(stored)};
        }},
       {"fitting measured verification", 1,
-       [&](const std::string& keys) { return whole(typeFitting(w.Gr_DSLMidVerification, 3, keys)); }},
+       [&](const std::string& keys) {
+         typeFitting(w.Gr_DSLMidVerification, 3, keys);
+         GridModel& grid = w.Gr_DSLMidVerification;
+         return cell(grid, fittingCellField(grid, grid.row(), grid.col()));
+       }},
       {"audiogram air threshold", 0,
-       [&](const std::string& keys) { return whole(typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, keys)); }},
+       [&](const std::string& keys) {
+         typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, keys);
+         const GridModel& grid = audiogram.CrvGrid2;
+         return cell(grid, audiometry::curveCellFieldAt(audiometry::AudGrid::CrvGrid2, grid, grid.row(), grid.col()));
+       }},
       {"audiogram sound field aided", 0,
-       [&](const std::string& keys) { return whole(typeAudiogram(audiometry::AudGrid::Grid3, 0, keys)); }},
+       [&](const std::string& keys) {
+         typeAudiogram(audiometry::AudGrid::Grid3, 0, keys);
+         const GridModel& grid = audiogram.Grid3;
+         return cell(grid, audiometry::curveCellFieldAt(audiometry::AudGrid::Grid3, grid, grid.row(), grid.col()));
+       }},
       {"speech box", 0,
        [&](const std::string& keys) {
          std::string text;
          bool down = false, refusing = false;
          for (char c : keys) audiometry::speechBoxKey(text, c, false, down, refusing);
-         return whole(text);
+         audiogram.spcTxt1[0] = text;
+         audiogram.typedSpeechBoxes = {"spcTxt1(0)"};
+         const bool outside = audiometry::firstOutsideAudiogramValue(audiogram).has_value();
+         audiogram.typedSpeechBoxes.clear();
+         return std::pair{text, outside ? std::string() : text};
        }},
       {"response curve levels", 2,
        [&](const std::string& keys) {
@@ -115,46 +140,62 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedOrNothingOfIt) {
          grid.setCurrentCell(2, 1);
          bool refusing = false, afresh = true;
          for (char c : keys) response::gridKeyPress(grid, c, refusing, afresh);
-         return whole(grid.text());
+         return cell(grid, response::responseCellField(1));
        }},
   };
   const bool commaIsTheMark = decimal::workstationDecimalMark() == ',';
   struct Case {
     const char* typed;
     bool markKey;  // its '.' is typed with the workstation's decimal mark
-    // Kept by a field of whole numbers, of tenths, of hundredths.
-    std::array<const char*, 3> kept;
+    // Shown and used by a field of whole numbers, of tenths, of hundredths.
+    std::array<const char*, 3> shown;
+    std::array<const char*, 3> used;
   };
   const Case cases[] = {
-      {"40,5", false, {"40", commaIsTheMark ? "40.5" : "40", commaIsTheMark ? "40.5" : "40"}},  // the comma key
-      {"35.5", true, {"35", "35.5", "35.5"}},
-      // Every field here ends below 250: the 0 is refused alone, and the
-      // field keeps the 25 typed before it.
-      {"250", false, {"25", "25", "25"}},
-      {"2500", false, {"25", "25", "25"}},  // never 250 after the refused 0
-      {"4x2", false, {"4", "4", "4"}},      // a letter refuses the digits after it
-      {"2.255", true, {"2", "2.2", "2.25"}},  // a decimal past the field's is refused alone
+      // The comma key: no separator where it is no decimal mark, and none in
+      // a field of whole numbers; the digits after it are refused with it.
+      {"40,5", false, {"40", commaIsTheMark ? "40.5" : "40", commaIsTheMark ? "40.5" : "40"},
+       {"40", commaIsTheMark ? "40.5" : "40", commaIsTheMark ? "40.5" : "40"}},
+      {"35.5", true, {"35", "35.5", "35.5"}, {"35", "35.5", "35.5"}},
+      // Every field here ends below 250: the value stays as typed, and none
+      // of it is used, not the 25 typed before the 0.
+      {"250", false, {"250", "250", "250"}, {"", "", ""}},
+      {"4x2", false, {"4", "4", "4"}, {"4", "4", "4"}},  // a letter refuses the digits after it
+      // A decimal past the field's is kept as typed, and nothing of it used;
+      // in a field of whole numbers the mark itself is refused.
+      {"2.255", true, {"2", "2.255", "2.255"}, {"2", "", ""}},
   };
   for (const Site& site : sites)
     for (const Case& c : cases) {
-      const auto [shown, stored] = site.type(c.markKey ? keysOf(c.typed) : std::string(c.typed));
-      const std::string expected = c.kept[static_cast<std::size_t>(site.decimals)];
-      EXPECT_EQ(shown, expected) << site.name << ": " << c.typed;
-      EXPECT_EQ(stored, expected) << site.name << ": " << c.typed;
+      const auto [shown, used] = site.type(c.markKey ? keysOf(c.typed) : std::string(c.typed));
+      const auto kind = static_cast<std::size_t>(site.decimals);
+      EXPECT_EQ(shown, c.shown[kind]) << site.name << ": " << c.typed;
+      EXPECT_EQ(used, c.used[kind]) << site.name << ": " << c.typed;
     }
 
   // The audiogram's own limits: the frame (-20 to 120 dB HL) and the
-  // no-response limit of the transducer (110 dB HL for air at 1000 Hz). The
-  // key past a limit is refused, and said with the limits.
+  // no-response limit of the transducer (110 dB HL for air at 1000 Hz of the
+  // AU47, whose limits stand where neither the test nor the office names an
+  // audiometer). A value past a limit stays as typed, said with the limits;
+  // a key past the cell's four characters is refused.
   const struct {
     const char* typed;
-    const char* kept;
-  } audiogramCases[] = {{"*125", "*12"}, {"*115", "*11"}, {"*105", "*105"}, {"125", "12"},
-                        {"-25", "-2"},   {"*-25", "*-2"}, {"-15", "-15"},   {"*5x0", "*5"}};
-  for (const auto& c : audiogramCases)
-    EXPECT_EQ(typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, c.typed), c.kept) << c.typed;
+    const char* shown;
+    bool outside;
+  } audiogramCases[] = {{"*125", "*125", true}, {"*115", "*115", true}, {"*105", "*105", false},
+                        {"125", "125", true},   {"-25", "-25", true},   {"*-25", "*-25", true},
+                        {"-15", "-15", false},  {"*5x0", "*5", false},  {"*1105", "*110", false}};
+  for (const auto& c : audiogramCases) {
+    EXPECT_EQ(typeAudiogram(audiometry::AudGrid::CrvGrid2, 0, c.typed), c.shown) << c.typed;
+    EXPECT_EQ(audiometry::cellHoldsOutsideValue(audiometry::AudGrid::CrvGrid2, audiogram.CrvGrid2,
+                                                audiogram.CrvGrid2.row(), audiogram.CrvGrid2.col()),
+              c.outside)
+        << c.typed;
+  }
   const NumberField air = audiometry::curveCellField(audiometry::AudGrid::CrvGrid2, 0, 5);
   const NumberKeyResult past = typeNumberKey("*11", '5', air, false, false);
+  EXPECT_FALSE(past.refused);
+  EXPECT_EQ(past.text, "*115");
   EXPECT_EQ(refusalWords(past, '5', air),
             "*115 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
 

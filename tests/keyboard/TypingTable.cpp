@@ -22,12 +22,14 @@ const std::vector<TypingRow>& typingTable() {
   using R = Reader;
   using K = Kept;
   // A number typed into a cell or box: 45, then 50 over it; the 0 after the
-  // 50 would take the value past the field's top.
+  // 50 takes the value past the field's top, where it stays as typed and
+  // marked, and the Save refuses it until it is corrected.
   static const std::vector<TypingRow> rows = {
       // ---- the audiogram window ----
       {.window = "frmujoaud", .control = "CrvGrid2", .reader = R::Number,
-       .about = "right ear's levels, -20 to 120 dB HL, \"*\" no response up to the transducer's limit; a lone \"*\" "
-                "takes that limit as it is drawn (mended)",
+       .about = "right ear's levels, -20 to 120 dB HL, \"*\" no response up to the limit of the test's audiometer "
+                "(else the office's); a lone \"*\" takes that limit as it is drawn; a value outside stays marked, "
+                "never drawn or stored, nor its first digits (mended)",
        .kept = K::Reopened, .row = 6, .col = 1, .first = "45", .second = "50", .refused = "0"},
       {.window = "frmujoaud", .control = "CrvGrid1", .reader = R::Number, .about = "left ear's levels, as the right's",
        .kept = K::Reopened, .row = 6, .col = 5, .first = "45", .second = "50", .refused = "0"},
@@ -37,8 +39,8 @@ const std::vector<TypingRow>& typingTable() {
        .about = "acoustic reflexes: any four characters (NR, 105); a fifth refused and said (mended)",
        .kept = K::Reopened, .row = 0, .col = 1, .length = 4},
       {.window = "frmujoaud", .control = "spcTxt1(", .reader = R::Number,
-       .about = "speech levels, -99 to 200; a key over the selection replaces it (mended), a refused key is said "
-                "(mended)",
+       .about = "speech levels, -99 to 200; a key over the selection replaces it, a refused key is said; a value "
+                "outside stays marked and is never stored (mended)",
        .kept = K::Reopened, .first = "45", .second = "50", .refused = "0"},
       {.window = "frmujoaud", .control = "spcTxt2(", .reader = R::Number, .about = "sound-field speech levels, as above",
        .kept = K::Reopened, .first = "45", .second = "50", .refused = "0"},
@@ -96,7 +98,8 @@ const std::vector<TypingRow>& typingTable() {
       // ---- the response curves window ----
       {.window = "ujohit2", .control = "Grid4", .reader = R::Number,
        .about = "curve points: frequency 0 to 20000 Hz, level -200 to 200 dB, two decimals; the first key in a cell "
-                "reached replaces it, a typed point is drawn at once, a curve not shown takes no typing (mended)",
+                "reached replaces it, a typed point is drawn at once, a curve not shown takes no typing, nor a level "
+                "in a row with no frequency; a value outside stays marked, never drawn or stored (mended)",
        .kept = K::Reopened, .row = 2, .col = 1, .first = "45", .second = "150.25", .refused = "5"},
       {.window = "ujohit2", .control = "Grid6", .reader = R::Number, .about = "distortion values, as the points",
        .kept = K::Reopened, .row = 2, .col = 1, .first = "4.5", .second = "5.25", .refused = "5"},
@@ -135,13 +138,16 @@ const std::vector<TypingRow>& typingTable() {
                 "(mended beside this walk)",
        .kept = K::Reopened, .first = "50", .second = "60", .refused = "0"},
       {.window = "DSLTestFrm", .control = "tTxtReserveGain", .reader = R::Number,
-       .about = "reserve gain 0 to 20 dB; read when left, used, stored (mended beside this walk)", .kept = K::Reopened,
-       .first = "15", .second = "12", .refused = "5"},
+       .about = "reserve gain 0 to 20 dB; read when left (Tab, Return), used, stored; a value outside stays marked and "
+                "the Save icon, like File > Save, refuses it (mended)",
+       .kept = K::Reopened, .first = "15", .second = "2", .refused = "5"},
       {.window = "DSLTestFrm", .control = "HOpr", .reader = R::Choice,
        .about = "the operator, typed or chosen; one person whatever the letter case (mended beside this walk)",
        .kept = K::Reopened},
-      {.window = "DSLTestFrm", .control = "tstDate", .reader = R::Date, .about = "test date"},
-      {.window = "DSLTestFrm", .control = "tstLSDate", .reader = R::Date, .about = "last session's date"},
+      {.window = "DSLTestFrm", .control = "tstDate", .reader = R::Date,
+       .about = "test date: a typed date is the one the first save stores, where it became today's (mended)"},
+      {.window = "DSLTestFrm", .control = "tstLSDate", .reader = R::Derived,
+       .about = "last save's date, which every save stamps: took typing that no save kept (mended: takes none)"},
       {.window = "DSLTestFrm", .control = "TestComment", .reader = R::Text, .about = "the test's comment",
        .kept = K::Reopened},
       {.window = "DSLTestFrm", .control = "*", .reader = R::Derived, .about = "the NAL-NL1 settings in use"},
@@ -414,12 +420,15 @@ const std::vector<TypingRow>& typingTable() {
 
       // ---- the fitting measurements ----
       {.window = "FrmRECD", .control = "Text1(", .reader = R::Number,
-       .about = "source levels, whole dB HL, held 50 to 70 when left; a refused key is said (mended)",
+       .about = "source levels, whole dB HL 50 to 70; a level outside stays marked, and the measurement names it "
+                "where it was held at a limit nobody typed (mended)",
        .first = "55", .second = "60", .refused = "5"},
       {.window = "DSLREDDForm", .control = "Text1(", .reader = R::Number, .about = "source level, as the RECD's",
        .first = "55", .second = "60", .refused = "5"},
       {.window = "DSLOptionsForm", .control = "NALoptionCT", .reader = R::Number,
-       .about = "wide-band compression threshold (CTWB) 0 to 100 dB; read back as stored (mended beside this walk)",
+       .about = "wide-band compression threshold (CTWB) 0 to 100 dB; read back as stored; shows the threshold the "
+                "compression threshold list sets; a value outside stays marked, and Exit and both defaults refuse it "
+                "(mended)",
        .kept = K::Reopened, .first = "45", .second = "70", .refused = "0"},
       {.window = "frmSDI", .control = "txtNote", .reader = R::Derived, .about = "the measurement's instructions"},
       {.window = "Ecomset", .control = "Instext(", .reader = R::Derived, .about = "each port's status"},

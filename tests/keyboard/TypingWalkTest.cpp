@@ -3,9 +3,12 @@
 // and the inner windows its menus and buttons open. Every control found is
 // in one table (TypingTable.cpp): the reader that takes its keys, and for
 // each that takes typing, by real keys where it stands: a value typed over
-// another replaces it, a refused key leaves the text and is said where the
-// field stands, and what the field shows once left is what the window's
-// Save stores and a reopened window shows again. A control the table does
+// another replaces it; a key that takes a number outside its field leaves
+// the whole value as typed, said, and marked after the field is left; the
+// window's Save then names the field, stores nothing and gives the keyboard
+// back to it; once corrected, what the field shows is what the Save stores
+// and a reopened window shows again. A key any other field refuses leaves
+// its text and is said. A control the table does
 // not know, or a row no window holds any more, fails the walk: a new field
 // joins the table when it joins a window. The suite runs in C and in the
 // locale run's languages (German writes a decimal comma).
@@ -20,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -96,6 +100,7 @@ std::string shownText(QWidget* control, const TypingRow& row) {
     QTableWidgetItem* item = grid->item(row.row, row.col);
     return item ? item->text().toStdString() : std::string();
   }
+  if (auto* picker = qobject_cast<ui::DatePicker*>(control)) return picker->displayText().toStdString();
   if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text().toStdString();
   if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText().toStdString();
   if (auto* text = qobject_cast<QPlainTextEdit*>(control)) return text->toPlainText().toStdString();
@@ -156,6 +161,28 @@ std::string textOf(std::size_t length, char first) {
   return text;
 }
 
+// What a control says of a value outside its field once left: a box's mark,
+// a grid cell's description.
+std::string outsideMark(QWidget* control, const TypingRow& row) {
+  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+    QTableWidgetItem* item = grid->item(row.row, row.col);
+    return item ? item->data(Qt::AccessibleDescriptionRole).toString().toStdString() : std::string();
+  }
+  return ui::outsideValueWords(textHolder(control)).toStdString();
+}
+
+// Whether the keyboard is on the control (on its cell, in a grid).
+bool keyboardOn(QWidget* control, const TypingRow& row) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || (focus != control && !control->isAncestorOf(focus))) return false;
+  if (auto* grid = qobject_cast<QTableWidget*>(control)) return grid->currentRow() == row.row && grid->currentColumn() == row.col;
+  return true;
+}
+
+// A save attempted while a control holds a value outside its field: what it
+// said, and whether it wrote anything.
+using TrySave = std::function<void()>;
+
 // What the walk typed into a control, and what it showed once left.
 struct Typed {
   QWidget* control;
@@ -167,7 +194,9 @@ struct Typed {
 // The contract of one control that takes typing, checked by keys: a value
 // typed over another replaces it; a refused key leaves the text and is said;
 // what it shows once left is recorded for the window's Save and reopen.
-Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp) {
+Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp,
+               const std::function<std::vector<std::string>()>& said = {}, const TrySave& trySave = {},
+               const std::shared_ptr<jet::Connection>& office = {}) {
   SCOPED_TRACE(name);
   Typed typed{control, &row, name, {}};
   // Keys the row gives (numbers, amounts, patterns, a list of a few
@@ -196,9 +225,37 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
   arrive(control, row, bringUp);
   typeAtFocus(second);
   EXPECT_EQ(shownText(control, row), shown(second)) << "typed over " << first;
-  // A refused key: past the field's range, or past the characters a free
-  // text holds.
-  if (row.refused) {
+  // A key that takes a number outside its field: the whole value stays as
+  // typed and is said; left, it stays marked; a save names it, writes
+  // nothing and gives the keyboard back to it; corrected, it is the value.
+  if (row.refused && row.reader == Reader::Number) {
+    const std::string outside = shown(second + row.refused);
+    typeAtFocus(row.refused);
+    EXPECT_EQ(shownText(control, row), outside) << "the value outside its field was not kept as typed";
+    EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the value outside its field was not said";
+    leave(control);
+    EXPECT_EQ(shownText(control, row), outside) << "leaving changed the value outside its field";
+    EXPECT_NE(outsideMark(control, row), "") << "the value outside its field is not marked once left";
+    if (trySave) {
+      const std::size_t boxes = said().size();
+      const std::int64_t changes = office->scalar("SELECT total_changes()").asInteger();
+      trySave();
+      const std::vector<std::string> after = said();
+      const bool named = after.size() > boxes &&
+                         std::any_of(after.begin() + static_cast<std::ptrdiff_t>(boxes), after.end(),
+                                     [&](const std::string& t) { return t.find("holds " + outside) != std::string::npos; });
+      EXPECT_TRUE(named) << "the save did not name the value outside its field";
+      EXPECT_EQ(office->scalar("SELECT total_changes()").asInteger(), changes)
+          << "a save wrote while a value stood outside its field";
+      EXPECT_TRUE(keyboardOn(control, row)) << "the keyboard is not back on the value the save refused, but on "
+                                            << controlNameOf(QApplication::focusWidget());
+      EXPECT_EQ(shownText(control, row), outside) << "the refused save changed the value";
+    }
+    arrive(control, row, bringUp);
+    typeAtFocus(second);
+    leave(control);
+    EXPECT_EQ(outsideMark(control, row), "") << "the corrected value is still marked";
+  } else if (row.refused) {
     typeAtFocus(row.refused);
     EXPECT_EQ(shownText(control, row), shown(second)) << "the refused key changed the text";
     EXPECT_FALSE(ui::refusedKeyWords(textHolder(control)).isEmpty()) << "the refused key was not said";
@@ -669,6 +726,9 @@ class TypingWalk : public KeyboardTest {
         }
         switch (row->reader) {
           case Reader::Number:
+            typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp, [this] { return boxes_.texts(); },
+                                     [&] { road.save(w); }, db));
+            break;
           case Reader::Text:
           case Reader::Choice:
           case Reader::Pattern:

@@ -6,8 +6,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTableWidget>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +20,8 @@
 
 #include "RoadFixture.h"
 #include "audiometry/AudiometryState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/NavigatorEntries.h"
@@ -32,7 +37,32 @@ using ui::windows;
 // audiogram frequency, first value column).
 std::string leftAirAt1000(ui::FrmUjoAud* window) { return window->screen().CrvGrid1.textMatrix(2 + 4, 1); }
 
-class AudiometerRoad : public RoadTest {};
+class AudiometerRoad : public RoadTest {
+ protected:
+  static constexpr int kRowOf2000Hz = 2 + 6;
+  // "*120" typed at 2000 Hz in the right ear's air column of the window's
+  // curve data page, with Return after it.
+  static QTableWidget* noResponseOf120TypedAt2000Hz(ui::FrmUjoAud* window) {
+    auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+    if (!tabs) return nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == "Curve Data Values") tabs->setCurrentIndex(i);
+    letEventsRun();
+    auto* grid = findControl<QTableWidget>(window, "CrvGrid2");
+    if (!grid || grid->item(kRowOf2000Hz, 0)->text() != "2000") return nullptr;
+    grid->setFocus();
+    grid->setCurrentCell(kRowOf2000Hz, 1);
+    typeKeys(grid, "*120\r");
+    return grid;
+  }
+  // How many points of the test's right ear air threshold stand at 2000 Hz,
+  // 120 dB HL, no response.
+  static long long noResponseOf120At2000HzStored(std::int64_t test) {
+    return countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.TstCode = "
+                     "? AND p.CurType = 30 AND d.CurDatXVal = 2000 AND d.CurDatYVal = 120 AND d.CurDatZVal = 1",
+                     test);
+  }
+};
 
 TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
   auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
@@ -117,6 +147,86 @@ TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
   for (const testing::PdfWord& word : page.words)
     EXPECT_FALSE(testing::ruleThrough(page.image, word))
         << "'" << word.text << "' at (" << int(word.box.left()) << ", " << int(word.box.top()) << ") stands on a line";
+}
+
+
+// "*120" typed at 2000 Hz in the right ear's air column, and saved. The
+// test's audiometer bounds a no-response level: with none named and no
+// audiometer of the office's known, the AU47's 110 dB stands, so the cell
+// keeps "*120" marked, the save names it and stores nothing (never "*12");
+// with the AU49 chosen under Info > Audiometer, the mark is gone and the
+// save stores 120 with no response.
+TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
+  start();
+  // An AU49 among the office's instruments.
+  const std::int64_t au49 = db::currentDatabase()->insert(
+      "Instrument", {{"InsModel", "AU49"}, {"InsType", "Audiometer"}, {"InsSerialNo", "7"}, {"InsDel", 0}});
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+  QTableWidget* grid = noResponseOf120TypedAt2000Hz(window);
+  ASSERT_NE(grid, nullptr);
+  const int row = kRowOf2000Hz;
+  EXPECT_EQ(grid->item(row, 1)->text(), "*120");
+  EXPECT_FALSE(grid->item(row, 1)->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
+      << "the level past the AU47's is not marked";
+  boxes_.clear();
+  window->runAudioCommand("save");
+  ASSERT_FALSE(boxes_.texts().empty()) << "the save took a level past the audiometer's";
+  EXPECT_NE(boxes_.texts().back().find("holds *120"), std::string::npos) << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 1", office_.client), 0)
+      << "a test was stored";
+  EXPECT_EQ(grid->currentRow(), row) << "the keyboard is not back on the cell";
+  window->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "audiogram-no-response-past-the-au47.png").string()));
+
+  // Info > Audiometer: the AU49.
+  auto* audiometer = findControl<QComboBox>(window, "DBCombo4");
+  ASSERT_NE(audiometer, nullptr);
+  const int item = audiometer->findData(QVariant::fromValue<qlonglong>(au49));
+  ASSERT_GE(item, 0) << "the AU49 is not in the list";
+  audiometer->setCurrentIndex(item);
+  emit audiometer->activated(item);
+  letEventsRun();
+  EXPECT_TRUE(grid->item(row, 1)->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
+      << "the AU49's level is still marked";
+  boxes_.clear();
+  window->runAudioCommand("save");
+  const std::int32_t test = audiometry::audiometryState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(noResponseOf120At2000HzStored(test), 1) << "not stored as typed";
+}
+
+// The office's own audiometer, an AU49 the program found on its port with
+// Check, bounds the no-response levels of a test that names none, in this
+// run and after the program is started again: "*120" at 2000 Hz is stored
+// as typed.
+TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheOfficesAudiometerAfterARestart) {
+  auto audiometer = instrument(kFreshFolderCom, "AU49");
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ASSERT_NE(window, nullptr);
+  window->runAudioCommand("check");
+  letEventsRun();
+  window->runAudioCommand("exit");
+  letEventsRun();
+  audiometer.reset();
+  // The program ends and starts again: nothing of the run before is left
+  // but its settings file and its office.
+  windows().unloadAll();
+  letEventsRun();
+  audiometry::audiometryState() = audiometry::AudiometryState{};
+  ASSERT_EQ(startAtTheMainMenu(), "") << said();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(noResponseOf120TypedAt2000Hz(window), nullptr);
+  boxes_.clear();
+  window->runAudioCommand("save");
+  const std::int32_t test = audiometry::audiometryState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(noResponseOf120At2000HzStored(test), 1) << "not stored as typed: " << said();
 }
 
 }  // namespace

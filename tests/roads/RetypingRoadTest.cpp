@@ -347,10 +347,10 @@ TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
   EXPECT_EQ(noResponsesDrawn(reopened), std::multiset<double>{90});
 }
 
-// "250" typed at 1000 Hz in the audiogram grid: the 0 is refused alone,
-// the cell keeps 25, and the refusal is said where the cell stands, by a tip
-// a screen reader reads out and by the grid's description; the next key
-// taken ends the words. A letter in a speech box the same.
+// "250" typed at 1000 Hz in the audiogram grid: the value past the frame
+// stays as typed, and is said where the cell stands, by a tip a screen
+// reader reads out and by the grid's description; the next key taken ends
+// the words. A letter in a speech box is refused alone and said the same.
 TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   ui::FrmUjoAud* window = audiogramOnPage("Curve Data Values");
   ASSERT_NE(window, nullptr);
@@ -359,12 +359,12 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   ASSERT_GE(row, 0);
   clickCell(grid, row, 1);
   type("250");
-  EXPECT_EQ(text(grid, row, 1), "25");
+  EXPECT_EQ(text(grid, row, 1), "250");
   expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110.");
   expectTipBeside(grid->viewport(), grid->visualItemRect(grid->item(row, 1)));
   saveWithTip(window, "audiogram-refused-key-said");
   press(Qt::Key_Backspace);
-  EXPECT_EQ(text(grid, row, 1), "2");
+  EXPECT_EQ(text(grid, row, 1), "25");
   EXPECT_TRUE(ui::refusedKeyWords(grid).isEmpty()) << "the words outlast the next key taken";
   EXPECT_FALSE(QToolTip::isVisible()) << "the tip outlasts its words, over the cell below";
 

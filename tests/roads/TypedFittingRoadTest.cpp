@@ -35,6 +35,9 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/GeneralFormats.h"
+#include "shell/TextConversion.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/RefusedKeys.h"
 #include "support/PdfPage.h"
 
@@ -235,28 +238,37 @@ class TypedFittingRoad : public RoadTest {
     }
     return reserves;
   }
-  // The NAL window's numeric page printed from File > Print (the curve data
-  // alone), kept under `name` and read back; an empty page when it failed.
-  testing::PdfPage printedNalCurveData(QWidget* fitting, const char* name) {
+  // The fitting window's File > Print, its print options answered by Print
+  // with the test page ticked or not and the numeric data ticked: the file
+  // printed, kept under `name`; an empty path when nothing was printed.
+  std::filesystem::path printedThroughTheOptions(QWidget* fitting, bool testPage, const char* name) {
     const std::filesystem::path printed = folder_.path() / "printed";
     std::filesystem::create_directories(printed);
-    std::filesystem::remove(printed / "nal.pdf");
-    ::setenv("ORVALIS_PRINT_PDF", (printed / "nal.pdf").c_str(), 1);
-    QWidget* dialog = trigger(fitting, "mnuPrint") ? fitting->findChild<QWidget*>("NALPrintFrm") : nullptr;
+    std::filesystem::remove(printed / "fitting.pdf");
+    ::setenv("ORVALIS_PRINT_PDF", (printed / "fitting.pdf").c_str(), 1);
+    trigger(fitting, "mnuPrint");
+    QWidget* dialog = fitting->findChild<QWidget*>("NALPrintFrm");
+    if (!dialog) dialog = fitting->findChild<QWidget*>("DSLPrintFrm");
     if (dialog && dialog->isVisible()) {
-      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(false);
+      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(testPage);
       findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
       click(dialog, "SSCommand3");
       letEventsRun();
     }
     ::unsetenv("ORVALIS_PRINT_PDF");
-    if (!std::filesystem::exists(printed / "nal.pdf")) {
+    if (!std::filesystem::exists(printed / "fitting.pdf")) {
       ADD_FAILURE() << "nothing printed: " << said();
       return {};
     }
     const std::filesystem::path kept = testing::artefactFolder("roads") / name;
-    std::filesystem::copy_file(printed / "nal.pdf", kept, std::filesystem::copy_options::overwrite_existing);
-    return testing::readPdfPage(kept, 1, 150);
+    std::filesystem::copy_file(printed / "fitting.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+    return kept;
+  }
+  // The NAL window's numeric page printed (the curve data alone) and read
+  // back; an empty page when it failed.
+  testing::PdfPage printedNalCurveData(QWidget* fitting, const char* name) {
+    const std::filesystem::path kept = printedThroughTheOptions(fitting, false, name);
+    return kept.empty() ? testing::PdfPage{} : testing::readPdfPage(kept, 1, 150);
   }
   // Every value of the NAL curve data table's row of `frequency` is on the page.
   static void expectPrintedRow(const testing::PdfPage& page, const std::string& frequency) {
@@ -274,9 +286,50 @@ class TypedFittingRoad : public RoadTest {
   void picture(QWidget* window, const char* name) {
     window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / name).string()));
   }
+  // The right ear on view, as the ear button puts it there (the program
+  // starts a new test on the ear last shown).
+  static bool rightEarOnView(QWidget* fitting) {
+    if (fittingState().session.DSLCurrentEar != 1) click(fitting, "EarCmd");
+    return fittingState().session.DSLCurrentEar == 1 && fittingState().session.NALCurrentEar == 1;
+  }
+  // A list of the settings window chosen as a person chooses it.
+  static void choose(QWidget* form, const char* list, int item) {
+    auto* box = findControl<QComboBox>(form, list);
+    ASSERT_NE(box, nullptr) << list;
+    box->setCurrentIndex(item);
+    emit box->activated(item);
+    letEventsRun();
+  }
+  // The settings window's tab of `index` in front, as a person clicks it.
+  static QLineEdit* ctwbOn(QWidget* form) {
+    findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(1);
+    letEventsRun();
+    return findControl<QLineEdit>(form, "NALoptionCT");
+  }
+  // The DSL window's test page and numeric data printed: every word of
+  // every page, in order.
+  std::string printedFittingWords(QWidget* fitting, const char* name) {
+    const std::filesystem::path kept = printedThroughTheOptions(fitting, true, name);
+    std::string words;
+    for (int page = 1; !kept.empty() && page <= 4; ++page)
+      for (const testing::PdfWord& w : testing::readPdfPage(kept, page, 100, false).words) words += w.text + " ";
+    return words;
+  }
+  // The right ear's full-on gain less its user gain, point by point, as the
+  // record the targets and the page come from holds them.
+  static std::vector<float> reserveInTheRecord() {
+    std::vector<float> reserves;
+    const DSLEarData& r = fittingState().DSLEarRight;
+    for (std::size_t i = 0; i < 10; ++i) {
+      const float fog = r.curve(34).DSLYDataVal[i], user = r.curve(35).DSLYDataVal[i];
+      if (fog > -999 && user > -999) reserves.push_back(fog - user);
+    }
+    return reserves;
+  }
   // A new test with the right ear's air thresholds typed, on its Info screen.
   QWidget* newTestWithThresholds() {
     QWidget* fitting = newFittingTestOnScreen(office_, 1);
+    if (fitting && !rightEarOnView(fitting)) return nullptr;
     QTableWidget* grid = fitting ? assessmentInFocus(fitting) : nullptr;
     if (!grid) return nullptr;
     typeColumn(grid, kAcColumn, {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85"});
@@ -404,7 +457,8 @@ TEST_F(TypedFittingRoad, ALoneMinusInAColumnLosesNoRowBelowIt) {
 // gain plus 15 and the NAL targets move at once; Refresh, Save and File >
 // Open keep the boxes, the targets and the stored values as they were set.
 // An emptied box is refused with its message and shows the value in use
-// again; a key past the CTWB's range is refused alone.
+// again; a CTWB past its range stays as typed and marked, and the window
+// does not close on it until it is corrected.
 TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveAndReopen) {
   start();
   QWidget* fitting = newTestWithThresholds();
@@ -433,10 +487,14 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
     ASSERT_NE(ctwb, nullptr);
     EXPECT_EQ(ctwb->text(), "40");
     retype(ctwb, "150", false);
-    EXPECT_EQ(ctwb->text(), "15") << "the key past 100 is refused alone";
+    EXPECT_EQ(ctwb->text(), "150") << "the value past 100 is not kept as typed";
     EXPECT_EQ(ui::refusedKeyWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.")
-        << "the refusal is not said at the box";
+        << "the value past 100 is not said at the box";
     QTest::keyClick(ctwb, Qt::Key_Tab);
+    EXPECT_EQ(ctwb->text(), "150");
+    EXPECT_EQ(ui::outsideValueWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.");
+    EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 40) << "a part of 150 was taken";
+    picture(form, "settings-nal-ctwb-past-its-range.png");
     retype(ctwb, "70");
     retype(ctwb, "");
     EXPECT_EQ(ctwb->text(), "70") << "a refused box shows the threshold in use";
@@ -604,6 +662,232 @@ TEST_F(TypedFittingRoad, ARowTypedAcrossTheVerificationGridWithTabIsStoredWhereI
   ASSERT_TRUE(openStoredClientTest(lastFittingTestOf(office_))) << said();
   ASSERT_NE(windows().find("DSLTestFrm"), nullptr) << said();
   EXPECT_EQ(rowOfTheGrid(), seen) << "the second visit shows other values than were typed";
+}
+
+
+// The CTWB of the ear on view, set by each control that sets it: typed in
+// its box, then the GENERAL tab's Compression Threshold of that ear (the
+// box shows the list's threshold; the other ear's list leaves it), and in
+// the other order. What the box shows is what the targets use, what the
+// save stores, what File > Open shows again and what the page prints.
+TEST_F(TypedFittingRoad, TheCtwbBoxShowsTheThresholdInUseWhicheverControlSetIt) {
+  start();
+  QWidget* fitting = newTestWithThresholds();
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(rightEarOnView(fitting));
+  struct Order {
+    const char* name;
+    bool typedFirst;
+    int listItem;          // Compression Threshold (RIGHT): item 2 is 45 dB, 4 is 55 dB
+    const char* expected;  // what the box, the targets and the test hold
+  } orders[] = {{"CTWB typed, then the compression threshold chosen", true, 2, "45"},
+                {"the compression threshold chosen, then CTWB typed", false, 4, "70"}};
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+      QLineEdit* ctwb = ctwbOn(form);
+      ASSERT_NE(ctwb, nullptr);
+      if (order.typedFirst) retype(ctwb, "70");
+      findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(2);
+      choose(form, "IC_RCompTh", order.listItem);
+      // The left ear's list sets the left ear's threshold, not the box's.
+      choose(form, "IC_LCompTh", 5);
+      ctwb = ctwbOn(form);
+      if (!order.typedFirst) retype(ctwb, "70");
+      EXPECT_EQ(ctwb->text().toStdString(), order.expected) << "the box shows another threshold than the ear's";
+    })) << said();
+    EXPECT_EQ(std::to_string(fittingState().nal.NALCompThWBSignal[1]), order.expected);
+    const std::vector<double> targets = rightEarTargets();
+    ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+    const std::int64_t test = lastFittingTestOf(office_);
+    EXPECT_EQ(std::to_string(storedOfRightEar(test, "NALCompThWBSignal")), order.expected);
+    ASSERT_TRUE(openThroughFileOpen(fitting, test)) << said();
+    fitting = windows().find("DSLTestFrm");
+    ASSERT_NE(fitting, nullptr);
+    EXPECT_EQ(rightEarTargets(), targets) << "File > Open gave other targets";
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+      EXPECT_EQ(ctwbOn(form)->text().toStdString(), order.expected) << "File > Open shows another CTWB";
+    }));
+    couplerCurveData(fitting);
+    const testing::PdfPage page = printedNalCurveData(fitting, order.typedFirst ? "nal-ctwb-from-the-list.pdf"
+                                                                                 : "nal-ctwb-typed-after-the-list.pdf");
+    for (const char* frequency : {"250", "1000", "2000"}) expectPrintedRow(page, frequency);
+  }
+  // The left ear on view: its list sets its box.
+  ASSERT_TRUE(click(fitting, "EarCmd")) << said();
+  ASSERT_EQ(fittingState().session.NALCurrentEar, 2);
+  ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+    findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(2);
+    choose(form, "IC_LCompTh", 4);
+    EXPECT_EQ(ctwbOn(form)->text(), "55") << "the left ear's box does not show its threshold";
+  })) << said();
+  EXPECT_EQ(fittingState().nal.NALCompThWBSignal[2], 55);
+}
+
+// The reserve gain by every road that sets it: typed and saved by the tool
+// bar's Save icon without leaving the box, typed and applied with Return,
+// stepped with its spin button, carried to the other ear by Copy Ear. Each
+// time the box, the 2cc derivation (full-on gain less user gain), the
+// stored test and the printed numeric data hold one value, and File > Open
+// shows it again. A reserve typed past its range is refused by the icon as
+// by File > Save, named, and stored by neither.
+TEST_F(TypedFittingRoad, AReserveGainReadsAsOneValueOnEveryRoad) {
+  start();
+  QWidget* fitting = newTestWithThresholds();
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(rightEarOnView(fitting));
+  ASSERT_TRUE(screen(fitting, 4));
+  auto* reserve = findControl<QLineEdit>(fitting, "tTxtReserveGain");
+  ASSERT_NE(reserve, nullptr);
+  const auto holdsOne = [&](int value, const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(reserve->text().toStdString(), std::to_string(value)) << "the box";
+    EXPECT_EQ(fittingState().DSLEarRight.DSLResGain, value) << "the record";
+    for (float r : reserveInTheRecord()) EXPECT_FLOAT_EQ(r, static_cast<float>(value)) << "the targets";
+    for (const std::string& r : reserveInTheGrid(fitting)) EXPECT_EQ(r, std::to_string(value)) << "the grid";
+  };
+  // The icon, the box not left.
+  retype(reserve, "17", false);
+  ASSERT_TRUE(reserve->hasFocus());
+  QTest::mouseClick(findControl<QToolButton>(fitting, "Save"), Qt::LeftButton);
+  letEventsRun();
+  const std::int64_t test = lastFittingTestOf(office_);
+  ASSERT_GT(test, 0) << said();
+  holdsOne(17, "saved by the icon");
+  EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 17);
+  const std::string words = printedFittingWords(fitting, "dsl-reserve-17.pdf");
+  const std::vector<float> reserves = reserveInTheRecord();
+  ASSERT_FALSE(reserves.empty());
+  // The printed full-on gain at each point is the user gain plus 17.
+  const DSLEarData& r = fittingState().DSLEarRight;
+  std::string fog = "FOG (Full On Gain):";
+  for (std::size_t i = 0; i < 10; ++i)
+    if (r.curve(34).DSLYDataVal[i] > -999) fog += " " + numberText(roundHalfEven(r.curve(34).DSLYDataVal[i], 1));
+  EXPECT_NE(words.find(fog), std::string::npos) << "the page does not print " << fog;
+
+  // Return applies the box as Tab does.
+  retype(reserve, "16", false);
+  QTest::keyClick(reserve, Qt::Key_Return);
+  letEventsRun();
+  EXPECT_FALSE(reserve->hasFocus());
+  holdsOne(16, "applied with Return");
+  // The spin button steps the value in use.
+  QTest::mouseClick(findControl<QWidget>(fitting, "SpinButton6")->findChild<QToolButton*>("SpinUp"), Qt::LeftButton);
+  letEventsRun();
+  holdsOne(17, "stepped up");
+  // Past its range: the icon refuses it by name and stores nothing of it.
+  retype(reserve, "25", false);
+  boxes_.clear();
+  QTest::mouseClick(findControl<QToolButton>(fitting, "Save"), Qt::LeftButton);
+  letEventsRun();
+  ASSERT_FALSE(boxes_.texts().empty()) << "the icon saved a reserve past its range";
+  EXPECT_NE(boxes_.texts().back().find("'Reserve Gain (dB)' holds 25"), std::string::npos) << boxes_.texts().back();
+  EXPECT_TRUE(reserve->hasFocus()) << "the keyboard is not back on the reserve";
+  EXPECT_EQ(reserve->text(), "25");
+  picture(fitting, "fitting-info-reserve-past-its-range.png");
+  EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 17) << "a part of 25 was stored";
+  EXPECT_EQ(fittingState().DSLEarRight.DSLResGain, 17);
+  retype(reserve, "18");
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  holdsOne(18, "saved by File > Save");
+  EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 18);
+  // Copy Ear, from the Audiometry screen, carries it to the left ear, which
+  // shows it once on view and stores it with the next save.
+  boxes_.alwaysAnswer("Do you want to continue?", BoxAnswer::Yes);
+  ASSERT_TRUE(screen(fitting, 1));
+  ASSERT_TRUE(click(fitting, "SSCommand13")) << said();
+  ASSERT_TRUE(click(fitting, "EarCmd")) << said();
+  ASSERT_EQ(fittingState().session.DSLCurrentEar, 2);
+  ASSERT_TRUE(screen(fitting, 4));
+  EXPECT_EQ(reserve->text(), "18") << "the left ear's box after Copy Ear";
+  EXPECT_EQ(fittingState().DSLEarLeft.DSLResGain, 18);
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(db::currentDatabase()
+                ->scalar("SELECT DSLResGain FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 2", {test})
+                .asInteger(),
+            18);
+  ASSERT_TRUE(openThroughFileOpen(fitting, test)) << said();
+  fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr);
+  ASSERT_TRUE(screen(fitting, 4));
+  reserve = findControl<QLineEdit>(fitting, "tTxtReserveGain");
+  EXPECT_EQ(reserve->text(), "18") << "File > Open shows another reserve";
+}
+
+// Both default roads keep the CTWB and the maximum output with every other
+// setting: set in the settings window, saved with "Save as default
+// settings." (and then as the client's custom settings), the window left
+// and a new test started: the new test shows them and its save stores them.
+TEST_F(TypedFittingRoad, BothDefaultRoadsBringBackTheCtwbAndTheMaximumOutput) {
+  start();
+  QWidget* fitting = newTestWithThresholds();
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(rightEarOnView(fitting));
+  boxes_.alwaysAnswer("Do you want to save", BoxAnswer::No);
+  struct Road {
+    const char* name;
+    const char* command;  // the settings window's command
+    const char* ctwb;
+    int maximum;  // the Maximum Output list's item: 0 Predicted, 1 Measured
+  } roads[] = {{"Save as default settings.", "mnuSaveDefault", "70", 1},
+               {"Save as client's custom settings", "SSCommand3", "60", 0}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+      retype(ctwbOn(form), road.ctwb);
+      findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(0);
+      choose(form, "IC_RMax", road.maximum);
+      if (!trigger(form, road.command)) click(form, road.command);
+      letEventsRun();
+    })) << said();
+    ASSERT_TRUE(trigger(fitting, "mnuNew")) << said();
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+      EXPECT_EQ(ctwbOn(form)->text().toStdString(), road.ctwb) << "the new test's CTWB";
+      findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(0);
+      EXPECT_EQ(findControl<QComboBox>(form, "IC_RMax")->currentIndex(), road.maximum) << "the new test's maximum output";
+    })) << said();
+    ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+    const std::int64_t test = lastFittingTestOf(office_);
+    EXPECT_EQ(std::to_string(storedOfRightEar(test, "NALCompThWBSignal")), road.ctwb);
+    EXPECT_EQ(storedOfRightEar(test, "DSLMax"), road.maximum);
+  }
+}
+
+// The Test Creation Date of a new test typed by keys in the office's
+// format: the first save stores that date, the box keeps it, a second save
+// keeps it; the Last Save Date, which each save stamps, takes no typing.
+TEST_F(TypedFittingRoad, ATypedTestDateIsTheDateStored) {
+  start();
+  QWidget* fitting = newFittingTestOnScreen(office_, 4);
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* picker = findControl<ui::DatePicker>(fitting, "tstDate");
+  ASSERT_NE(picker, nullptr);
+  fitting->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(fitting, 10000));
+  picker->field()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(picker->field(), Qt::Key_A, Qt::ControlModifier);
+  // The date as the office writes it, typed key by key.
+  LocalDateTime date;
+  date.year = 2026;
+  date.month = 12;
+  date.day = 1;
+  typeKeys(picker->field(), QString::fromStdString(generalDateText(date)));
+  QTest::keyClick(picker->field(), Qt::Key_Tab);
+  letEventsRun();
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test = lastFittingTestOf(office_);
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(db::currentDatabase()->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {test}).asText(), "2026-12-01");
+  EXPECT_EQ(picker->value(), "2026-12-01") << "the box does not show the date stored";
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(db::currentDatabase()->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {test}).asText(), "2026-12-01");
+  auto* lastSave = findControl<ui::DatePicker>(fitting, "tstLSDate");
+  ASSERT_NE(lastSave, nullptr);
+  const QString stamped = lastSave->value();
+  lastSave->field()->setFocus(Qt::TabFocusReason);
+  typeKeys(lastSave->field(), "2020");
+  QTest::keyClick(lastSave->field(), Qt::Key_Up);
+  EXPECT_EQ(lastSave->value(), stamped) << "the last save's date took typing";
 }
 
 }  // namespace

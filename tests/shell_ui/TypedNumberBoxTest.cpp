@@ -1,12 +1,15 @@
 // A box that takes typed numbers, fed real keys: the first key in a box just
-// reached replaces its value, a refused key is refused alone and said at the
-// box, no digits join across a refused separator, a paste goes in only whole,
-// and the workstation's decimal mark is the box's point.
+// reached replaces its value, a key that can belong to no number is refused
+// alone and said at the box, no digits join across a refused separator, a
+// value outside the box's field stays as typed and marked (left or not),
+// Return leaves the box as Tab does, a paste goes in only whole, and the
+// workstation's decimal mark is the box's point.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 
 #include "shell/ui/RefusedKeys.h"
@@ -50,22 +53,24 @@ struct TypedNumberBox : ::testing::Test {
   int edits = 0;
 };
 
-TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndARefusedKeyIsSaidAtTheBox) {
+TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked) {
   struct Case {
     NumberField f;
     const char* shown;
     const char* keys;
     const char* after;
     bool said;
+    bool marked;  // left holding a value outside the field
   } cases[] = {
-      {field(0, 20, 0), "10", "15", "15", false},   // the first key replaces
-      {field(0, 20, 0), "10", "25", "2", true},     // past the range: refused alone
-      {field(0, 20, 0), "10", "259", "2", true},    // and the digits after it
-      {field(0, 20, 0), "10", "1,5", "1", true},    // never joined across a separator
-      {field(0, 20, 0), "10", "1x5", "1", true},    // nor across a letter
-      {field(0, 20, 0), "10", "-3", "10", true},    // no minus below zero: nothing taken
-      {field(-10, 20, 1), "", "-2.5", "-2.5", false},
-      {field(0, 100, 0), "40", "150", "15", true},
+      {field(0, 20, 0), "10", "15", "15", false, false},   // the first key replaces
+      {field(0, 20, 0), "10", "25", "25", true, true},     // past the range: kept as typed, said, marked
+      {field(0, 100, 0), "40", "150", "150", true, true},
+      {field(45, 65, 0), "50", "4", "4", false, true},     // below the range once left
+      {field(0, 20, 0), "10", "1,5", "1", true, false},    // never joined across a separator
+      {field(0, 20, 0), "10", "1x5", "1", true, false},    // nor across a letter
+      {field(0, 20, 0), "10", "-3", "10", true, false},    // no minus below zero: nothing taken
+      {field(-10, 20, 1), "", "-2.5", "-2.5", false, false},
+      {field(-10, 20, 1), "", "2.55", "2.55", true, true},  // past the decimals
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -77,12 +82,39 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndARefusedKeyIsSaidAtTheBox) {
     EXPECT_EQ(words.empty(), !c.said) << words;
     if (c.said) EXPECT_NE(words.find(numberFieldRule(c.f)), std::string::npos) << words;
     EXPECT_EQ(edits > 0, std::string(c.after) != c.shown) << "the window hears of every key taken";
+    // Return leaves the box as Tab does; the text and its mark stay.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(box->hasFocus()) << "Return kept the keyboard in the box";
+    EXPECT_EQ(box->text(), c.after);
+    const std::string mark = outsideValueWords(box).toStdString();
+    EXPECT_EQ(mark.empty(), !c.marked) << mark;
+    if (c.marked) {
+      EXPECT_EQ(box->accessibleDescription().toStdString(), mark) << "a reader does not hear the mark";
+      EXPECT_EQ(box->palette().color(QPalette::Base), outsideValueTint());
+    }
   }
+}
+
+// The program showing a value of its own takes the mark away; the person's
+// correction does too.
+TEST_F(TypedNumberBox, TheMarkGoesWithTheValueOutside) {
+  const auto window = typeInto(field(0, 20, 0), "10", "25");
+  QTest::keyClick(box, Qt::Key_Tab);
+  ASSERT_FALSE(outsideValueWords(box).isEmpty());
+  box->setText("12");
+  EXPECT_TRUE(outsideValueWords(box).isEmpty());
+  EXPECT_NE(box->palette().color(QPalette::Base), outsideValueTint());
+  box->setFocus();
+  QTest::keyClicks(box, "25");
+  EXPECT_FALSE(outsideValueWords(box).isEmpty());
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->text(), "2");
+  EXPECT_TRUE(outsideValueWords(box).isEmpty());
 }
 
 TEST_F(TypedNumberBox, APasteGoesInOnlyWhereTheReaderTakesIt) {
   const auto window = typeInto(field(0, 20, 0), "10", "");
-  for (const char* pasted : {"abc", "25", "1,5"}) {
+  for (const char* pasted : {"abc", "1,5"}) {
     QApplication::clipboard()->setText(pasted);
     box->selectAll();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -92,6 +124,12 @@ TEST_F(TypedNumberBox, APasteGoesInOnlyWhereTheReaderTakesIt) {
   box->selectAll();
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(box->text(), "12");
+  // A number pasted whole is the person's, outside the field too.
+  QApplication::clipboard()->setText("25");
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), "25");
+  EXPECT_FALSE(outsideValueWords(box).isEmpty());
 }
 
 TEST_F(TypedNumberBox, TheWorkstationsDecimalMarkIsThePoint) {

@@ -1,6 +1,9 @@
 // The audiometric test window: its load, close, dispatcher and the event
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/helpers/TypedValueRefusal.h"
+#include "shell/ui/TypedNumberBox.h"
 
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramTestList.h"
@@ -138,6 +141,12 @@ void FrmUjoAud::wireBoxes() {
   connect(dbCombo4_, &QComboBox::activated, this, [this](int index) {
     const QVariant code = dbCombo4_->itemData(index);
     screen_.DBCombo4 = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+    // The test's audiometer bounds its no-response marks: the grids mark,
+    // and the audiograms place, what they hold by its limits.
+    audiometry::nameTestAudiometer(screen_.DBCombo4);
+    for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_})
+      if (auto* binding = grid->findChild<GridTableBinding*>()) binding->refresh();
+    redrawBoth();
   });
 }
 
@@ -318,8 +327,10 @@ void FrmUjoAud::showModel() {
   // or a save as new changes its date and time.
   showTestHeader();
   for (QLineEdit* edit : findChildren<QLineEdit*>())
-    if (const std::string* text = screen_.box(edit->objectName().toStdString()))
+    if (const std::string* text = screen_.box(edit->objectName().toStdString())) {
       if (edit->text().toStdString() != *text) edit->setText(QString::fromStdString(*text));
+      showOutsideMark(edit);
+    }
   if (audNoteTxt_->toPlainText().toStdString() != screen_.AudNoteTxt)
     audNoteTxt_->setPlainText(QString::fromStdString(screen_.AudNoteTxt));
   // A decay not marked shows a dot, so that the button never stands blank.
@@ -453,6 +464,10 @@ void FrmUjoAud::saveAsNewCommand() {
   showModel();
 }
 
+bool FrmUjoAud::noOutsideValueStops(const char* consequence) {
+  return noOutsideValue(audiometry::firstOutsideAudiogramValue(screen_), consequence);
+}
+
 void FrmUjoAud::runAudioCommand(const std::string& key) {
   // A command acts on the test as the window shows it once the value being
   // typed has ended.
@@ -467,9 +482,11 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   } else if (word == "save") {
     saveCommand();
   } else if (word == "target") {
+    if (!noOutsideValueStops("No target curve is made")) return;
     TargetForm form(this);
     form.exec();
   } else if (word == "print") {
+    if (!noOutsideValueStops("The audiogram is not printed")) return;
     // The reports read this window, as the operator sees it, while the
     // print options are open over it.
     reports::AudiogramReportWindowScope lent([this] {
@@ -509,6 +526,7 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   } else if (word == "audiometercontrolpanel") {
     windows().show("audSetupFrm");
   } else if (word == "sendaudiogram") {
+    if (!noOutsideValueStops("No curve is sent")) return;
     audiometry::sendAudiogramToAnalyzer(screen_, sendEar_, sendCurveKind_);
   } else if (word == "comsetup") {
     if (!windows().show("Ecomset")) showNotInstalled("The communication set-up window");
@@ -994,8 +1012,11 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       }
       bool down = false;
       std::string refusal;
+      const std::string before = *text;
       audiometry::speechBoxKey(*text, c, textBox, down, refusingDigits_, selected, &refusal);
+      if (!textBox && *text != before) screen_.typedSpeechBoxes.insert(edit->objectName().toStdString());
       edit->setText(QString::fromStdString(*text));
+      showOutsideMark(edit);
       sayRefusedKey(edit, refusal);
       if (down) focusNextChild();
       return true;
@@ -1005,6 +1026,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !textBox) {
       const std::string words = audiometry::speechBoxLeave(*text);
       edit->setText(QString::fromStdString(*text));
+      showOutsideMark(edit);
       sayRefusedKey(edit, words);
     }
   }

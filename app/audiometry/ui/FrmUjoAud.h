@@ -93,6 +93,11 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void settleTyping();
   // The grids that take typing: the curve grids and the reflex rows.
   std::vector<QTableWidget*> typingGrids() const;
+  // A curve grid marks a value typed outside its cell's field.
+  void markOutsideValues(QTableWidget* table, audiometry::AudGrid which);
+  // True when no value typed outside its field stands in the way of a
+  // command that reads the test (`consequence`: what it then does not do).
+  bool noOutsideValueStops(const char* consequence);
 
  private:
   void settleOnTheAudiograms();

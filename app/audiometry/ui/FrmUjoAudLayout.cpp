@@ -40,6 +40,8 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include "shell/ui/TypedNumberBox.h"
+
 namespace orvalis::ui {
 namespace {
 
@@ -61,6 +63,13 @@ QTableWidget* gridTable(QWidget* parent, const QString& name, GridModel* model) 
 QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 }  // namespace
+
+void FrmUjoAud::markOutsideValues(QTableWidget* table, audiometry::AudGrid which) {
+  auto* binding = table->findChild<GridTableBinding*>();
+  if (!binding) return;
+  GridModel* model = binding->model();
+  binding->setCellFields([which, model](int row, int col) { return audiometry::curveCellFieldAt(which, *model, row, col); });
+}
 
 void FrmUjoAud::buildMenus() {
   auto* bar = nameControl(new QMenuBar(this), "MenuBar");
@@ -349,6 +358,8 @@ void FrmUjoAud::buildTabs() {
   dataLayout->addWidget(caption("Left Ear", data), 0, 1);
   crvGrid2_ = gridTable(data, "CrvGrid2", &screen_.CrvGrid2);
   crvGrid1_ = gridTable(data, "CrvGrid1", &screen_.CrvGrid1);
+  markOutsideValues(crvGrid2_, audiometry::AudGrid::CrvGrid2);
+  markOutsideValues(crvGrid1_, audiometry::AudGrid::CrvGrid1);
   dataLayout->addWidget(crvGrid2_, 1, 0);
   dataLayout->addWidget(crvGrid1_, 1, 1);
   dataLayout->addWidget(caption("( ' * ' Shows no response values)", data), 2, 0, 1, 2);
@@ -406,6 +417,7 @@ void FrmUjoAud::buildTabs() {
   auto* field = new QWidget();
   auto* fieldLayout = new QGridLayout(field);
   grid3_ = gridTable(field, "Grid3", &screen_.Grid3);
+  markOutsideValues(grid3_, audiometry::AudGrid::Grid3);
   grid3_->setToolTip("Sound Field Audiometry");
   fieldLayout->addWidget(grid3_, 0, 0, 1, 2);
   fieldLayout->addWidget(caption("Special Test -1", field), 1, 0);
@@ -568,6 +580,10 @@ void FrmUjoAud::speechTable(QGroupBox* frame, const audiometry::SpeechTable& tab
     auto* edit = box(frame, controlArrayName(place.array, place.index), text ? 15 : 4);
     edit->setProperty("speechTextBox", text);
     edit->installEventFilter(this);
+    // A number typed outside the box's field stays marked until corrected.
+    if (!text)
+      watchOutsideValue(edit, &audiometry::speechBoxField,
+                        [this, name = edit->objectName().toStdString()] { return screen_.typedSpeechBoxes.count(name) > 0; });
     edit->setFixedWidth(metrics.horizontalAdvance(text ? "MMMMMMMM" : "-0000") + 12);
     // Named by its column and row, and the test it belongs to where two
     // tests share the captions.

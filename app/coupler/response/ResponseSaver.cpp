@@ -244,6 +244,8 @@ bool SngTestSave(ResponseTest& w) {
     messageBox("there are no curves selected to save. ");
     return false;
   }
+  // A point typed outside its field is stored neither whole nor in part.
+  if (!noOutsideValue(firstOutsideResponseValue(w), "The test is not saved")) return false;
   const bool saved = newTest ? saveSingleTestAsNew(w) : SavesingleTest_2(w);
   if (!saved) return false;  // the flags keep their values, the window its unsaved curves
   newTest = false;

@@ -1,5 +1,7 @@
 #include "coupler/response/ResponseTest.h"
 
+#include <tuple>
+
 #include <algorithm>
 #include <cctype>
 #include <exception>
@@ -340,7 +342,7 @@ std::string gridKeyPress(GridModel& grid, int key, bool& refusingDigits, bool& a
       afresh = false;
       if (!text.empty()) {
         text.pop_back();
-        grid.setText(text);
+        grid.setTypedText(text);
       }
     } else if (key == 13) {
       refusingDigits = false;
@@ -353,7 +355,7 @@ std::string gridKeyPress(GridModel& grid, int key, bool& refusingDigits, bool& a
       const NumberKeyResult typed = typeNumberKey(grid.text(), character, field, afresh, refusingDigits);
       if (!typed.refused || typed.refusingDigits) afresh = false;
       refusingDigits = typed.refusingDigits;
-      grid.setText(typed.text);
+      if (typed.text != grid.text()) grid.setTypedText(typed.text);
       return refusalWords(typed, character, field);
     }
   } catch (const std::exception&) {
@@ -377,12 +379,40 @@ std::string slotColumnRefusal(const ResponseTest& w, int column) {
   return "Curve " + std::to_string(slot + 1) + " is not shown: tick it to type its points.";
 }
 
+std::string responseCellRefusal(const ResponseTest& w, const GridModel& grid, int row, int col) {
+  if (!slotColumnTakesTyping(w, col)) return slotColumnRefusal(w, col);
+  if (row < grid.fixedRows() || row >= grid.rows() || col % 2 == 0) return {};
+  if (!grid.textMatrix(row, frequencyColumn(col / 2)).empty()) return {};
+  return "This row of curve " + std::to_string(col / 2 + 1) +
+         " has no frequency, and a level without one is not kept: type its frequency first.";
+}
+
+std::optional<OutsideValue> firstOutsideResponseValue(const ResponseTest& w) {
+  const std::vector<int> saved = slotsToSave(w);
+  const auto fieldOf = [&](int, int col) -> std::optional<NumberField> {
+    if (std::find(saved.begin(), saved.end(), col / 2) == saved.end()) return std::nullopt;
+    return responseCellField(col);
+  };
+  for (const auto& [grid, name, what] : {std::tuple{&w.curves.grid4, "Grid4", "point"},
+                                         std::tuple{&w.curves.grid6, "Grid6", "distortion"}}) {
+    const GridModel& g = *grid;
+    const std::string kind = what;
+    if (auto outside = outsideTypedCell(g, name, fieldOf, [&](int row, int col) {
+          return "Curve " + std::to_string(col / 2 + 1) + " " + kind + " " + std::to_string(row - g.fixedRows() + 1) +
+                 (col % 2 == 0 ? " frequency" : " level");
+        }))
+      return outside;
+  }
+  return std::nullopt;
+}
+
 void typedPointTaken(ResponseTest& w, const GridModel& grid, int row, int col) {
   const int slot = col / 2;
   const int point = row - grid.fixedRows();
   if (slot < 0 || slot >= kSlots || point < 0) return;
   const std::string& text = grid.textMatrix(row, col);
-  const std::optional<double> value = text.empty() ? std::nullopt : parseNumber(text);
+  // A value outside the cell's field is none: nothing of it is drawn.
+  const std::optional<double> value = text.empty() ? std::nullopt : typedNumberValue(text, responseCellField(col));
   CurvePoint* target = nullptr;
   if (&grid == &w.curves.grid4 && static_cast<std::size_t>(slot) < w.tables.curveBuffer.size() &&
       point < curvePointSlots)

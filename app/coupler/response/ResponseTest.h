@@ -24,6 +24,7 @@
 #include "shell/graph/CurveTables.h"
 #include "shell/graph/GraphCanvas.h"
 #include "shell/TypedNumber.h"
+#include "shell/helpers/TypedValueRefusal.h"
 
 namespace orvalis::response {
 
@@ -164,9 +165,20 @@ std::string gridKeyPress(GridModel& grid, int key, bool& refusingDigits, bool& a
 bool slotColumnTakesTyping(const ResponseTest& w, int column);
 // The words said where a key meets a column that takes no typing.
 std::string slotColumnRefusal(const ResponseTest& w, int column);
+// The words said where a key meets a cell of Grid4 or Grid6 that takes no
+// typing: a column of no curve shown (above), or a level in a row with no
+// frequency (past a curve's last point, a curve with no distortion), which
+// no save stores; a frequency typed there first gives the level its place.
+// Empty for a cell that takes typing.
+std::string responseCellRefusal(const ResponseTest& w, const GridModel& grid, int row, int col);
+// The first point the person typed outside its field in the curves the
+// save stores (Grid4, then Grid6); the save goes no further while there is
+// one (TypedValueRefusal.h).
+std::optional<OutsideValue> firstOutsideResponseValue(const ResponseTest& w);
 // A value typed into Grid4 or Grid6 goes to its curve at once: the point in
 // the curve buffer (Grid4) or the distortion buffer (Grid6) takes the
-// cell's number (none for a cell without one), the graph is drawn again,
+// cell's number (none for a cell without one, and for a value outside the
+// cell's field, which is marked and never drawn), the graph is drawn again,
 // and the window's curves are unsaved.
 void typedPointTaken(ResponseTest& w, const GridModel& grid, int row, int col);
 // A value of Grid4 or Grid6 ends (its cell or the grid left): a text that

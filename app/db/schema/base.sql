@@ -540,7 +540,8 @@ CREATE TABLE DSLTestDefaults (
   NALREUGEntryType SMALLINT,
   NALCompThWBSignal SMALLINT,
   NALOrientation SMALLINT,
-  DSLDSignalFilter SMALLINT
+  DSLDSignalFilter SMALLINT,
+  DSLDMax INTEGER
 );
 CREATE INDEX DSLTestDefaults_CliCode ON DSLTestDefaults (CliCode, DSLDEar);
 

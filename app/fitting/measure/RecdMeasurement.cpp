@@ -134,8 +134,20 @@ bool ReadFromFile() {
   }
 }
 
+namespace {
+
+// The box of a row (0 real ear, 1 coupler) stands for its level.
+bool recdLevelStands(int row, std::string_view consequence) {
+  return sourceLevelStands(row == 0 ? "Text1(0)" : "Text1(1)",
+                           row == 0 ? "Real ear source level (dB HL)" : "Coupler source level (dB HL)",
+                           recdWindow().Text1[static_cast<std::size_t>(row)], consequence);
+}
+
+}  // namespace
+
 bool SaveToFile() {
   RecdWindowModel& w = recdWindow();
+  if (!recdLevelStands(1, "The coupler values are not saved")) return false;
   const std::filesystem::path target = couplerFile();
   const std::filesystem::path temporary = target.string() + ".tmp";
   try {
@@ -188,14 +200,15 @@ bool recdMeasured() {
   return false;
 }
 
-void writeRECDToDSL() {
+bool writeRECDToDSL() {
   RecdWindowModel& w = recdWindow();
   // A row without a single value is no RECD: writing it would mark the ear's
   // RECD as measured with nothing in it.
   if (!recdMeasured()) {
     messageBox("There is no RECD measurement to write.");
-    return;
+    return false;
   }
+  if (!w.analyzerRecd && !recdLevelStands(0, "The RECD is not written")) return false;
   HourglassScope hourglass;
   try {
     FittingState& state = fittingState();
@@ -213,10 +226,12 @@ void writeRECDToDSL() {
     row.entryType = &state.nal.NALRECDEntryType[static_cast<std::size_t>(ear)];
     writeMeasuredRowToSession(row);
     w.writtenToSession = true;
+    return true;
   } catch (const std::exception& e) {
     screenLoading() = false;
     setScreenPointer(kPointerDefault);
     messageBox(errorText("writeRECDToDSL_ERROR: ", e, true));
+    return false;
   }
 }
 
@@ -229,16 +244,18 @@ bool RECDTest_Exit() {
       w.cancelRequested = true;
       return false;
     }
+    // A save the person asked for that did not write keeps the window.
     if (w.couplerUnsaved && !measuresRecdItself(linkState().identifiedModelCode)) {
       if (messageBox("Do you want to save the coupler measurement values?", BoxButtons::YesNo,
-                     "Orvalis-DSL:   Question") == BoxAnswer::Yes)
-        SaveToFile();
+                     "Orvalis-DSL:   Question") == BoxAnswer::Yes &&
+          !SaveToFile())
+        return false;
     }
     if (w.measurementMade && !w.writtenToSession && !recdMeasured()) {
       messageBox("There is no RECD measurement to write.");
     } else if (w.measurementMade && !w.writtenToSession) {
       if (messageBox("Do you want to save the RECD test measurements? ", BoxButtons::YesNo) == BoxAnswer::Yes) {
-        writeRECDToDSL();
+        if (!writeRECDToDSL()) return false;
         DSL_FillGrids();
       }
     }
@@ -272,6 +289,9 @@ void runRECDTest() {
     messageBox("The analyzer is busy with another measurement.");
     return;
   }
+  // The run presents the levels of both rows.
+  if (!recdLevelStands(0, "The measurement does not start") || !recdLevelStands(1, "The measurement does not start"))
+    return;
   setScreenPointer(kPointerHourglass);
   const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
   if (!w.layoutCompact && measuresRecdItself(model)) compact();

@@ -71,7 +71,7 @@ void clearRECDValues(int which);
 bool ReadFromFile();
 // True when the file was written.
 bool SaveToFile();
-void writeRECDToDSL();
+bool writeRECDToDSL();
 // The closing questions; true when the window may close.
 bool RECDTest_Exit();
 

@@ -207,6 +207,7 @@ void runREDDTest() {
     messageBox("The analyzer is busy with another measurement.");
     return;
   }
+  if (!sourceLevelStands("Text1(0)", "Source level (dB HL)", w.Text1, "The measurement does not start")) return;
   setScreenPointer(kPointerHourglass);
   yieldRun();
   // The analyzer is found as every other window finds it, at the rate the
@@ -313,7 +314,8 @@ bool writeREDDToDSL() {
     row.ear = ear;
     row.curveCode = DSLAudREDD;
     row.nalValues = &state.transforms.reddIndividual[static_cast<std::size_t>(ear)];
-    row.inputLevel = static_cast<float>(sourceLevelOf(w.Text1));
+    // The level the measurement was made at, whatever the box shows since.
+    row.inputLevel = static_cast<float>(w.reddLevel);
     for (std::size_t i = 0; i < 10; ++i)
       row.values[i] = w.lblval2[i].Caption.empty() ? std::nullopt : parseNumber(w.lblval2[i].Caption);
     row.gridColumn = 13;

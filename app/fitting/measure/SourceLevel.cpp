@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "shell/MessageBox.h"
 #include "shell/TypedNumber.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/TypedValueRefusal.h"
 
 namespace orvalis::measure {
 
@@ -32,8 +35,19 @@ int sourceLevelOf(const std::string& text) {
   return n == 0 ? 0 : std::stoi(text.substr(0, std::min<std::size_t>(n, 6)));
 }
 
-std::string sourceLevelLeft(const std::string& text) {
-  return std::to_string(std::clamp(sourceLevelOf(text), kLowest, kHighest));
+std::string sourceLevelLeft(const std::string& text) { return text; }
+
+bool sourceLevelStands(const std::string& control, const std::string& caption, const std::string& text,
+                       std::string_view consequence) {
+  if (text.empty()) {
+    clearMousePointers();
+    messageBox("'" + caption + "' holds no level: " + numberFieldRule(sourceLevelField()) + " dB HL. " +
+                   std::string(consequence) + ": type the level first.",
+               BoxButtons::OK | BoxIcon::Exclamation);
+    if (refusedNumberFocus()) refusedNumberFocus()(control, -1, -1);
+    return false;
+  }
+  return noOutsideValue(outsideTypedBox(control, caption, text, true, sourceLevelField()), consequence);
 }
 
 std::string sourceLevelUp(const std::string& text) {

@@ -34,6 +34,7 @@
 #include "fitting/CurveSelection.h"
 #include "shell/colours/CurveBoxes.h"
 #include "fitting/FittingCommands.h"
+#include "fitting/FittingTypedValues.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
@@ -480,7 +481,8 @@ QWidget* DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const F
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
   auto* table = nameControl(new QTableWidget(page), name);
   table->setGeometry(x, y, w, h);
-  bindGrid(table, model);
+  // A value typed outside its cell's field stays marked until corrected.
+  bindGrid(table, model)->setCellFields([model](int row, int col) { return fittingCellField(*model, row, col); });
   table->installEventFilter(this);
   table->viewport()->installEventFilter(this);
   connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
@@ -549,12 +551,17 @@ QWidget* DSLTestFrm::buildPage(int page) {
       label(header, "Last Save Date", 350, 52, 120);
       lastSaveDate_ = nameControl(new DatePicker(header), "tstLSDate");
       lastSaveDate_->setGeometry(470, 50, 126, 22);
-      lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+      // Every save stamps it: a date typed there would never be the one stored.
+      lastSaveDate_->setReadOnly(true);
+      lastSaveDate_->setToolTip("The date the test was last saved.");
       for (DatePicker* picker : {testDate_, lastSaveDate_})
         connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& value) {
           if (handlersOff()) return;
           FittingWindowModel& model = fittingWindowModel();
-          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = value.toStdString();
+          TextControl& date = picker == testDate_ ? model.tstDate : model.tstLSDate;
+          date.Text = value.toStdString();
+          // The date the person gave the test is the one its first save stores.
+          date.Typed = true;
           fittingState().session.DSLTestChanged = true;
         });
       label(header, "Comment", 8, 110, 90);

@@ -28,7 +28,8 @@ GridModel::GridModel(const GridModel& other)
       col_(other.col_),
       rowSel_(other.rowSel_),
       colSel_(other.colSel_),
-      cells_(other.cells_) {}
+      cells_(other.cells_),
+      typed_(other.typed_) {}
 
 // A window's grid models are often its members, destroyed before the
 // bindings its child widgets own: those are told, so they never reach back.
@@ -48,6 +49,7 @@ GridModel& GridModel::operator=(const GridModel& other) {
   rowSel_ = other.rowSel_;
   colSel_ = other.colSel_;
   cells_ = other.cells_;
+  typed_ = other.typed_;
   notify([&](GridModelObserver& o) { o.gridShapeChanged(*this); });
   return *this;
 }
@@ -61,10 +63,14 @@ void GridModel::notify(F f) {
 
 void GridModel::resize(int rows, int cols) {
   std::vector<std::string> cells(static_cast<std::size_t>(rows) * cols);
+  std::vector<char> typed(cells.size(), 0);
   for (int r = 0; r < std::min(rows, rows_); ++r)
-    for (int c = 0; c < std::min(cols, cols_); ++c)
+    for (int c = 0; c < std::min(cols, cols_); ++c) {
       cells[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+      typed[static_cast<std::size_t>(r) * cols + c] = typed_[static_cast<std::size_t>(r) * cols_ + c];
+    }
   cells_ = std::move(cells);
+  typed_ = std::move(typed);
   rows_ = rows;
   cols_ = cols;
   fixedRows_ = std::min(fixedRows_, rows_);
@@ -115,10 +121,28 @@ const std::string& GridModel::textMatrix(int row, int col) const {
 void GridModel::setTextMatrix(int row, int col, const std::string& text) {
   checkRow(row);
   checkCol(col);
-  std::string& cell = cells_[static_cast<std::size_t>(row) * cols_ + col];
-  if (cell == text) return;
+  const std::size_t at = static_cast<std::size_t>(row) * cols_ + col;
+  std::string& cell = cells_[at];
+  if (cell == text && !typed_[at]) return;
   cell = text;
+  typed_[at] = 0;
   notify([&](GridModelObserver& o) { o.gridCellChanged(*this, row, col); });
+}
+
+void GridModel::setTypedText(const std::string& text) {
+  checkRow(row_);
+  checkCol(col_);
+  const std::size_t at = static_cast<std::size_t>(row_) * cols_ + col_;
+  if (cells_[at] == text && typed_[at]) return;
+  cells_[at] = text;
+  typed_[at] = 1;
+  notify([&](GridModelObserver& o) { o.gridCellChanged(*this, row_, col_); });
+}
+
+bool GridModel::typedByPerson(int row, int col) const {
+  checkRow(row);
+  checkCol(col);
+  return typed_[static_cast<std::size_t>(row) * cols_ + col] != 0;
 }
 
 void GridModel::setRow(int row) { setCurrentCell(row, col_); }

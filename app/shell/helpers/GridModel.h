@@ -56,9 +56,16 @@ class GridModel {
   void setFixedRows(int fixedRows);
   void setFixedCols(int fixedCols);
 
-  // Any cell.
+  // Any cell. A text the program sets stands for a value it read or worked
+  // out.
   const std::string& textMatrix(int row, int col) const;
   void setTextMatrix(int row, int col, const std::string& text);
+  // The current cell's text as the person's keys left it: the person's own
+  // value, which stands until the program sets the cell again (a value
+  // outside the cell's field is marked and refused only where the person
+  // typed it, never where the program showed one it read).
+  void setTypedText(const std::string& text);
+  bool typedByPerson(int row, int col) const;
 
   // The current cell. Setting it also collapses the selection onto it.
   int row() const { return row_; }
@@ -105,6 +112,7 @@ class GridModel {
   int rowSel_ = 0;
   int colSel_ = 0;
   std::vector<std::string> cells_;
+  std::vector<char> typed_;
   std::vector<GridModelObserver*> observers_;
 };
 

@@ -21,6 +21,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/FieldValidators.h"
 #include "shell/ui/FirstKeyReplaces.h"
+#include "shell/ui/RefusedKeys.h"
 
 namespace orvalis::ui {
 
@@ -102,44 +103,15 @@ QChar sectionAt(const QDate& date, const QString& pattern, int position) {
 
 namespace {
 
-// The tab pages that hide `field` in `window` alone, outermost first; nullopt
-// when something else hides it (a closed panel, a hidden control).
-std::optional<std::vector<QWidget*>> tabPagesHiding(QWidget* field, QWidget* window) {
-  std::vector<QWidget*> pages;
-  for (QWidget* w = field; w && w != window; w = w->parentWidget()) {
-    if (!w->isHidden()) continue;
-    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
-    if (!stack || !qobject_cast<QTabWidget*>(stack->parentWidget())) return std::nullopt;
-    pages.insert(pages.begin(), w);
-  }
-  return pages;
-}
-
 // The date field a save or a search refused, by its control name: a
-// picker's field, or a box that takes a date. Looked for in the window in
-// front (a modal entry window first), then in any window shown: two windows
-// may each have a field of one name. A field on a tab not in front (the
-// person typed it there and saved from another tab) has its tab brought
-// forward, so the keyboard can come back to it.
+// picker's field, or a box that takes a date (refusedFieldNamed).
 QLineEdit* refusedDateField(const QString& name) {
-  std::vector<QWidget*> windows;
-  if (QWidget* modal = QApplication::activeModalWidget()) windows.push_back(modal);
-  if (QWidget* active = QApplication::activeWindow()) windows.push_back(active);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible()) windows.push_back(top);
-  for (QWidget* window : windows)
-    for (QWidget* named : window->findChildren<QWidget*>(name)) {
-      const auto pages = tabPagesHiding(named, window);
-      if (!pages || !named->isEnabled()) continue;
-      for (QWidget* page : *pages)
-        qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())->setCurrentWidget(page);
-      if (auto* picker = qobject_cast<DatePicker*>(named)) return picker->field();
-      if (auto* box = qobject_cast<QLineEdit*>(named)) return box;
-    }
-  return nullptr;
+  QWidget* named = refusedFieldNamed(name);
+  if (auto* picker = qobject_cast<DatePicker*>(named)) return picker->field();
+  return qobject_cast<QLineEdit*>(named);
 }
 
-}  // namespace
+}
 
 void followOfficeDateFormat() {
   const std::string format = generalDateFormatText();
@@ -344,7 +316,23 @@ bool DatePicker::handleKey(QKeyEvent* key) {
   return false;
 }
 
+void DatePicker::setReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  field_->setReadOnly(readOnly);
+  tick_->setEnabled(!readOnly);
+  drop_->setEnabled(!readOnly);
+}
+
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+  // A picker that only shows takes nothing a person does to it but the
+  // keyboard passing through and a reader reading it.
+  if (readOnly_ && (watched == field_ || watched == drop_)) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) return watched == drop_;
+    // The box's own keys (moving, copying) go on; a step or the calendar's
+    // key does nothing.
+    if (type == QEvent::KeyPress) return opensCalendar(static_cast<QKeyEvent*>(event));
+  }
   if (watched == field_) {
     switch (event->type()) {
       case QEvent::ShortcutOverride:

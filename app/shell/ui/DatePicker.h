@@ -56,6 +56,12 @@ class DatePicker : public QWidget {
 
   QLineEdit* field() const { return field_; }
 
+  // A picker that only shows a date the program sets (a date every save
+  // replaces): it takes no typing, no step, no tick and no calendar, and is
+  // read like any field.
+  void setReadOnly(bool readOnly);
+  bool isReadOnly() const { return readOnly_; }
+
  signals:
   // The operator changed what the picker holds (typing, the tick box, a
   // step, a day chosen in the calendar).
@@ -86,6 +92,7 @@ class DatePicker : public QWidget {
   // The person has typed since the field took the focus: Space is then a
   // character of the text, not the tick box's key.
   bool typing_ = false;
+  bool readOnly_ = false;
 };
 
 // Every date picker open anywhere takes the office's date format now in

@@ -1,7 +1,9 @@
 // A QTableWidget that shows a grid model.
 #include "shell/ui/GridTableBinding.h"
+#include "shell/ui/RefusedKeys.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QHeaderView>
@@ -186,7 +188,30 @@ void GridTableBinding::showCell(int row, int col) {
   if (fixed)
     item->setBackground(table_->palette().button());
   else
-    item->setData(Qt::BackgroundRole, QVariant());
+    showOutsideMark(item, row, col);
+}
+
+void GridTableBinding::setCellFields(CellField fields) {
+  installRefusedNumberFocus();
+  cellFields_ = std::move(fields);
+  refresh();
+}
+
+void GridTableBinding::showOutsideMark(QTableWidgetItem* item, int row, int col) {
+  std::string words;
+  if (cellFields_ && model_->typedByPerson(row, col)) {
+    if (const std::optional<NumberField> field = cellFields_(row, col)) {
+      // The value still typed in the current cell stands while more digits
+      // can bring it into the field; once left, it has ended.
+      const bool typing = table_->hasFocus() && row == model_->row() && col == model_->col();
+      words = outsideWords(model_->textMatrix(row, col), *field, !typing);
+    }
+  }
+  const QVariant said = words.empty() ? QVariant() : QVariant(QString::fromStdString(words));
+  item->setData(Qt::BackgroundRole, words.empty() ? QVariant() : QVariant(QBrush(outsideValueTint())));
+  item->setData(Qt::ForegroundRole, words.empty() ? QVariant() : QVariant(QBrush(Qt::black)));
+  if (item->data(Qt::ToolTipRole) != said) item->setData(Qt::ToolTipRole, said);
+  if (item->data(Qt::AccessibleDescriptionRole) != said) item->setData(Qt::AccessibleDescriptionRole, said);
 }
 
 void GridTableBinding::showHeadings() {
@@ -292,6 +317,12 @@ void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
   if (showsAllCells_) showAllCells(table_);
 }
 void GridTableBinding::gridCurrentCellChanged(const GridModel&) {
+  // The value in the cell left has ended: its mark is drawn as such.
+  if (cellFields_) {
+    const auto [r, c] = markedCurrent_;
+    markedCurrent_ = {model_->row(), model_->col()};
+    if (r >= 0 && r < model_->rows() && c < model_->cols() && table_->item(r, c)) showCell(r, c);
+  }
   // A move the window makes for a key the person pressed in the grid (Enter
   // moving down after a value) is the person's; any other move of the
   // program's leaves the current cell where the program wants it.
@@ -434,6 +465,11 @@ bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
   // where it would read as a choice (or a heading cell) nobody made. The
   // window losing the keyboard as a whole, a menu opening or the cell's
   // editor taking the keys changes nothing: the person is still there.
+  // The value in the current cell ends as the person leaves the grid, and
+  // stands again for more digits as they come back.
+  if (watched == table_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) && model_ &&
+      cellFields_ && model_->row() < table_->rowCount() && model_->col() < table_->columnCount())
+    showCell(model_->row(), model_->col());
   if (watched == table_ && event->type() == QEvent::FocusOut && model_ && !workedSinceFocus_) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     QWidget* next = QApplication::focusWidget();

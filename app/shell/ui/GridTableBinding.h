@@ -25,10 +25,12 @@
 // says its own in its name. A grid with no headings of its own reads none:
 // the numbers of hidden rows and columns stand for nothing on the screen. A
 // cell that stands for no place (the blank row under the last frequency)
-// takes no typing.
+// takes no typing. A value the person typed there that its field does not
+// take stays, marked (`setCellFields`).
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <QTableWidget>
 #include <memory>
 #include <optional>
@@ -36,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/TypedNumber.h"
 #include "shell/helpers/GridHeadings.h"
 #include "shell/helpers/GridModel.h"
 
@@ -78,6 +81,15 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // with the cells as headings (GridHeadings), shown again when they change.
   void setOutsideHeadings(OutsideHeadings outside);
 
+  // The field of each cell that takes typed numbers (nothing for a cell that
+  // takes none): a value the person typed that the field does not take is
+  // marked where it stands, tinted and with the words as its tip and its
+  // description, for as long as the cell holds it (TypedNumber.h). A value
+  // the program showed is never marked. Cells are looked at again when the
+  // fields change (`refresh`).
+  using CellField = std::function<std::optional<NumberField>(int row, int col)>;
+  void setCellFields(CellField fields);
+
   QTableWidget* table() const { return table_; }
   GridModel* model() const { return model_; }
   void unbind();
@@ -103,6 +115,8 @@ class GridTableBinding : public QObject, private GridModelObserver {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void showCell(int row, int col);
+  // The mark of a value outside its cell's field, or none.
+  void showOutsideMark(QTableWidgetItem* item, int row, int col);
   // The headings a screen reader reads with the cells: every row and column
   // after the heading cells changed, or one row after a cell of it did.
   void showHeadings();
@@ -135,6 +149,10 @@ class GridTableBinding : public QObject, private GridModelObserver {
   std::unique_ptr<GridHeadings> headings_;
   const GridModel* titlesFrom_ = nullptr;
   OutsideHeadings outside_;
+  CellField cellFields_;
+  // The current cell the last mark was drawn for, whose value ends when the
+  // person leaves it.
+  std::pair<int, int> markedCurrent_{-1, -1};
   // Per column: the heading every value cell of it has, nullopt where they
   // stand at different places (the column's header says none then).
   std::vector<std::optional<std::string>> sharedColumns_;

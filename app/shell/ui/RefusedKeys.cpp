@@ -9,8 +9,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolTip>
+#include <optional>
+#include <vector>
+
+#include "shell/helpers/TypedValueRefusal.h"
 
 namespace orvalis::ui {
 namespace {
@@ -19,6 +27,33 @@ constexpr const char* kSaidAtKey = "orvalisRefusedAtKey";
 // The field's own description, given back when the words end.
 constexpr const char* kOwnDescription = "orvalisOwnDescription";
 constexpr const char* kSaying = "orvalisSayingRefusedKey";
+// The words of a value outside the field, while it holds one; the field's
+// own tip and colours, given back when the mark goes.
+constexpr const char* kOutside = "orvalisOutsideWords";
+constexpr const char* kOwnTip = "orvalisOwnTip";
+constexpr const char* kOwnPalette = "orvalisOwnPalette";
+
+void tellDescriptionChanged(QWidget* field);
+
+bool saying(const QWidget* field) { return field->property(kSaying).toBool(); }
+bool marked(const QWidget* field) { return !field->property(kOutside).toString().isEmpty(); }
+
+// The field's own description, kept while words of either kind stand in
+// its place.
+void keepOwnDescription(QWidget* field) {
+  if (!saying(field) && !marked(field)) field->setProperty(kOwnDescription, field->accessibleDescription());
+}
+
+// What the field's description says now: the words of a refused key while
+// they hold, else the mark's, else its own.
+void showDescription(QWidget* field) {
+  const QString description = saying(field)   ? field->property("orvalisSaidWords").toString()
+                              : marked(field) ? field->property(kOutside).toString()
+                                              : field->property(kOwnDescription).toString();
+  if (field->accessibleDescription() == description) return;
+  field->setAccessibleDescription(description);
+  tellDescriptionChanged(field);
+}
 
 // The keys the program has met, counted by the application's watch, which
 // sees each key before any field does: a field's words said during a key
@@ -62,11 +97,10 @@ void tellDescriptionChanged(QWidget* field) {
 }
 
 void clearWords(QWidget* field) {
-  if (!field->property(kSaying).toBool()) return;
-  hideTipOf(field->accessibleDescription());
+  if (!saying(field)) return;
+  hideTipOf(field->property("orvalisSaidWords").toString());
   field->setProperty(kSaying, false);
-  field->setAccessibleDescription(field->property(kOwnDescription).toString());
-  tellDescriptionChanged(field);
+  showDescription(field);
 }
 
 // Takes a field's words back once they no longer hold: when the field is
@@ -122,10 +156,10 @@ void sayRefusedKey(QWidget* field, const std::string& words, const QRect& cell) 
   QObject* end = field->findChild<QObject*>("orvalisRefusedKeyWordsEnd", Qt::FindDirectChildrenOnly);
   if (!end) end = new WordsEnd(field);
   static_cast<WordsEnd*>(end)->words = text;
-  if (!field->property(kSaying).toBool()) field->setProperty(kOwnDescription, field->accessibleDescription());
+  keepOwnDescription(field);
   field->setProperty(kSaying, true);
-  field->setAccessibleDescription(text);
-  tellDescriptionChanged(field);
+  field->setProperty("orvalisSaidWords", text);
+  showDescription(field);
   // A cell of a grid is a place in its page of cells.
   QWidget* at = field;
   if (auto* view = qobject_cast<QAbstractItemView*>(field); view && !cell.isNull()) at = view->viewport();
@@ -154,7 +188,96 @@ void sayRefusedKeyAtCurrentCell(QWidget* grid, const std::string& words) {
 }
 
 QString refusedKeyWords(const QWidget* field) {
-  return field && field->property(kSaying).toBool() ? field->accessibleDescription() : QString();
+  return field && saying(field) ? field->property("orvalisSaidWords").toString() : QString();
+}
+
+QColor outsideValueTint() { return QColor(255, 214, 214); }
+
+void markOutsideValue(QWidget* field, const std::string& words) {
+  if (!field) return;
+  const QString text = QString::fromStdString(words);
+  if (field->property(kOutside).toString() == text) return;
+  if (text.isEmpty()) {
+    field->setProperty(kOutside, QString());
+    field->setToolTip(field->property(kOwnTip).toString());
+    field->setPalette(field->property(kOwnPalette).value<QPalette>());
+    showDescription(field);
+    return;
+  }
+  if (!marked(field)) {
+    keepOwnDescription(field);
+    field->setProperty(kOwnTip, field->toolTip());
+    field->setProperty(kOwnPalette, QVariant::fromValue(field->palette()));
+    QPalette tinted = field->palette();
+    tinted.setColor(QPalette::Base, outsideValueTint());
+    tinted.setColor(QPalette::Text, Qt::black);
+    field->setPalette(tinted);
+  }
+  field->setProperty(kOutside, text);
+  field->setToolTip(text);
+  showDescription(field);
+}
+
+QString outsideValueWords(const QWidget* field) { return field ? field->property(kOutside).toString() : QString(); }
+
+namespace {
+
+// The tab pages that hide `field` in `window` alone, outermost first; nullopt
+// when something else hides it (a closed panel, a hidden control).
+std::optional<std::vector<QWidget*>> tabPagesHiding(QWidget* field, QWidget* window) {
+  std::vector<QWidget*> pages;
+  for (QWidget* w = field; w && w != window; w = w->parentWidget()) {
+    if (!w->isHidden()) continue;
+    auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+    if (!stack || !qobject_cast<QTabWidget*>(stack->parentWidget())) return std::nullopt;
+    pages.insert(pages.begin(), w);
+  }
+  return pages;
+}
+
+}  // namespace
+
+QWidget* refusedFieldNamed(const QString& name) {
+  std::vector<QWidget*> windows;
+  if (QWidget* modal = QApplication::activeModalWidget()) windows.push_back(modal);
+  if (QWidget* active = QApplication::activeWindow()) windows.push_back(active);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) windows.push_back(top);
+  for (QWidget* window : windows)
+    for (QWidget* named : window->findChildren<QWidget*>(name)) {
+      const auto pages = tabPagesHiding(named, window);
+      if (!pages || !named->isEnabled()) continue;
+      for (QWidget* page : *pages)
+        qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())->setCurrentWidget(page);
+      return named;
+    }
+  return nullptr;
+}
+
+void installRefusedNumberFocus() {
+  static const bool installed = [] {
+    refusedNumberFocus() = [](const std::string& control, int row, int col) {
+      QWidget* field = refusedFieldNamed(QString::fromStdString(control));
+      if (!field) return;
+      const auto take = [field, row, col] {
+        if (auto* grid = qobject_cast<QTableWidget*>(field); grid && row >= 0 && col >= 0) {
+          grid->setFocus(Qt::OtherFocusReason);
+          grid->setCurrentCell(row, col);
+          if (QTableWidgetItem* item = grid->item(row, col)) grid->scrollToItem(item);
+          return;
+        }
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* box = qobject_cast<QLineEdit*>(field)) box->selectAll();
+      };
+      take();
+      // Once more after the refusing command has run to its end: a window
+      // that shows its record again after every command sets the text and
+      // the current cell anew.
+      QMetaObject::invokeMethod(field, take, Qt::QueuedConnection);
+    };
+    return true;
+  }();
+  (void)installed;
 }
 
 void sayKeysPastTheLength() {

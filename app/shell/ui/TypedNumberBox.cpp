@@ -1,6 +1,7 @@
 #include "TypedNumberBox.h"
 
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,6 +52,31 @@ class PastedText : public QValidator {
   std::function<NumberField()> field_;
 };
 
+// The mark of a value outside the box's field (see the header).
+class OutsideWatch : public QObject {
+ public:
+  OutsideWatch(QLineEdit* box, std::function<NumberField()> field, std::function<bool()> typedByPerson)
+      : QObject(box), box_(box), field_(std::move(field)), typedByPerson_(std::move(typedByPerson)) {
+    setObjectName("orvalisOutsideWatch");
+    box->installEventFilter(this);
+  }
+  void show() {
+    const bool typing = box_->hasFocus();
+    markOutsideValue(box_, typedByPerson_() ? outsideWords(box_->text().toStdString(), field_(), !typing) : std::string());
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) show();
+    return false;
+  }
+
+ private:
+  QLineEdit* box_;
+  std::function<NumberField()> field_;
+  std::function<bool()> typedByPerson_;
+};
+
 // The keys typed into the box, each through the reader: the first key in a
 // box just reached or over a selection starts the value afresh; a refused
 // key leaves the text as it was and is said at the box, and the digits the
@@ -75,6 +101,13 @@ class ReaderKeys : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      // The value ends as with Tab, which the box passes to its window.
+      reached_ = refusing_ = false;
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QApplication::sendEvent(box_, &tab);
+      return true;
+    }
     const QString text = key->text();
     if (command || text.size() != 1 || !text.at(0).isPrint()) {
       // A key that deletes or moves ends the value typed.
@@ -99,6 +132,8 @@ class ReaderKeys : public QObject {
       box_->setText(now);
       box_->setCursorPosition(static_cast<int>(now.size()));
       emit box_->textEdited(now);
+      // A value taken outside the field is said as the key goes in.
+      if (read.outside) sayRefusedKey(box_, refusalWords(read, typed, field));
     }
     return true;
   }
@@ -112,9 +147,32 @@ class ReaderKeys : public QObject {
 
 }  // namespace
 
+void watchOutsideValue(QLineEdit* box, std::function<NumberField()> field, std::function<bool()> typedByPerson) {
+  installRefusedNumberFocus();
+  new OutsideWatch(box, std::move(field), std::move(typedByPerson));
+}
+
+void showOutsideMark(QLineEdit* box) {
+  QObject* watch = box->findChild<QObject*>("orvalisOutsideWatch", Qt::FindDirectChildrenOnly);
+  if (watch) static_cast<OutsideWatch*>(watch)->show();
+}
+
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
   box->setValidator(new PastedText(box, field));
   box->installEventFilter(new ReaderKeys(box, field));
+  // The text is the person's from a key or a paste until the program shows
+  // another there (a window showing its model again sets the same text).
+  auto* person = new QObject(box);
+  person->setProperty("typed", QString());
+  watchOutsideValue(box, field, [person, box] {
+    const QVariant typed = person->property("typed");
+    return typed.isValid() && !typed.isNull() && typed.toString() == box->text();
+  });
+  QObject::connect(box, &QLineEdit::textChanged, person, [box] { showOutsideMark(box); });
+  QObject::connect(box, &QLineEdit::textEdited, person, [person, box](const QString& text) {
+    person->setProperty("typed", text);
+    showOutsideMark(box);
+  });
   // What the box takes, at hand before any key is refused.
   const std::string rule = numberFieldRule(field());
   box->setToolTip(QString::fromStdString(names::upperAscii(rule.front()) + rule.substr(1)));

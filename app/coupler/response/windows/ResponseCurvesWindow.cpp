@@ -224,8 +224,15 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   tabs_->addTab(page2, "Test Data  ");
 
   bindGrid(grid1_, &rw().curves.grid1)->setColumnsFitCells(true);
-  bindGrid(grid4_, &rw().curves.grid4)->setHeadingsFitted(true, true);
-  bindGrid(grid6_, &rw().curves.grid6)->setHeadingsFitted(true, true);
+  for (auto [table, model] : {std::pair{grid4_, &rw().curves.grid4}, std::pair{grid6_, &rw().curves.grid6}}) {
+    GridTableBinding* binding = bindGrid(table, model);
+    binding->setHeadingsFitted(true, true);
+    // A point typed outside its field stays marked until corrected.
+    binding->setCellFields([model](int row, int col) -> std::optional<NumberField> {
+      if (row < model->fixedRows()) return std::nullopt;
+      return response::responseCellField(col);
+    });
+  }
   for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
   for (QTableWidget* t : {grid4_, grid6_}) {
     t->installEventFilter(this);
@@ -668,10 +675,12 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     // The columns of a curve the graph does not show take no typing: no save
     // would keep what they showed.
     const bool typesText = code != 8 && code != 13;
-    if ((typesText || code == 8) && grid.row() >= grid.fixedRows() &&
-        !response::slotColumnTakesTyping(w, grid.col())) {
-      sayRefusedKeyAtCurrentCell(table, response::slotColumnRefusal(w, grid.col()));
-      return true;
+    if ((typesText || code == 8) && grid.row() >= grid.fixedRows()) {
+      if (const std::string refusal = response::responseCellRefusal(w, grid, grid.row(), grid.col());
+          !refusal.empty()) {
+        sayRefusedKeyAtCurrentCell(table, refusal);
+        return true;
+      }
     }
     const int row = grid.row(), col = grid.col();
     const std::string before = grid.text();

@@ -1,0 +1,89 @@
+#include "fitting/FittingTypedValues.h"
+
+#include <string>
+
+#include "fitting/DslSpinners.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/GridEditing.h"
+
+namespace orvalis {
+
+namespace {
+
+// A cell as a person reads it: its column's headings and its row's
+// frequency ("AC Threshold at 1000 Hz").
+std::string cellCaption(const GridModel& grid, int row, int col) {
+  std::string caption;
+  for (int heading = 0; heading < grid.fixedRows(); ++heading) {
+    const std::string& text = grid.textMatrix(heading, col);
+    if (text.empty() || caption.find(text) != std::string::npos) continue;
+    caption += (caption.empty() ? "" : " ") + text;
+  }
+  if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
+  return caption;
+}
+
+struct TypedGrid {
+  GridModel* grid;
+  const char* control;
+  int screen;  // the item of the screen list that shows it
+  int page;    // the page of the window it stands on
+};
+
+}  // namespace
+
+std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int col) {
+  if (row < grid.fixedRows() || col < grid.fixedCols() || row >= grid.rows() || col >= grid.cols()) return std::nullopt;
+  const FittingWindowModel& w = fittingWindowModel();
+  if (&grid == &w.Gr_DSLAssessment) return assessmentField(col);
+  if (&grid == &w.Gr_DSLMidVerification || &grid == &w.Gr_DSLH_LVerification) return verificationField();
+  return std::nullopt;
+}
+
+namespace {
+
+// The value and where it stands: the screen of the list, and the page.
+struct Found {
+  OutsideValue value;
+  int screen;
+  int page;
+};
+
+std::optional<Found> firstOutside() {
+  FittingWindowModel& w = fittingWindowModel();
+  const TypedGrid grids[] = {{&w.Gr_DSLAssessment, "Gr_DSLAssessment", 1, 3},
+                             {&w.Gr_DSLMidVerification, "Gr_DSLMidVerification", 2, 0},
+                             {&w.Gr_DSLH_LVerification, "Gr_DSLH_LVerification", 2, 0}};
+  for (const TypedGrid& g : grids) {
+    const GridModel& grid = *g.grid;
+    if (auto outside = outsideTypedCell(
+            grid, g.control, [&](int row, int col) { return fittingCellField(grid, row, col); },
+            [&](int row, int col) { return cellCaption(grid, row, col); }))
+      return Found{*outside, g.screen, g.page};
+  }
+  if (auto outside = outsideTypedBox("tTxtInput_HA", "Input (dB)", w.tTxtInput_HA.Text, w.tTxtInput_HA.Typed,
+                                     inputLevelField()))
+    return Found{*outside, 4, 1};
+  if (auto outside = outsideTypedBox("tTxtReserveGain", "Reserve Gain (dB)", w.tTxtReserveGain.Text,
+                                     w.tTxtReserveGain.Typed, reserveGainField()))
+    return Found{*outside, 4, 1};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool fittingValuesStand(std::string_view consequence) {
+  const std::optional<Found> found = firstOutside();
+  if (!found) return true;
+  // The value comes into view where the person typed it.
+  FittingWindowModel& w = fittingWindowModel();
+  if (w.SSTab1 != found->page) {
+    showScreen(found->screen);
+    w.SSTab1 = found->page;
+    if (fittingWindowHooks().showModel) fittingWindowHooks().showModel();
+  }
+  return noOutsideValue(found->value, consequence);
+}
+
+}  // namespace orvalis

@@ -1,0 +1,28 @@
+// The numbers typed into the fitting window that its commands read: the
+// assessment grid, the two verification grids, and the Info screen's input
+// level and reserve gain. A value typed outside its field stays as typed and
+// marked (TypedNumber.h), and nothing reads it: a save, a refresh of the
+// targets, an ear change, Copy Ear and a print go no further while one
+// stands, and bring it into view with the keyboard on it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "shell/helpers/GridModel.h"
+#include "shell/helpers/TypedValueRefusal.h"
+
+namespace orvalis {
+
+// The field of a value cell of a fitting grid (the assessment grid's by its
+// column, the verification grids' one field); nothing for the headings,
+// the grid of 2cc derivations and any other grid.
+std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int col);
+
+// True when no typed value stands outside its field (the assessment grid,
+// the verification grids, the input level, the reserve gain). Otherwise the
+// screen holding the first is shown, the value named with `consequence`,
+// the keyboard put back on it, and false.
+bool fittingValuesStand(std::string_view consequence);
+
+}  // namespace orvalis

@@ -1,0 +1,59 @@
+// What a save or a calculation does with a value the person typed outside
+// its field (TypedNumber.h): it names the field and the value, says why and
+// what it will not do, gives the keyboard back to the field, and goes no
+// further, as a save refuses a date that is no date. Every window that takes
+// typed numbers finds such a value here, cell by cell or box by box, before
+// it stores, calculates, prints or moves on.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/TypedNumber.h"
+#include "shell/helpers/GridModel.h"
+
+namespace orvalis {
+
+// A value typed outside its field, where it stands.
+struct OutsideValue {
+  // The control by its name; in a grid, the cell.
+  std::string control;
+  int row = -1, col = -1;
+  // What the person knows the field by ("Reserve Gain (dB)", "R. Air HTL
+  // at 2000 Hz").
+  std::string caption;
+  std::string text;
+  NumberField field;
+};
+
+// A box's text when the person typed it and it is outside the field; its
+// value ended (the box left, a save).
+std::optional<OutsideValue> outsideTypedBox(const std::string& control, const std::string& caption,
+                                            const std::string& text, bool typedByPerson, const NumberField& field);
+
+// The first cell of `grid`, row by row, that the person typed outside its
+// field (`fieldOf` gives none for a cell that takes no typed number);
+// `captionOf` names the cell.
+using CellFieldOf = std::function<std::optional<NumberField>(int row, int col)>;
+using CellCaptionOf = std::function<std::string(int row, int col)>;
+std::optional<OutsideValue> outsideTypedCell(const GridModel& grid, const std::string& control,
+                                             const CellFieldOf& fieldOf, const CellCaptionOf& captionOf);
+
+// The sentence said of such a value: "'Reserve Gain (dB)' holds 25: 25 is
+// out of range: whole numbers from 0 to 20. The test is not saved: correct
+// the value first." `consequence` says what does not happen ("The test is
+// not saved").
+std::string outsideValueSentence(const OutsideValue& value, std::string_view consequence);
+
+// True when there is no such value. Otherwise its sentence is said in an
+// OK box, the keyboard goes back to its field (`refusedNumberFocus`), and
+// false.
+bool noOutsideValue(const std::optional<OutsideValue>& value, std::string_view consequence);
+
+// How the window layer gives the keyboard back to a refused field by its
+// control name (and cell); without it (logic run alone) nothing happens.
+std::function<void(const std::string& control, int row, int col)>& refusedNumberFocus();
+
+}  // namespace orvalis
