@@ -191,6 +191,10 @@ class DateFieldsTest : public orvalis::testing::KeyboardTest {
   Found walked;  // the date fields met in the windows the table's roads opened
 };
 
+// The walk in one office at a time: the six offices in one test took minutes
+// on a busy machine, near the guard the harness puts on each test.
+class DateFieldsInEachOffice : public DateFieldsTest, public ::testing::WithParamInterface<std::size_t> {};
+
 // One date field: the road to it, how a person has it taken, and what the
 // office holds of it afterwards.
 struct Field {
@@ -216,7 +220,7 @@ struct Road {
   std::function<void(QWidget*)> prepare = [](QWidget*) {};
 };
 
-TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuses) {
+TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuses) {
   using There = std::function<void(QWidget*)>;
   const Office* office = nullptr;  // the office of the run
   // A name of the run's own, so that each office's quick entries are new.
@@ -459,7 +463,8 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
     const char* taken;  // nullptr: refused with the field's sentence
     bool afterToday = false;
   };
-  for (const Office& chosen : kOffices) {
+  {
+    const Office& chosen = kOffices[GetParam()];
     office = &chosen;
     SCOPED_TRACE(chosen.format());
     chooseOfficeFormat(chosen);
@@ -593,6 +598,11 @@ TEST_F(DateFieldsTest, EveryDateFieldReadsTheOfficesFormatAndNamesItWhenItRefuse
   for (const auto& [window, name] : walked)
     EXPECT_TRUE(table.count({window, name})) << window << " " << name << " is a date field the table does not type into";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, DateFieldsInEachOffice, ::testing::Range<std::size_t>(0, std::size(kOffices)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return "MenuItem" + std::to_string(kOffices[info.param].menuItem);
+                         });
 
 // The office's format chosen in the main menu while the Office Manager is
 // open: its date fields show and read the new format from then on, so the
