@@ -180,7 +180,9 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   }
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
-  if (kind.runsOn) EXPECT_GE(mostPages, 2) << "no document ran on to a second page";
+  if (kind.runsOn) {
+    EXPECT_GE(mostPages, 2) << "no document ran on to a second page";
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {

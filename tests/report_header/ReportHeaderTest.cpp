@@ -307,8 +307,11 @@ TEST_F(ReportHeader, ARecordsBoxGrowsDownForRowsItCannotHold) {
       if (near(op.x2, 990) && near(op.y1, 5) && (!box || op.y2 > box->y2)) box = op;
     ASSERT_TRUE(box);
     EXPECT_DOUBLE_EQ(box->y2, foot);
-    if (value.size() < 20) EXPECT_DOUBLE_EQ(foot, 75);
-    else EXPECT_GT(foot, 75);
+    if (value.size() < 20) {
+      EXPECT_DOUBLE_EQ(foot, 75);
+    } else {
+      EXPECT_GT(foot, 75);
+    }
     std::string read;
     for (const RecordedOperation& op : p.operationsOf(Kind::Text)) {
       if (op.x1 <= box->x1 || op.text.empty() || op.y1 < 25) continue;
