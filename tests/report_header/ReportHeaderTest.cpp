@@ -328,39 +328,15 @@ TEST_F(ReportHeader, ARecordsBoxGrowsDownForRowsItCannotHold) {
   }
 }
 
-// A word wider than the letterhead's box even widened as far as it may is
-// broken where the box ends, and every line still stands above its foot.
-TEST_F(ReportHeader, AWordWiderThanTheWidenedLetterheadBreaksInsideTheBox) {
-  chooseLogo(0, true);
-  const std::string word(90, 'W');
-  enableHeaderLines(word.c_str(), "14 ELM STREET, WESTBURY", "TEL 020 5550 6666");
-  SetGenericOFFICEGraphHeader1(printer, "Title", "", std::nullopt);
-  std::optional<RecordedOperation> lines;
-  for (const RecordedOperation& op : boxes())
-    if (near(op.x1, 162)) lines = op;
-  ASSERT_TRUE(lines);
-  std::string read;
-  for (const RecordedOperation& op : texts()) {
-    if (op.x1 < lines->x1 || op.x1 > lines->x2 || op.text.empty()) continue;
-    printer.setFont(op.font);
-    EXPECT_GE(op.font.size, kSmallestReadablePoints) << op.text;
-    EXPECT_LE(op.x1 + printer.textWidth(op.text), lines->x2) << "'" << op.text << "' runs out of its box";
-    EXPECT_LE(op.y1 + printer.textHeight(), 75) << "'" << op.text << "' passes the box's foot";
-    read += op.text;
-  }
-  read.erase(std::remove(read.begin(), read.end(), ' '), read.end());
-  EXPECT_EQ(read, word + "14ELMSTREET,WESTBURYTEL02055506666");
-}
-
 // A letterhead widened as far as it may and a client box widened for a
 // long name both take from the title's room: the title keeps a box of its
 // own between them, never turned inside out.
 TEST_F(ReportHeader, AWideLetterheadAndAWideNameLeaveTheTitleItsBox) {
   chooseLogo(0, true);
-  const std::string word(40, 'W');
-  enableHeaderLines(word.c_str(), word.c_str(), word.c_str());
+  const std::string word(70, 'W');
+  enableHeaderLines(word.c_str(), "14 ELM STREET", "SPRINGFIELD");
   std::string name;
-  while (name.size() < 100) name += "WWWWWWWWW ";
+  while (name.size() < 200) name += "WWWWWWWWW ";
   SetGenericOFFICEGraphHeader1(printer, "Title", "", ReportClientBlock{"1234", name, "1950-03-07"});
   std::optional<RecordedOperation> lines, title, client;
   for (const RecordedOperation& op : boxes()) {
@@ -371,7 +347,7 @@ TEST_F(ReportHeader, AWideLetterheadAndAWideNameLeaveTheTitleItsBox) {
   for (const RecordedOperation& op : boxes())
     if (near(op.x1, lines->x2) && near(op.y2, 75)) title = op;
   ASSERT_TRUE(title);
-  EXPECT_GT(lines->x2, 312);
+  EXPECT_DOUBLE_EQ(lines->x2, 312 + (800 - 312) / 2);
   EXPECT_LT(client->x1, 810);
   EXPECT_LT(title->x1 + 50, title->x2) << "the title's box from " << title->x1 << " to " << title->x2;
   EXPECT_LE(title->x2, client->x1);

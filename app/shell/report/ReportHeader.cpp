@@ -108,57 +108,17 @@ float clientBoxLeft(Printer& printer, const ReportHeaderGeometry& g, const Repor
   return widenedEdge(fits, g.clientLeft, std::min(g.clientLeft, besideLeft + (g.right - besideLeft) / 3));
 }
 
-// `text` with each word wider than `width` in the printer's font broken
-// into pieces that fit it, a blank between them.
-std::string longWordsBroken(Printer& printer, const std::string& text, double width) {
-  std::string out, word;
-  const auto flush = [&] {
-    std::string piece;
-    for (std::size_t i = 0; i < word.size();) {
-      std::size_t next = i + 1;  // (a character's bytes kept together)
-      while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
-      const std::string character = word.substr(i, next - i);
-      if (!piece.empty() && printer.textWidth(piece + character) > width) {
-        out += piece + " ";
-        piece.clear();
-      }
-      piece += character;
-      i = next;
-    }
-    out += piece;
-    word.clear();
-  };
-  for (const char c : text) {
-    if (c == ' ') {
-      flush();
-      out += ' ';
-    } else {
-      word += c;
-    }
-  }
-  flush();
-  return out;
-}
-
 // The office's letterhead lines as they print in their box, all above its
 // foot: at 7 points, then smaller down to the readable size, then at that
-// size on more lines, broken at their blanks only; with `breakLongWords`,
-// a word wider than the box at that size broken where the box ends (the
-// last resort, once the box has widened as far as it may).
-std::optional<StackedLines> fitLetterhead(Printer& printer, const ReportHeaderGeometry& g, HeaderSpan box,
-                                          bool breakLongWords = false) {
-  std::vector<std::string> lines(reportHeaderGlobals().headerLines.begin(), reportHeaderGlobals().headerLines.end());
+// size on more lines, broken at their blanks only.
+std::optional<StackedLines> fitLetterhead(Printer& printer, const ReportHeaderGeometry& g, HeaderSpan box) {
+  const std::vector<std::string> lines(reportHeaderGlobals().headerLines.begin(),
+                                       reportHeaderGlobals().headerLines.end());
   const float x = box.left + g.textInsetX;
   // (in the regular type they print in; a unit clear of the foot, so that
   // no letter touches it)
   const bool bold = printer.font().bold;
   printer.setFontBold(false);
-  if (breakLongWords) {
-    const double size = printer.font().size;
-    printer.setFontSize(kSmallestReadablePoints);
-    for (std::string& line : lines) line = longWordsBroken(printer, line, box.right - 2 - x);
-    printer.setFontSize(size);
-  }
   std::optional<StackedLines> fitted = fitStackedLines(
       printer, lines, box.right - 2 - x, g.bottom - 1 - (g.top + g.headerLinesInsetY), 7, kSmallestReadablePoints);
   printer.setFontBold(bold);
@@ -190,8 +150,8 @@ void widenLetterheadBox(Printer& printer, const ReportHeaderGeometry& g, ReportH
 }
 
 float drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
-                const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                bool pageFrame, const std::optional<ReportSheetOwner>& owner) {
+                 const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                 bool pageFrame, const std::optional<ReportSheetOwner>& owner) {
   const ReportHeaderGlobals& settings = reportHeaderGlobals();
   ReportHeaderLayout layout = decideReportHeaderLayout(settings, geometry);
   ReportHeaderGeometry g = geometry;
@@ -199,7 +159,6 @@ float drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const s
   if (layout.headerLines) {
     widenLetterheadBox(printer, g, layout);
     letterhead = fitLetterhead(printer, g, *layout.headerLines);
-    if (!letterhead) letterhead = fitLetterhead(printer, g, *layout.headerLines, true);
   }
   // Every page after the first says whose it is and which it is: the
   // client box, or where the page has none the box of its owner (a list,
@@ -210,10 +169,10 @@ float drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const s
   std::string caption = client ? "CLIENT" : "";
   if (page > 1) caption += (caption.empty() ? "PAGE " : ", PAGE ") + std::to_string(page);
   // A client box widened for a long name takes its room from the title's
-  // box, or the logo's, beside it.
-  // (measured from the title's room the letterhead left it, so that the
-  // title keeps a third of that whatever both took: measured before, a
-  // wide letterhead and a wide name turned the title's box inside out)
+  // box, or the logo's, beside it (measured from the room the letterhead
+  // left the title, so that the title keeps a third of that whatever both
+  // took: measured before, a wide letterhead and a wide name turned the
+  // title's box inside out).
   if (ownerBox) {
     const float left = clientBoxLeft(printer, g, layout, rows);
     const float taken = g.clientLeft - left;
@@ -260,9 +219,8 @@ float drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const s
         printer.setFontSize(7);
         return;
       }
-      // More lines than the box holds even at the readable size with its
-      // long words broken (no text the header window takes): printed
-      // broken where each line ends, never cut.
+      // A word wider than the box could widen to (forty letters without a
+      // blank) is broken where the line ends, never cut.
       for (const std::string& line : settings.headerLines) {
         printer.setCurrentX(x);
         printFitted(printer, line, box.right - 2 - x, kSmallestReadablePoints, kSmallestReadablePoints);
