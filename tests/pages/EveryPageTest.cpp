@@ -187,10 +187,12 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   for (const std::string& fault : printed.faults) ADD_FAILURE() << fault;
   ASSERT_FALSE(printed.documents.empty()) << "nothing printed";
   std::vector<std::string> words;
+  int mostPages = 0;
   for (const std::filesystem::path& pdf : printed.documents) {
     std::vector<std::vector<std::string>> pagesRead;
     const int pages = testing::pdfPageCount(pdf);
     ASSERT_GE(pages, 1) << pdf;
+    mostPages = std::max(mostPages, pages);
     // (either way up)
     EXPECT_THAT(testing::pdfInfo(pdf),
                 ::testing::ContainsRegex(run.paper == 9 ? "(595 x 842|842 x 595) pts" : "(612 x 792|792 x 612) pts"))
@@ -232,6 +234,9 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
   for (const std::string& fault : dateFaults(words, printed.dates, run.dateFormat)) ADD_FAILURE() << fault;
+  if (kind.runsOn) {
+    EXPECT_GE(mostPages, 2) << "no document ran on to a second page";
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {

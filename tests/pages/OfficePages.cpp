@@ -31,6 +31,19 @@ struct OfficePrinting {
   office::OfficeManager manager;
 };
 
+// A comment column's longest stored text twelve times over: the aid model,
+// repair and aid cards run on to further pages with it, so that the walk
+// reads their continued pages too.
+std::string pagesLong(std::string_view table, std::string_view column) {
+  std::string text = longest(table, column);
+  for (int i = 1; i < 12; ++i) text += " " + longest(table, column);
+  return text;
+}
+
+// Repairs the repair list holds beside the stored one: enough of them that
+// it runs on to a second page.
+constexpr int kMoreRepairs = 30;
+
 std::vector<std::string> plus(std::vector<std::string> texts, const std::vector<std::string>& more) {
   texts.insert(texts.end(), more.begin(), more.end());
   return texts;
@@ -49,8 +62,8 @@ std::vector<std::string> cardTexts(int kind) {
                                      "CliInsPhone", "CliInsPolicyNo", "CliInsGroupNo", "CliIllness",     "CliComment",
                                      "CliEmail"});
     case 1:
-      return plus(longestTexts("HearingAid", {"AidModel", "AidType", "AidBattType", "AidComment"}),
-                  {longest("Manufacturer", "ManName")});
+      return plus(longestTexts("HearingAid", {"AidModel", "AidType", "AidBattType"}),
+                  {pagesLong("HearingAid", "AidComment"), longest("Manufacturer", "ManName")});
     case 2:
       return maker;
     case 3:
@@ -61,11 +74,11 @@ std::vector<std::string> cardTexts(int kind) {
                                        "PerState", "PerZipCode", "PerCountry", "PerPhone1", "PerPhone2", "PerComment"});
     case 5:
       return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), LongestOffice::aidSerial(0),
-              "Fixit " + longest("Manufacturer", "ManName").substr(6), longest("AidRepair", "RepComment")};
+              "Fixit " + longest("Manufacturer", "ManName").substr(6), pagesLong("AidRepair", "RepComment")};
     default:
       return {longest("Manufacturer", "ManName"), longest("HearingAid", "AidModel"), LongestOffice::aidSerial(0),
               longest("Client", "CliName"),       longest("Client", "CliLastName"),  longest("CliAid", "HAType"),
-              longest("CliAid", "HABattSize"),    longest("CliAid", "HAShape"),      longest("CliAid", "HAComment")};
+              longest("CliAid", "HABattSize"),    longest("CliAid", "HAShape"),      pagesLong("CliAid", "HAComment")};
   }
 }
 
@@ -97,7 +110,7 @@ office::FormControls windowControls(int kind) {
     w.setText("TDate1(0)", "2026-10-01");
     w.setText("TDate1(1)", "2026-10-21");
     w.setText("Manfcr", "Fixit " + maker.substr(6));
-    w.setText("AComment", longest("AidRepair", "RepComment"));
+    w.setText("AComment", pagesLong("AidRepair", "RepComment"));
   } else {
     w.setText("modellabel(0)", "Manufacturer: " + maker);
     w.setText("modellabel(1)", "Model: " + model);
@@ -109,7 +122,7 @@ office::FormControls windowControls(int kind) {
     w.setText("WDate", "2028-12-01");
     w.setText("PDate", "2026-12-01");
     w.setText("AShape", longest("CliAid", "HAShape"));
-    w.setText("AComment", longest("CliAid", "HAComment"));
+    w.setText("AComment", pagesLong("CliAid", "HAComment"));
   }
   return w;
 }
@@ -132,6 +145,11 @@ Printed printCard(const WalkRun& run, int kind) {
   const std::int64_t keys[] = {o.stored.client, o.stored.model, o.stored.maker, o.stored.instrument,
                                o.stored.personnel};
   office::FormControls controls;
+  if (kind == 1) {
+    o.office.db->update("HearingAid", {{"AidComment", pagesLong("HearingAid", "AidComment")}}, "AidCode",
+                        o.stored.model);
+    o.manager.load();
+  }
   if (kind < office::kKindCount) {
     o.manager.setTab(kind);
     if (!o.manager.showRecord(kind, keys[kind])) printed.faults.push_back("the Office Manager shows no record");
@@ -162,6 +180,13 @@ std::vector<std::string> listDates(int kind) {
 Printed printList(const WalkRun& run, int kind) {
   OfficePrinting o(run);
   Printed printed;
+  if (kind == office::lists::kRepairList)
+    for (int i = 0; i < kMoreRepairs; ++i)
+      o.office.db->insert("AidRepair", {{"CliAidCode", o.stored.aids[i % 3]},
+                                        {"ManCode", o.stored.repairCompany},
+                                        {"RepSentDate", "2026-0" + std::to_string(1 + i % 9) + "-01"},
+                                        {"RepBackDate", "2026-0" + std::to_string(1 + i % 9) + "-21"},
+                                        {"RepComment", longest("AidRepair", "RepComment")}});
   office::lists::RecordsList list;
   if (!list.fill(o.office.db, kind, 1, &o.manager)) printed.faults.push_back("the list holds no row");
   // As the list window hands it over: its caption, columns and every row.
@@ -212,12 +237,12 @@ std::vector<PageKind> officePageKinds() {
   std::vector<PageKind> kinds;
   const char* cards[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair", "Aid"};
   for (int k = 0; k < 7; ++k)
-    kinds.push_back(
-        {std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k}, {}});
+    kinds.push_back({std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k},
+                     {}, k == 1 || k == 5 || k == 6});
   const char* lists[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair"};
   for (int k = 0; k < office::lists::kListKindCount; ++k)
-    kinds.push_back(
-        {std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {}, {k}});
+    kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {},
+                     {k}, k == office::lists::kRepairList});
   kinds.push_back({"Statement", printStatement, {}, {}, {}});
   return kinds;
 }

@@ -57,6 +57,9 @@ struct PageKind {
   // The office's test kinds (Test.TstTypeNo), record cards and record
   // lists whose pages this kind prints.
   std::vector<int> testKinds, cards, lists;
+  // Whether its fixture runs a document on to a second page, so that the
+  // walk reads a continued page of it.
+  bool runsOn = false;
 };
 
 // The kinds of each group of the program.

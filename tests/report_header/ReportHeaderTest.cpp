@@ -287,6 +287,73 @@ TEST_F(ReportHeader, LetterheadLinesTooLongForTheirBoxWidenItIntoTheTitle) {
                       "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG");
 }
 
+// A record's rows that its box cannot hold even widened at the readable
+// size (a model as long as the office keeps) grow the box down the page,
+// every row inside it, and the header gives its foot for the page's own
+// rows to start under; rows that fit keep the header's foot.
+TEST_F(ReportHeader, ARecordsBoxGrowsDownForRowsItCannotHold) {
+  std::string model;
+  while (model.size() < 255) model += "Velta K70 MegaStrong Rechargeable ";
+  model.resize(255);
+  for (const std::string& value : {std::string("Velta K70"), model}) {
+    SCOPED_TRACE(value.size());
+    print::RecordingPrinter p;
+    p.setScale(0, 0, 1000, 1000);
+    p.newPage();
+    const ReportSheetOwner record{{{"Model: ", value}, {"S/N: ", "VK70-2026-004512"}, {"Client: ", "Ann Lee"}}};
+    const float foot = SetGenericOFFICEGraphHeader1(p, "Hearing Aid", " ", record);
+    std::optional<RecordedOperation> box;
+    for (const RecordedOperation& op : p.operationsOf(Kind::Box))
+      if (near(op.x2, 990) && near(op.y1, 5) && (!box || op.y2 > box->y2)) box = op;
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->y2, foot);
+    if (value.size() < 20) {
+      EXPECT_DOUBLE_EQ(foot, 75);
+    } else {
+      EXPECT_GT(foot, 75);
+    }
+    std::string read;
+    for (const RecordedOperation& op : p.operationsOf(Kind::Text)) {
+      if (op.x1 <= box->x1 || op.text.empty() || op.y1 < 25) continue;
+      p.setFont(op.font);
+      EXPECT_GE(op.font.size, kSmallestReadablePoints) << op.text;
+      EXPECT_LE(op.x1 + p.textWidth(op.text), 990) << "'" << op.text << "' runs out of its box";
+      EXPECT_LE(op.y1 + p.textHeight(), foot) << "'" << op.text << "' passes the box's foot";
+      read += op.text;
+    }
+    read.erase(std::remove(read.begin(), read.end(), ' '), read.end());
+    std::string whole = "Model:" + value + "S/N:VK70-2026-004512Client:AnnLee";
+    whole.erase(std::remove(whole.begin(), whole.end(), ' '), whole.end());
+    EXPECT_EQ(read, whole);
+  }
+}
+
+// A letterhead widened as far as it may and a client box widened for a
+// long name both take from the title's room: the title keeps a box of its
+// own between them, never turned inside out.
+TEST_F(ReportHeader, AWideLetterheadAndAWideNameLeaveTheTitleItsBox) {
+  chooseLogo(0, true);
+  const std::string word(70, 'W');
+  enableHeaderLines(word.c_str(), "14 ELM STREET", "SPRINGFIELD");
+  std::string name;
+  while (name.size() < 200) name += "WWWWWWWWW ";
+  SetGenericOFFICEGraphHeader1(printer, "Title", "", ReportClientBlock{"1234", name, "1950-03-07"});
+  std::optional<RecordedOperation> lines, title, client;
+  for (const RecordedOperation& op : boxes()) {
+    if (near(op.x1, 162)) lines = op;
+    if (near(op.x2, 990) && near(op.y2, 75)) client = op;
+  }
+  ASSERT_TRUE(lines && client);
+  for (const RecordedOperation& op : boxes())
+    if (near(op.x1, lines->x2) && near(op.y2, 75)) title = op;
+  ASSERT_TRUE(title);
+  EXPECT_DOUBLE_EQ(lines->x2, 312 + (800 - 312) / 2);
+  EXPECT_LT(client->x1, 810);
+  EXPECT_LT(title->x1 + 50, title->x2) << "the title's box from " << title->x1 << " to " << title->x2;
+  EXPECT_LE(title->x2, client->x1);
+  EXPECT_LT(text("Title")->x1, title->x2);
+}
+
 TEST_F(ReportHeader, CurveDataPageMeasuresFromTheScaleWidth) {
   chooseLogo(0, true);
   enableHeaderLines();

@@ -3,6 +3,8 @@
 // and the input/output page of coupler tests.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ReportFixture.h"
 #include "reports/coupler/CurveDataReport.h"
 #include "reports/coupler/PrintOptions.h"
@@ -113,6 +115,35 @@ TEST_F(CurveDataReport, NoTickedSlotGivesOnlyTheIOPage) {
   print::RecordingPrinter empty;
   auto response = responseView(10);
   EXPECT_FALSE(reports::printCurveDataOn(empty, response, false));
+}
+
+// A test of no client: its client box prints blank, as the test data
+// page's does, so that each of its pages after the first (a band's second
+// page, the input/output table's) still says its number.
+TEST_F(CurveDataReport, EveryPageAfterTheFirstSaysItsNumberWithoutAClient) {
+  fillResponseGrid();
+  tick(0, "Left ear");
+  data.grid3.setTextMatrix(0, 0, "I/O 2000");
+  data.grid3.setTextMatrix(1, 0, "50");
+  data.grid3.setTextMatrix(1, 1, "90");
+  for (const int kind : {3, 13}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    print::RecordingPrinter p;
+    auto view = kind == 3 ? responseView(kind) : couplerView(kind);
+    if (kind == 13) test.chkCurve[0] = {"Left ear", true};
+    view.clientCode = 0;
+    view.aidCode = 0;
+    ASSERT_TRUE(reports::printCurveDataOn(p, view, true));
+    p.endDoc();
+    std::set<int> printed, numbered;
+    for (const Op& op : p.operationsOf(Op::Kind::Text)) {
+      printed.insert(op.page);
+      if (op.text == "CLIENT, PAGE " + std::to_string(op.page)) numbered.insert(op.page);
+    }
+    ASSERT_GE(printed.size(), 2u);
+    for (auto page = std::next(printed.begin()); page != printed.end(); ++page)
+      EXPECT_TRUE(numbered.count(*page)) << "page " << *page;
+  }
 }
 
 TEST_F(CurveDataReport, AFailureAbandonsTheJob) {

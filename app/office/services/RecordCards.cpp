@@ -3,6 +3,7 @@
 #include "shell/GeneralFormats.h"
 #include "shell/TextCut.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -27,8 +28,10 @@ constexpr double kPoints = 9, kSmallest = 7;
 constexpr double kRightMargin = 5, kColumnGap = 5;
 // A row that would reach below the foot starts a new page under the
 // card's page header, its rows from y = 85 as on the first page (a loose
-// sheet without a header did not say whose it was).
-constexpr double kFoot = 990, kContinuedTop = 85;
+// sheet without a header did not say whose it was), or as far under the
+// header's boxes as on the first where the record's box grew for a long
+// model.
+constexpr double kFoot = 990, kContinuedTop = 85, kUnderHeader = 10;
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -75,11 +78,12 @@ void CardFrame::keepOnPage(double depth) {
   const print::Colour colour = p_.foreColor();
   p_.newPage();
   const std::string title = cardTitle(owner_.kind);
+  double top = kContinuedTop;
   if (owner_.client) SetGenericOFFICEGraphHeader1(p_, title, " ", owner_.client);
-  else SetGenericOFFICEGraphHeader1(p_, title, " ", owner_.record);
+  else top = std::max<double>(top, SetGenericOFFICEGraphHeader1(p_, title, " ", owner_.record) + kUnderHeader);
   p_.setFont(font);
   p_.setForeColor(colour);
-  p_.moveTo(x, kContinuedTop);
+  p_.moveTo(x, top);
 }
 
 double CardFrame::lineRoom() const { return p_.scaleWidth() - layout_.left - kRightMargin; }

@@ -88,8 +88,8 @@ class CardFrame {
   void sectionTitle(const std::string& title);
   void rule();
   // A new page under the card's page header, its rows from y = 85 as on
-  // the first, where `depth` more from the current y would run past the
-  // page's foot.
+  // the first (or further down, under a record's box grown for its rows),
+  // where `depth` more from the current y would run past the page's foot.
   void keepOnPage(double depth);
   // The picture box (0, 85)-(140, 250); a picture that cannot be drawn is left out.
   void pictureBox(const std::string& path);

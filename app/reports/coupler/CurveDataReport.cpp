@@ -47,7 +47,9 @@ struct CurveDataRun {
   print::Printer& p;
   CouplerReportView& view;
   CurveDataKind kind;
-  std::optional<ReportClientBlock> client;
+  // Blank for a test of no client: the box still prints, as on the test
+  // data page, so that every page after the first says its number.
+  ReportClientBlock client;
 
   bool slotPrinted(int k) const {
     if (k < 0 || k >= kind.slotCount || k >= static_cast<int>(view.slotBoxes.size())) return false;
@@ -185,7 +187,7 @@ CurveDataKind curveDataKindOf(std::int32_t testState) {
 bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveData) {
   HourglassScope busy;
   try {
-    CurveDataRun run{p, view, curveDataKindOf(view.testState), std::nullopt};
+    CurveDataRun run{p, view, curveDataKindOf(view.testState), {}};
     // The header names the client the open test belongs to.
     if (const auto owner = readTestOwner(view.clientCode, view.aidCode))
       run.client = ReportClientBlock{owner->clientNo,

@@ -59,10 +59,21 @@ ClientRows clientRows(const ReportClientBlock& client) {
 }
 
 // The client box's rows: at 8 points, then smaller and on more lines, never
-// below the readable size.
-void fitClientRows(Printer& printer, const ReportHeaderGeometry& g, const ClientRows& rows) {
-  printFittedRows(printer, g.clientLeft + g.textInsetX, g.firstClientLineY, rows, g.right - 3, g.bottom, 8,
+// below the readable size, above the box's foot at `bottom`.
+void fitClientRows(Printer& printer, const ReportHeaderGeometry& g, const ClientRows& rows, float bottom) {
+  printFittedRows(printer, g.clientLeft + g.textInsetX, g.firstClientLineY, rows, g.right - 3, bottom, 8,
                   kSmallestReadablePoints, kSmallestReadablePoints);
+}
+
+// The foot of a page owner's box: the header's, or, where the owner's rows
+// do not fit above it even in the widest box at the readable size (a
+// record's model as long as the office keeps), as far below it as they
+// reach, two units clear. The client box never grows: its rows always fit
+// its widened box, and its pages' content stands at fixed places under it.
+float ownerBoxFoot(Printer& printer, const ReportHeaderGeometry& g, const ClientRows& rows) {
+  const double under = fittedRowsBottom(printer, g.clientLeft + g.textInsetX, g.firstClientLineY, rows, g.right - 3,
+                                        g.bottom, 8, kSmallestReadablePoints, kSmallestReadablePoints);
+  return under <= g.bottom ? g.bottom : float(std::ceil(under) + 2);
 }
 
 // The edge of a box that widens into its neighbour's room, from `from`
@@ -136,14 +147,11 @@ void widenLetterheadBox(Printer& printer, const ReportHeaderGeometry& g, ReportH
   *neighbourLeft = box.right + gap;
 }
 
-void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
-                const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                bool pageFrame, const std::optional<ReportSheetOwner>& owner) {
+float drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
+                 const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                 bool pageFrame, const std::optional<ReportSheetOwner>& owner) {
   const ReportHeaderGlobals& settings = reportHeaderGlobals();
   ReportHeaderLayout layout = decideReportHeaderLayout(settings, geometry);
-  // (the client box measures what it may take from the title by the
-  // title's room as the layout gives it, before the letterhead took some)
-  const ReportHeaderLayout decided = layout;
   ReportHeaderGeometry g = geometry;
   std::optional<StackedLines> letterhead;
   if (layout.headerLines) {
@@ -159,14 +167,19 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
   std::string caption = client ? "CLIENT" : "";
   if (page > 1) caption += (caption.empty() ? "PAGE " : ", PAGE ") + std::to_string(page);
   // A client box widened for a long name takes its room from the title's
-  // box, or the logo's, beside it.
+  // box, or the logo's, beside it (measured from the room the letterhead
+  // left the title, so that the title keeps a third of that whatever both
+  // took: measured before, a wide letterhead and a wide name turned the
+  // title's box inside out).
   if (ownerBox) {
-    const float left = clientBoxLeft(printer, g, decided, rows);
+    const float left = clientBoxLeft(printer, g, layout, rows);
     const float taken = g.clientLeft - left;
     g.clientLeft = left;
     g.titleRight -= taken;
     if (layout.logo) layout.logo->right = std::min(layout.logo->right, g.titleRight);
   }
+  // (a record's box may grow down the page; its callers start below it)
+  const float ownerFoot = ownerBox && !client ? ownerBoxFoot(printer, g, rows) : g.bottom;
   HeaderSteps step;
 
   step([&] {
@@ -232,7 +245,7 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
   }
 
   if (ownerBox) {
-    step([&] { printer.box(g.clientLeft, g.top, g.right, g.bottom); });
+    step([&] { printer.box(g.clientLeft, g.top, g.right, ownerFoot); });
     step([&] { printer.box(g.clientLeft, g.top, g.right, g.clientBandBottom); });
     step([&] { printer.setFontSize(9); });
     step([&] { printer.setFontBold(false); });
@@ -251,7 +264,7 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
     // three lines and the birth date sat on the frame); never run out of
     // the box and off the page. A name as long as the office keeps (a
     // hundred letters) widened the box for itself.
-    step([&] { fitClientRows(printer, g, rows); });
+    step([&] { fitClientRows(printer, g, rows, ownerFoot); });
     step([&] { printer.setFontSize(8); });
     step([&] { printer.setFontBold(false); });
   }
@@ -259,19 +272,21 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& geometry, const st
   if (pageFrame) {
     step([&] { printer.box(g.left, g.bottom + 5, g.right, printer.scaleHeight() - 10); });
   }
+  return ownerFoot;
 }
 
 }  // namespace
 
-void SetGenericGraphHeader1(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
-                            const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                            bool pageFrame, const HeaderFailureBox& failure,
-                            const std::optional<ReportSheetOwner>& owner) {
+float SetGenericGraphHeader1(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
+                             const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                             bool pageFrame, const HeaderFailureBox& failure,
+                             const std::optional<ReportSheetOwner>& owner) {
   try {
-    drawHeader(printer, geometry, title1, title2, client, pageFrame, owner);
+    return drawHeader(printer, geometry, title1, title2, client, pageFrame, owner);
   } catch (const std::exception& error) {
     showReportMessage(ReportMessage{failure.prefix + error.what(), failure.sharedErrorBox});
   }
+  return geometry.bottom;
 }
 
 void SetAudGraphHeader1(Printer& printer, const ReportClientBlock& client) {
@@ -291,9 +306,9 @@ void SetGenericOFFICEGraphHeader1(Printer& printer, const std::string& title1, c
                          HeaderFailureBox{"SetGenericOFFICEGraphHeader1_Error: ", false});
 }
 
-void SetGenericOFFICEGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,
-                                  const ReportSheetOwner& owner) {
-  SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, std::nullopt, false,
+float SetGenericOFFICEGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,
+                                   const ReportSheetOwner& owner) {
+  return SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, std::nullopt, false,
                          HeaderFailureBox{"SetGenericOFFICEGraphHeader1_Error: ", false}, owner);
 }
 

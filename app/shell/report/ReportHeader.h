@@ -48,11 +48,14 @@ struct HeaderFailureBox {
 // the title's (or logo's) room where a word is still wider than it. On every
 // page after the first of the printer's job the client box's caption says
 // the page's number, and a page without a client names its `owner` in a box
-// of its own in the client box's place.
-void SetGenericGraphHeader1(print::Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
-                            const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
-                            bool pageFrame, const HeaderFailureBox& failure = HeaderFailureBox(),
-                            const std::optional<ReportSheetOwner>& owner = std::nullopt);
+// of its own in the client box's place. That owner's box grows down the
+// page where its rows do not fit it even at the readable size and widened;
+// returns the foot of the header's boxes (the geometry's, or the grown
+// box's), under which the page's own content starts.
+float SetGenericGraphHeader1(print::Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
+                             const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                             bool pageFrame, const HeaderFailureBox& failure = HeaderFailureBox(),
+                             const std::optional<ReportSheetOwner>& owner = std::nullopt);
 
 // ---- The report families' entry points.
 // The audiogram report: the audiogram page set, one fixed title.
@@ -64,9 +67,10 @@ void SetGenericGraphHeader1(print::Printer& printer, const std::string& title1, 
 void SetGenericOFFICEGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
                                   const std::optional<ReportClientBlock>& client);
 // The office's pages of no client (a list, a record card): their owner
-// named on every page after the first.
-void SetGenericOFFICEGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
-                                  const ReportSheetOwner& owner);
+// named on every page after the first; returns the foot of the header's
+// boxes, below which the page's content starts.
+float SetGenericOFFICEGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
+                                   const ReportSheetOwner& owner);
 // The fitting reports on the 1000 x 1000 page.
 void SetGenericDSLGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
                                const ReportClientBlock& client);

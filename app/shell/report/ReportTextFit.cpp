@@ -295,11 +295,16 @@ LaidRows layOutRows(print::Printer& printer, double x, double y,
 
 }  // namespace
 
+double fittedRowsBottom(print::Printer& printer, double x, double y,
+                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                        double points, double smallestLabel, double smallestValue) {
+  return y + layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue).height;
+}
+
 bool fittedRowsFit(print::Printer& printer, double x, double y,
                    const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                    double points, double smallestLabel, double smallestValue) {
-  return y + layOutRows(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue).height <=
-         bottom + 1e-9;
+  return fittedRowsBottom(printer, x, y, rows, right, bottom, points, smallestLabel, smallestValue) <= bottom + 1e-9;
 }
 
 double printFittedRows(print::Printer& printer, double x, double y,

@@ -109,6 +109,11 @@ FittedField fitField(print::Printer& printer, const std::string& label, const st
 bool fittedRowsFit(print::Printer& printer, double x, double y,
                    const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                    double points, double smallestLabel, double smallestValue);
+// The y under printFittedRows' last row as it would set them: inside the
+// box where any size keeps them there, else under their smallest setting.
+double fittedRowsBottom(print::Printer& printer, double x, double y,
+                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
+                        double points, double smallestLabel, double smallestValue);
 double printFittedRows(print::Printer& printer, double x, double y,
                        const std::vector<std::pair<std::string, std::string>>& rows, double right, double bottom,
                        double points, double smallestLabel, double smallestValue);
