@@ -169,7 +169,6 @@ NumberField speechBoxField() {
   field.lowest = -99;
   field.highest = 200;
   field.decimals = 0;
-  field.maxLength = 3;
   return field;
 }
 

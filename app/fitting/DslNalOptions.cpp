@@ -192,7 +192,7 @@ void VentCombo_Click(int ear) {
   });
 }
 
-NumberField wideBandThresholdField() { return {.lowest = 0, .highest = 100, .maxLength = 3}; }
+NumberField wideBandThresholdField() { return {.lowest = 0, .highest = 100}; }
 
 void NALoptionCT_Validate() {
   try {

@@ -109,7 +109,7 @@ std::string rangeRefusal(const NumberField& field, const char* caption) {
 
 }  // namespace
 
-NumberField reserveGainField() { return {.lowest = 0, .highest = 20, .maxLength = 2}; }
+NumberField reserveGainField() { return {.lowest = 0, .highest = 20}; }
 
 NumberField inputLevelField() {
   return {.lowest = 40, .highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh), .maxLength = 3};

@@ -17,7 +17,10 @@
 #include "coupler/response/ResponseTest.h"
 #include "decimal/DecimalText.h"
 #include "fitting/FixedGridLayouts.h"
+#include "fitting/DslOptions.h"
+#include "fitting/DslSpinners.h"
 #include "fitting/GridEditing.h"
+#include "fitting/MeasuredCurves.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/SourceLevel.h"
@@ -107,7 +110,17 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
        }},
       {"fitting measured verification", 1,
        [&](const std::string& keys) {
-         typeFitting(w.Gr_DSLMidVerification, 3, keys);
+         // A measured column takes typing where its row's measured curve is
+         // shown, as the person ticks it.
+         int column = -1, row = -1;
+         for (int c = 0; c < w.Gr_DSLMidVerification.cols() && column < 0; ++c) {
+           row = measuredRowOfColumn(DslGrid::MidVerification, c);
+           if (row >= 0 && w.Gr_DSLMidVerificationLook.shows(c)) column = c;
+         }
+         EXPECT_GE(column, 0) << "no measured column shown";
+         if (column < 0) return std::pair{std::string(), std::string()};
+         w.CrvLbl4[static_cast<std::size_t>(2 * row + 1)].Value = true;
+         typeFitting(w.Gr_DSLMidVerification, column, keys);
          GridModel& grid = w.Gr_DSLMidVerification;
          return cell(grid, fittingCellField(grid, grid.row(), grid.col()));
        }},
@@ -208,6 +221,40 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
     level = read.text;
   }
   EXPECT_EQ(level, "6");
+}
+
+
+// A value one digit longer than the longest a field takes ("125" for a
+// reserve gain of 0 to 20) is shown as typed and marked, and none of it is
+// used: its first digits are no value the person typed.
+TEST(TypedNumberLength, AValueOneDigitPastTheLongestIsShownWholeAndNoneOfItUsed) {
+  const struct {
+    const char* field;
+    NumberField rule;
+    const char* typed;
+  } cases[] = {
+      {"reserve gain", reserveGainField(), "125"},
+      {"reserve gain", reserveGainField(), "100"},
+      {"CTWB", wideBandThresholdField(), "1000"},
+      {"speech box", audiometry::speechBoxField(), "-100"},
+      {"speech box", audiometry::speechBoxField(), "1995"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    std::string text;
+    bool refusing = false;
+    bool outside = false;
+    for (const char* key = c.typed; *key; ++key) {
+      const NumberKeyResult typed = typeNumberKey(text, *key, c.rule, false, refusing);
+      EXPECT_NE(typed.refusal, NumberRefusal::Length) << "the key '" << *key << "' was refused for the length";
+      text = typed.text;
+      refusing = typed.refusingDigits;
+      outside = typed.outside;
+    }
+    EXPECT_EQ(text, c.typed);
+    EXPECT_TRUE(outside);
+    EXPECT_FALSE(typedNumberValue(text, c.rule).has_value()) << "a part of the value is used";
+  }
 }
 
 }  // namespace
