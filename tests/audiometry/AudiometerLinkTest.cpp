@@ -273,7 +273,7 @@ TEST_P(ModelLimits, ANoResponseMarkTakesTheLimitsOfTheAudiometerListenedTo) {
     QTest::keyClick(grid, Qt::Key_Return);
     window()->runAudioCommand("Save");
   }
-  ASSERT_TRUE(audiometryState().audiogramStored);
+  ASSERT_TRUE(audiometryState().audiogramStored) << (boxes.count() ? boxes.last().text : std::string("no box")) << " cell: " << s.CrvGrid1.textMatrix(2 + 4, 1);
   EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), c.loneMarkStored);
 }
 

@@ -261,6 +261,10 @@ void installRefusedNumberFocus() {
       if (!field) return;
       const auto take = [field, row, col] {
         if (auto* grid = qobject_cast<QTableWidget*>(field); grid && row >= 0 && col >= 0) {
+          // The keyboard comes to the grid anew even where it stood there: a
+          // grid come back to takes the first key as a new value, so the
+          // value typed to mend the refused one replaces it.
+          if (grid->hasFocus()) grid->clearFocus();
           grid->setFocus(Qt::OtherFocusReason);
           grid->setCurrentCell(row, col);
           if (QTableWidgetItem* item = grid->item(row, col)) grid->scrollToItem(item);
