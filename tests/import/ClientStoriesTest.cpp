@@ -342,7 +342,13 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
   }
 };
 
-class ClientStoriesTest : public EveryImportFixture {
+// One story imported by one import.
+struct StoryRun {
+  std::size_t story;
+  Import import;
+};
+
+class ClientStoriesTest : public EveryImportFixture, public ::testing::WithParamInterface<StoryRun> {
  protected:
   void SetUp() override {
     qtApp();
@@ -480,136 +486,152 @@ class ClientStoriesTest : public EveryImportFixture {
   PersonReadingBothSides boxes;
 };
 
-TEST_F(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceChanged) {
-  for (std::size_t s = 0; s < std::size(kStories); ++s) {
-    const Story& story = kStories[s];
-    SCOPED_TRACE(story.name);
-    std::vector<fs::path> sources;
-    for (std::size_t v = 0; v < story.versions.size(); ++v) {
-      sources.push_back(home / ("story" + std::to_string(s)) / ("v" + std::to_string(v + 1)));
+TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceChanged) {
+  const auto [s, import] = GetParam();
+  const Story& story = kStories[s];
+  SCOPED_TRACE(story.name);
+  std::vector<fs::path> sources;
+  for (std::size_t v = 0; v < story.versions.size(); ++v) {
+    sources.push_back(home / ("story" + std::to_string(s)) / ("v" + std::to_string(v + 1)));
+    // The module is handed each client itself; the other imports read files.
+    if (import != kModule) {
       ASSERT_EQ(writeSourcesWithPython(sources.back(), json(story.versions[v])), "");
     }
-    for (Import import : {kXml, kMerge, kOlder, kModule}) {
-      if (!story.imports.empty() && std::find(story.imports.begin(), story.imports.end(), import) == story.imports.end())
-        continue;
-      SCOPED_TRACE(kImportNames[import]);
-      auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
-      for (const Person& p : story.office) typeIn(*office, p, import);
-      std::vector<std::string> questions, said;
-      const std::string mergeLog = import::merge::mergeImportLogPath();
-      const std::size_t logBefore = fs::exists(mergeLog) ? readFile(mergeLog).size() : 0;
-      for (std::size_t v = 0; v < story.versions.size(); ++v) {
-        SCOPED_TRACE("version " + std::to_string(v + 1));
-        boxes.clear();
-        boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
-        importVersion(import, sources[v], story.versions[v]);
-        for (std::size_t b = 0; b < boxes.count(); ++b)
-          saveBoxPicture(boxes.asked()[b], artefactFolder("import_stories") /
-                                               ("story" + std::to_string(s + 1) + "-" + kImportFiles[import] + "-v" +
-                                                std::to_string(v + 1) + "-box" + std::to_string(b + 1) + ".png"));
-        for (const std::string& text : boxes.texts()) {
-          said.push_back(text);
-          if (text.find("Do you want to enter a new client") != std::string::npos ||
-              text.find("Are they the same person?") != std::string::npos)
-            questions.push_back(text);
-          // The runs end as having done all they were given.
-          EXPECT_EQ(text.find("interrupted"), std::string::npos) << text;
-        }
-        if (import == kXml) {
-          const std::string closing = boxes.last().text;
-          const bool passedOver = std::any_of(story.versions[v].begin(), story.versions[v].end(),
-                                              [](const Person& p) { return p.xmlNo == 0; });
-          EXPECT_EQ(closing.find("completed successfuly.") != std::string::npos, !passedOver) << closing;
-          if (passedOver) {
-            std::string named;
-            for (std::size_t i = 0; i < story.versions[v].size(); ++i)
-              if (const Person& p = story.versions[v][i]; p.xmlNo == 0)
-                named += "\n- client " + std::to_string(i + 1) + " (" + p.first + " " + p.last + ")";
-            EXPECT_NE(closing.find("Clients without a client number (ClientNo) that is a whole number were not "
-                                   "imported, nor their hearing aids and audiograms:" + named),
-                      std::string::npos)
-                << closing;
-            EXPECT_NE(boxes.texts().front().find("SelectXmlFile_Error: Type mismatch. 13 This client has no client "
-                                                 "number (ClientNo) that is a whole number: it cannot be imported, and "
-                                                 "is not listed. The other clients are listed." + named),
-                      std::string::npos)
-                << boxes.texts().front();
-          }
-        }
-      }
-      EXPECT_EQ(questions.size(), story.questions[import]);
-      for (const std::string& question : questions) {
-        EXPECT_NE(question.find("   in this office"), std::string::npos) << question;
-        for (const char* side : story.sides) EXPECT_NE(question.find(side), std::string::npos) << question;
-      }
-      for (const auto& [where, text] : story.said) {
-        if (where != import) continue;
-        EXPECT_TRUE(std::any_of(said.begin(), said.end(),
-                                [text = text](const std::string& box) { return box.find(text) != std::string::npos; }))
-            << text;
-      }
-      EXPECT_EQ(heldBy(*office, import), expected(story, import));
-      EXPECT_EQ(office->tableExists("ClientLinks") ? office->scalar("SELECT COUNT(*) FROM ClientLinks").asInteger() : 0,
-                story.links[import]);
-      // The hand-over of each NOAH client, as the last export names it,
-      // opens the office client that holds its records, or that its copy
-      // linked, with the audiogram the module chose; with the client the
-      // module's list found and without it.
-      if (import == kXml || import == kModule)
-        for (const Person& p : story.versions.back()) {
-          if (p.xmlNo == 0) continue;
-          SCOPED_TRACE(std::string("hand-over of ") + p.first + " " + p.last);
-          const auto held = std::find_if(story.held.begin(), story.held.end(), [&p](const Held& h) {
-            const bool linked = std::find(h.alsoNoah.begin(), h.alsoNoah.end(), p.xmlNo) != h.alsoNoah.end();
-            return (h.xmlNo == p.xmlNo || linked) && (!*h.born || std::string(h.born) == p.born);
-          });
-          ASSERT_NE(held, story.held.end());
-          for (bool withModulesClient : {true, false}) {
-            SCOPED_TRACE(withModulesClient ? "the module's client named" : "no client named");
-            const std::size_t asked = boxes.count();
-            std::int64_t chosenTest = 0;
-            if (import == kXml && !p.tests.empty()) {
-              const jet::Value test = office->scalar(
-                  "SELECT t.TstCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE c.CliName || ' ' || "
-                  "c.CliLastName = ? AND t.TstDate = ? AND (? = '' OR c.CliBirthDate = ?)",
-                  {held->name, p.tests.back(), held->born, held->born});
-              ASSERT_FALSE(test.isNull());
-              chosenTest = test.asInteger();
-            }
-            std::int64_t test = chosenTest;
-            const std::string opened = nameAndNumber(*office, handedOver(p, withModulesClient, test));
-            EXPECT_EQ(opened.substr(0, opened.rfind('|')),
-                      std::string(held->name) + "|" + numberFor(import, held->number, held->xmlNo, held->oldCode));
-            if (*held->born) {
-              EXPECT_EQ(opened.substr(opened.rfind('|') + 1), held->born);
-            }
-            if (chosenTest > 0) {
-              EXPECT_EQ(test, chosenTest);
-            }
-            EXPECT_EQ(boxes.count(), asked) << "the hand-over asked: " << boxes.last().text;
-          }
-        }
-      if (import == kMerge) {
-        // Each client the merge marked deleted is named in its log.
-        const std::string log = readFile(mergeLog).substr(logBefore);
-        for (const Held& h : story.held)
-          EXPECT_EQ(log.find(std::string("Marked deleted - Client: ") + h.name + " (Client Code: ") != std::string::npos,
-                    h.deleted)
-              << h.name;
-        // A charge and a payment on each audiogram's day: none twice.
-        EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services").asInteger(),
-                  office->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NULL").asInteger());
-        EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Payments p JOIN Services s ON s.SerCode = p.serCode AND "
-                                 "s.CliCode = p.CliCode")
-                      .asInteger(),
-                  office->scalar("SELECT COUNT(*) FROM Services").asInteger());
-        EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services s WHERE NOT EXISTS (SELECT 1 FROM Test t WHERE "
-                                 "t.CliCode = s.CliCode AND t.TstDate = s.SerDate)")
-                      .asInteger(),
-                  0);
+  }
+  SCOPED_TRACE(kImportNames[import]);
+  auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
+  for (const Person& p : story.office) typeIn(*office, p, import);
+  std::vector<std::string> questions, said;
+  const std::string mergeLog = import::merge::mergeImportLogPath();
+  const std::size_t logBefore = fs::exists(mergeLog) ? readFile(mergeLog).size() : 0;
+  for (std::size_t v = 0; v < story.versions.size(); ++v) {
+    SCOPED_TRACE("version " + std::to_string(v + 1));
+    boxes.clear();
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    importVersion(import, sources[v], story.versions[v]);
+    for (std::size_t b = 0; b < boxes.count(); ++b)
+      saveBoxPicture(boxes.asked()[b], artefactFolder("import_stories") /
+                                           ("story" + std::to_string(s + 1) + "-" + kImportFiles[import] + "-v" +
+                                            std::to_string(v + 1) + "-box" + std::to_string(b + 1) + ".png"));
+    for (const std::string& text : boxes.texts()) {
+      said.push_back(text);
+      if (text.find("Do you want to enter a new client") != std::string::npos ||
+          text.find("Are they the same person?") != std::string::npos)
+        questions.push_back(text);
+      // The runs end as having done all they were given.
+      EXPECT_EQ(text.find("interrupted"), std::string::npos) << text;
+    }
+    if (import == kXml) {
+      const std::string closing = boxes.last().text;
+      const bool passedOver = std::any_of(story.versions[v].begin(), story.versions[v].end(),
+                                          [](const Person& p) { return p.xmlNo == 0; });
+      EXPECT_EQ(closing.find("completed successfuly.") != std::string::npos, !passedOver) << closing;
+      if (passedOver) {
+        std::string named;
+        for (std::size_t i = 0; i < story.versions[v].size(); ++i)
+          if (const Person& p = story.versions[v][i]; p.xmlNo == 0)
+            named += "\n- client " + std::to_string(i + 1) + " (" + p.first + " " + p.last + ")";
+        EXPECT_NE(closing.find("Clients without a client number (ClientNo) that is a whole number were not "
+                               "imported, nor their hearing aids and audiograms:" + named),
+                  std::string::npos)
+            << closing;
+        EXPECT_NE(boxes.texts().front().find("SelectXmlFile_Error: Type mismatch. 13 This client has no client "
+                                             "number (ClientNo) that is a whole number: it cannot be imported, and "
+                                             "is not listed. The other clients are listed." + named),
+                  std::string::npos)
+            << boxes.texts().front();
       }
     }
   }
+  EXPECT_EQ(questions.size(), story.questions[import]);
+  for (const std::string& question : questions) {
+    EXPECT_NE(question.find("   in this office"), std::string::npos) << question;
+    for (const char* side : story.sides) EXPECT_NE(question.find(side), std::string::npos) << question;
+  }
+  for (const auto& [where, text] : story.said) {
+    if (where != import) continue;
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [text = text](const std::string& box) { return box.find(text) != std::string::npos; }))
+        << text;
+  }
+  EXPECT_EQ(heldBy(*office, import), expected(story, import));
+  EXPECT_EQ(office->tableExists("ClientLinks") ? office->scalar("SELECT COUNT(*) FROM ClientLinks").asInteger() : 0,
+            story.links[import]);
+  // The hand-over of each NOAH client, as the last export names it,
+  // opens the office client that holds its records, or that its copy
+  // linked, with the audiogram the module chose; with the client the
+  // module's list found and without it.
+  if (import == kXml || import == kModule)
+    for (const Person& p : story.versions.back()) {
+      if (p.xmlNo == 0) continue;
+      SCOPED_TRACE(std::string("hand-over of ") + p.first + " " + p.last);
+      const auto held = std::find_if(story.held.begin(), story.held.end(), [&p](const Held& h) {
+        const bool linked = std::find(h.alsoNoah.begin(), h.alsoNoah.end(), p.xmlNo) != h.alsoNoah.end();
+        return (h.xmlNo == p.xmlNo || linked) && (!*h.born || std::string(h.born) == p.born);
+      });
+      ASSERT_NE(held, story.held.end());
+      for (bool withModulesClient : {true, false}) {
+        SCOPED_TRACE(withModulesClient ? "the module's client named" : "no client named");
+        const std::size_t asked = boxes.count();
+        std::int64_t chosenTest = 0;
+        if (import == kXml && !p.tests.empty()) {
+          const jet::Value test = office->scalar(
+              "SELECT t.TstCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE c.CliName || ' ' || "
+              "c.CliLastName = ? AND t.TstDate = ? AND (? = '' OR c.CliBirthDate = ?)",
+              {held->name, p.tests.back(), held->born, held->born});
+          ASSERT_FALSE(test.isNull());
+          chosenTest = test.asInteger();
+        }
+        std::int64_t test = chosenTest;
+        const std::string opened = nameAndNumber(*office, handedOver(p, withModulesClient, test));
+        EXPECT_EQ(opened.substr(0, opened.rfind('|')),
+                  std::string(held->name) + "|" + numberFor(import, held->number, held->xmlNo, held->oldCode));
+        if (*held->born) {
+          EXPECT_EQ(opened.substr(opened.rfind('|') + 1), held->born);
+        }
+        if (chosenTest > 0) {
+          EXPECT_EQ(test, chosenTest);
+        }
+        EXPECT_EQ(boxes.count(), asked) << "the hand-over asked: " << boxes.last().text;
+      }
+    }
+  if (import == kMerge) {
+    // Each client the merge marked deleted is named in its log.
+    const std::string log = readFile(mergeLog).substr(logBefore);
+    for (const Held& h : story.held)
+      EXPECT_EQ(log.find(std::string("Marked deleted - Client: ") + h.name + " (Client Code: ") != std::string::npos,
+                h.deleted)
+          << h.name;
+    // A charge and a payment on each audiogram's day: none twice.
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services").asInteger(),
+              office->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NULL").asInteger());
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Payments p JOIN Services s ON s.SerCode = p.serCode AND "
+                             "s.CliCode = p.CliCode")
+                  .asInteger(),
+              office->scalar("SELECT COUNT(*) FROM Services").asInteger());
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Services s WHERE NOT EXISTS (SELECT 1 FROM Test t WHERE "
+                             "t.CliCode = s.CliCode AND t.TstDate = s.SerDate)")
+                  .asInteger(),
+              0);
+  }
 }
+
+// Each story in each import it applies to, a test of its own: all of them
+// in one ran for minutes on a busy machine under the sanitizers.
+std::vector<StoryRun> everyStoryRun() {
+  std::vector<StoryRun> runs;
+  for (std::size_t s = 0; s < std::size(kStories); ++s)
+    for (Import import : {kXml, kMerge, kOlder, kModule})
+      if (kStories[s].imports.empty() ||
+          std::find(kStories[s].imports.begin(), kStories[s].imports.end(), import) != kStories[s].imports.end())
+        runs.push_back({s, import});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStory, ClientStoriesTest, ::testing::ValuesIn(everyStoryRun()),
+                         [](const ::testing::TestParamInfo<StoryRun>& info) {
+                           return "Story" + std::to_string(info.param.story + 1) + "_" +
+                                  kImportFiles[info.param.import];
+                         });
 
 }  // namespace orvalis::testing::client_stories

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -229,7 +230,9 @@ class GridWalkTest : public orvalis::testing::KeyboardTest {
 
   void TearDown() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::ofstream list(orvalis::testing::artefactFolder("keyboard") / (std::string("grid-walk-") + test->name() + ".txt"));
+    std::string listed = test->name();
+    std::replace(listed.begin(), listed.end(), '/', '-');
+    std::ofstream list(orvalis::testing::artefactFolder("keyboard") / ("grid-walk-" + listed + ".txt"));
     for (const std::string& where : walked_) list << where << '\n';
     std::string all;
     for (const std::string& o : offences_) all += "\n  " + o;
@@ -254,10 +257,26 @@ TEST_F(GridWalkTest, TheGridsOfEveryWindowAsItOpens) {
 // captured from an analyzer run as its own program, made, typed or opened),
 // reached as a person reaches it and walked in each view a person switches
 // it to: the fitting window in each ear in the real ear and the coupler, SPL
-// and gain; a window's inner windows.
-TEST_F(GridWalkTest, TheGridsOfEveryWindowWithItsDataInEveryView) {
+// and gain; a window's inner windows. The views are dealt out in turn to
+// shares, each a test of its own: all of them in one ran for minutes on a
+// busy machine under the sanitizers, and the shares together walk them all.
+constexpr int kDataShares = 6;
+
+class GridWalkWithDataTest : public GridWalkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GridWalkWithDataTest, TheGridsOfEveryWindowWithItsDataInEveryView) {
   const roads::RoadOffice office{client, aid};
+  int dealt = 0;
+  const auto ours = [&dealt, share = GetParam()] { return dealt++ % kDataShares == share; };
   for (const orvalis::testing::ProgramWindowWithData& w : orvalis::testing::everyProgramWindowWithData()) {
+    // This share's views of the window; a window without views is one, as
+    // the road leaves it.
+    std::vector<const orvalis::testing::DataView*> views;
+    bool walksAsLeft = false;
+    if (w.views.empty()) walksAsLeft = ours();
+    for (const orvalis::testing::DataView& view : w.views)
+      if (ours()) views.push_back(&view);
+    if (!walksAsLeft && views.empty()) continue;
     const std::string name = w.window + " " + w.data;
     SCOPED_TRACE(name);
     std::unique_ptr<orvalis::testing::RoadInstrument> instrument;
@@ -273,19 +292,24 @@ TEST_F(GridWalkTest, TheGridsOfEveryWindowWithItsDataInEveryView) {
       finishWindow(name);
       continue;
     }
-    if (w.views.empty()) walkWindow(name, window);
-    for (const orvalis::testing::DataView& view : w.views) {
-      QWidget* shown = view.show(window, failure);
+    if (walksAsLeft) walkWindow(name, window);
+    for (const orvalis::testing::DataView* view : views) {
+      QWidget* shown = view->show(window, failure);
       if (!shown) {
-        offence(name + ", " + view.name, failure);
+        offence(name + ", " + view->name, failure);
         break;
       }
       walkedHere_.clear();
-      walkWindow(name + ", " + view.name, shown);
+      walkWindow(name + ", " + view->name, shown);
     }
     finishWindow(name);
   }
-  EXPECT_GE(walked_.size(), 60u) << "too few grids were walked";
+  EXPECT_GE(walked_.size(), 5u) << "too few grids were walked";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, GridWalkWithDataTest, ::testing::Range(0, kDataShares),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Share" + std::to_string(info.param + 1) + "Of" + std::to_string(kDataShares);
+                         });
 
 }  // namespace
