@@ -551,33 +551,44 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
   EXPECT_EQ(storedOfRightEar(test, "DSLResGain"), 12) << said();
 }
 
+// A list's item (0 based) or an option button; the choices of the right ear
+// and of both, each away from what a new test starts with. Two options a
+// test does not keep are not here: "Show Aud. Predicted In" and "Use BC Data
+// for NAL", which opening a test sets back.
+struct SettingChoice {
+  const char* control;
+  int item;  // a list's item; -1 for an option button
+};
+const SettingChoice kSettingChoices[] = {
+    {"IC_RLoudnessFn", 1},   {"SigFilterR", 2},      {"IC_RMax", 1},           {"IC_RCircuit", 1},
+    {"IC_RSpectrum", 2},     {"IC_RRETo2cc", 0},     {"IC_RHLToSpl", 1},       {"IC_RMLInput1", 1},
+    {"NALOption(7)", -1},    {"NALOption(5)", -1},   {"NALOption(0)", -1},     {"NALOption(10)", -1},
+    {"aidNumComboR", 1},     {"tubingComboR", 5},    {"VentComboR", 4},        {"CompChComboR", 2},
+    {"measRECDOptR(1)", -1}, {"IC_RTransducer", 1},  {"IC_RThType", 1},        {"IC_RShowHLToSpl", 1},
+    {"IC_RLLInput", 2},      {"IC_RAidStyle", 4},    {"IC_RCompTh", 4},        {"NALOption(3)", -1},
+    {"PTMode(0)", -1},       {"SSOption1(9)", -1},   {"SSOption1(5)", -1},     {"SSOption1(1)", -1},
+};
+// The choices are made in runs of seven, one after another on one test, each
+// run a test of its own: all of them in one ran for minutes on a busy machine
+// under the sanitizers.
+constexpr std::size_t kChoicesPerRun = 7;
+
+class TypedFittingSettings : public TypedFittingRoad, public ::testing::WithParamInterface<std::size_t> {};
+
 // Every choice of the settings window, made on the window: what the window
 // shows, the right ear's targets and what the office stores stay as the
 // choice left them through Refresh, Save and File > Open.
-TEST_F(TypedFittingRoad, EverySettingComesBackAsItWasSet) {
+TEST_P(TypedFittingSettings, EverySettingComesBackAsItWasSet) {
   start();
   QWidget* fitting = newTestWithThresholds();
   ASSERT_NE(fitting, nullptr) << said();
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const std::int64_t test = lastFittingTestOf(office_);
   ASSERT_GT(test, 0);
-  // A list's item (0 based) or an option button; the choices of the right
-  // ear and of both, each away from what a new test starts with. Two options
-  // a test does not keep are not here: "Show Aud. Predicted In" and "Use BC
-  // Data for NAL", which opening a test sets back.
-  struct Choice {
-    const char* control;
-    int item;  // a list's item; -1 for an option button
-  } choices[] = {
-      {"IC_RLoudnessFn", 1},   {"SigFilterR", 2},      {"IC_RMax", 1},           {"IC_RCircuit", 1},
-      {"IC_RSpectrum", 2},     {"IC_RRETo2cc", 0},     {"IC_RHLToSpl", 1},       {"IC_RMLInput1", 1},
-      {"NALOption(7)", -1},    {"NALOption(5)", -1},   {"NALOption(0)", -1},     {"NALOption(10)", -1},
-      {"aidNumComboR", 1},     {"tubingComboR", 5},    {"VentComboR", 4},        {"CompChComboR", 2},
-      {"measRECDOptR(1)", -1}, {"IC_RTransducer", 1},  {"IC_RThType", 1},        {"IC_RShowHLToSpl", 1},
-      {"IC_RLLInput", 2},      {"IC_RAidStyle", 4},    {"IC_RCompTh", 4},        {"NALOption(3)", -1},
-      {"PTMode(0)", -1},       {"SSOption1(9)", -1},   {"SSOption1(5)", -1},     {"SSOption1(1)", -1},
-  };
-  for (const Choice& c : choices) {
+  const std::size_t first = GetParam();
+  const std::size_t end = std::min(first + kChoicesPerRun, std::size(kSettingChoices));
+  for (std::size_t i = first; i < end; ++i) {
+    const SettingChoice& c = kSettingChoices[i];
     SCOPED_TRACE(c.control);
     ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
       QWidget* control = form->findChild<QWidget*>(c.control);
@@ -607,6 +618,13 @@ TEST_F(TypedFittingRoad, EverySettingComesBackAsItWasSet) {
     EXPECT_EQ(storedSettings(test), stored) << "opened and saved, the test stores other settings";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(InRuns, TypedFittingSettings,
+                         ::testing::Range(std::size_t{0}, std::size(kSettingChoices), kChoicesPerRun),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return "Choices" + std::to_string(info.param + 1) + "To" +
+                                  std::to_string(std::min(info.param + kChoicesPerRun, std::size(kSettingChoices)));
+                         });
 
 // Measured levels typed across the mid-level verification grid's 250 Hz row
 // with Tab, as a clinician reads them off the analyzer: Tab goes on along
