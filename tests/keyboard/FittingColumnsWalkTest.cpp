@@ -10,7 +10,7 @@
 // and on the printed DSL data page where the page has a row for it. A
 // column that shows a value typed and then loses it, or changes it, on any
 // of these is named with its view. The views and columns walked are listed
-// in build/test-artefacts/keyboard/fitting-columns.txt.
+// in build/test-artefacts/keyboard/fitting-columns-<test>.txt.
 #include <QApplication>
 #include <QCheckBox>
 #include <QTableWidget>
@@ -84,7 +84,9 @@ std::string valueFor(const std::string& grid, int col, int dataRow, bool gain) {
 class FittingColumnsWalk : public KeyboardTest {
  protected:
   void TearDown() override {
-    std::ofstream list(artefactFolder("keyboard") / "fitting-columns.txt");
+    std::string listed = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(listed.begin(), listed.end(), '/', '-');
+    std::ofstream list(artefactFolder("keyboard") / ("fitting-columns-" + listed + ".txt"));
     for (const std::string& line : walked_) list << line << '\n';
     std::string all;
     for (const std::string& o : offences_) all += "\n  " + o;
@@ -299,21 +301,28 @@ class FittingColumnsWalk : public KeyboardTest {
   std::vector<std::string> offences_, walked_;
 };
 
-TEST_F(FittingColumnsWalk, EveryColumnThatTakesTypingKeepsWhatIsTypedInEveryViewOfEachEar) {
+// Each ear is a test of its own: both in one ran for minutes on a busy
+// machine under the sanitizers. The ears type the same rows with the same
+// values, so one test of both would not tell an ear's values from the
+// other's either.
+class FittingColumnsWalkOfAnEar : public FittingColumnsWalk, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FittingColumnsWalkOfAnEar, EveryColumnThatTakesTypingKeepsWhatIsTypedInEveryView) {
+  const int ear = GetParam();
+  const std::string earName = ear == 1 ? "right" : "left";
   QWidget* fitting = newFittingTest();
   ASSERT_NE(fitting, nullptr) << said();
-  for (int ear : {1, 2})
-    for (std::size_t view = 0; view < std::size(kFittingViews); ++view) {
-      SCOPED_TRACE(std::string(ear == 1 ? "right" : "left") + " ear, " + kFittingViews[view].name);
-      const std::string switched = switchFittingView(fitting, ear, kFittingViews[view]);
-      ASSERT_EQ(switched, "") << said();
-      typeView(fitting, ear, view);
-      expectShown(fitting, ear, view, "once left");
-      fitting->activateWindow();
-      ASSERT_TRUE(activated(fitting));
-      press(Qt::Key_R, Qt::ControlModifier);
-      expectShown(fitting, ear, view, "after Refresh");
-    }
+  for (std::size_t view = 0; view < std::size(kFittingViews); ++view) {
+    SCOPED_TRACE(earName + " ear, " + kFittingViews[view].name);
+    const std::string switched = switchFittingView(fitting, ear, kFittingViews[view]);
+    ASSERT_EQ(switched, "") << said();
+    typeView(fitting, ear, view);
+    expectShown(fitting, ear, view, "once left");
+    fitting->activateWindow();
+    ASSERT_TRUE(activated(fitting));
+    press(Qt::Key_R, Qt::ControlModifier);
+    expectShown(fitting, ear, view, "after Refresh");
+  }
   // Every editable column of the verification grids, found by the walk.
   for (const char* column : {"Gr_DSLH_LVerification column 10", "Gr_DSLH_LVerification column 7",
                              "Gr_DSLH_LVerification column 8", "Gr_DSLMidVerification column 3",
@@ -325,20 +334,22 @@ TEST_F(FittingColumnsWalk, EveryColumnThatTakesTypingKeepsWhatIsTypedInEveryView
 
   QWidget* again = savedAndOpenedAgain(fitting);
   ASSERT_NE(again, nullptr) << said();
-  for (int ear : {1, 2})
-    for (std::size_t view = 0; view < std::size(kFittingViews); ++view) {
-      SCOPED_TRACE(std::string(ear == 1 ? "right" : "left") + " ear, " + kFittingViews[view].name);
-      ASSERT_EQ(switchFittingView(again, ear, kFittingViews[view]), "") << said();
-      expectShown(again, ear, view, "saved and opened again");
-      // The verification grids as the person sees them again, for a look.
-      if (auto* grid = findControl<QTableWidget>(again, "Gr_DSLH_LVerification")) showFittingControl(grid);
-      picture(again, std::string("fitting-columns-") + (ear == 1 ? "right" : "left") + "-" + std::to_string(view) +
-                         "-reopened");
-      const std::string page = std::string("fitting-columns-") + (ear == 1 ? "right" : "left") + "-" +
-                               std::to_string(view);
-      if (const auto printed = printedDataPage(again, page)) expectPrinted(*printed, ear, view);
-    }
+  for (std::size_t view = 0; view < std::size(kFittingViews); ++view) {
+    SCOPED_TRACE(earName + " ear, " + kFittingViews[view].name);
+    ASSERT_EQ(switchFittingView(again, ear, kFittingViews[view]), "") << said();
+    expectShown(again, ear, view, "saved and opened again");
+    // The verification grids as the person sees them again, for a look.
+    if (auto* grid = findControl<QTableWidget>(again, "Gr_DSLH_LVerification")) showFittingControl(grid);
+    picture(again, "fitting-columns-" + earName + "-" + std::to_string(view) + "-reopened");
+    const std::string page = "fitting-columns-" + earName + "-" + std::to_string(view);
+    if (const auto printed = printedDataPage(again, page)) expectPrinted(*printed, ear, view);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachEar, FittingColumnsWalkOfAnEar, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 1 ? "RightEar" : "LeftEar");
+                         });
 
 }  // namespace
 }  // namespace orvalis::testing
