@@ -164,8 +164,12 @@ class KillingMergeWindow : public RecordingMergeWindow {
 // Killed after a client, after the model, after an aid, while the aids of
 // charges and DSL tests are set: run again with the default choice, the
 // question before it asks nothing (nothing of what is there would come
-// twice), and the office holds what one whole run gives it.
-TEST_F(MergeAgainTest, AMergeKilledAtAUnitAndRunAgainEndsAsAWholeRun) {
+// twice), and the office holds what one whole run gives it. Each commit a
+// test of its own: all in one ran for minutes on a busy machine under the
+// sanitizers.
+class MergeKilledTest : public MergeAgainTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MergeKilledTest, AMergeKilledAtAUnitAndRunAgainEndsAsAWholeRun) {
   writeSource();
   source.reset();
   const std::string whole = (home / "Whole.mdb").string();
@@ -175,36 +179,39 @@ TEST_F(MergeAgainTest, AMergeKilledAtAUnitAndRunAgainEndsAsAWholeRun) {
   const auto wholeRun = holdings(*jet::ConnectionRegistry::shared(whole));
   ASSERT_EQ(counters()[import::merge::kErrors], 0) << log();
 
-  for (int killAt : {1, 4, 7, 9, 13, 16}) {
-    SCOPED_TRACE("killed right after commit " + std::to_string(killAt));
-    const std::string file = (home / ("Killed" + std::to_string(killAt) + ".mdb")).string();
-    db::createTemplateDatabase(file);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      KillingMergeWindow killing;
-      killAtCommit = killAt;
-      shellState().currentDatabasePath = file;
-      mergeImport().window = &killing;
-      import::merge::ImpOrvalis_DB(sourcePath);
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    {
-      auto killed = jet::Connection::openFile(file);
-      EXPECT_NE(holdings(*killed), wholeRun);
-    }
-
+  const int killAt = GetParam();
+  const std::string file = (home / ("Killed" + std::to_string(killAt) + ".mdb")).string();
+  db::createTemplateDatabase(file);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    KillingMergeWindow killing;
+    killAtCommit = killAt;
     shellState().currentDatabasePath = file;
-    boxes.clear();
-    EXPECT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
-    EXPECT_EQ(boxes.count(), 0u) << boxes.texts().front();
+    mergeImport().window = &killing;
     import::merge::ImpOrvalis_DB(sourcePath);
-    EXPECT_EQ(holdings(*jet::ConnectionRegistry::shared(file)), wholeRun);
-    EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+    ::_exit(0);
   }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  {
+    auto killed = jet::Connection::openFile(file);
+    EXPECT_NE(holdings(*killed), wholeRun);
+  }
+
+  shellState().currentDatabasePath = file;
+  boxes.clear();
+  EXPECT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+  EXPECT_EQ(boxes.count(), 0u) << boxes.texts().front();
+  import::merge::ImpOrvalis_DB(sourcePath);
+  EXPECT_EQ(holdings(*jet::ConnectionRegistry::shared(file)), wholeRun);
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
 }
+
+INSTANTIATE_TEST_SUITE_P(AtCommits, MergeKilledTest, ::testing::Values(1, 4, 7, 9, 13, 16),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "KilledRightAfterCommit" + std::to_string(info.param);
+                         });
 
 // Two clients of one source are two people, also where nothing but the
 // name is there to tell them apart: the older program's codes that are no

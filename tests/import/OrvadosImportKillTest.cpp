@@ -202,7 +202,12 @@ class OrvadosImportKillTest : public OldFolderFixture {
   std::string emptyOffice_;
 };
 
-TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled) {
+// With a commit for each unit and with several units to a commit, each a
+// test of its own: both in one ran for minutes on a busy machine under the
+// sanitizers.
+class OrvadosImportKilled : public OrvadosImportKillTest, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(OrvadosImportKilled, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled) {
   writeOldFolder();
   office.reset();
 
@@ -223,8 +228,7 @@ TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled)
   // of its tests), the n-th pass between units, as the n-th commit begins
   // (a log written before its commit would name the slice already) and
   // right after it, spread over the run; then random moments from outside
-  // over the length of a whole run. With a commit for each unit, and with
-  // several units to a commit.
+  // over the length of a whole run.
   const int titles = 3 + kClients + kAids * (2 + kTestsPerAid);
   std::mt19937 random(2024);
   std::uniform_int_distribution<long long> moment(0, took.count());
@@ -235,8 +239,8 @@ TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled)
     }
     expectLogAndOfficeAgree(file);
   };
-  for (const std::int64_t groupMs : {std::int64_t{0}, std::int64_t{15}}) {
-    SCOPED_TRACE("window turns every " + std::to_string(groupMs) + " ms");
+  {
+    const std::int64_t groupMs = GetParam();
     const std::chrono::microseconds chosen(-1);
     for (int n : {1, titles / 3, 2 * titles / 3, titles - 5}) {
       SCOPED_TRACE("killed at progress text " + std::to_string(n));
@@ -264,6 +268,13 @@ TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled)
     }
   }
 }
+
+// The window's turns: after every unit (a commit each), and every 15 ms
+// (several units to a commit).
+INSTANTIATE_TEST_SUITE_P(WindowTurns, OrvadosImportKilled, ::testing::Values(std::int64_t{0}, std::int64_t{15}),
+                         [](const ::testing::TestParamInfo<std::int64_t>& info) {
+                           return info.param ? "Every" + std::to_string(info.param) + "Ms" : std::string("EveryUnit");
+                         });
 
 }  // namespace
 }  // namespace orvalis::testing

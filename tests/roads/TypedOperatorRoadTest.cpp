@@ -132,7 +132,11 @@ class TypedOperatorRoad : public RoadTest {
   }
 };
 
-TEST_F(TypedOperatorRoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
+// Each road a test of its own: both in one ran for minutes on a busy
+// machine under the sanitizers.
+class TypedOperatorOnARoad : public TypedOperatorRoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TypedOperatorOnARoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
   // A KL82 that has run its ANSI S3.22-1996 sequence: Get reads its result.
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
   start();
@@ -152,23 +156,27 @@ TEST_F(TypedOperatorRoad, AnOperatorIsOnePersonWhateverTheLetterCase) {
       {"Ayla Işık", false, "", 0},            {"Ayla Işık", true, "Ayla Işık", 1},  {"AYLA ıŞIK", true, "Ayla Işık", 0},
       {"AYŞE IŞIK", true, "AYŞE IŞIK", 0},    {"DENİZ ", true, "Deniz", 0},
   };
-  using Road = std::function<std::string(const QString&, bool)>;
-  const std::pair<const char*, Road> roads[] = {
-      {"fitting window", [this](const QString& name, bool save) { return throughTheFittingWindow(name, save); }},
-      {"ANSI session", [this](const QString& name, bool save) { return throughTheAnsiSession(name, save); }}};
-  for (const auto& [where, road] : roads) {
-    db::currentDatabase()->execute("DELETE FROM Personel WHERE PerName = 'Ayla'");
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(where) + ": \"" + c.typed + "\"" + (c.saved ? " saved" : " unsaved"));
-      const long long before = personnel();
-      EXPECT_EQ(road(QString::fromUtf8(c.typed), c.saved), c.named);
-      EXPECT_EQ(personnel() - before, c.added) << personnelNames();
-    }
+  const std::string where = GetParam();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(where + ": \"" + c.typed + "\"" + (c.saved ? " saved" : " unsaved"));
+    const long long before = personnel();
+    const QString typed = QString::fromUtf8(c.typed);
+    EXPECT_EQ(where == "FittingWindow" ? throughTheFittingWindow(typed, c.saved) : throughTheAnsiSession(typed, c.saved),
+              c.named);
+    EXPECT_EQ(personnel() - before, c.added) << personnelNames();
   }
   EXPECT_EQ(personnelNames(), "Ayşe|IŞIK; Jörg|Strauß; AYŞE|IŞIK; Deniz|; Ayla|Işık; ") << said();
+}
 
-  // Two people of one name: the one picked from the fitting window's list,
-  // by keys, is the one the saved test names.
+INSTANTIATE_TEST_SUITE_P(EachRoad, TypedOperatorOnARoad, ::testing::Values("FittingWindow", "AnsiSession"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Two people of one name: the one picked from the fitting window's list, by
+// keys, is the one the saved test names.
+TEST_F(TypedOperatorRoad, OfTwoPeopleOfOneNameThePickedOneIsNamed) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
+  start();
+  person("Jörg", "Strauß");
   const std::int64_t twin = person("Jörg", "Strauß");
   QWidget* fitting = newFittingTest();
   ASSERT_NE(fitting, nullptr) << said();
