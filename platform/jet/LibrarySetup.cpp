@@ -12,10 +12,26 @@ namespace {
 // of it touches a page of each of some forty tables and indexes) to a file,
 // and in memory proper it takes the journal in blocks of a kilobyte, a
 // memory allocation for each quarter page every unit, freed again at its
-// end. A megabyte holds such a unit several times over; a larger block
-// costs every statement's journal its allocation, which a checking
-// allocator (the sanitizer build's) fills and clears whole.
+// end. A megabyte holds such a unit several times over.
+//
+// The address-checking allocator of the sanitizer build gives a block past
+// 128 KiB its own mapping, and every statement's journal its block: a
+// megabyte there costs each write statement a map, its shadow and an unmap,
+// which made the system's time most of a test's on a busy machine. There
+// the block stays within the allocator's pooled sizes; a longer unit goes
+// on to the file, as it does past the megabyte here.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVALIS_CHECKING_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVALIS_CHECKING_ALLOCATOR 1
+#endif
+#endif
+#ifdef ORVALIS_CHECKING_ALLOCATOR
+constexpr int kJournalInMemoryBytes = 120 * 1024;
+#else
 constexpr int kJournalInMemoryBytes = 1024 * 1024;
+#endif
 
 bool configured() {
   static const bool done = [] {

@@ -178,11 +178,13 @@ class SortOrdersTest : public ListsFixture {
 // The Office Manager's clients in every order of the editor, on a
 // connection to the office file as it is: orders read through an index, or
 // past the room order indexes have, in memory.
-void walkEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on) {
+void walkEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on, int share, int shares) {
   const auto& catalogue = office::lists::officeSortFields(1);
   // Zip Code, Last Name, First Name, D.O.B., Gender, City, Social Security #;
   // Gender, Last Name, Gender.
+  int dealt = 0;
   for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}})) {
+    if (dealt++ % shares != share) continue;
     SCOPED_TRACE(t.settingsText(catalogue, order));
     const auto expected = t.plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
     db::RecordSource source(on, office::recordSourceDefinition(office::kClient));
@@ -195,9 +197,11 @@ void walkEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on
 }
 
 // The client list likewise, page by page and by jumps.
-void pageEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on) {
+void pageEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on, int share, int shares) {
   const auto& catalogue = office::lists::listSortFields(0);
+  int dealt = 0;
   for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}, {12, 11, 10, 9, 7, 5, 4}})) {
+    if (dealt++ % shares != share) continue;
     SCOPED_TRACE(t.settingsText(catalogue, order));
     shellTables().sortOrderTexts.listClient = t.settingsText(catalogue, order);
     const auto expected = t.plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
@@ -208,42 +212,67 @@ void pageEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on
   }
 }
 
-TEST_F(SortOrdersTest, TheOfficeManagersClientsInEveryOrderOfTheEditor) { walkEveryClientOrder(*this, db); }
+// The office file as it is; a copy of it on a write-protected file, opened
+// by a user whom its permissions bind; and the file while another program
+// holds its write lock. On the last two every order of the editor still
+// gives its rows, moves and pages without scanning or sorting, nothing is
+// written to the file and nothing waits for the lock.
+enum class OfficeFile { AsItIs, ReadOnly, Locked };
+const char* const kOfficeFileNames[] = {"AsItIs", "ReadOnly", "Locked"};
+enum class Reading { OfficeManager, ClientList };
+struct OrderRun {
+  OfficeFile file;
+  Reading reading;
+  int share;  // the orders are dealt out in turn to shares, each a test of
+              // its own: all in one ran for minutes under the sanitizers
+};
+constexpr int kOrderShares = 2;
 
-TEST_F(SortOrdersTest, TheClientListInEveryOrderOfTheEditor) { pageEveryClientOrder(*this, db); }
+class ClientOrdersTest : public SortOrdersTest, public ::testing::WithParamInterface<OrderRun> {};
 
-// A file opened read-only, and one whose write lock another program holds:
-// every order of the editor still gives its rows, moves and pages without
-// scanning or sorting, nothing is written to the file and nothing waits
-// for the lock.
-TEST_F(SortOrdersTest, EveryOrderOfTheEditorOnAFileThatCannotBeWritten) {
+TEST_P(ClientOrdersTest, EveryOrderOfTheEditorGivesTheRowsOfAPlainOrderBy) {
+  const OrderRun run = GetParam();
   int waits = 0;
   jet::ConnectionRegistry::setLockWaitObserver([&](bool waiting) { waits += waiting ? 1 : 0; });
   const auto indexes = count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'");
-  {
-    SCOPED_TRACE("read-only");
-    // A copy of the office on a write-protected file, opened by a user whom
-    // its permissions bind.
+  std::shared_ptr<jet::Connection> on = db;
+  std::unique_ptr<HeldOfficeLock> lock;
+  if (run.file == OfficeFile::ReadOnly) {
     const std::string copy = (folder / "ReadOnlyCopy.mdb").string();
     db->compactCopyTo(copy);
     ::chmod(copy.c_str(), 0444);
-    std::shared_ptr<jet::Connection> readOnly;
-    boundByFilePermissions([&] { readOnly = jet::Connection::openFile(copy); });
-    ASSERT_TRUE(readOnly->isReadOnly());
-    walkEveryClientOrder(*this, readOnly);
-    pageEveryClientOrder(*this, readOnly);
+    boundByFilePermissions([&] { on = jet::Connection::openFile(copy); });
+    ASSERT_TRUE(on->isReadOnly());
+  } else if (run.file == OfficeFile::Locked) {
+    lock = std::make_unique<HeldOfficeLock>(db->path());
+    ASSERT_TRUE(lock->held());
   }
-  {
-    SCOPED_TRACE("locked by another program");
-    HeldOfficeLock lock(db->path());
-    ASSERT_TRUE(lock.held());
-    walkEveryClientOrder(*this, db);
-    pageEveryClientOrder(*this, db);
-  }
+  if (run.reading == Reading::OfficeManager)
+    walkEveryClientOrder(*this, on, run.share, kOrderShares);
+  else
+    pageEveryClientOrder(*this, on, run.share, kOrderShares);
+  lock.reset();
   jet::ConnectionRegistry::setLockWaitObserver(nullptr);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"), indexes);
-  EXPECT_EQ(waits, 0);
+  if (run.file != OfficeFile::AsItIs) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"), indexes);
+    EXPECT_EQ(waits, 0);
+  }
 }
+
+std::vector<OrderRun> everyOrderRun() {
+  std::vector<OrderRun> runs;
+  for (OfficeFile file : {OfficeFile::AsItIs, OfficeFile::ReadOnly, OfficeFile::Locked})
+    for (Reading reading : {Reading::OfficeManager, Reading::ClientList})
+      for (int share = 0; share < kOrderShares; ++share) runs.push_back({file, reading, share});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, ClientOrdersTest, ::testing::ValuesIn(everyOrderRun()),
+                         [](const ::testing::TestParamInfo<OrderRun>& info) {
+                           return std::string(kOfficeFileNames[static_cast<int>(info.param.file)]) +
+                                  (info.param.reading == Reading::OfficeManager ? "_OfficeManager" : "_ClientList") +
+                                  "_Share" + std::to_string(info.param.share + 1);
+                         });
 
 TEST_F(SortOrdersTest, TheOtherKindsOfTheOfficeManagerInEveryOrderOfTheEditor) {
   struct Kind {
