@@ -93,8 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A fitting Save writes the screen's choices into the settings file. Killed
 // at each of its settings writes in turn, and at each step of a write, the
 // file holds every section the save touches either as it was or as the
-// whole save leaves it, and the next start removes the temporary.
-TEST(KilledSettingsWrite, EachSectionHoldsItsOldKeysOrAllTheNewOnes) {
+// whole save leaves it, and the next start removes the temporary. Each kind
+// of call a test of its own: all in one ran for minutes on a busy machine
+// under the sanitizers.
+class KilledSettingsWrite : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KilledSettingsWrite, EachSectionHoldsItsOldKeysOrAllTheNewOnes) {
   TempProgramFolder reference;
   ASSERT_EQ(runProbe(reference.path(), {"prepare", "start", "fitting-save"}).exitCode, 0);
   const Settings before = settingsIn(reference.path() / "settings-before.ini");
@@ -105,7 +109,8 @@ TEST(KilledSettingsWrite, EachSectionHoldsItsOldKeysOrAllTheNewOnes) {
   ASSERT_FALSE(touched.empty()) << "the save wrote no settings";
 
   int killedRuns = 0;
-  for (const char* call : {"write", "fsync", "rename"}) {
+  {
+    const char* call = GetParam();
     for (int nth = 1;; ++nth) {
       TempProgramFolder folder;
       const std::string kill = std::string(call) + ":Orvalis290S.ini.tmp.:" + std::to_string(nth);
@@ -130,6 +135,9 @@ TEST(KilledSettingsWrite, EachSectionHoldsItsOldKeysOrAllTheNewOnes) {
   }
   EXPECT_GT(killedRuns, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEachCall, KilledSettingsWrite, ::testing::Values("write", "fsync", "rename"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A fitting Save commits the test to the office first and only then keeps
 // the screen's choices as its defaults in the settings file: killed while

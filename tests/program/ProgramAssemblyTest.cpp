@@ -200,7 +200,13 @@ bool opensOnlyThroughItsOpener(const QString& name) {
 // The walk of the running program: every command of every registered window
 // (the main menu's own are walked by the wiring test), each on a freshly
 // opened window, ends anywhere but in "... is not part of this installation.".
-TEST_F(ProgramAssemblyTest, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalled) {
+// The windows are dealt out in turn to shares, each a test of its own: all
+// in one ran for minutes on a busy machine under the sanitizers.
+constexpr int kWindowShares = 3;
+
+class ProgramAssemblyShare : public ProgramAssemblyTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramAssemblyShare, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalled) {
   ASSERT_NE(startAtTheMainMenu(), nullptr);
   auto db = db::currentDatabase();
   const auto client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
@@ -214,8 +220,10 @@ TEST_F(ProgramAssemblyTest, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalle
 
   std::vector<std::string> failures;
   int walked = 0;
+  int dealt = 0;
   for (const QString& name : windows().factoryNames()) {
     if (name == "frmStartUp" || name == kMainMenuWindow || opensOnlyThroughItsOpener(name)) continue;
+    if (dealt++ % kWindowShares != GetParam()) continue;
     QWidget* window = windows().show(name);
     if (!window) continue;
     const QStringList commands = commandsOf(window);
@@ -231,9 +239,14 @@ TEST_F(ProgramAssemblyTest, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalle
       flushDeletes();
     }
   }
-  EXPECT_GT(walked, 200);
+  EXPECT_GT(walked, 50);
   EXPECT_TRUE(failures.empty()) << "commands that reach no installed part:" << joined(failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, ProgramAssemblyShare, ::testing::Range(0, kWindowShares),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Share" + std::to_string(info.param + 1) + "Of" + std::to_string(kWindowShares);
+                         });
 
 // The same walk through the windows a test opens by their class: the fitting
 // window and coupler-test window I, each opened from the test menu again
