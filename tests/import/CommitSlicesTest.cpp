@@ -1,7 +1,7 @@
 // The units of a long import in slices: each slice one commit, the turn
 // between slices only, a unit that fails taken back alone, and a slice whose
-// commit fails taken back whole, every unit of it reported and its effects
-// on the run's own state undone, the latest first.
+// commit fails taken back whole, every unit of it reported (one error, the
+// commit's) and its effects on the run's own state undone, the latest first.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,8 +29,9 @@ class CommitSlicesTest : public ::testing::Test {
   // The run's log, as the import's own: what it is told of units lost.
   struct Log : import::ImportErrorLog {
     std::vector<std::string>* lost;
+    int errors = 0;
     void write(const std::string& text) override { lost->push_back(text); }
-    void countError() override {}
+    void countError() override { ++errors; }
     void stopRun() override {}
   };
 
@@ -135,14 +136,47 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
     unit(slices, "e", 1);  // the next slice
   }
   EXPECT_EQ(stored(), "e ");
+  // One error, the commit's, named with the first unit; the others were
+  // rolled back with it.
   ASSERT_EQ(lost_.size(), 4u);
   for (std::size_t i = 0; i < lost_.size(); ++i) {
     const std::string ending = ". " + std::string(1, static_cast<char>('a' + i)) + " was rolled back and is not imported.";
-    EXPECT_TRUE(lost_[i].starts_with("Error No: ") && lost_[i].ends_with(ending)) << lost_[i];
+    EXPECT_TRUE(lost_[i].starts_with(i == 0 ? "Error No: " : "The same error as above. ") && lost_[i].ends_with(ending))
+        << lost_[i];
   }
+  EXPECT_EQ(log_.errors, 1);
   EXPECT_EQ(undone_, (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(counted_, 1);
   EXPECT_EQ(dropped, 1);
+}
+
+// A write refused for a cause that refuses every later write stops the run:
+// one error. Met again by the unit's next writes, and by the unit then
+// turned away whole, it names what it turned away, and is not counted again.
+TEST_F(CommitSlicesTest, ARefusedWriteIsOneErrorHoweverMuchOfTheUnitItTurnsAway) {
+  const import::ImportError full{3026, "The disk is full", true};
+  {
+    import::CommitSlices slices(*db_, run(100));
+    unit(slices, "a", 1);
+    slices.betweenUnits();
+    slices.beginUnit();
+    try {
+      jet::Transaction b(*db_);
+      db_->execute("INSERT INTO Unit (Name, Owner) VALUES ('b', 1)");
+      // The unit's steps report a refused write and go on to the next.
+      for (const char* part : {"test", "service"})
+        import::reportError(full, {}, std::string(". The ") + part + " of b is not imported.");
+      import::CommitSlices::storeUnit(b);
+      ADD_FAILURE() << "b stored after a write of it was refused";
+    } catch (const std::exception& e) {
+      import::reportError(import::importErrorOf(e), {}, ". b was rolled back and is not imported.");
+    }
+  }
+  EXPECT_EQ(stored(), "a ");
+  EXPECT_EQ(lost_, (std::vector<std::string>{"Error No: 3026. The disk is full. The test of b is not imported.",
+                                             "The same error as above. The service of b is not imported.",
+                                             "The same error as above. b was rolled back and is not imported."}));
+  EXPECT_EQ(log_.errors, 1);
 }
 
 // The log's entries held for a slice whose commit fails are dropped, but

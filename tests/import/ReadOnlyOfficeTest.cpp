@@ -327,9 +327,13 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
     EXPECT_EQ(box.find("The import stopped at"), std::string::npos) << box;
   }
   // A unit is logged only once it is stored, and nothing asked or
-  // found of an office that took no write.
+  // found of an office that took no write. A closing box counts the
+  // errors the log names.
   if (log) {
     EXPECT_EQ(clientsLogged(import, logText), static_cast<std::size_t>(clients)) << logText;
+    if (box.find("Operations are recorded in") != std::string::npos) {
+      EXPECT_EQ(errorsNotAsLogged(box, logText), "") << box << "\n" << logText;
+    }
   }
   if (after == before) {
     for (const char* found : {"Existing Client found", "Existing - Hearing Aid Found"})

@@ -418,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
 // office's writes refused from some moment on, or the run's log's. The run
 // stops at the first refused write (it does not fail every remaining client
 // in turn), the office stays whole with whole units, and the closing box
-// says the disk refused it and how far the run got. With the office
+// says the disk refused it and how far the run got, the refusal one error
+// however many units it rolled back. With the office
 // refused, the log keeps its end and names exactly what the office holds;
 // with the log refused (at its first slice, its opening entries being
 // written before the run writes to the office), the box says the log lacks
@@ -483,6 +484,9 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   EXPECT_EQ(box.find("database or disk is full"), std::string::npos) << "the full disk said once: " << box;
 
   const std::string log = fileText(folder_.path() / logName);
+  // One refusal, one error: the units it rolled back or turned away are
+  // named in the log but not counted as errors of their own.
+  EXPECT_EQ(errorsNotAsLogged(box, log), "") << box;
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "the log ends with a whole entry";
   const std::vector<std::string> logged =

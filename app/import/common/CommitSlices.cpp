@@ -57,8 +57,16 @@ void CommitSlices::commit() {
     if (run_.afterRollback) run_.afterRollback();
     for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit)
       if (unit->undo) unit->undo();
+    // One error, the commit's: the units after the first are rolled back
+    // with it, not for errors of their own.
     const ImportError error = importErrorOf(e);
-    for (const Unit& unit : units_) reportError(error, {}, ". " + unit.what + " was rolled back and is not imported.");
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+      const std::string rolledBack = ". " + units_[i].what + " was rolled back and is not imported.";
+      if (i == 0)
+        reportError(error, {}, rolledBack);
+      else
+        reportSameError({}, rolledBack);
+    }
   }
   open_.reset();
   if (run_.fast) run_.fast->runTransactionEnded(committed);

@@ -23,9 +23,10 @@
 //
 // Should a slice's commit fail, the log entries held back for it are
 // dropped (none of its units is in the office) but for those naming an
-// error, every unit in it is reported to the run's log as rolled back, with
-// the cause, and its effect on the run's own state (counters, code maps)
-// undone, the latest first.
+// error, every unit in it is reported to the run's log as rolled back (the
+// first with the cause, one error, the others as turned away by it), and
+// its effect on the run's own state (counters, code maps) undone, the
+// latest first.
 //
 // A unit in which a write was refused for a cause that refuses every later
 // write too is never stored in part: storeUnit takes it back whole.

@@ -39,8 +39,11 @@ bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommi
     return false;
   }
   if (!logKept) {
+    // A log whose write the disk refused fails here for that refusal,
+    // which stopped the run and which the closing box names.
     reportError({jet::errorNumberOf(jet::ErrorKind::Other),
-                 "The log file '" + logPath + "' could not be written to the disk: " + systemErrorText(log.syncError())});
+                 "The log file '" + logPath + "' could not be written to the disk: " + systemErrorText(log.syncError()),
+                 log.writeError() != 0});
     return false;
   }
   return true;

@@ -41,12 +41,35 @@ std::string errorNoText(const ImportError& error) {
 
 void setRunningImportLog(ImportErrorLog* log) { runningLog = log; }
 
+namespace {
+
+// After a refusal stopped the run, every later write is refused for the
+// same cause: the refusal met again, not an error of its own.
+bool refusalMetAgain(const ImportError& error) { return error.refusesEveryLaterWrite && runRefused(); }
+
+}  // namespace
+
 bool reportError(const ImportError& error, const std::string& prefix, const std::string& suffix) {
-  if (!runningLog || !runningLog->reportsNow(error)) return false;
+  if (!runningLog) return false;
+  if (refusalMetAgain(error)) {
+    reportSameError(prefix, suffix);
+    return true;
+  }
+  if (!runningLog->reportsNow(error)) return false;
   runningLog->countError();
   runningLog->write(prefix + errorNoText(error) + suffix);
   stopWhenEveryLaterWriteRefused(error);
   return true;
+}
+
+void reportSameError(const std::string& prefix, const std::string& suffix) {
+  if (runningLog) runningLog->write(prefix + "The same error as above" + suffix);
+}
+
+void reportErrorEntry(const std::string& text) {
+  if (!runningLog) return;
+  runningLog->countError();
+  runningLog->write(text);
 }
 
 void ImportErrorLog::refused(RunRefusal refusal) {

@@ -69,7 +69,19 @@ void setRunningImportLog(ImportErrorLog* log);
 // Counts the error and logs `prefix + "Error No: n. description" + suffix`
 // in the run in hand; false when the run reports that error only once and
 // already has. An error that refuses every later write also stops the run.
+// The run counts an error the log names, once: met again after it stopped
+// the run (a later write of the unit in hand, the unit then turned away,
+// the slice it ended rolled back), the refusal is no error of its own, and
+// the entry names what it turned away as reportSameError does.
 bool reportError(const ImportError& error, const std::string& prefix = {}, const std::string& suffix = {});
+// Logs `prefix + "The same error as above" + suffix`, uncounted: what the
+// error just reported turned away as well (the other units of a slice
+// whose commit failed).
+void reportSameError(const std::string& prefix, const std::string& suffix);
+// Counts an error the log names in words rather than by a number, and logs
+// `text`; kept in the log whether or not the slice in hand commits, as it
+// stays counted.
+void reportErrorEntry(const std::string& text);
 
 // Stops the run in hand when `error` refuses every later write.
 void stopWhenEveryLaterWriteRefused(const ImportError& error);

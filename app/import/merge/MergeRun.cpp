@@ -155,10 +155,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     try {
       step.run(dbs);
     } catch (const std::exception& e) {
-      const ImportError error = importErrorOf(e);
       writeImportLog(" ----------------------");
-      state.log.writeErrorEntry(std::string(step.errorEntry) + " " + errorNoText(error));
-      stopWhenEveryLaterWriteRefused(error);
+      reportError(importErrorOf(e), std::string(step.errorEntry) + " ");
     }
   }
   // After the office refused a write the fix-up could only fail too.

@@ -79,9 +79,8 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
       continue;
     }
     if (oldTestCode.empty()) {
-      ++state.impErrorCount;
-      writeOrvadosImportLog("The hearing aid test has no test code; its curves are not imported. Orvados Aid Code: " +
-                            oldAidCode + ". Orvalis Test Code: " + std::to_string(tstCode));
+      reportErrorEntry("The hearing aid test has no test code; its curves are not imported. Orvados Aid Code: " +
+                       oldAidCode + ". Orvalis Test Code: " + std::to_string(tstCode));
     } else {
       switch (kind->importer) {
         case OldTestKind::Importer::Curve:

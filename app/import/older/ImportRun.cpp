@@ -270,9 +270,8 @@ void noteUnknownCodePage(const jet::DbaseTable& table, const std::filesystem::pa
   if (table.languageMarkKnown()) return;
   char mark[8];
   std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
-  ++orvadosImport().impErrorCount;
-  writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
-                        ", which is not known here: its texts are read in code page 437.");
+  reportErrorEntry("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
+                   ", which is not known here: its texts are read in code page 437.");
 }
 
 // The old tables the import reads.
@@ -300,9 +299,8 @@ void noteTablesNotRead(jet::DbaseFolder& old) {
     } catch (const std::exception& e) {
       what = "it cannot be read: " + importErrorOf(e).description;
     }
-    ++orvadosImport().impErrorCount;
-    writeOrvadosImportLog("The old folder holds the table '" + name + "' (" + what +
-                          "), which this import does not read: it is not imported.");
+    reportErrorEntry("The old folder holds the table '" + name + "' (" + what +
+                     "), which this import does not read: it is not imported.");
   }
 }
 
@@ -429,9 +427,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     checkOfficeTakesWrites(*office);
   } catch (const std::exception& e) {
     const ImportError error = importErrorOf(e);
-    ++state.impErrorCount;
-    writeOrvadosImportLog(std::string("An error occured before Starting to") + " Import the Orvados database. Error No: " +
-                          std::to_string(error.number) + ". " + error.description);
+    reportErrorEntry("An error occured before Starting to Import the Orvados database. " + errorNoText(error));
     writeClosingEntries();
     setImportStopped();
     showImportProgress("The Import operation is interrupted and terminated with an error...");
