@@ -4,7 +4,7 @@
 
 #include "db/AidOwnerNow.h"
 #include "jet/Transaction.h"
-#include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 
 namespace orvalis::db {
 
@@ -160,8 +160,8 @@ std::string departureText(const Departure& departure, const std::string& notDone
 }
 
 void tellDeparture(const Departure& departure, const std::string& notDone, const std::string& after) {
-  messageBox(departureText(departure, notDone, after), BoxIcon::Exclamation,
-             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+  sayRecordFailure(departureText(departure, notDone, after), BoxIcon::Exclamation,
+                   departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
 }
 
 void tellAidChanged(jet::Connection& db, std::int64_t cliAidCode, const std::string& notDone,
@@ -175,8 +175,8 @@ void tellAidChanged(jet::Connection& db, std::int64_t cliAidCode, const std::str
     else whose = "This Aid belongs to no client now.\n\n";
   } catch (const jet::DbError&) {
   }
-  messageBox(whose + departureText(departure, notDone, after), BoxIcon::Exclamation,
-             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+  sayRecordFailure(whose + departureText(departure, notDone, after), BoxIcon::Exclamation,
+                   departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
 }
 
 StillAsShown& stillAClient(StillAsShown& shown, std::int64_t cliCode) {

@@ -121,7 +121,9 @@ Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const st
 
 // "Another user has deleted this <record> since it was shown here, so
 // <notDone>." (or "changed"), with `after` behind it; the box titled
-// "Deleted by Another User" or "Changed by Another User".
+// "Deleted by Another User" or "Changed by Another User". Said as a record's
+// failure (shell/RecordFailures.h): a run that holds the office keeps the
+// words for after its transaction.
 std::string departureText(const Departure& departure, const std::string& notDone, const std::string& after = {});
 void tellDeparture(const Departure& departure, const std::string& notDone, const std::string& after = {});
 

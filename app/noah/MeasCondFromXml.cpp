@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mapping/MappingErrors.h"
-#include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 
 namespace orvalis::noahxml {
 
@@ -98,7 +98,7 @@ void readMeasCondToAudSession(noahmodule::TMeasCond& measCond, const pugi::xml_n
     }
   } catch (...) {
     const noahmodule::Failure f = noahmodule::currentFailure();
-    messageBox("readMeasCondToAudSession_Error: " + f.description + ". " + std::to_string(f.number));
+    sayRecordFailure("readMeasCondToAudSession_Error: " + f.description + ". " + std::to_string(f.number));
   }
 }
 

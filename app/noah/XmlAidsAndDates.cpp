@@ -10,7 +10,7 @@
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "shell/GeneralFormats.h"
-#include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -61,7 +61,7 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
   } catch (...) {
     noahmodule::rethrowIfOfficeRefused();  // the import run stops there, with one box
     const noahmodule::Failure f = noahmodule::currentFailure();
-    messageBox("SaveXMLAidToOrvalis_Error: " + f.description + ". " + std::to_string(f.number));
+    sayRecordFailure("SaveXMLAidToOrvalis_Error: " + f.description + ". " + std::to_string(f.number));
     return false;
   }
 }

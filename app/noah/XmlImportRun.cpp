@@ -23,6 +23,7 @@
 #include "noah/XmlAidsAndDates.h"
 #include "noah/XmlValues.h"
 #include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/TextCut.h"
@@ -337,8 +338,13 @@ class Run {
     });
   }
 
-  void storeClients() {
-    for (CheckedClient& client : checked_) this->client(client);
+  // Stores the checked clients; what a record's failure says is kept in
+  // `failures`, named by its client.
+  void storeClients(KeptRecordFailures& failures) {
+    for (CheckedClient& client : checked_) {
+      failures.about(client.place);
+      this->client(client);
+    }
   }
 
  private:
@@ -457,14 +463,17 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
-  // Lists a person reads, one line an item: the first few, and how many more.
-  const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more) {
+  // Lists a person reads, one line an item: the first `shown`, and how many more.
+  const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more,
+                                std::size_t shown = 10) {
     if (items.empty()) return;
-    constexpr std::size_t kShown = 10;
     extra += std::string("\n\n") + heading;
-    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) extra += "\n- " + items[i];
-    if (items.size() > kShown) extra += "\n- and " + std::to_string(items.size() - kShown) + more;
+    for (std::size_t i = 0; i < items.size() && i < shown; ++i) extra += "\n- " + items[i];
+    if (items.size() > shown) extra += "\n- and " + std::to_string(items.size() - shown) + more;
   };
+  // Every failure's words, as its box would have said them: they are said
+  // nowhere else.
+  listed("What could not be stored:", outcome.failureTexts, " more", outcome.failureTexts.size());
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
@@ -508,10 +517,15 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     run.readClients(clients);
     // The questions come before the run takes the office.
     run.askAboutWeakLinks();
+    // A record that cannot be stored is said in the closing message: a box
+    // now would hold the office for every other workstation until someone
+    // answers it.
+    KeptRecordFailures failures;
     jet::Transaction transaction(*db);
-    run.storeClients();
+    run.storeClients(failures);
     transaction.commit();
     outcome.completed = true;
+    outcome.failureTexts = failures.texts();
   } catch (...) {
     const Failure f = currentFailure();
     // The whole run is taken back: where it was when the office refused a

@@ -12,7 +12,8 @@
 // and a text cut to its column, a date that is none and a client that could
 // not be stored (with its aids and audiograms) are named in the closing
 // message. A store that
-// fails says so and leaves nothing of itself; an error that ends the run
+// fails leaves nothing of itself, and what it says is said in the closing
+// message, never in a box while the run holds the office; an error that ends the run
 // takes the whole run back.
 #pragma once
 
@@ -42,6 +43,11 @@ struct ImportOutcome {
   // Clients of the file without a ClientNo that is a whole number: they
   // cannot be listed or checked, and are named, the others imported.
   std::vector<std::string> clientsWithoutNumber;
+  // What each failure of a client, aid or audiogram said, after its
+  // client's place: "client 2 (ClientNo 12, Jane Doe):
+  // SaveXMLAidToOrvalis_Error: ...". Said in the closing message, once
+  // the run no longer holds the office.
+  std::vector<std::string> failureTexts;
 };
 
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked);

@@ -12,7 +12,7 @@
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
-#include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 
@@ -336,10 +336,10 @@ bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWh
     if (!variant.isModule()) rethrowIfOfficeRefused();  // the import run stops there, with one box
     const Failure failure = currentFailure();
     if (variant.isModule())
-      messageBox("SaveAudiogramToOrvalis_ERROR: i = " + progress.position + ". " + std::to_string(failure.number) +
-                 ". " + failure.description);
+      sayRecordFailure("SaveAudiogramToOrvalis_ERROR: i = " + progress.position + ". " +
+                       std::to_string(failure.number) + ". " + failure.description);
     else
-      messageBox("SaveAudiogramToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
+      sayRecordFailure("SaveAudiogramToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
     return false;
   }
 }

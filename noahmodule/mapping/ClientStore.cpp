@@ -10,6 +10,7 @@
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::noahmodule {
@@ -70,8 +71,8 @@ bool checkPhoneFormat(const std::string& phone) {
 
 bool clientNamesGiven(const ClientTransferRecord& record) {
   if (!record.name.empty() && !record.lastName.empty()) return true;
-  messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
-             "Can Not Save to Orvalis");
+  sayRecordFailure("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+                   "Can Not Save to Orvalis");
   return false;
 }
 
@@ -79,8 +80,8 @@ namespace {
 
 std::int32_t reportStoreFailure() {
   const Failure failure = currentFailure();
-  messageBox("SaveClientToOrvalis_Error: An error occured while saving the record. " + std::to_string(failure.number) +
-             ". " + failure.description);
+  sayRecordFailure("SaveClientToOrvalis_Error: An error occured while saving the record. " +
+                   std::to_string(failure.number) + ". " + failure.description);
   return kNoOfficeClient;
 }
 

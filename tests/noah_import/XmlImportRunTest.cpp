@@ -1,6 +1,8 @@
 // The NOAH XML import from a small export, end to end, and its failures.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "ImportFixture.h"
@@ -555,6 +557,110 @@ TEST_F(ImportFixture, AidsWithoutASerialStayWithTheirOwners) {
                                               "10 OV-Auto: 1"}));
     EXPECT_EQ(count("CliAid"), 5);
   }
+}
+
+
+// Another workstation on the same office: at every box the import raises it
+// begins a write of its own, which the office refuses at once while the
+// import holds it; at the question about Eve Kim it deletes her.
+class DeskBeside : public MessageBoxResponder {
+ public:
+  explicit DeskBeside(ScriptedMessageBoxes& boxes) : boxes_(boxes) {}
+  std::vector<std::string> heldDuring;  // the boxes raised while the office was held
+
+  BoxAnswer respond(const MessageBoxRequest& request) override {
+    const bool askedAboutEve =
+        request.style.buttons == BoxButtons::YesNo && request.text.find("(Eve Kim)") != std::string::npos;
+    sqlite3* other = nullptr;
+    sqlite3_open(shellState().currentDatabasePath.c_str(), &other);
+    sqlite3_busy_timeout(other, 0);
+    if (sqlite3_exec(other, askedAboutEve ? "UPDATE Client SET CliDel = 1 WHERE CliLastName = 'Kim'"
+                                          : "BEGIN IMMEDIATE; ROLLBACK;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+      heldDuring.push_back(request.text);
+    sqlite3_close(other);
+    return boxes_.respond(request);
+  }
+
+ private:
+  ScriptedMessageBoxes& boxes_;
+  MessageBoxResponderOverride override_{this};
+};
+
+std::string audiogramAction(int level) {
+  return R"(<ACTION DataTypeCode="1" DataFmtCodeStd="200" LastModifiedDate="20040315 14:30:00"><Audiogram2xx>
+      <ToneTHRAudiogram><MeasCond SignalOuput1="ACR"/><TonePoint Freq1="1000" Intensity1=")" +
+         std::to_string(level) + R"("/></ToneTHRAudiogram></Audiogram2xx></ACTION>)";
+}
+
+std::string aidAction(const std::string& model, const std::string& serial) {
+  return R"(<ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx TypeName=")" + model + "\" SerialNo=\"" +
+         serial + "\"/></ACTION>";
+}
+
+// Records the office refuses one at a time (rules of its own, a client
+// another workstation deleted while the question about her was open) are
+// left out while the run holds the office without a box: a box then would
+// keep every other workstation waiting on it. Each failure's words are said
+// in the closing message with its client, and the other records are stored.
+TEST_F(ImportFixture, ARecordsFailureIsSaidOnceTheOfficeIsFree) {
+  db()->execute("CREATE TRIGGER refuse_client BEFORE INSERT ON Client WHEN NEW.CliLastName = 'Refused' "
+                "BEGIN SELECT RAISE(ABORT, 'no such client here'); END");
+  db()->execute("CREATE TRIGGER refuse_model BEFORE INSERT ON HearingAid WHEN NEW.AidModel = 'Refused model' "
+                "BEGIN SELECT RAISE(ABORT, 'no such model here'); END");
+  db()->execute("CREATE TRIGGER refuse_level BEFORE INSERT ON CurveData WHEN NEW.CurDatYVal = 99 "
+                "BEGIN SELECT RAISE(ABORT, 'no such level here'); END");
+  db()->insert("Client", {{"CliName", "Eve"}, {"CliLastName", "Kim"}});
+  const auto client = [](int number, const std::string& first, const std::string& last, const std::string& actions) {
+    return "<CLIENT ClientNo=\"" + std::to_string(number) + "\" FirstName=\"" + first + "\" LastName=\"" + last +
+           "\"><S><SESSION>" + actions + "</SESSION></S></CLIENT>";
+  };
+  ClientCheckList list;
+  listXmlFile(list, writeExport("refused.xml", "<CLIENTS>" +
+                                                   client(101, "Ann", "Lee", aidAction("Model-X", "S-1") + audiogramAction(250)) +
+                                                   client(102, "Bea", "Refused", aidAction("Model-X", "S-2") + audiogramAction(250)) +
+                                                   client(103, "Cal", "Moe", aidAction("Refused model", "S-3") + audiogramAction(250)) +
+                                                   client(104, "Dee", "Poe", audiogramAction(990)) +
+                                                   client(105, "Eve", "Kim", audiogramAction(250)) + "</CLIENTS>"));
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);  // Eve Kim of the file is the one here
+  DeskBeside beside(boxes);
+  const ImportOutcome outcome = import(list);
+  ASSERT_TRUE(outcome.completed);
+  EXPECT_EQ(beside.heldDuring, std::vector<std::string>{});
+  ASSERT_EQ(boxes.count(), 2u) << ::testing::PrintToString(boxes.texts());
+
+  struct Failed {
+    const char* said;   // the failure's own words, after its client
+    const char* cause;  // the office's words within them
+  };
+  const Failed failed[] = {
+      {"client 2 (ClientNo 102, Bea Refused): SaveClientToOrvalis_Error: An error occured while saving the record. ",
+       "no such client here"},
+      {"client 3 (ClientNo 103, Cal Moe): SaveXMLAidToOrvalis_Error: ", "no such model here"},
+      {"client 4 (ClientNo 104, Dee Poe): SaveAudiogramToOrvalis_ERROR: ", "no such level here"},
+      {"client 5 (ClientNo 105, Eve Kim): Another user has deleted this client since it was shown here, so the "
+       "audiogram was not stored.",
+       ""},
+  };
+  EXPECT_EQ(outcome.failedStores, 4);
+  const std::string closing = boxes.last().text;
+  EXPECT_NE(closing.find(" 4 record(s) could not be stored.\n\nWhat could not be stored:"), std::string::npos)
+      << closing;
+  for (const Failed& f : failed) {
+    const std::size_t at = closing.find(std::string("\n- ") + f.said);
+    ASSERT_NE(at, std::string::npos) << f.said << "\n" << closing;
+    EXPECT_NE(closing.substr(at, closing.find('\n', at + 1) - at).find(f.cause), std::string::npos) << closing;
+  }
+
+  std::vector<std::string> stored;
+  for (const jet::Row& row :
+       db()->query("SELECT CliLastName, (SELECT COUNT(*) FROM Test WHERE Test.CliCode = Client.CliCode), "
+                   "(SELECT group_concat(AidSerialNo) FROM CliAid WHERE CliAid.CliCode = Client.CliCode) "
+                   "FROM Client WHERE CliDel = 0 ORDER BY CliCode"))
+    stored.push_back(row.at(0).asText() + " " + std::to_string(row.at(1).asInteger()) + " " +
+                     (row.at(2).isNull() ? "-" : row.at(2).asText()));
+  EXPECT_EQ(stored, (std::vector<std::string>{"Lee 1 S-1", "Moe 1 -", "Poe 0 -"}));
 }
 
 }  // namespace
