@@ -463,17 +463,17 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
-  // Lists a person reads, one line an item: the first `shown`, and how many more.
-  const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more,
-                                std::size_t shown = 10) {
+  // Lists a person reads, one line an item: the first few, and how many
+  // more. A box taller than the screen would hide its own OK.
+  const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more) {
     if (items.empty()) return;
+    constexpr std::size_t kShown = 10;
     extra += std::string("\n\n") + heading;
-    for (std::size_t i = 0; i < items.size() && i < shown; ++i) extra += "\n- " + items[i];
-    if (items.size() > shown) extra += "\n- and " + std::to_string(items.size() - shown) + more;
+    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) extra += "\n- " + items[i];
+    if (items.size() > kShown) extra += "\n- and " + std::to_string(items.size() - kShown) + more;
   };
-  // Every failure's words, as its box would have said them: they are said
-  // nowhere else.
-  listed("What could not be stored:", outcome.failureTexts, " more", outcome.failureTexts.size());
+  // Each failure's words, as its box would have said them.
+  listed("What could not be stored:", outcome.failureTexts, " more");
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
