@@ -332,6 +332,9 @@ TEST_P(FittingColumnsWalkOfAnEar, EveryColumnThatTakesTypingKeepsWhatIsTypedInEv
                             [&](const std::string& w) { return w.find(column) != std::string::npos; }))
         << column << " took no typing in any view";
 
+  // Saved with the other ear on the screen: the save keeps both ears, not
+  // the one shown.
+  ASSERT_EQ(switchFittingView(fitting, 3 - ear, kFittingViews[0]), "") << said();
   QWidget* again = savedAndOpenedAgain(fitting);
   ASSERT_NE(again, nullptr) << said();
   for (std::size_t view = 0; view < std::size(kFittingViews); ++view) {
