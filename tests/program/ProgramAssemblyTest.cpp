@@ -239,7 +239,7 @@ TEST_P(ProgramAssemblyShare, NoCommandOfARegisteredWindowSaysItsPartIsNotInstall
       flushDeletes();
     }
   }
-  EXPECT_GT(walked, 50);
+  EXPECT_GT(walked, 66);  // a third of the whole walk's more than 200
   EXPECT_TRUE(failures.empty()) << "commands that reach no installed part:" << joined(failures);
 }
 
