@@ -143,7 +143,7 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
 }
 
 Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write,
-                        std::source_location caller) {
+                        jet::CallPlace caller) {
   Acted acted;
   jet::Transaction transaction(db, caller);
   acted.departure = shown.firstDeparture(db);

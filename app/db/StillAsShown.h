@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
+#include "jet/CallPlace.h"
 #include <string>
 #include <vector>
 
@@ -117,7 +117,7 @@ std::vector<std::int64_t> keysFound(jet::Connection& db, const std::string& sele
 // alone and never waits for a person. Database errors are thrown, with
 // nothing written.
 Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write,
-                        std::source_location caller = std::source_location::current());
+                        jet::CallPlace caller = jet::CallPlace::here());
 
 // "Another user has deleted this <record> since it was shown here, so
 // <notDone>." (or "changed"), with `after` behind it; the box titled

@@ -74,11 +74,11 @@ BoxInsideWriteHandler failBoxesInsideWrites(BoxInsideWriteHandler handler) {
   return before;
 }
 
-BoxAnswer messageBox(const std::string& text, BoxStyle style, const std::string& title, std::source_location caller) {
+BoxAnswer messageBox(const std::string& text, BoxStyle style, const std::string& title, jet::CallPlace caller) {
   MessageBoxRequest request{text, style, title.empty() ? applicationTitle() : title};
   if (const std::string holding = jet::openWriteTransaction(); !holding.empty())
-    g_insideWrite("The box \"" + request.title + ": " + text + "\" was raised at " + shortFileName(caller.file_name()) +
-                  ":" + std::to_string(caller.line()) + " (" + caller.function_name() +
+    g_insideWrite("The box \"" + request.title + ": " + text + "\" was raised at " + shortFileName(caller.file) +
+                  ":" + std::to_string(caller.line) + " (" + caller.function +
                   ") while the write transaction begun at " + holding + " holds the office.");
   struct OpenBox {
     OpenBox() { ++g_openBoxes; }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "jet/CallPlace.h"
 #include <string>
 
 namespace orvalis {
@@ -91,9 +91,9 @@ std::string applicationTitle();
 // application title ("Orvalis"). `caller` is where the box was raised from,
 // named when it is raised while the office is held (below).
 BoxAnswer messageBox(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string(),
-                     std::source_location caller = std::source_location::current());
+                     jet::CallPlace caller = jet::CallPlace::here());
 // A notice the operator acknowledges with OK.
-inline void showNotice(const std::string& text, std::source_location caller = std::source_location::current()) {
+inline void showNotice(const std::string& text, jet::CallPlace caller = jet::CallPlace::here()) {
   messageBox(text, BoxButtons::OK, std::string(), caller);
 }
 

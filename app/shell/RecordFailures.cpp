@@ -9,7 +9,7 @@ thread_local KeptRecordFailures* t_keeper = nullptr;
 }  // namespace
 
 void sayRecordFailure(const std::string& text, BoxStyle style, const std::string& title,
-                      std::source_location caller) {
+                      jet::CallPlace caller) {
   if (t_keeper)
     t_keeper->keep(text);
   else

@@ -9,7 +9,7 @@
 // here.
 #pragma once
 
-#include <source_location>
+#include "jet/CallPlace.h"
 #include <string>
 #include <vector>
 
@@ -20,7 +20,7 @@ namespace orvalis {
 // Says that a record could not be stored: a box now, or, while a
 // KeptRecordFailures lives on this thread, the words kept for its run.
 void sayRecordFailure(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string(),
-                      std::source_location caller = std::source_location::current());
+                      jet::CallPlace caller = jet::CallPlace::here());
 
 // Keeps the failures said while it lives (the latest one made keeps them),
 // for the run that made it to say after its transaction.

@@ -27,7 +27,7 @@ std::mutex openWritesLock;
 
 }  // namespace
 
-Transaction::Transaction(Connection& connection, std::source_location opener) : connection_(connection) {
+Transaction::Transaction(Connection& connection, CallPlace opener) : connection_(connection) {
   level_ = connection_.transactionDepth_ + 1;
   if (level_ == 1) {
     // Take the write lock at once on a writable file, so that a busy file
@@ -37,10 +37,10 @@ Transaction::Transaction(Connection& connection, std::source_location opener) : 
     // A private database in memory locks no one out.
     if (writes && !connection_.path().empty() && connection_.path() != ":memory:") {
       holdsWriteLock_ = true;
-      std::string where = opener.file_name();
+      std::string where = opener.file;
       if (const auto slash = where.rfind('/'); slash != std::string::npos) where.erase(0, slash + 1);
       std::lock_guard<std::mutex> hold(openWritesLock);
-      openWrites().push_back({this, where + ":" + std::to_string(opener.line()) + " (" + opener.function_name() +
+      openWrites().push_back({this, where + ":" + std::to_string(opener.line) + " (" + opener.function +
                                         ") on " + connection_.path()});
     }
   } else {

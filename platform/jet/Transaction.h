@@ -4,7 +4,7 @@
 // while the outer caller decides about the rest.
 #pragma once
 
-#include <source_location>
+#include "jet/CallPlace.h"
 #include <string>
 
 #include "jet/Connection.h"
@@ -15,7 +15,7 @@ class Transaction {
  public:
   // `opener` is where the transaction was begun, named by
   // `openWriteTransaction` while it holds the file's write lock.
-  explicit Transaction(Connection& connection, std::source_location opener = std::source_location::current());
+  explicit Transaction(Connection& connection, CallPlace opener = CallPlace::here());
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -100,7 +100,7 @@ TEST_P(EachTransaction, TheBoxIsNamedOnlyWhileTheOfficeIsHeld) {
   // The box, where it was raised, and the transaction holding the office.
   EXPECT_NE(said.find("Warning!: Do you want to Continue?"), std::string::npos) << said;
   EXPECT_NE(said.find("was raised at BoxInsideWriteTest.cpp:"), std::string::npos) << said;
-  EXPECT_NE(said.find("(void orvalis::testing::{anonymous}::ask())"), std::string::npos) << said;
+  EXPECT_NE(said.find("(ask)"), std::string::npos) << said;
   EXPECT_NE(said.find("transaction begun at BoxInsideWriteTest.cpp:"), std::string::npos) << said;
   EXPECT_NE(said.find(current()->path()), std::string::npos) << said;
   // The box was shown all the same: the person's answer still counts.
