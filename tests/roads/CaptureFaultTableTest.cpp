@@ -1,7 +1,7 @@
 // Every kind of capture with its instrument pulled away in the middle, as a
 // person meets it: yarvix-instrument run as its own program is killed, or
-// silenced from its keyboard ("fault silence always"), or gives one short
-// reply to the read the capture cannot do without. Each time the program's
+// silenced from its keyboard ("fault silence always"), or gives short
+// replies to the read the capture cannot do without. Each time the program's
 // box is up within 10 s; it is answered Cancel by clicking its button on the
 // screen, after which the window is usable again within a second, with no
 // box raised after the Cancel, and nothing is stored as if it had come whole.
@@ -125,11 +125,18 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
     analyzer_ = instrument(kFreshFolderCom, model, options);
   }
 
-  // The break of this round, at the moment the road has reached. A short
-  // reply (or `shortReplies` of them) or silence spoils the replies to
-  // `code` (any command for -1). A read that needs no more than one word
-  // takes its short replies cut in half (`cut`).
-  void breakTheLine(std::int16_t code, int shortReplies = 1, bool cut = false) {
+  // The break of this round, at the moment the road has reached. Short
+  // replies (every one until the line is mended, or `shortReplies` of them)
+  // or silence spoil the replies to `code` (any command for -1). A read that
+  // needs no more than one word takes its short replies cut in half (`cut`).
+  //
+  // Short replies last until mended because the driver sends a packet again
+  // after an attempt whose reply did not start within the response time-out:
+  // on a busy machine the one short reply can come to an attempt already
+  // given up, be thrown away with the line's input, and the next attempt
+  // read whole, as it would on a real line. The program is told of a short
+  // reply only when one ends an exchange.
+  void breakTheLine(std::int16_t code, int shortReplies = 0, bool cut = false) {
     brokeOnThread_ = testing::ThreadMoment::start();
     brokeAt_ = brokeOnThread_.at;
     boxesBefore_ = op_->seen().size();
@@ -139,7 +146,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
       case Break::Silent: ASSERT_TRUE(analyzer_->command("fault silence always" + on)); return;
       case Break::Short:
         ASSERT_TRUE(analyzer_->command(std::string(cut ? "fault truncate " : "fault short ") +
-                                       std::to_string(shortReplies) + on));
+                                       (shortReplies > 0 ? std::to_string(shortReplies) : "always") + on));
         return;
     }
   }
@@ -472,10 +479,10 @@ void CaptureFaultTable::ansiSession(bool staysAtThePrompt) {
       if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
       if (!broken) {
         broken = true;
-        // Short replies to the live reading for longer than the prompt
+        // Short replies to the live reading for as long as the prompt
         // waits for a reading before it asks.
         if (staysAtThePrompt)
-          breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 1000, true);
+          breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 0, true);
         else
           breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
       }
@@ -606,10 +613,10 @@ void CaptureFaultTable::redd() {
   if (HasFatalFailure()) return;
   forEachBreak([&] {
     bool broken = false;
-    // Both identifications of the analyzer answer short (the first is
-    // only sent, the second read).
+    // The identifications of the analyzer answer short (the first is only
+    // sent, the second read).
     if (break_ == Break::Short) {
-      breakTheLine(cmdIdentify, 2);
+      breakTheLine(cmdIdentify);
       broken = true;
     }
     runReddBreakingAt(redd, "Reading output", broken);
