@@ -35,6 +35,7 @@ std::vector<std::string> ScriptedMessageBoxes::texts() const {
 
 BoxAnswer ScriptedMessageBoxes::respond(const MessageBoxRequest& request) {
   asked_.push_back(request);
+  if (whileAsked_) whileAsked_(request);
   const int repeatsBefore = std::exchange(unansweredRepeats_, 0);
   for (const Rule& rule : rules_)
     if (request.text.find(rule.textPart) != std::string::npos) return rule.answer;

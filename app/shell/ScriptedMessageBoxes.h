@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   // Answers every box whose text contains `textPart` with `answer`, ahead of
   // the queue (for questions asked repeatedly, such as Retry/Cancel loops).
   ScriptedMessageBoxes& alwaysAnswer(const std::string& textPart, BoxAnswer answer);
+
+  // Runs `act` at each box before it is answered: what the person does while
+  // the box is up, such as mending the instrument before pressing Retry.
+  ScriptedMessageBoxes& whileAsked(std::function<void(const MessageBoxRequest&)> act) {
+    whileAsked_ = std::move(act);
+    return *this;
+  }
 
   const std::vector<MessageBoxRequest>& asked() const { return asked_; }
   std::size_t count() const { return asked_.size(); }
@@ -50,6 +58,7 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   std::deque<BoxAnswer> queued_;
   std::vector<Rule> rules_;
   std::vector<MessageBoxRequest> asked_;
+  std::function<void(const MessageBoxRequest&)> whileAsked_;
   // Boxes of one text answered by default without a break; past the limit
   // the run is ended (a Retry loop no script answers).
   static constexpr int kMostUnansweredRepeats = 200;

@@ -134,8 +134,11 @@ TEST_F(AudiometerControl, AShortDataReadEntersNothing) {
   ASSERT_TRUE(session.start());
   AudiogramScreen screen;
   AudiometryState state;
-  au.injectFault(sim::Fault::ShortReply, 1, static_cast<std::uint16_t>(cmdAudReadData));
+  // Short until mended: one short reply could come to an attempt the driver
+  // has already given up on a busy machine, and the pass read whole.
+  au.injectFault(sim::Fault::ShortReply, sim::InstrumentSimulator::kAlways, static_cast<std::uint16_t>(cmdAudReadData));
   const ListeningSession::PassResult cut = session.pass(screen, state, ListeningSwitches{});
+  au.clearFaults();
   EXPECT_FALSE(cut.linkLost);
   EXPECT_EQ(cut.entered, (std::array<bool, 2>{false, false}));
   EXPECT_EQ(screen.CrvGrid1.textMatrix(6, 1), "");

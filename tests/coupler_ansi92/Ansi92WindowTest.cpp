@@ -131,11 +131,14 @@ TEST_F(Ansi92Window, AForeignRefusedOrCancelledBlockKeepsTheCapturedTest) {
   window->runAnsi92Command("get");
   EXPECT_EQ(boxes.count(), 2u);
   // A reply that comes short: Retry/Cancel, and Cancel.
-  a.injectFault(sim::Fault::ShortReply, 1, static_cast<std::uint16_t>(cmdReadTestData));
+  // (Short until mended: one short reply could come to an attempt the driver
+  // has already given up on a busy machine, and the read go through whole.)
+  a.injectFault(sim::Fault::ShortReply, sim::InstrumentSimulator::kAlways, static_cast<std::uint16_t>(cmdReadTestData));
   boxes.thenAnswer(BoxAnswer::Cancel);
   window->runAnsi92Command("get");
   ASSERT_EQ(boxes.count(), 3u);
   EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  a.clearFaults();
   // An analyzer that refuses the read is there and says no: it is told what
   // the analyzer refused, once, with no Retry that would change nothing.
   sim::refuseCommand(a, static_cast<std::uint16_t>(cmdReadTestData));

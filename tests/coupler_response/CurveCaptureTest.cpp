@@ -177,8 +177,10 @@ TEST_F(CurveCaptureTest, AStateOrMeasurementReadThatFailsAsksRetryOrCancel) {
     BoxAnswer answer;
   };
   const Case cases[] = {
-      {"state read short, Retry", cmdReadState, sim::Fault::ShortReply, 1, BoxAnswer::Retry},
-      {"state read short, Cancel", cmdReadState, sim::Fault::ShortReply, 1, BoxAnswer::Cancel},
+      {"state read short, Retry", cmdReadState, sim::Fault::ShortReply, sim::InstrumentSimulator::kAlways,
+       BoxAnswer::Retry},
+      {"state read short, Cancel", cmdReadState, sim::Fault::ShortReply, sim::InstrumentSimulator::kAlways,
+       BoxAnswer::Cancel},
       {"measurement read silent, Cancel", cmdReadMeasurement, sim::Fault::Silence, sim::InstrumentSimulator::kAlways,
        BoxAnswer::Cancel}};
   for (const Case& c : cases) {
@@ -192,7 +194,12 @@ TEST_F(CurveCaptureTest, AStateOrMeasurementReadThatFailsAsksRetryOrCancel) {
     response::ResponseTest& w = responseWindow();
     boxes.clear();
     boxes.thenAnswer(c.answer);
+    // The instrument answers short until it is seen to: a single short reply
+    // could come to an attempt the driver has given up on a busy machine and
+    // never be told. It is mended while the box is up.
+    boxes.whileAsked([&](const MessageBoxRequest&) { sim.clearFaults(); });
     realear::singleTstGet(w);
+    boxes.whileAsked(nullptr);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
     EXPECT_EQ(boxes.last().title, "Communication Error");
