@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "db/HeldModels.h"
+#include "db/StillAsShown.h"
 #include "import/common/ExistingAids.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
-#include "jet/Transaction.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "shell/GeneralFormats.h"
@@ -34,28 +34,38 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
   HourglassScope busy;
   try {
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    jet::Transaction transaction(*db);
-    // Looked up by the texts as they are stored, cut to their columns, so a
-    // second import finds what the first one stored.
-    const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", db::typedName(aid.model));
-    const std::string serial =
-        noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
-    // The hand-over names no maker: by the name only while one maker alone
-    // has it, or the model with none.
-    std::int64_t aidCode = import::findHeldModel(*db, model, jet::Value(), false);
-    if (aidCode == 0) aidCode = db->insert("HearingAid", {{"AidModel", model}});
-    const std::int64_t owner = aid.clientCode == -1 ? import::kNoOwner : aid.clientCode;
-    std::int64_t held =
-        import::takeHeldAid(*db, {aidCode, serial, owner, aid.ear}, run ? run->asAidsOfRun() : import::AidsOfRun())
-            .code;
-    if (held == 0) {
-      held = db->insert("CliAid", {{"AidCode", aidCode},
-                                   {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
-                                   {"HAComment", aid.comment},
-                                   {"AidSerialNo", serial},
-                                   {"AidEar", aid.ear}});
+    // Filed under the client only while it is one: another workstation may
+    // have deleted it since the import matched the file's client with it.
+    db::StillAsShown owner;
+    if (aid.clientCode != -1) db::stillAClient(owner, aid.clientCode);
+    std::int64_t held = 0;
+    const db::Acted acted = db::actOnStillAsShown(*db, owner, [&] {
+      // Looked up by the texts as they are stored, cut to their columns, so a
+      // second import finds what the first one stored.
+      const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", db::typedName(aid.model));
+      const std::string serial =
+          noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
+      // The hand-over names no maker: by the name only while one maker alone
+      // has it, or the model with none.
+      std::int64_t aidCode = import::findHeldModel(*db, model, jet::Value(), false);
+      if (aidCode == 0) aidCode = db->insert("HearingAid", {{"AidModel", model}});
+      const std::int64_t ownerCode = aid.clientCode == -1 ? import::kNoOwner : aid.clientCode;
+      held = import::takeHeldAid(*db, {aidCode, serial, ownerCode, aid.ear},
+                                 run ? run->asAidsOfRun() : import::AidsOfRun())
+                 .code;
+      if (held == 0) {
+        held = db->insert("CliAid", {{"AidCode", aidCode},
+                                     {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
+                                     {"HAComment", aid.comment},
+                                     {"AidSerialNo", serial},
+                                     {"AidEar", aid.ear}});
+      }
+      return true;
+    });
+    if (acted.departure) {
+      db::tellDeparture(*acted.departure, "the hearing aid was not stored");
+      return false;
     }
-    transaction.commit();
     if (run) run->take(held);
     return true;
   } catch (...) {

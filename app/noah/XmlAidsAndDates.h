@@ -25,8 +25,10 @@ struct XmlHearingAid {
 // is, or, held with no owner, given its owner. An aid without a serial
 // number (the run's "OV-Auto: " names one so) is found by its owner and
 // model alone; the aids `run` holds stand for other aids of the run and
-// are passed over, and the aid found or added joins them. False after a
-// failure it has reported; nothing of the aid stays.
+// are passed over, and the aid found or added joins them. An aid of a
+// client that is one no more (another workstation deleted it) is not
+// stored, and that is said. False after a failure it has reported; nothing
+// of the aid stays.
 bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run = nullptr);
 
 // The date of a NOAH date text "YYYYMMDD...": nothing when the first eight

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "db/SameStoredTest.h"
+#include "db/StillAsShown.h"
 #include "db/TestDeletion.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportReporting.h"
@@ -343,7 +344,11 @@ class Run {
   void storeClients(KeptRecordFailures& failures) {
     for (CheckedClient& client : checked_) {
       failures.about(client.place);
-      this->client(client);
+      const std::size_t saidBefore = failures.texts().size();
+      const bool stored = this->client(client);
+      // A client whose failure was said is named once, by those words; one
+      // left out without a word is named in the list of clients not stored.
+      if (!stored && failures.texts().size() == saidBefore) outcome_.clientsNotStored.push_back(client.place);
     }
   }
 
@@ -359,11 +364,34 @@ class Run {
     return static_cast<std::int32_t>(match.existing);
   }
 
-  void client(CheckedClient& client) {
+  // Stores the file's client with its aids and audiograms; false when it
+  // was not stored. An office client it was matched with before the run
+  // took the office may have been deleted by another workstation since
+  // (while a question was open): nothing of the file's client is written
+  // under it, neither the NOAH number and link nor an aid or audiogram,
+  // and that is said once for the client. Every record of the client is
+  // written after this one check, while the run holds the office.
+  bool client(CheckedClient& client) {
     place_ = client.place;
     aidCount_ = 0;
     unnamedModels_ = 0;
     firstTestOfClient_ = db::nextTestKey(db_);
+    db::StillAsShown matched;
+    if (const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing; existing > 0)
+      db::stillAClient(matched, existing);
+    bool stored = false;
+    const db::Acted acted = db::actOnStillAsShown(db_, matched, [&] {
+      stored = storeClient(client);
+      return true;
+    });
+    if (acted.departure) {
+      db::tellDeparture(*acted.departure, "the file's client and its hearing aids and audiograms were not stored");
+      ++outcome_.failedStores;
+    }
+    return stored;
+  }
+
+  bool storeClient(CheckedClient& client) {
     outcome_.unreadDates.insert(outcome_.unreadDates.end(), client.unreadDates.begin(), client.unreadDates.end());
     std::vector<CutClientText> cuts;
     clientCode_ = officeClientOf(client, cuts);
@@ -371,8 +399,7 @@ class Run {
       // Its aids would be stored as nobody's, which no one then finds: they
       // stay out with their client, which the closing message names.
       ++outcome_.failedStores;
-      outcome_.clientsNotStored.push_back(place_);
-      return;
+      return false;
     }
     ++outcome_.clientsTaken;
     if (!cuts.empty()) {
@@ -383,9 +410,10 @@ class Run {
       outcome_.cutTexts.push_back(text);
     }
     const pugi::xml_node holder = client.element.first_child();
-    if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return;
+    if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return true;
     for (pugi::xml_node session : holder.children())
       for (pugi::xml_node action : session.children("ACTION")) this->action(action);
+    return true;
   }
 
   void action(const pugi::xml_node& action) {

@@ -11,7 +11,9 @@
 // the client holds already (the same export imported again) is passed over,
 // and a text cut to its column, a date that is none and a client that could
 // not be stored (with its aids and audiograms) are named in the closing
-// message. A store that
+// message. An office client matched before the run took the office and
+// deleted by another workstation since gets nothing of the file's client,
+// which is said once. A store that
 // fails leaves nothing of itself, and what it says is said in the closing
 // message, never in a box while the run holds the office; an error that ends the run
 // takes the whole run back.
@@ -37,8 +39,9 @@ struct ImportOutcome {
   // Dates and times of the file that are none, stored as no date: "client
   // 2 (ClientNo 12, Jane Doe): BirthDate '19991332'".
   std::vector<std::string> unreadDates;
-  // Checked clients that could not be stored (no first or last name, a
-  // failed store), whose aids and audiograms stay out with them.
+  // Checked clients that could not be stored and whose failure said no
+  // words (no first or last name), whose aids and audiograms stay out with
+  // them. A client whose failure was said is named once, by those words.
   std::vector<std::string> clientsNotStored;
   // Clients of the file without a ClientNo that is a whole number: they
   // cannot be listed or checked, and are named, the others imported.

@@ -7,6 +7,7 @@
 
 #include "ImportFixture.h"
 #include "mapping/MappingErrors.h"
+#include "noah/XmlAidsAndDates.h"
 #include "noah/XmlValues.h"
 #include "textcase/Utf8.h"
 
@@ -562,7 +563,8 @@ TEST_F(ImportFixture, AidsWithoutASerialStayWithTheirOwners) {
 
 // Another workstation on the same office: at every box the import raises it
 // begins a write of its own, which the office refuses at once while the
-// import holds it; at the question about Eve Kim it deletes her.
+// import holds it; at the question about Eve Kim it deletes her (the
+// office's own way, a flag) and Fay Orr (the row itself).
 class DeskBeside : public MessageBoxResponder {
  public:
   explicit DeskBeside(ScriptedMessageBoxes& boxes) : boxes_(boxes) {}
@@ -574,8 +576,10 @@ class DeskBeside : public MessageBoxResponder {
     sqlite3* other = nullptr;
     sqlite3_open(shellState().currentDatabasePath.c_str(), &other);
     sqlite3_busy_timeout(other, 0);
-    if (sqlite3_exec(other, askedAboutEve ? "UPDATE Client SET CliDel = 1 WHERE CliLastName = 'Kim'"
-                                          : "BEGIN IMMEDIATE; ROLLBACK;",
+    if (sqlite3_exec(other,
+                     askedAboutEve ? "UPDATE Client SET CliDel = 1 WHERE CliLastName = 'Kim'; "
+                                     "DELETE FROM Client WHERE CliLastName = 'Orr'"
+                                   : "BEGIN IMMEDIATE; ROLLBACK;",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       heldDuring.push_back(request.text);
     sqlite3_close(other);
@@ -602,7 +606,9 @@ std::string aidAction(const std::string& model, const std::string& serial) {
 // another workstation deleted while the question about her was open) are
 // left out while the run holds the office without a box: a box then would
 // keep every other workstation waiting on it. Each failure's words are said
-// in the closing message with its client, and the other records are stored.
+// in the closing message with its client, once, and the other records are
+// stored. Nothing of a file's client is written under an office client
+// deleted after the match: no NOAH number or link, no aid, no audiogram.
 TEST_F(ImportFixture, ARecordsFailureIsSaidOnceTheOfficeIsFree) {
   db()->execute("CREATE TRIGGER refuse_client BEFORE INSERT ON Client WHEN NEW.CliLastName = 'Refused' "
                 "BEGIN SELECT RAISE(ABORT, 'no such client here'); END");
@@ -610,7 +616,8 @@ TEST_F(ImportFixture, ARecordsFailureIsSaidOnceTheOfficeIsFree) {
                 "BEGIN SELECT RAISE(ABORT, 'no such model here'); END");
   db()->execute("CREATE TRIGGER refuse_level BEFORE INSERT ON CurveData WHEN NEW.CurDatYVal = 99 "
                 "BEGIN SELECT RAISE(ABORT, 'no such level here'); END");
-  db()->insert("Client", {{"CliName", "Eve"}, {"CliLastName", "Kim"}});
+  const auto eve = db()->insert("Client", {{"CliName", "Eve"}, {"CliLastName", "Kim"}});
+  const auto fay = db()->insert("Client", {{"CliName", "Fay"}, {"CliLastName", "Orr"}, {"CliNo", "106"}});
   const auto client = [](int number, const std::string& first, const std::string& last, const std::string& actions) {
     return "<CLIENT ClientNo=\"" + std::to_string(number) + "\" FirstName=\"" + first + "\" LastName=\"" + last +
            "\"><S><SESSION>" + actions + "</SESSION></S></CLIENT>";
@@ -621,7 +628,9 @@ TEST_F(ImportFixture, ARecordsFailureIsSaidOnceTheOfficeIsFree) {
                                                    client(102, "Bea", "Refused", aidAction("Model-X", "S-2") + audiogramAction(250)) +
                                                    client(103, "Cal", "Moe", aidAction("Refused model", "S-3") + audiogramAction(250)) +
                                                    client(104, "Dee", "Poe", audiogramAction(990)) +
-                                                   client(105, "Eve", "Kim", audiogramAction(250)) + "</CLIENTS>"));
+                                                   client(105, "Eve", "Kim", aidAction("Model-X", "S-5") + audiogramAction(250)) +
+                                                   client(106, "Fay", "Orr", aidAction("Model-X", "S-6") + audiogramAction(250)) +
+                                                   "</CLIENTS>"));
   boxes.clear();
   boxes.thenAnswer(BoxAnswer::No);  // Eve Kim of the file is the one here
   DeskBeside beside(boxes);
@@ -631,27 +640,47 @@ TEST_F(ImportFixture, ARecordsFailureIsSaidOnceTheOfficeIsFree) {
   ASSERT_EQ(boxes.count(), 2u) << ::testing::PrintToString(boxes.texts());
 
   struct Failed {
-    const char* said;   // the failure's own words, after its client
-    const char* cause;  // the office's words within them
+    const char* client;  // its place, named once in the closing message
+    const char* said;    // the failure's own words, after its client
+    const char* cause;   // the office's words within them
   };
+  constexpr const char* kDeleted =
+      ": Another user has deleted this client since it was shown here, so the file's client and its hearing aids "
+      "and audiograms were not stored.";
   const Failed failed[] = {
-      {"client 2 (ClientNo 102, Bea Refused): SaveClientToOrvalis_Error: An error occured while saving the record. ",
+      {"client 2 (ClientNo 102, Bea Refused)", ": SaveClientToOrvalis_Error: An error occured while saving the record. ",
        "no such client here"},
-      {"client 3 (ClientNo 103, Cal Moe): SaveXMLAidToOrvalis_Error: ", "no such model here"},
-      {"client 4 (ClientNo 104, Dee Poe): SaveAudiogramToOrvalis_ERROR: ", "no such level here"},
-      {"client 5 (ClientNo 105, Eve Kim): Another user has deleted this client since it was shown here, so the "
-       "audiogram was not stored.",
-       ""},
+      {"client 3 (ClientNo 103, Cal Moe)", ": SaveXMLAidToOrvalis_Error: ", "no such model here"},
+      {"client 4 (ClientNo 104, Dee Poe)", ": SaveAudiogramToOrvalis_ERROR: ", "no such level here"},
+      {"client 5 (ClientNo 105, Eve Kim)", kDeleted, ""},
+      {"client 6 (ClientNo 106, Fay Orr)", kDeleted, ""},
   };
-  EXPECT_EQ(outcome.failedStores, 4);
+  EXPECT_EQ(outcome.failedStores, 5);
   const std::string closing = boxes.last().text;
-  EXPECT_NE(closing.find(" 4 record(s) could not be stored.\n\nWhat could not be stored:"), std::string::npos)
+  EXPECT_NE(closing.find(" 5 record(s) could not be stored.\n\nWhat could not be stored:"), std::string::npos)
       << closing;
   for (const Failed& f : failed) {
-    const std::size_t at = closing.find(std::string("\n- ") + f.said);
-    ASSERT_NE(at, std::string::npos) << f.said << "\n" << closing;
+    SCOPED_TRACE(f.client);
+    const std::size_t at = closing.find(std::string("\n- ") + f.client + f.said);
+    ASSERT_NE(at, std::string::npos) << closing;
     EXPECT_NE(closing.substr(at, closing.find('\n', at + 1) - at).find(f.cause), std::string::npos) << closing;
+    EXPECT_EQ(closing.find(f.client, at + 4), std::string::npos) << "named twice";
   }
+  // Under the clients deleted meanwhile, as the office holds them now.
+  const bool linksKept =
+      db()->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ClientLinks'").asInteger() > 0;
+  for (const auto code : {eve, fay}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ? AND IFNULL(CliNo, '') <> ''", {code})
+                  .asInteger(),
+              0);
+    if (linksKept) {
+      EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM ClientLinks WHERE CliCode = ?", {code}).asInteger(), 0);
+    }
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CliAid WHERE CliCode = ?", {code}).asInteger(), 0);
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {code}).asInteger(), 0);
+  }
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo IN ('S-5', 'S-6')").asInteger(), 0);
 
   std::vector<std::string> stored;
   for (const jet::Row& row :
@@ -661,6 +690,18 @@ TEST_F(ImportFixture, ARecordsFailureIsSaidOnceTheOfficeIsFree) {
     stored.push_back(row.at(0).asText() + " " + std::to_string(row.at(1).asInteger()) + " " +
                      (row.at(2).isNull() ? "-" : row.at(2).asText()));
   EXPECT_EQ(stored, (std::vector<std::string>{"Lee 1 S-1", "Moe 1 -", "Poe 0 -"}));
+
+  // The aid store by itself files nothing under a deleted client either.
+  boxes.clear();
+  XmlHearingAid aid;
+  aid.model = "Model-X";
+  aid.serialNo = "S-7";
+  aid.ear = "L";
+  aid.clientCode = static_cast<std::int32_t>(eve);
+  EXPECT_FALSE(SaveXMLAidToOrvalis(aid));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Another user has deleted this client since it was shown here, "
+                                                    "so the hearing aid was not stored."});
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo = 'S-7'").asInteger(), 0);
 }
 
 }  // namespace
