@@ -655,7 +655,40 @@ TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
             2);
 }
 
-// The maximum-output choice of a fitting test has a column that only offices
+// Under "Prompt what to do" the question is asked with the slice committed,
+// and another workstation deletes the client here while it is open. Taken
+// as the same client ("No": tests only), the imported client writes nothing
+// under it, nor undoes its deletion; the log names it as the client's error,
+// and the run goes on with the next client.
+TEST_F(MergeImportTest, AClientDeletedWhileAskedAboutGetsNothing) {
+  const auto jane = sourceClient("Jane", "Doe", "101");
+  const auto service = source->insert("Services", {{"CliCode", jane}, {"SerType", "Fitting"}, {"SerCharge", 1500000}});
+  source->insert("Payments", {{"CliCode", jane}, {"serCode", service}, {"payAmount", 500000}});
+  audiogram(jane);
+  const auto bob = sourceClient("Bob", "Roe", "102");
+  source->insert("Services", {{"CliCode", bob}, {"SerType", "Repair"}, {"SerCharge", 10000}});
+  const auto existing = office->insert("Client", {{"CliName", "jane"}, {"CliLastName", "doe"}, {"CliNo", "101"}});
+  boxes.thenAnswer(BoxAnswer::No).whileAsked([&](const MessageBoxRequest& request) {
+    if (request.style.buttons != BoxButtons::YesNoCancel) return;
+    auto otherDesk = jet::Connection::openFile(officePath);
+    otherDesk->update("Client", {{"CliDel", true}}, "CliCode", existing);
+  });
+  window.chosen.policyOption = 3;
+  merge();
+
+  EXPECT_EQ(current("SELECT CliDel FROM Client WHERE CliCode = ?", {existing}), 1);
+  for (const char* table : {"Services", "Payments", "Test"})
+    EXPECT_EQ(current(std::string("SELECT COUNT(*) FROM ") + table + " WHERE CliCode = ?", {existing}), 0) << table;
+  EXPECT_EQ(counters()[import::merge::kErrors], 1) << log();
+  EXPECT_NE(log().find("Another user has deleted this client since it was shown here, so nothing of the imported "
+                       "client was written under it. Imported Client Code: " + std::to_string(jane) + ". Jane Doe."),
+            std::string::npos)
+      << log();
+  const auto added = current("SELECT CliCode FROM Client WHERE CliName = 'Bob'");
+  EXPECT_GT(added, existing);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode = ?", {added}), 1);
+}
+
 // of the newer layout hold. Merged from one, the choice comes along; a test
 // of an office of the older layout comes without it, as it is read there;
 // merged again, each test is found the same test, whichever layout it came

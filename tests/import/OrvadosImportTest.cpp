@@ -1142,7 +1142,31 @@ TEST_F(FailedClientTest, AClientLeftOutByTheRuleBringsNoAid) {
       << log();
 }
 
-// An old client without a code shares no more than the name and phone
+// Another workstation deletes the client here while the question of
+// "Prompt what to do" about it is open. Taken as the same client ("No":
+// tests only), the old client writes nothing under it, neither undoes its
+// deletion nor brings its aid; the log names it as the client's error, and
+// the run goes on with the next client.
+TEST_F(FailedClientTest, AClientDeletedWhileAskedAboutGetsNothing) {
+  writeFolder();
+  const auto jane = office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", "CD"}});
+  boxes.thenAnswer(BoxAnswer::No).whileAsked([&](const MessageBoxRequest& request) {
+    if (request.style.buttons != BoxButtons::YesNoCancel) return;
+    auto otherDesk = jet::Connection::openFile(officePath);
+    otherDesk->update("Client", {{"CliDel", true}}, "CliCode", jane);
+  });
+  window.policyOption = 3;
+  run();
+  EXPECT_EQ(count("SELECT CliDel FROM Client WHERE CliCode = ?", {jane}), 1);
+  EXPECT_EQ(owners(), (std::vector<std::string>{"SCL CL", "SCP CP", "SCR CR"}));
+  EXPECT_EQ(orvadosImport().impErrorCount, 1) << log();
+  EXPECT_NE(log().find("Another user has deleted this client since it was shown here, so nothing of the old client "
+                       "was written under it. Error occured while importing The Client - Orvados Client Code: CD. "
+                       "Name: Doe, Jane."),
+            std::string::npos)
+      << log();
+}
+
 // with a client here: under "Add only the tests of client" the person is
 // asked with both sides shown, and the answer decides; under "Prompt what
 // to do" the question about the client shows both sides too.

@@ -6,6 +6,9 @@
 
 #include "db/ClientLinks.h"
 #include "db/QueryBuilder.h"
+#include "db/StillAsShown.h"
+#include "jet/DbError.h"
+#include "import/common/ImportReporting.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
@@ -214,6 +217,22 @@ void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::s
           .asText();
   if (!held.empty()) return;
   office.update("Client", {{column, stored}}, "CliCode", client);
+}
+
+void refuseUnlessStillAClient(jet::Connection& office, std::int64_t client, bool matchedAmongDeleted,
+                              const std::string& notDone) {
+  db::StillAsShown chosen;
+  if (matchedAmongDeleted)
+    chosen.live("client", "Client", "CliCode", "", client);
+  else
+    db::stillAClient(chosen, client);
+  const auto departure = chosen.firstDeparture(office);
+  if (!departure) return;
+  // The log puts the unit's own words after it with ". ", as after an
+  // error of the database.
+  std::string words = db::departureText(*departure, notDone);
+  if (!words.empty() && words.back() == '.') words.pop_back();
+  throw UnitRefused({jet::errorNumberOf(jet::ErrorKind::Other), words});
 }
 
 std::string storedText(jet::Connection& office, const std::string& table, const std::string& column,

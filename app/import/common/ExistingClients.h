@@ -312,6 +312,18 @@ bool askEveryWeakPair(ClientMatches& matches, Ask ask) {
 enum class NumberColumn { ClientNo, SocialSecurity };
 void keepSourceNumber(jet::Connection& office, std::int64_t client, const std::string& number, NumberColumn where);
 
+// Run first inside the unit's own transaction, before anything of a source
+// client is written under the office client chosen for it: that client was
+// matched, and maybe asked about with the slice committed, before the unit
+// took the office, and another workstation may have deleted it meanwhile.
+// A source client held as deleted is matched among deleted clients too:
+// of its match (`matchedAmongDeleted`) only that it is still stored is
+// taken as given. Throws UnitRefused with the departure's words (`notDone`
+// said after "so"), which rolls the unit back and logs it as the unit's
+// error.
+void refuseUnlessStillAClient(jet::Connection& office, std::int64_t client, bool matchedAmongDeleted,
+                              const std::string& notDone);
+
 // Decides, under the asking rule, about a source client whose match is the
 // first of several candidates: `ask` is asked about the match in hand
 // (`n` of `count`), and Yes ("add a new client") about a weak match says

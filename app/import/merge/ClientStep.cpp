@@ -228,6 +228,12 @@ void importClients(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
+      // The client here the answer named may have been deleted by another
+      // workstation while the question was open: nothing of the imported
+      // client goes under it, nor is its deletion undone by the source's flag.
+      if (existing > 0 && decision == ExistingClientDecision::TestsOnly)
+        refuseUnlessStillAClient(dbs.current, existing, row["CliDel"].asBool(),
+                                 "nothing of the imported client was written under it");
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);

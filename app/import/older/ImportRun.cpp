@@ -173,6 +173,11 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
                      addedNew && state.importExistingPolicy == kPromptPolicy);
       slices.beginUnit();
       jet::Transaction unit(office);
+      // The client here taken for the old one may have been deleted by
+      // another workstation since it was matched or asked about: nothing of
+      // the old client goes under it, nor is its deletion undone.
+      if (plan.match.existing > 0 && plan.decision == ExistingClientDecision::TestsOnly)
+        refuseUnlessStillAClient(office, plan.match.existing, false, "nothing of the old client was written under it");
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
