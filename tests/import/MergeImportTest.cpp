@@ -659,7 +659,8 @@ TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
 // and another workstation deletes the client here while it is open. Taken
 // as the same client ("No": tests only), the imported client writes nothing
 // under it, nor undoes its deletion; the log names it as the client's error,
-// and the run goes on with the next client.
+// and the run goes on with the next client. A client the source holds as
+// deleted, found here deleted already, still gets its records.
 TEST_F(MergeImportTest, AClientDeletedWhileAskedAboutGetsNothing) {
   const auto jane = sourceClient("Jane", "Doe", "101");
   const auto service = source->insert("Services", {{"CliCode", jane}, {"SerType", "Fitting"}, {"SerCharge", 1500000}});
@@ -667,9 +668,13 @@ TEST_F(MergeImportTest, AClientDeletedWhileAskedAboutGetsNothing) {
   audiogram(jane);
   const auto bob = sourceClient("Bob", "Roe", "102");
   source->insert("Services", {{"CliCode", bob}, {"SerType", "Repair"}, {"SerCharge", 10000}});
+  const auto cy = source->insert("Client", {{"CliName", "Cy"}, {"CliLastName", "Poe"}, {"CliNo", "103"}, {"CliDel", true}});
+  source->insert("Services", {{"CliCode", cy}, {"SerType", "Repair"}, {"SerCharge", 20000}});
   const auto existing = office->insert("Client", {{"CliName", "jane"}, {"CliLastName", "doe"}, {"CliNo", "101"}});
-  boxes.thenAnswer(BoxAnswer::No).whileAsked([&](const MessageBoxRequest& request) {
-    if (request.style.buttons != BoxButtons::YesNoCancel) return;
+  const auto deletedHere =
+      office->insert("Client", {{"CliName", "cy"}, {"CliLastName", "poe"}, {"CliNo", "103"}, {"CliDel", true}});
+  boxes.thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::No).whileAsked([&](const MessageBoxRequest& request) {
+    if (request.style.buttons != BoxButtons::YesNoCancel || request.text.find("'Jane'") == std::string::npos) return;
     auto otherDesk = jet::Connection::openFile(officePath);
     otherDesk->update("Client", {{"CliDel", true}}, "CliCode", existing);
   });
@@ -687,6 +692,8 @@ TEST_F(MergeImportTest, AClientDeletedWhileAskedAboutGetsNothing) {
   const auto added = current("SELECT CliCode FROM Client WHERE CliName = 'Bob'");
   EXPECT_GT(added, existing);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode = ?", {added}), 1);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode = ?", {deletedHere}), 1);
+  EXPECT_EQ(current("SELECT CliDel FROM Client WHERE CliCode = ?", {deletedHere}), 1);
 }
 
 // of the newer layout hold. Merged from one, the choice comes along; a test
