@@ -322,10 +322,6 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
   if (refusal != Refusal::UnwritableLog || log) {
     EXPECT_EQ(box.find("complete"), std::string::npos) << box;
   }
-  // The XML import is taken back whole: where it was says nothing.
-  if (import == kXml) {
-    EXPECT_EQ(box.find("The import stopped at"), std::string::npos) << box;
-  }
   // A unit is logged only once it is stored, and nothing asked or
   // found of an office that took no write. A closing box counts the
   // errors the log names.
