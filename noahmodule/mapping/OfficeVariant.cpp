@@ -6,6 +6,7 @@
 #include "db/OfficeDamage.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/MessageBox.h"
+#include "shell/RecordFailures.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 
@@ -45,8 +46,9 @@ std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant
       if (const auto damage = db::damageFound(variant.databasePath)) {
         db::rememberDamagedOffice(variant.databasePath, true);
         jet::ConnectionRegistry::refuseWrites(variant.databasePath, true);
-        messageBox(damagedOfficeFromNoahText(variant.databasePath, *damage), BoxIcon::Exclamation,
-                   db::kDamagedOfficeTitle);
+        // Said with what the command then leaves undone, where it says that.
+        sayRecordFailure(damagedOfficeFromNoahText(variant.databasePath, *damage), BoxIcon::Exclamation,
+                         db::kDamagedOfficeTitle);
         if (damageSaid) *damageSaid = true;
       }
     }
