@@ -8,8 +8,9 @@
 // ratio, and how long the run's end took from its last unit's progress text
 // to "completed" (the last commit, the closing log entries and the wait until
 // the disk holds the log and the office), with the window's slices of a
-// twentieth of a second. The same folder of 300 or 900 clients: the most
-// disk the office's folder takes while the run goes on (the office and its
+// twentieth of a second. The same folder of 300 or 900 clients, in slices
+// of a twentieth of a second or a commit per unit: the most disk the
+// office's folder takes while the run goes on (the office and its
 // write-ahead log) beside what the office grew by; goal: a small multiple
 // of it.
 #include <benchmark/benchmark.h>
@@ -298,7 +299,8 @@ BENCHMARK(BM_ImportRealisticOldFolder)->Unit(benchmark::kSecond)->Iterations(1);
 // lines how much disk the office's folder takes.
 class DiskWatchingWindow : public TimingWindow {
  public:
-  explicit DiskWatchingWindow(fs::path folder) : folder_(std::move(folder)) {}
+  DiskWatchingWindow(fs::path folder, std::int64_t sliceMs) : folder_(std::move(folder)), sliceMs_(sliceMs) {}
+  std::int64_t msBetweenInput() const override { return sliceMs_; }
   void setImportTitle(const std::string& text) override {
     TimingWindow::setImportTitle(text);
     look();
@@ -317,6 +319,7 @@ class DiskWatchingWindow : public TimingWindow {
 
  private:
   fs::path folder_;
+  std::int64_t sliceMs_;
 };
 
 void BM_PeakDiskOfARealisticOlderImport(benchmark::State& state) {
@@ -335,7 +338,7 @@ void BM_PeakDiskOfARealisticOlderImport(benchmark::State& state) {
     const std::string office = (folder / "Orvalis0.mdb").string();
     db::createTemplateDatabase(office);
     shellState().currentDatabasePath = office;
-    DiskWatchingWindow window(folder);
+    DiskWatchingWindow window(folder, state.range(1));
     before = static_cast<double>(window.folderBytes());
     window.peak = 0;
     import::orvadosImport().window = &window;
@@ -356,6 +359,16 @@ void BM_PeakDiskOfARealisticOlderImport(benchmark::State& state) {
   state.counters["peak/growth"] = grown > 0 ? (peak - before) / grown : 0;
   fs::remove_all(home);
 }
-BENCHMARK(BM_PeakDiskOfARealisticOlderImport)->Arg(300)->Arg(900)->Unit(benchmark::kSecond)->Iterations(1);
+// Clients, and the window's slices in milliseconds: a twentieth of a second
+// as the window gives, or none, a commit per unit, as a window that wants
+// its turn after each unit (or a machine too busy to fit two units in a
+// twentieth) gives.
+BENCHMARK(BM_PeakDiskOfARealisticOlderImport)
+    ->Args({300, 50})
+    ->Args({900, 50})
+    ->Args({300, 0})
+    ->Args({900, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
