@@ -94,11 +94,9 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
   HourglassScope busy;
   if (!clientNamesGiven(record)) return kNoOfficeClient;
   try {
-    bool damageSaid = false;
-    auto db = openOfficeDatabase(variant, &damageSaid);
-    // An office found damaged just now was said in that one box: nothing
-    // is written into it, and nothing more is said.
-    if (damageSaid) return kNoOfficeClient;
+    // An office found damaged or busy just now was said in that one box:
+    // nothing is written into it, and the command says nothing more.
+    auto db = openOfficeDatabase(variant);
     // An office that takes no write is said before any question is asked.
     import::checkOfficeTakesWrites(*db);
     if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
@@ -111,8 +109,11 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
     transaction.commit();
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;
+  } catch (const OfficeRefusalSaid&) {
+    throw;
   } catch (...) {
     if (!variant.isModule()) rethrowIfOfficeRefused();  // the import run stops there, with one box
+    rethrowIfOfficeBusy();  // the command says it once, with "try again"
     return reportStoreFailure();
   }
 }

@@ -90,7 +90,9 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
 // build empties phones that fail the check and confirms the store; the main
 // program's keeps phones, stores the policy number and shows nothing after
 // a store. A text longer than its column is stored cut to it; `cuts`, when
-// given, hears of each.
+// given, hears of each. In the module's build an office found damaged or
+// busy is said in its one box and OfficeRefusalSaid thrown, as is a lock
+// met while writing (a jet::DbError): the command stops and says no more.
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts = nullptr);
 
