@@ -119,6 +119,8 @@ std::shared_ptr<noah::Action> sentBefore(ModuleModel& model, noah::Action& actio
 void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
   const auto client = model.ModSvr->currentClient();
   const std::int32_t code = ImportClientToOrvalis(client, mode, OfficeVariant::module(model.databasePath));
+  // The office's refusal was said: the command goes no further.
+  if (code == kOfficeRefused) throw OfficeRefusalSaid("the office refused the client's copy");
   if (code == kNoOfficeClient) return;
   model.exportedClientCode = code;
   model.exportedClient = true;

@@ -3,8 +3,10 @@
 #include <cctype>
 
 #include "db/ClientLinks.h"
+#include "db/OfficeDamage.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "mapping/MappingErrors.h"
@@ -238,7 +240,17 @@ std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, 
     messageBox("ImportClientToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
     return kNoOfficeClient;
   }
-  return SaveClientToOrvalis(record, mode, variant);
+  try {
+    return SaveClientToOrvalis(record, mode, variant);
+  } catch (const OfficeRefusalSaid&) {
+    return kOfficeRefused;
+  } catch (const jet::DbError&) {
+    // Another workstation held the office past the wait while the client
+    // was being written: said once, as the office being busy.
+    messageBox(busyOfficeFromNoahText(variant.databasePath, "database is locked"), BoxIcon::Exclamation,
+               db::kBusyOfficeTitle);
+    return kOfficeRefused;
+  }
 }
 
 }  // namespace orvalis::noahmodule

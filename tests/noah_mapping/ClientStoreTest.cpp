@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "MappingFixture.h"
-#include "mapping/MappingErrors.h"
 #include "support/DamagedOffice.h"
 #include "mapping/ClientStore.h"
 #include "noah/MemoryNoah.h"
@@ -87,8 +86,8 @@ TEST_F(ClientStoreTest, TheModuleWritesNothingIntoADamagedOffice) {
   damagePage(shellState().currentDatabasePath, index);
   const std::int64_t before = count("Client");
   boxes.clear();
-  EXPECT_THROW(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()),
-               OfficeRefusalSaid);
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()),
+            kOfficeRefused);
   EXPECT_EQ(count("Client"), before);
   ASSERT_GE(boxes.count(), 1u);
   EXPECT_EQ(boxes.texts().front().rfind("The office database '" + shellState().currentDatabasePath + "' is damaged: ", 0),
