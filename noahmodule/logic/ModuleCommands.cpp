@@ -76,17 +76,18 @@ std::string notStoredText(const noah::NoahDate& created, const ValuesNotStored& 
 
 // The office refused the command, said once: a refusal said when the
 // office was checked is not said again, and a lock met while reading or
-// writing is said as the office being busy. False for any other failure,
-// which the command says in its own words.
-bool saidOfficeRefusal(const ModuleModel& model, bool afterAWrite = false) {
+// writing is said as the office being busy, with what was not done. False
+// for any other failure, which the command says in its own words. Call
+// only inside a catch block.
+bool saidOfficeRefusal(const ModuleModel& model, const std::string& notDone) {
   try {
     throw;
   } catch (const OfficeRefusalSaid&) {
     return true;
   } catch (const jet::DbError& e) {
     if (e.kind() != jet::ErrorKind::Locked) return false;
-    messageBox(busyOfficeFromNoahText(model.databasePath, "database is locked", afterAWrite),
-               BoxIcon::Exclamation, db::kBusyOfficeTitle);
+    messageBox(busyOfficeText(model.databasePath, "database is locked", notDone), BoxIcon::Exclamation,
+               db::kBusyOfficeTitle);
     return true;
   } catch (...) {
   }
@@ -128,6 +129,7 @@ void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
 }
 
 void ImportAudFromOrvalis(ModuleModel& model) {
+  int sent = 0;  // audiograms added to the session by this command
   try {
     ListModel& list = model.List3;
     if (list.entries.empty()) {
@@ -189,11 +191,13 @@ void ImportAudFromOrvalis(ModuleModel& model) {
         current->actions()->add(action);
       else
         throw noah::NoahError(noah::kNoahFailed, "There is no current NOAH session.");
+      ++sent;
       ListClientsSessions(model);
       if (!notCarried.empty()) messageBox(notSentText(entry.text, notCarried));
     }
   } catch (...) {
-    if (saidOfficeRefusal(model)) return;
+    if (saidOfficeRefusal(model, std::string("Nothing ") + (sent > 0 ? "more " : "") + "was sent to NOAH from it."))
+      return;
     const Failure f = currentFailure();
     messageBox("ImportAudFromOrvalis_ERROR: " + hexNumber(f.number) + ". " + f.description);
   }
@@ -254,7 +258,8 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       if (!outcome.notStored.empty()) messageBox(notStoredText(action->createDate(), outcome.notStored));
     }
   } catch (...) {
-    if (saidOfficeRefusal(model, stored > 0)) return;
+    if (saidOfficeRefusal(model, std::string("Nothing ") + (stored > 0 ? "more " : "") + "was written to it from NOAH."))
+      return;
     const Failure f = currentFailure();
     messageBox("exportAudiogramToOrvalis_ERROR: " + std::to_string(f.number) + ". " + f.description);
   }
@@ -272,7 +277,7 @@ void ExportClient(ModuleModel& model) {
       return;
     ImportClientForModule(model, kAskBeforeDuplicate);
   } catch (...) {
-    if (saidOfficeRefusal(model)) return;
+    if (saidOfficeRefusal(model, "Nothing was written to it from NOAH.")) return;
     const Failure f = currentFailure();
     messageBox("ExportClient_Error: " + f.description + ". " + std::to_string(f.number));
   }

@@ -38,8 +38,9 @@ std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant
 // What the module says when the office it is to write into is damaged.
 std::string damagedOfficeFromNoahText(const std::string& path, const std::string& damage);
 // What the module says when the office is busy: another workstation holds
-// it while it saves, so nothing (`more` true: nothing more) is written from
-// NOAH now.
+// it while it saves, so that nothing is done now. `consequence` says what
+// ("Nothing was written to it from NOAH.").
+std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence);
 std::string busyOfficeFromNoahText(const std::string& path, const std::string& words, bool more = false);
 
 }  // namespace orvalis::noahmodule
