@@ -16,6 +16,7 @@
 
 #include "mapping/AudioSession200.h"
 #include "mapping/AudiogramKinds.h"
+#include "mapping/AudiogramReader.h"
 #include "mapping/AudiogramStore.h"
 #include "mapping/ConditionNames.h"
 #include "mapping/NoahTexts.h"
@@ -65,20 +66,8 @@ inline TMeasCond tone(EnTSignalOutput output) {
   return m;
 }
 
-// A speech audiogram's condition as the office gives one of an earphone line.
-inline TMeasCond speech(EnTSignalOutput output, bool srt) {
-  TMeasCond m = initMeasCond;
-  m.SignalOuput1 = output;
-  m.Condition1 = hc_NoCondition;
-  m.SignalType1 = st_AUX;
-  m.AUXParm1 = ta_MonoSyllabicWords;
-  m.PresentType1 = m.PresentType2 = pt_Continous;
-  m.TransType1 = m.TransType2 = tt_NoTransType;
-  m.TransCalStand1 = m.TransCalStand2 = tc_NoTransCalStand;
-  m.dBWeighting1 = dw_HTL;
-  if (srt) m.speechThresholdType = th_SRT;
-  return m;
-}
+// A left-ear speech audiogram's condition as the office gives one.
+inline TMeasCond speech(bool srt) { return officeSpeechCondition(*speechLineKindOf(1), false, srt); }
 
 inline void points(TToneTHRAudiogram& a, const std::vector<TTonePoint>& list) {
   for (std::size_t i = 0; i < list.size(); ++i) a.Curve[i] = list[i];
@@ -168,16 +157,16 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          a.measCond.Condition1 = hc_NoCondition;
          points(a, {at(1000, 300), at(2000, 350)});
          TSpeechSRTAudiogram& srt = r.SpeechSRTAudiogram[0];
-         srt.measCond = speech(so_ACL, true);
+         srt.measCond = speech(true);
          srt.measCond.AUXParm1 = ta_SpondaicWords;
          writeNoahText("CID W-1", srt.measCond.lenWordListName, srt.measCond.wordListName);
          srt.Curve[0] = TSpeechPoint{350, kNoValue, kNoValue, kNoValue};
-         r.SpeechUCLAudiogram[0].measCond = speech(so_ACL, false);
+         r.SpeechUCLAudiogram[0].measCond = speech(false);
          r.SpeechUCLAudiogram[0].Curve[0].Intensity1 = 950;
-         r.SpeechMCLAudiogram[0].measCond = speech(so_ACL, false);
+         r.SpeechMCLAudiogram[0].measCond = speech(false);
          r.SpeechMCLAudiogram[0].Curve[0].Intensity1 = 700;
          TSpeechDLAudiogram& words = r.SpeechDLAudiogram[0];
-         words.measCond = speech(so_ACL, false);
+         words.measCond = speech(false);
          writeNoahText("NU-6 1", words.measCond.lenWordListName, words.measCond.wordListName);
          words.Curve[0] = TSpeechPoint{750, kNoValue, 8800, kNoValue};
          words.Curve[1] = TSpeechPoint{850, kNoValue, 9200, kNoValue};
