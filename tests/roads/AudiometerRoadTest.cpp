@@ -56,6 +56,22 @@ class AudiometerRoad : public RoadTest {
     typeKeys(grid, "*120\r");
     return grid;
   }
+  // The office's instruments list an audiometer of each of `models`; a new
+  // audiogram of the client, opened from the test menu, and its Info >
+  // Audiometer list. The instruments' codes in `codes`.
+  ui::FrmUjoAud* newAudiogramWith(std::initializer_list<const char*> models, std::vector<std::int64_t>& codes,
+                                  QComboBox*& audiometer) {
+    int serial = 0;
+    for (const char* model : models)
+      codes.push_back(db::currentDatabase()->insert("Instrument", {{"InsModel", model},
+                                                                  {"InsType", "Audiometer"},
+                                                                  {"InsSerialNo", std::to_string(++serial)},
+                                                                  {"InsDel", 0}}));
+    if (!openTestMenuOnClient(office_) || !newClientTest("mnuAudio")) return nullptr;
+    auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+    audiometer = window ? findControl<QComboBox>(window, "DBCombo4") : nullptr;
+    return audiometer ? window : nullptr;
+  }
   // How many points of the test's right ear air threshold stand at 2000 Hz,
   // 120 dB HL, no response.
   static long long noResponseOf120At2000HzStored(std::int64_t test) {
@@ -160,17 +176,11 @@ TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
 // and the save stores 120 with no response.
 TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   start();
-  // An AU47 and an AU49 among the office's instruments.
-  db::currentDatabase()->insert(
-      "Instrument", {{"InsModel", "AU47"}, {"InsType", "Audiometer"}, {"InsSerialNo", "3"}, {"InsDel", 0}});
-  const std::int64_t au49 = db::currentDatabase()->insert(
-      "Instrument", {{"InsModel", "AU49"}, {"InsType", "Audiometer"}, {"InsSerialNo", "7"}, {"InsDel", 0}});
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
-  ASSERT_NE(window, nullptr);
-  auto* audiometer = findControl<QComboBox>(window, "DBCombo4");
-  ASSERT_NE(audiometer, nullptr);
+  std::vector<std::int64_t> codes;
+  QComboBox* audiometer = nullptr;
+  ui::FrmUjoAud* window = newAudiogramWith({"AU47", "AU49"}, codes, audiometer);
+  ASSERT_NE(window, nullptr) << said();
+  const std::int64_t au49 = codes[1];
   EXPECT_FALSE(audiometer->currentData().isValid()) << "a new audiogram names one of two audiometers never heard";
   QTableWidget* grid = noResponseOf120TypedAt2000Hz(window);
   ASSERT_NE(grid, nullptr);
@@ -212,14 +222,11 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
 // 2000 Hz is taken and stored with the test, which names the AU49.
 TEST_F(AudiometerRoad, ANewAudiogramNamesTheOfficesOnlyAudiometerAndItsLimits) {
   start();
-  const std::int64_t au49 = db::currentDatabase()->insert(
-      "Instrument", {{"InsModel", "AU49"}, {"InsType", "Audiometer"}, {"InsSerialNo", "7"}, {"InsDel", 0}});
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
-  ASSERT_NE(window, nullptr);
-  auto* audiometer = findControl<QComboBox>(window, "DBCombo4");
-  ASSERT_NE(audiometer, nullptr);
+  std::vector<std::int64_t> codes;
+  QComboBox* audiometer = nullptr;
+  ui::FrmUjoAud* window = newAudiogramWith({"AU49"}, codes, audiometer);
+  ASSERT_NE(window, nullptr) << said();
+  const std::int64_t au49 = codes[0];
   EXPECT_EQ(audiometer->currentData().toLongLong(), au49) << "Info > Audiometer names " << audiometer->currentText().toStdString();
   // Past the AU49's 120 dB at 3000 Hz: refused where the cell stands, and
   // by the save, naming whose limit it is; typed again, taken.

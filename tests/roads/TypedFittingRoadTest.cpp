@@ -300,6 +300,20 @@ class TypedFittingRoad : public RoadTest {
     emit box->activated(item);
     letEventsRun();
   }
+  // A list's item, or an option button (`item` -1), of the settings window
+  // chosen as a person chooses it.
+  static void chooseSetting(QWidget* form, const char* name, int item) {
+    QWidget* control = form->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name;
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+      ASSERT_LT(item, list->count()) << name;
+      list->setCurrentIndex(item);
+      emit list->activated(item);
+    } else {
+      qobject_cast<QRadioButton*>(control)->click();
+    }
+    letEventsRun();
+  }
   // The settings window's tab of `index` in front, as a person clicks it.
   static QLineEdit* ctwbOn(QWidget* form) {
     findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(1);
@@ -590,18 +604,7 @@ TEST_P(TypedFittingSettings, EverySettingComesBackAsItWasSet) {
   for (std::size_t i = first; i < end; ++i) {
     const SettingChoice& c = kSettingChoices[i];
     SCOPED_TRACE(c.control);
-    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
-      QWidget* control = form->findChild<QWidget*>(c.control);
-      ASSERT_NE(control, nullptr);
-      if (auto* list = qobject_cast<QComboBox*>(control)) {
-        ASSERT_LT(c.item, list->count());
-        list->setCurrentIndex(c.item);
-        emit list->activated(c.item);
-      } else {
-        qobject_cast<QRadioButton*>(control)->click();
-      }
-      letEventsRun();
-    })) << said();
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) { chooseSetting(form, c.control, c.item); })) << said();
     // The window as the choice and what it brought about (a message's
     // consequence, a rule) left it.
     const std::vector<std::string> set = settingsShownBy(fitting);
@@ -784,16 +787,7 @@ class SettingsCensus : public TypedFittingRoad {
       retype(ctwbOn(form), c.typed);
       return;
     }
-    QWidget* control = form->findChild<QWidget*>(c.control);
-    ASSERT_NE(control, nullptr) << c.control;
-    if (auto* list = qobject_cast<QComboBox*>(control)) {
-      ASSERT_LT(c.item, list->count());
-      list->setCurrentIndex(c.item);
-      emit list->activated(c.item);
-    } else {
-      qobject_cast<QRadioButton*>(control)->click();
-    }
-    letEventsRun();
+    chooseSetting(form, c.control, c.item);
   }
   // What the settings window and the Info screen show.
   std::vector<std::string> everySetting(QWidget* fitting) {
