@@ -228,6 +228,12 @@ TEST_F(AudiometerRoad, ANewAudiogramNamesTheOfficesOnlyAudiometerAndItsLimits) {
   ASSERT_NE(window, nullptr) << said();
   const std::int64_t au49 = codes[0];
   EXPECT_EQ(audiometer->currentData().toLongLong(), au49) << "Info > Audiometer names " << audiometer->currentText().toStdString();
+  if (auto* tabs = findControl<QTabWidget>(window, "SSTab1"))
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i).contains("Info")) tabs->setCurrentIndex(i);
+  letEventsRun();
+  window->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "audiogram-new-names-the-au49.png").string()));
   // Past the AU49's 120 dB at 3000 Hz: refused where the cell stands, and
   // by the save, naming whose limit it is; typed again, taken.
   QTableWidget* grid = noResponseOf120TypedAt2000Hz(window);
