@@ -256,7 +256,8 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
 void UpdateDatabaseFittingChoices(Connection& db) {
   // A file without the fitting tests' table has no choice to keep; the
   // step before says so.
-  const ColumnPlan plan = planColumns(db, {{"DSLTest", {"DSLMax"}}});
+  const ColumnPlan plan =
+      planColumns(db, {{"DSLTest", {"DSLMax", "NALUseBCValues"}}, {"DSLTestDefaults", {"NALUseBCValues"}}});
   if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
 }
 
