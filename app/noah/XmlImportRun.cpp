@@ -323,8 +323,8 @@ bool holdsNoahAudiogramOf(jet::Connection& db, const std::vector<std::pair<jet::
                           std::int64_t officeClient) {
   for (const auto& [date, time] : times)
     if (!db.scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1 AND TstDel = 0 AND TstDate = ? AND "
-                   "TstTime = ? AND TstComment LIKE 'Imported from NOAH on %' LIMIT 1",
-                   {jet::Value(static_cast<long long>(officeClient)), date, time})
+                   "TstTime = ? AND TstComment LIKE ? || '%' LIMIT 1",
+                   {jet::Value(static_cast<long long>(officeClient)), date, time, kFromNoahComment})
              .isNull())
       return true;
   return false;
@@ -448,13 +448,13 @@ class Run {
   // Where the run's outcome stood before a unit.
   struct OutcomeMark {
     int failedStores, clientsTaken, format100, held, aids, audiograms;
-    std::size_t cut, unread, notStored, failures;
+    std::size_t cut, unread, notStored, values, failures;
   };
   OutcomeMark mark(const KeptRecordFailures& failures) const {
     const ImportOutcome& o = outcome_;
-    return {o.failedStores,     o.clientsTaken,         o.format100Audiograms, o.audiogramsHeld,
-            o.aidsStored,       o.audiogramsStored,     o.cutTexts.size(),     o.unreadDates.size(),
-            o.clientsNotStored.size(), failures.texts().size()};
+    return {o.failedStores,     o.clientsTaken,           o.format100Audiograms,    o.audiogramsHeld,
+            o.aidsStored,       o.audiogramsStored,       o.cutTexts.size(),        o.unreadDates.size(),
+            o.clientsNotStored.size(), o.valuesNotStored.size(), failures.texts().size()};
   }
   // A unit taken back, by its own failure or its slice's: nothing of it is
   // counted or named as stored.
@@ -469,6 +469,7 @@ class Run {
     o.cutTexts.resize(m.cut);
     o.unreadDates.resize(m.unread);
     o.clientsNotStored.resize(m.notStored);
+    o.valuesNotStored.resize(m.values);
     failures.keepFirst(m.failures);
   }
 
@@ -555,7 +556,9 @@ class Run {
           noteUnreadDate(outcome_.unreadDates, place_, action, "LastModifiedDate",
                          read.when.date ? " (its time)" : read.when.time ? " (its date)" : "");
         std::int64_t stored = 0;
-        if (!SaveAudiogramToOrvalis(record, clientCode_, read.when, OfficeVariant::mainProgram(), &stored)) {
+        ValuesNotStored notStored;
+        if (!SaveAudiogramToOrvalis(record, clientCode_, read.when, OfficeVariant::mainProgram(), &stored,
+                                    &notStored)) {
           ++outcome_.failedStores;
         } else if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
           // The client held this audiogram already: the export was imported before.
@@ -563,6 +566,9 @@ class Run {
           ++outcome_.audiogramsHeld;
         } else {
           ++outcome_.audiogramsStored;
+          const std::string audiogram =
+              place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
+          for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
         }
         break;
       }
@@ -621,6 +627,8 @@ std::string closingSentence(const ImportOutcome& outcome) {
   };
   // Each failure's words, as its box would have said them.
   listed("What could not be stored:", outcome.failureTexts, " more");
+  listed("Values of the audiograms were not stored as the file gave them, for which the office has no place:",
+         outcome.valuesNotStored, " more");
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
@@ -728,7 +736,7 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
   }
   // "Successfuly" only where nothing of the checked clients was left out,
   // and "completed" only where a client was taken at all.
-  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty();
+  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty() && outcome.valuesNotStored.empty();
   if (outcome.clientsTaken == 0)
     messageBox("Nothing was imported from the NOAH database file: " + path + "." + closingSentence(outcome));
   else
