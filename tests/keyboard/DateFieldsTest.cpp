@@ -582,6 +582,23 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
               EXPECT_EQ(said.find("format"), std::string::npos) << said;
             EXPECT_EQ(road.held(), iso);
           }
+          // And a click in the field that has the keyboard already, as
+          // where a window gives its date field the keyboard as it shows
+          // it: the date typed then replaces what the field shows, never
+          // joins it.
+          road.prepare(window);
+          ASSERT_TRUE(tabInto(f.name));
+          type(office->example());
+          QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+          flushDeletes();
+          type(office->date("1950", "04", "03"));
+          EXPECT_EQ(box->text().toStdString(), office->date("1950", "04", "03"));
+          press(Qt::Key_Tab);
+          boxes_.clear();
+          road.take(window);
+          for (const std::string& said : boxes_.texts())
+            EXPECT_EQ(said.find("format"), std::string::npos) << said;
+          EXPECT_EQ(road.held(), "1950-04-03");
         }
         if (lookedAt) {
           window->grab().save(QString::fromStdString((pictures / (pictureName + ".png")).string()));
