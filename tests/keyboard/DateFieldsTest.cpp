@@ -4,8 +4,9 @@
 // ISO date, or found by a search), a date that is none is refused with the
 // field's own sentence naming the format as the menu does and nothing
 // stored, and a birth date after today is refused. Each field is entered
-// by Tab and by a click: a click takes no date, and what is typed after
-// it replaces what the field shows. A walk over every window the program
+// by Tab, by a click, and by a click when it has the keyboard already: a
+// click takes no date, and what is typed after it replaces what the field
+// shows. A walk over every window the program
 // opens finds the fields, so that a date field nobody remembered fails
 // here instead of reading another format.
 #include <QAccessible>

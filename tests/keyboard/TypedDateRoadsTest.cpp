@@ -1,0 +1,412 @@
+// A date or time the person typed is the one stored, by whatever road the
+// window's test or record is saved: Save, Save As New, Exit answered Yes and
+// New answered Yes, in every window that holds a date box. The date is
+// typed after a click in the box, the keyboard there already or not. The
+// time boxes are found by a walk over every window as the date fields are,
+// and every time a window or list shows goes out in the office's format.
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "KeyboardFixture.h"
+#include "audiometry/AudiogramTestList.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/FittingWindowModel.h"
+#include "office/services/ui/CliServicesForm.h"
+#include "shell/ShellTables.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "layout/ProgramWindowList.h"
+#include "shell/GeneralFormats.h"
+#include "shell/ui/DatePicker.h"
+
+using namespace orvalis;
+using namespace orvalis::ui;
+using orvalis::testing::flushDeletes;
+
+namespace {
+
+class TypedDateRoads : public orvalis::testing::KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    // Every save question a road meets is answered as the person who typed
+    // the date does: yes, save it.
+    boxes_.alwaysAnswer("want to save", BoxAnswer::Yes);
+    boxes_.alwaysAnswer("create a new DSL Test", BoxAnswer::Yes);
+  }
+
+  // The date or time field a control name stands for: a picker's field, or
+  // the box itself.
+  static QLineEdit* fieldOf(QWidget* window, const char* name) {
+    QWidget* control = findControl<QWidget>(window, name);
+    if (auto* picker = qobject_cast<DatePicker*>(control)) return picker->field();
+    return qobject_cast<QLineEdit*>(control);
+  }
+  // A click in the field, then the text typed.
+  static void clickAndType(QLineEdit* field, const std::string& text) {
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    flushDeletes();
+    type(text);
+  }
+  // Text typed into a named box, reached as a person reaches it.
+  static void typeInto(QWidget* window, const char* name, const std::string& text) {
+    QWidget* box = findControl<QWidget>(window, name);
+    ASSERT_NE(box, nullptr) << name;
+    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
+    ASSERT_TRUE(box && box->isVisible()) << name << " is not on the screen";
+    box->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    type(text);
+  }
+  std::string column(const std::string& sql, const jet::Params& params = {}) {
+    const auto rows = db->query(sql, params);
+    if (rows.empty() || rows.front().at(0).isNull()) return {};
+    return rows.front().at(0).asText();
+  }
+  // The quick-entry window a command of the office menu opens.
+  QWidget* quickWindow(const char* command, const char* window) {
+    if (!activated(mainMenu())) return nullptr;
+    press(Qt::Key_D, Qt::ControlModifier);
+    QWidget* menu = windows().find("OfficeMenuFrm");
+    if (!activated(menu)) return nullptr;
+    findControl<QAction>(menu, command)->trigger();
+    QWidget* opened = windows().find(window);
+    return activated(opened) ? opened : nullptr;
+  }
+  // A window the Office Manager opens on the client's aid.
+  QWidget* fromOfficeAid(const char* command, const char* window) {
+    QWidget* manager = officeManager();
+    if (!manager) return nullptr;
+    findControl<QAction>(manager, "mnuAid")->trigger();
+    auto* aids = findControl<QListWidget>(manager, "aidListBox");
+    if (!aids || aids->count() == 0) return nullptr;
+    QTest::mouseClick(aids->viewport(), Qt::LeftButton, {}, aids->visualItemRect(aids->item(0)).center());
+    findControl<QAction>(manager, command)->trigger();
+    flushDeletes();
+    QWidget* opened = windows().find(window);
+    return activated(opened) ? opened : nullptr;
+  }
+  // A new audiogram on its Info page, a note typed so that it holds a test.
+  QWidget* audiogramOnItsInfo() {
+    QWidget* audiogram = newAudiogram();
+    if (!audiogram) return nullptr;
+    findControl<QAction>(audiogram, "mnuInfo")->trigger();
+    typeInto(audiogram, "AudNoteTxt", "dated as typed");
+    return audiogram;
+  }
+  QWidget* fittingOnItsInfo() {
+    QWidget* fitting = newFittingTest();
+    if (!fitting) return nullptr;
+    findControl<QAction>(fitting, controlArrayName("mnuDSLScreens", 4))->trigger();
+    return fitting;
+  }
+  std::string newestTestDate(int kind) {
+    const char* sql = kind == 15
+                          ? "SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo = 15 ORDER BY TstCode DESC"
+                          : "SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo = 1 ORDER BY TstCode DESC";
+    return column(sql, {client});
+  }
+};
+
+// One save road of one window: how the window is opened with a record to
+// store, the box the date is typed in, the road's command, and the date the
+// office holds afterwards.
+struct SaveRoad {
+  const char* window;
+  const char* box;
+  const char* road;
+  std::function<QWidget*()> open;
+  std::function<void()> before;  // done after the date is typed, before the road
+  std::function<void()> go;
+  std::function<std::string()> held;
+};
+
+TEST_F(TypedDateRoads, ADateTypedIsStoredOnEverySaveRoadOfEveryWindowHoldingADateBox) {
+  const auto keys = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [=] { press(key, modifiers); };
+  };
+  const auto save = keys(Qt::Key_S, Qt::ControlModifier);
+  const auto exitKeys = keys(Qt::Key_E, Qt::ControlModifier);
+  const auto newKeys = keys(Qt::Key_N, Qt::ControlModifier);
+  const auto saveAsNew = keys(Qt::Key_F7);
+  int run = 0;  // each road's own names, so that its record is its own
+  const auto own = [&run](const char* text) { return text + std::to_string(run); };
+  const auto clientBirth = [this] { return column("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {client}); };
+  const auto quickClient = [this, &own] {
+    QWidget* w = quickWindow("mnuQuickClient", "ClientQuickFrm");
+    if (w) {
+      typeInto(w, "CName", "Quin");
+      typeInto(w, "cLastName", own("Quick"));
+    }
+    return w;
+  };
+  const auto quickClientBirth = [this, &own] {
+    return column("SELECT CliBirthDate FROM Client WHERE CliLastName = ?", {own("Quick")});
+  };
+  const auto quickAid = [this, &own] {
+    QWidget* w = quickWindow("mnuQuickAid", "AidQuickFrm");
+    if (w) {
+      typeInto(w, "aManufacturer", "Acme");
+      typeInto(w, "aModel", "Q");
+      typeInto(w, "aSerialNo", own("W-"));
+    }
+    return w;
+  };
+  const auto quickAidWarranty = [this, &own] {
+    return column("SELECT HAWarrantyDate FROM CliAid WHERE AidSerialNo = ?", {own("W-")});
+  };
+  const auto aidWarranty = [this] { return column("SELECT HAWarrantyDate FROM CliAid WHERE CliAidCode = ?", {aid}); };
+  const auto repairSent = [this] {
+    return column("SELECT RepSentDate FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode DESC", {aid});
+  };
+  const auto audiogramDate = [this] { return newestTestDate(1); };
+  const auto fittingDate = [this] { return newestTestDate(15); };
+  const auto office = [this] {
+    QWidget* manager = officeManager();
+    if (manager) findControl<QAction>(manager, "mnuClient")->trigger();
+    return manager;
+  };
+  const auto audiogram = [this] { return audiogramOnItsInfo(); };
+  const auto fitting = [this] { return fittingOnItsInfo(); };
+  const auto repair = [this] { return fromOfficeAid("mnuAidsRepair", "AidRepairFrm"); };
+  const auto aidDetails = [this] { return fromOfficeAid("mnuaidsEdit", "aidDetailsForm"); };
+
+  const std::vector<SaveRoad> roads = {
+      {kOfficeManagerWindow, "BDate", "Save", office, {}, save, clientBirth},
+      {kOfficeManagerWindow, "BDate", "New with save", office, {}, newKeys, clientBirth},
+      {kOfficeManagerWindow, "BDate", "Exit with save", office, {}, exitKeys, clientBirth},
+      {"ClientQuickFrm", "cbDate", "Save", quickClient, {}, save, quickClientBirth},
+      {"ClientQuickFrm", "cbDate", "New with save", quickClient, {}, newKeys, quickClientBirth},
+      {"ClientQuickFrm", "cbDate", "Exit with save", quickClient, {}, exitKeys, quickClientBirth},
+      {"AidQuickFrm", "WDate", "Save", quickAid, {}, save, quickAidWarranty},
+      {"AidQuickFrm", "WDate", "New with save", quickAid, {}, newKeys, quickAidWarranty},
+      {"AidQuickFrm", "WDate", "Exit with save", quickAid, {}, exitKeys, quickAidWarranty},
+      {"aidDetailsForm", "WDate", "Save", aidDetails, {}, save, aidWarranty},
+      {"aidDetailsForm", "WDate", "Exit with save", aidDetails, {}, exitKeys, aidWarranty},
+      {"AidRepairFrm", "TDate1(0)", "Save", repair, {}, save, repairSent},
+      {"AidRepairFrm", "TDate1(0)", "New with save", repair, {}, newKeys, repairSent},
+      {"AidRepairFrm", "TDate1(0)", "Exit with save", repair, {}, exitKeys, repairSent},
+      {kAudiogramWindow, "Dtext1", "Save", audiogram, {}, save, audiogramDate},
+      {kAudiogramWindow, "Dtext1", "Save As New", audiogram, {}, saveAsNew, audiogramDate},
+      // The copy of a test saved with the date typed: the date stands.
+      {kAudiogramWindow, "Dtext1", "Save, then Save As New", audiogram, save, saveAsNew, audiogramDate},
+      {kAudiogramWindow, "Dtext1", "Exit with save", audiogram, {}, exitKeys, audiogramDate},
+      {kAudiogramWindow, "Dtext1", "New with save", audiogram, {}, newKeys, audiogramDate},
+      {kFittingWindow, "tstDate", "Save", fitting, {}, save, fittingDate},
+      {kFittingWindow, "tstDate", "Save, then Save As New", fitting, save, saveAsNew, fittingDate},
+      {kFittingWindow, "tstDate", "Exit with save", fitting, {}, exitKeys, fittingDate},
+      {kFittingWindow, "tstDate", "New with save", fitting, {}, newKeys, fittingDate},
+  };
+  std::set<std::string> windowsWithRoads;
+  for (const SaveRoad& r : roads) {
+    ++run;
+    SCOPED_TRACE(std::string(r.window) + " " + r.box + ": " + r.road);
+    windowsWithRoads.insert(r.window);
+    QWidget* window = r.open();
+    ASSERT_NE(window, nullptr);
+    QLineEdit* field = fieldOf(window, r.box);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible()) << "the date box is not on the screen";
+    // The box given the keyboard first, as a window that gives its date box
+    // the keyboard as it shows it: the click finds it there.
+    field->setFocus(Qt::OtherFocusReason);
+    clickAndType(field, "1950/04/03");
+    if (r.before) r.before();
+    boxes_.clear();
+    r.go();
+    flushDeletes();
+    for (const std::string& said : boxes_.texts())
+      EXPECT_EQ(said.find("format"), std::string::npos) << said;
+    EXPECT_EQ(r.held(), "1950-04-03");
+    windows().unloadAll();
+    flushDeletes();
+  }
+  // The entry of a client's charge, a modal window of the client's
+  // services: saved by its keys, and by Back answered Yes.
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "serviceDetailsForm SDate: Back with save" : "serviceDetailsForm SDate: Save");
+    windowsWithRoads.insert("serviceDetailsForm");
+    QWidget* manager = office();
+    ASSERT_NE(manager, nullptr);
+    findControl<QAction>(manager, "mnuCliServices")->trigger();
+    QWidget* services = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
+    ASSERT_TRUE(activated(services));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      seen = true;
+      [&] {
+        ASSERT_TRUE(activated(entry));
+        typeInto(entry, "sCharge", "70");
+        QLineEdit* field = fieldOf(entry, "SDate");
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::OtherFocusReason);
+        clickAndType(field, "1950/04/03");
+        boxes_.clear();
+        if (!back) press(Qt::Key_S, Qt::ControlModifier);
+      }();
+      findControl<QAbstractButton>(entry, "SSCommand8")->click();
+      EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
+      if (entry->isVisible()) entry->reject();
+    });
+    findControl<QAbstractButton>(services, "SSCommand11")->click();
+    EXPECT_TRUE(seen);
+    for (const std::string& said : boxes_.texts())
+      EXPECT_EQ(said.find("format"), std::string::npos) << said;
+    EXPECT_EQ(column("SELECT SerDate FROM Services WHERE CliCode = ? ORDER BY SerCode DESC", {client}), "1950-04-03");
+    findControl<QAbstractButton>(services, "SSCommand8")->click();
+    flushDeletes();
+    windows().unloadAll();
+    flushDeletes();
+  }
+  // Every window a date field was found in (but the searches, which store
+  // nothing) has its roads here.
+  std::set<std::string> holding;
+  for (const auto& [name, open] : orvalis::testing::everyProgramWindow()) {
+    QWidget* window = open();
+    if (!window) continue;
+    for (DatePicker* picker : window->findChildren<DatePicker*>())
+      if (!picker->isReadOnly()) holding.insert(window->objectName().toStdString());
+    windows().unloadAll();
+    flushDeletes();
+  }
+  holding.insert(kAudiogramWindow);
+  for (const std::string& name : holding)
+    EXPECT_TRUE(windowsWithRoads.count(name)) << name << " holds a date box no save road here types into";
+}
+
+// The time boxes of every window, found as a person finds them (a box open
+// to typing whose caption names a time): the audiogram's alone, which takes
+// the time typed after a click in it, the keyboard there already or not.
+TEST_F(TypedDateRoads, TheWalkOverEveryWindowFindsOneTimeBox) {
+  static const QRegularExpression timeCaption("\\btime\\b", QRegularExpression::CaseInsensitiveOption);
+  std::set<std::pair<std::string, std::string>> found;
+  for (const auto& [name, open] : orvalis::testing::everyProgramWindow()) {
+    QWidget* window = open();
+    if (!window) continue;
+    window->show();
+    flushDeletes();
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+      if (box->isReadOnly() || !box->isEnabled() || qobject_cast<QComboBox*>(box->parentWidget())) continue;
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+      if (reader && reader->text(QAccessible::Name).contains(timeCaption))
+        found.insert({window->objectName().toStdString(), box->objectName().toStdString()});
+    }
+    windows().unloadAll();
+    flushDeletes();
+  }
+  EXPECT_EQ(found, (std::set<std::pair<std::string, std::string>>{{kAudiogramWindow, "TText1"}}));
+}
+
+TEST_F(TypedDateRoads, TheAudiogramsTimeBoxTakesTheTimeTypedAfterAnyClick) {
+  struct Case {
+    const char* road;
+    bool hasKeyboard;
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"a click brings the keyboard", false, "21:05", "21:05:00"},
+               {"a click where the keyboard is", true, "9:05 PM", "21:05:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    QWidget* audiogram = audiogramOnItsInfo();
+    ASSERT_NE(audiogram, nullptr);
+    QLineEdit* time = fieldOf(audiogram, "TText1");
+    ASSERT_TRUE(time && time->isVisible());
+    ASSERT_FALSE(time->text().isEmpty());
+    if (c.hasKeyboard) time->setFocus(Qt::TabFocusReason);
+    clickAndType(time, c.typed);
+    EXPECT_EQ(time->text().toStdString(), c.typed);
+    boxes_.clear();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{});
+    EXPECT_EQ(column("SELECT TstTime FROM Test WHERE CliCode = ? AND TstTypeNo = 1 ORDER BY TstCode DESC", {client}),
+              c.stored);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+// In a twelve-hour office every time a window or list shows is in that
+// format, through the one writer of a stored time: the test menu's line, the
+// audiogram's time box and status line, the open-test lists of the
+// audiogram and of the fitting window, and the fitting window's status bar.
+TEST_F(TypedDateRoads, EveryTimeShownIsInTheOfficesTimeFormat) {
+  // The workstation's settings name a twelve-hour clock; the program reads
+  // them as it starts.
+  windows().unloadAll();
+  flushDeletes();
+  putSetting("Orvalis System", "General Time Format", "h:mm AM/PM");
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  ASSERT_EQ(shellTables().generalTimeFormat, "h:mm AM/PM");
+  const std::int64_t audiogramTest = db->insert(
+      "Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2026-12-17"}, {"TstTime", "07:34:00"}, {"TstDel", 0}});
+  db->insert("AudioTest", {{"TstCode", audiogramTest}});
+  const std::int64_t fittingTest = db->insert(
+      "Test", {{"CliCode", client}, {"TstTypeNo", 15}, {"TstDate", "2026-12-17"}, {"TstTime", "07:34:00"}, {"TstDel", 0}});
+  db->insert("DSLTest", {{"TstCode", fittingTest},
+                         {"DSLDataEar", 1},
+                         {"DSLLastSaveDate", "2026-12-18"},
+                         {"DSLLastSaveTime", "21:05:00"}});
+
+  std::vector<std::pair<std::string, std::string>> shown;  // where, what
+  QWidget* testMenu = openTestMenuOn(client);
+  ASSERT_NE(testMenu, nullptr);
+  auto& menu = navigator::testMenuState();
+  int row = -1;
+  for (int i = 0; i < menu.clientOutline.count(); ++i)
+    if (menu.clientOutline.line(i).level == 3 && menu.clientOutline.line(i).key == audiogramTest) row = i;
+  ASSERT_GE(row, 0);
+  shown.push_back({"the test menu's line", menu.clientOutline.line(row).text});
+  menu.clientOutline.select(row);
+  navigator::runTestMenuCommand("open", 0);
+  navigator::runTestMenuCommand("open", 0);
+  flushDeletes();
+  QWidget* audiogram = windows().find(kAudiogramWindow);
+  ASSERT_TRUE(activated(audiogram));
+  shown.push_back({"the audiogram's time box", fieldOf(audiogram, "TText1")->text().toStdString()});
+  shown.push_back({"the audiogram's status line",
+                   findControl<QStatusBar>(audiogram, "StatusBar1")->currentMessage().toStdString()});
+  for (const auto& line : audiometry::clientAudiogramTests(static_cast<std::int32_t>(client)))
+    shown.push_back({"the audiogram's open list", line.created});
+  windows().unloadAll();
+  flushDeletes();
+
+  ASSERT_NE(newFittingTest(), nullptr);
+  shown.push_back({"the fitting window's status bar", fittingWindowModel().StatusBar1[4]});
+  for (const auto& item : listClientTests(static_cast<std::int32_t>(client))) {
+    shown.push_back({"the fitting open list's creation", item.created});
+    shown.push_back({"the fitting open list's last save", item.lastSaved});
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"the test menu's line", "Time: 7:34 AM."},
+      {"the audiogram's time box", "7:34 AM"},
+      {"the audiogram's status line", "Time: 7:34 AM"},
+      {"the audiogram's open list", "2026/12/17. 7:34 AM"},
+      {"the fitting window's status bar", "2010/02/25: 9:30 AM"},
+      {"the fitting open list's creation", "2026/12/17. 7:34 AM"},
+      {"the fitting open list's last save", "2026/12/18. 9:05 PM"},
+  };
+  for (const auto& [where, text] : expected) {
+    bool found = false;
+    for (const auto& [at, what] : shown)
+      if (at == where) {
+        found = true;
+        EXPECT_NE(what.find(text), std::string::npos) << where << " shows \"" << what << "\"";
+      }
+    EXPECT_TRUE(found) << where << " was not reached";
+  }
+}
+
+}  // namespace
