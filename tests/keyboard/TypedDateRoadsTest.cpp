@@ -117,31 +117,58 @@ class TypedDateRoads : public orvalis::testing::KeyboardTest {
   }
 };
 
-// One save road of one window: how the window is opened with a record to
-// store, the box the date is typed in, the road's command, and the date the
-// office holds afterwards.
-struct SaveRoad {
-  const char* window;
-  const char* box;
-  const char* road;
-  std::function<QWidget*()> open;
-  std::function<void()> before;  // done after the date is typed, before the road
-  std::function<void()> go;
+// A window holding date boxes, opened on a record to store: the boxes a
+// date is typed in, each with the date the office holds for it afterwards.
+struct DateBox {
+  const char* name;
   std::function<std::string()> held;
 };
+struct WindowWithDates {
+  const char* window;
+  const char* page;  // what the window shows them on (for the trace)
+  std::function<QWidget*()> open;
+  std::vector<DateBox> boxes;
+  // Its save roads by name; a road may do something first (a save before a
+  // save as new), then its command.
+  std::vector<std::pair<const char*, std::vector<std::function<void()>>>> roads;
+};
+
+// The dates typed, one per box of a window.
+const char* const kTyped[] = {"1950/04/03", "1951/05/04", "1952/06/05"};
+const char* const kStored[] = {"1950-04-03", "1951-05-04", "1952-06-05"};
 
 TEST_F(TypedDateRoads, ADateTypedIsStoredOnEverySaveRoadOfEveryWindowHoldingADateBox) {
   const auto keys = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    return [=] { press(key, modifiers); };
+    return std::function<void()>([=] { press(key, modifiers); });
   };
   const auto save = keys(Qt::Key_S, Qt::ControlModifier);
   const auto exitKeys = keys(Qt::Key_E, Qt::ControlModifier);
   const auto newKeys = keys(Qt::Key_N, Qt::ControlModifier);
   const auto saveAsNew = keys(Qt::Key_F7);
+  // The roads every record window offers.
+  const std::vector<std::pair<const char*, std::vector<std::function<void()>>>> recordRoads = {
+      {"Save", {save}}, {"New with save", {newKeys}}, {"Exit with save", {exitKeys}}};
+  // And a test window: a save as new, of a test saved with its date typed
+  // too (the copy's date stands).
+  auto testRoads = recordRoads;
+  testRoads.push_back({"Save As New", {saveAsNew}});
+  testRoads.push_back({"Save, then Save As New", {save, saveAsNew}});
+
   int run = 0;  // each road's own names, so that its record is its own
   const auto own = [&run](const char* text) { return text + std::to_string(run); };
-  const auto clientBirth = [this] { return column("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {client}); };
-  const auto quickClient = [this, &own] {
+  const auto query = [this](std::string sql, std::function<jet::Params()> params = {}) {
+    return [this, sql, params] { return column(sql, params ? params() : jet::Params{}); };
+  };
+  const auto office = [this](const char* page) {
+    return [this, page]() -> QWidget* {
+      QWidget* manager = officeManager();
+      if (manager) findControl<QAction>(manager, page)->trigger();
+      return manager;
+    };
+  };
+  const auto ofClient = [this] { return jet::Params{client}; };
+  const auto ofAid = [this] { return jet::Params{aid}; };
+  const auto quickClient = [this, own] {
     QWidget* w = quickWindow("mnuQuickClient", "ClientQuickFrm");
     if (w) {
       typeInto(w, "CName", "Quin");
@@ -149,10 +176,7 @@ TEST_F(TypedDateRoads, ADateTypedIsStoredOnEverySaveRoadOfEveryWindowHoldingADat
     }
     return w;
   };
-  const auto quickClientBirth = [this, &own] {
-    return column("SELECT CliBirthDate FROM Client WHERE CliLastName = ?", {own("Quick")});
-  };
-  const auto quickAid = [this, &own] {
+  const auto quickAid = [this, own] {
     QWidget* w = quickWindow("mnuQuickAid", "AidQuickFrm");
     if (w) {
       typeInto(w, "aManufacturer", "Acme");
@@ -161,130 +185,143 @@ TEST_F(TypedDateRoads, ADateTypedIsStoredOnEverySaveRoadOfEveryWindowHoldingADat
     }
     return w;
   };
-  const auto quickAidWarranty = [this, &own] {
-    return column("SELECT HAWarrantyDate FROM CliAid WHERE AidSerialNo = ?", {own("W-")});
+  const auto ownName = [own] { return jet::Params{own("Quick")}; };
+  const auto ownSerial = [own] { return jet::Params{own("W-")}; };
+  const auto testDate = [this](int kind) {
+    return [this, kind] { return newestTestDate(kind); };
   };
-  const auto aidWarranty = [this] { return column("SELECT HAWarrantyDate FROM CliAid WHERE CliAidCode = ?", {aid}); };
-  const auto repairSent = [this] {
-    return column("SELECT RepSentDate FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode DESC", {aid});
-  };
-  const auto audiogramDate = [this] { return newestTestDate(1); };
-  const auto fittingDate = [this] { return newestTestDate(15); };
-  const auto office = [this] {
-    QWidget* manager = officeManager();
-    if (manager) findControl<QAction>(manager, "mnuClient")->trigger();
-    return manager;
-  };
-  const auto audiogram = [this] { return audiogramOnItsInfo(); };
-  const auto fitting = [this] { return fittingOnItsInfo(); };
-  const auto repair = [this] { return fromOfficeAid("mnuAidsRepair", "AidRepairFrm"); };
-  const auto aidDetails = [this] { return fromOfficeAid("mnuaidsEdit", "aidDetailsForm"); };
 
-  const std::vector<SaveRoad> roads = {
-      {kOfficeManagerWindow, "BDate", "Save", office, {}, save, clientBirth},
-      {kOfficeManagerWindow, "BDate", "New with save", office, {}, newKeys, clientBirth},
-      {kOfficeManagerWindow, "BDate", "Exit with save", office, {}, exitKeys, clientBirth},
-      {"ClientQuickFrm", "cbDate", "Save", quickClient, {}, save, quickClientBirth},
-      {"ClientQuickFrm", "cbDate", "New with save", quickClient, {}, newKeys, quickClientBirth},
-      {"ClientQuickFrm", "cbDate", "Exit with save", quickClient, {}, exitKeys, quickClientBirth},
-      {"AidQuickFrm", "WDate", "Save", quickAid, {}, save, quickAidWarranty},
-      {"AidQuickFrm", "WDate", "New with save", quickAid, {}, newKeys, quickAidWarranty},
-      {"AidQuickFrm", "WDate", "Exit with save", quickAid, {}, exitKeys, quickAidWarranty},
-      {"aidDetailsForm", "WDate", "Save", aidDetails, {}, save, aidWarranty},
-      {"aidDetailsForm", "WDate", "Exit with save", aidDetails, {}, exitKeys, aidWarranty},
-      {"AidRepairFrm", "TDate1(0)", "Save", repair, {}, save, repairSent},
-      {"AidRepairFrm", "TDate1(0)", "New with save", repair, {}, newKeys, repairSent},
-      {"AidRepairFrm", "TDate1(0)", "Exit with save", repair, {}, exitKeys, repairSent},
-      {kAudiogramWindow, "Dtext1", "Save", audiogram, {}, save, audiogramDate},
-      {kAudiogramWindow, "Dtext1", "Save As New", audiogram, {}, saveAsNew, audiogramDate},
-      // The copy of a test saved with the date typed: the date stands.
-      {kAudiogramWindow, "Dtext1", "Save, then Save As New", audiogram, save, saveAsNew, audiogramDate},
-      {kAudiogramWindow, "Dtext1", "Exit with save", audiogram, {}, exitKeys, audiogramDate},
-      {kAudiogramWindow, "Dtext1", "New with save", audiogram, {}, newKeys, audiogramDate},
-      {kFittingWindow, "tstDate", "Save", fitting, {}, save, fittingDate},
-      {kFittingWindow, "tstDate", "Save, then Save As New", fitting, save, saveAsNew, fittingDate},
-      {kFittingWindow, "tstDate", "Exit with save", fitting, {}, exitKeys, fittingDate},
-      {kFittingWindow, "tstDate", "New with save", fitting, {}, newKeys, fittingDate},
+  const std::vector<WindowWithDates> table = {
+      {kOfficeManagerWindow, "client", office("mnuClient"),
+       {{"BDate", query("SELECT CliBirthDate FROM Client WHERE CliCode = ?", ofClient)},
+        {"RDate", query("SELECT CliRegDate FROM Client WHERE CliCode = ?", ofClient)},
+        {"LDate", query("SELECT CliLastEntryDate FROM Client WHERE CliCode = ?", ofClient)}},
+       recordRoads},
+      {kOfficeManagerWindow, "instrument", office("mnuInstruments"),
+       {{"TDate1(2)", query("SELECT InsManDate FROM Instrument ORDER BY InsCode LIMIT 1")},
+        {"TDate1(3)", query("SELECT InsCalibDate FROM Instrument ORDER BY InsCode LIMIT 1")}},
+       recordRoads},
+      {kOfficeManagerWindow, "personnel", office("mnuPersonnel"),
+       {{"TDate1(4)", query("SELECT PerBirthDate FROM Personel ORDER BY PerCode LIMIT 1")},
+        {"TDate1(5)", query("SELECT PerStartDate FROM Personel ORDER BY PerCode LIMIT 1")},
+        {"TDate1(6)", query("SELECT PerFinishDate FROM Personel ORDER BY PerCode LIMIT 1")}},
+       recordRoads},
+      {"ClientQuickFrm", "new client", quickClient,
+       {{"cbDate", query("SELECT CliBirthDate FROM Client WHERE CliLastName = ?", ownName)}}, recordRoads},
+      {"AidQuickFrm", "new aid", quickAid,
+       {{"WDate", query("SELECT HAWarrantyDate FROM CliAid WHERE AidSerialNo = ?", ownSerial)},
+        {"PDate", query("SELECT HAPurchaseDate FROM CliAid WHERE AidSerialNo = ?", ownSerial)}},
+       recordRoads},
+      {"aidDetailsForm", "the client's aid", [this] { return fromOfficeAid("mnuaidsEdit", "aidDetailsForm"); },
+       {{"WDate", query("SELECT HAWarrantyDate FROM CliAid WHERE CliAidCode = ?", ofAid)},
+        {"PDate", query("SELECT HAPurchaseDate FROM CliAid WHERE CliAidCode = ?", ofAid)}},
+       // (New here starts another aid of the client without asking: the
+       // aid on screen is kept by its own question at exit)
+       {{"Save", {save}}, {"Exit with save", {exitKeys}}}},
+      {"AidRepairFrm", "a repair of the aid", [this] { return fromOfficeAid("mnuAidsRepair", "AidRepairFrm"); },
+       {{"TDate1(0)", query("SELECT RepSentDate FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode DESC", ofAid)},
+        {"TDate1(1)", query("SELECT RepBackDate FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode DESC", ofAid)}},
+       recordRoads},
+      {kAudiogramWindow, "a new test's Info", [this] { return audiogramOnItsInfo(); },
+       {{"Dtext1", testDate(1)}}, testRoads},
+      {kFittingWindow, "a new test's Info", [this] { return fittingOnItsInfo(); },
+       {{"tstDate", testDate(15)}},
+       // (Save As New is offered once the test is stored)
+       {{"Save", {save}}, {"New with save", {newKeys}}, {"Exit with save", {exitKeys}},
+        {"Save, then Save As New", {save, saveAsNew}}}},
   };
-  std::set<std::string> windowsWithRoads;
-  for (const SaveRoad& r : roads) {
-    ++run;
-    SCOPED_TRACE(std::string(r.window) + " " + r.box + ": " + r.road);
-    windowsWithRoads.insert(r.window);
-    QWidget* window = r.open();
-    ASSERT_NE(window, nullptr);
-    QLineEdit* field = fieldOf(window, r.box);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(field->isVisible()) << "the date box is not on the screen";
-    // The box given the keyboard first, as a window that gives its date box
-    // the keyboard as it shows it: the click finds it there.
-    field->setFocus(Qt::OtherFocusReason);
-    clickAndType(field, "1950/04/03");
-    if (r.before) r.before();
-    boxes_.clear();
-    r.go();
-    flushDeletes();
-    for (const std::string& said : boxes_.texts())
-      EXPECT_EQ(said.find("format"), std::string::npos) << said;
-    EXPECT_EQ(r.held(), "1950-04-03");
-    windows().unloadAll();
-    flushDeletes();
-  }
-  // The entry of a client's charge, a modal window of the client's
-  // services: saved by its keys, and by Back answered Yes.
-  for (const bool back : {false, true}) {
-    SCOPED_TRACE(back ? "serviceDetailsForm SDate: Back with save" : "serviceDetailsForm SDate: Save");
-    windowsWithRoads.insert("serviceDetailsForm");
-    QWidget* manager = office();
-    ASSERT_NE(manager, nullptr);
-    findControl<QAction>(manager, "mnuCliServices")->trigger();
-    QWidget* services = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
-    ASSERT_TRUE(activated(services));
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(entry, nullptr);
-      seen = true;
-      [&] {
-        ASSERT_TRUE(activated(entry));
-        typeInto(entry, "sCharge", "70");
-        QLineEdit* field = fieldOf(entry, "SDate");
-        ASSERT_NE(field, nullptr);
+  std::set<std::pair<std::string, std::string>> typedInto;
+  for (const WindowWithDates& w : table) {
+    for (const auto& [road, steps] : w.roads) {
+      ++run;
+      SCOPED_TRACE(std::string(w.window) + " (" + w.page + "): " + road);
+      QWidget* window = w.open();
+      ASSERT_NE(window, nullptr);
+      for (std::size_t i = 0; i < w.boxes.size(); ++i) {
+        QLineEdit* field = fieldOf(window, w.boxes[i].name);
+        ASSERT_NE(field, nullptr) << w.boxes[i].name;
+        ASSERT_TRUE(field->isVisible()) << w.boxes[i].name << " is not on the screen";
+        // The box given the keyboard first, as a window that gives its date
+        // box the keyboard as it shows it: the click finds it there.
         field->setFocus(Qt::OtherFocusReason);
-        clickAndType(field, "1950/04/03");
-        boxes_.clear();
-        if (!back) press(Qt::Key_S, Qt::ControlModifier);
-      }();
-      findControl<QAbstractButton>(entry, "SSCommand8")->click();
-      EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
-      if (entry->isVisible()) entry->reject();
-    });
-    findControl<QAbstractButton>(services, "SSCommand11")->click();
-    EXPECT_TRUE(seen);
-    for (const std::string& said : boxes_.texts())
-      EXPECT_EQ(said.find("format"), std::string::npos) << said;
-    EXPECT_EQ(column("SELECT SerDate FROM Services WHERE CliCode = ? ORDER BY SerCode DESC", {client}), "1950-04-03");
-    findControl<QAbstractButton>(services, "SSCommand8")->click();
-    flushDeletes();
-    windows().unloadAll();
-    flushDeletes();
+        clickAndType(field, kTyped[i]);
+        typedInto.insert({w.window, w.boxes[i].name});
+      }
+      boxes_.clear();
+      for (const auto& step : steps) step();
+      flushDeletes();
+      for (const std::string& said : boxes_.texts())
+        EXPECT_EQ(said.find("format"), std::string::npos) << said;
+      for (std::size_t i = 0; i < w.boxes.size(); ++i) EXPECT_EQ(w.boxes[i].held(), kStored[i]) << w.boxes[i].name;
+      windows().unloadAll();
+      flushDeletes();
+    }
   }
-  // Every window a date field was found in (but the searches, which store
-  // nothing) has its roads here.
-  std::set<std::string> holding;
+  // The entries of a client's charge and of a payment, a modal window of
+  // the client's services: saved by its keys, and by Back answered Yes.
+  for (const bool payment : {false, true}) {
+    for (const bool back : {false, true}) {
+      const char* box = payment ? "PDate" : "SDate";
+      SCOPED_TRACE(std::string("serviceDetailsForm ") + box + (back ? ": Back with save" : ": Save"));
+      typedInto.insert({"serviceDetailsForm", box});
+      QWidget* manager = office("mnuClient")();
+      ASSERT_NE(manager, nullptr);
+      findControl<QAction>(manager, "mnuCliServices")->trigger();
+      QWidget* services = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
+      ASSERT_TRUE(activated(services));
+      bool seen = false;
+      QTimer::singleShot(0, [&] {
+        auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(entry, nullptr);
+        seen = true;
+        [&] {
+          ASSERT_TRUE(activated(entry));
+          if (payment) {
+            findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
+            typeInto(entry, "sPayment", "50");
+          } else {
+            typeInto(entry, "sCharge", "70");
+          }
+          QLineEdit* field = fieldOf(entry, box);
+          ASSERT_NE(field, nullptr);
+          field->setFocus(Qt::OtherFocusReason);
+          clickAndType(field, kTyped[0]);
+          boxes_.clear();
+          if (!back) press(Qt::Key_S, Qt::ControlModifier);
+        }();
+        findControl<QAbstractButton>(entry, "SSCommand8")->click();
+        EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
+        if (entry->isVisible()) entry->reject();
+      });
+      findControl<QAbstractButton>(services, "SSCommand11")->click();
+      EXPECT_TRUE(seen);
+      for (const std::string& said : boxes_.texts())
+        EXPECT_EQ(said.find("format"), std::string::npos) << said;
+      EXPECT_EQ(column(payment ? "SELECT payDate FROM Payments WHERE CliCode = ? ORDER BY payCode DESC"
+                               : "SELECT SerDate FROM Services WHERE CliCode = ? ORDER BY SerCode DESC",
+                       {client}),
+                kStored[0]);
+      findControl<QAbstractButton>(services, "SSCommand8")->click();
+      flushDeletes();
+      windows().unloadAll();
+      flushDeletes();
+    }
+  }
+  // Every date box a person can type in, in every window the program opens,
+  // is typed into on its window's roads here.
+  std::set<std::pair<std::string, std::string>> found = {{kAudiogramWindow, "Dtext1"}};
   for (const auto& [name, open] : orvalis::testing::everyProgramWindow()) {
     QWidget* window = open();
     if (!window) continue;
     for (DatePicker* picker : window->findChildren<DatePicker*>())
-      if (!picker->isReadOnly()) holding.insert(window->objectName().toStdString());
+      if (!picker->isReadOnly()) found.insert({window->objectName().toStdString(), picker->objectName().toStdString()});
     windows().unloadAll();
     flushDeletes();
   }
-  holding.insert(kAudiogramWindow);
-  for (const std::string& name : holding)
-    EXPECT_TRUE(windowsWithRoads.count(name)) << name << " holds a date box no save road here types into";
+  for (const auto& [window, box] : found)
+    EXPECT_TRUE(typedInto.count({window, box})) << window << " " << box << " is a date box no save road here types into";
 }
 
 // The time boxes of every window, found as a person finds them (a box open
@@ -378,12 +415,15 @@ TEST_F(TypedDateRoads, EveryTimeShownIsInTheOfficesTimeFormat) {
   shown.push_back({"the audiogram's time box", fieldOf(audiogram, "TText1")->text().toStdString()});
   shown.push_back({"the audiogram's status line",
                    findControl<QStatusBar>(audiogram, "StatusBar1")->currentMessage().toStdString()});
+  picture(audiogram, "twelve-hour-audiogram");
   for (const auto& line : audiometry::clientAudiogramTests(static_cast<std::int32_t>(client)))
     shown.push_back({"the audiogram's open list", line.created});
   windows().unloadAll();
   flushDeletes();
 
-  ASSERT_NE(newFittingTest(), nullptr);
+  QWidget* fitting = newFittingTest();
+  ASSERT_NE(fitting, nullptr);
+  picture(fitting, "twelve-hour-fitting");
   shown.push_back({"the fitting window's status bar", fittingWindowModel().StatusBar1[4]});
   for (const auto& item : listClientTests(static_cast<std::int32_t>(client))) {
     shown.push_back({"the fitting open list's creation", item.created});
