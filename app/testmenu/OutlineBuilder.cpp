@@ -1,7 +1,5 @@
 #include "testmenu/OutlineBuilder.h"
 
-#include <cstdio>
-
 #include <exception>
 
 #include "db/AidOwnerNow.h"
