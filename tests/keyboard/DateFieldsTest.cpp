@@ -12,13 +12,11 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +31,6 @@
 #include "fitting/ui/DSLTestFrm.h"
 #include "layout/ProgramWindowList.h"
 #include "office/lists/ui/ESonSrch.h"
-#include "office/services/ui/CliServicesForm.h"
 #include "office/lists/ui/FrmList.h"
 #include "office/ui/FrmDataEnter.h"
 #include "shell/TextConversion.h"
@@ -178,17 +175,6 @@ class DateFieldsTest : public orvalis::testing::KeyboardTest {
     return dates.front();
   }
 
-  // Text typed where the keyboard is, into the named box of a window.
-  void typeInto(QWidget* window, const char* name, const std::string& text) {
-    QWidget* box = findControl<QWidget>(window, name);
-    ASSERT_NE(box, nullptr) << name;
-    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
-    ASSERT_TRUE(box->isVisible()) << name << " is not on the screen";
-    box->setFocus(Qt::TabFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
-    type(text);
-  }
-
   Found walked;  // the date fields met in the windows the table's roads opened
 };
 
@@ -255,43 +241,9 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
       there(opened);
     };
   };
-  // The client's services window, and in it the entry of a new charge or
-  // payment (a modal window of its own).
+  // The entry of a new charge or payment of the client.
   const auto serviceEntry = [this](bool payment) {
-    return [=, this](const There& there) {
-      FrmDataEnter* manager = officeOn("mnuClient");
-      ASSERT_NE(manager, nullptr);
-      findControl<QAction>(manager, "mnuCliServices")->trigger();
-      QWidget* services = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
-      ASSERT_TRUE(activated(services));
-      bool seen = false;
-      QTimer::singleShot(0, [&] {
-        auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(entry, nullptr);
-        seen = true;
-        [&] {
-          ASSERT_TRUE(activated(entry));
-          if (payment) {
-            findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
-            typeInto(entry, "sPayment", "50");
-          } else {
-            typeInto(entry, "sCharge", "70");
-          }
-          there(entry);
-        }();
-        findControl<QAbstractButton>(entry, "SSCommand8")->click();
-        // Back leaves the entry; where it did not (a failure above left a
-        // change it asks about), the entry is put away so the run goes on.
-        EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
-        if (entry->isVisible()) entry->reject();
-      });
-      findControl<QAbstractButton>(services, "SSCommand11")->click();
-      EXPECT_TRUE(seen);
-      findControl<QAbstractButton>(services, "SSCommand8")->click();
-      flushDeletes();
-    };
+    return [=, this](const There& there) { inNewServiceEntry(payment, there); };
   };
   // A column of the newest row of the fixture's client, or of the row of
   // the run's own entry.
@@ -311,7 +263,7 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
       findControl<QAction>(menu, command)->trigger();
       QWidget* opened = windows().find(window);
       ASSERT_TRUE(activated(opened)) << window;
-      for (const auto& [box, text] : typed) typeInto(opened, box, ofRun(text));
+      for (const auto& [box, text] : typed) typeIntoBox(opened, box, ofRun(text));
       there(opened);
     };
   };
@@ -372,7 +324,7 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
     // The page of the test's date, and a note there, so that the audiogram
     // holds a value to store.
     findControl<QAction>(audiogram, "mnuInfo")->trigger();
-    typeInto(audiogram, "AudNoteTxt", "dated as typed");
+    typeIntoBox(audiogram, "AudNoteTxt", "dated as typed");
     there(audiogram);
   };
 
@@ -454,7 +406,7 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
                     nullptr, true},
                    clientCriteria, click("SSCommand1"), listedLastVisits, [&, alternative](QWidget* criteria) {
                      click("SSCommand2")(criteria);
-                     if (alternative) typeInto(criteria, "CSearch(15)", office->date("1901", "01", "01"));
+                     if (alternative) typeIntoBox(criteria, "CSearch(15)", office->date("1901", "01", "01"));
                    }});
   }
 

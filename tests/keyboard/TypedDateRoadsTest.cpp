@@ -9,9 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QDialog>
 #include <QStatusBar>
-#include <QTimer>
 #include <functional>
 #include <set>
 #include <vector>
@@ -20,7 +18,6 @@
 #include "audiometry/AudiogramTestList.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingWindowModel.h"
-#include "office/services/ui/CliServicesForm.h"
 #include "shell/ShellTables.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
@@ -57,16 +54,6 @@ class TypedDateRoads : public orvalis::testing::KeyboardTest {
     flushDeletes();
     type(text);
   }
-  // Text typed into a named box, reached as a person reaches it.
-  static void typeInto(QWidget* window, const char* name, const std::string& text) {
-    QWidget* box = findControl<QWidget>(window, name);
-    ASSERT_NE(box, nullptr) << name;
-    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
-    ASSERT_TRUE(box && box->isVisible()) << name << " is not on the screen";
-    box->setFocus(Qt::TabFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
-    type(text);
-  }
   std::string column(const std::string& sql, const jet::Params& params = {}) {
     const auto rows = db->query(sql, params);
     if (rows.empty() || rows.front().at(0).isNull()) return {};
@@ -100,7 +87,7 @@ class TypedDateRoads : public orvalis::testing::KeyboardTest {
     QWidget* audiogram = newAudiogram();
     if (!audiogram) return nullptr;
     findControl<QAction>(audiogram, "mnuInfo")->trigger();
-    typeInto(audiogram, "AudNoteTxt", "dated as typed");
+    typeIntoBox(audiogram, "AudNoteTxt", "dated as typed");
     return audiogram;
   }
   QWidget* fittingOnItsInfo() {
@@ -171,17 +158,17 @@ TEST_F(TypedDateRoads, ADateTypedIsStoredOnEverySaveRoadOfEveryWindowHoldingADat
   const auto quickClient = [this, own] {
     QWidget* w = quickWindow("mnuQuickClient", "ClientQuickFrm");
     if (w) {
-      typeInto(w, "CName", "Quin");
-      typeInto(w, "cLastName", own("Quick"));
+      typeIntoBox(w, "CName", "Quin");
+      typeIntoBox(w, "cLastName", own("Quick"));
     }
     return w;
   };
   const auto quickAid = [this, own] {
     QWidget* w = quickWindow("mnuQuickAid", "AidQuickFrm");
     if (w) {
-      typeInto(w, "aManufacturer", "Acme");
-      typeInto(w, "aModel", "Q");
-      typeInto(w, "aSerialNo", own("W-"));
+      typeIntoBox(w, "aManufacturer", "Acme");
+      typeIntoBox(w, "aModel", "Q");
+      typeIntoBox(w, "aSerialNo", own("W-"));
     }
     return w;
   };
@@ -264,47 +251,20 @@ TEST_F(TypedDateRoads, ADateTypedIsStoredOnEverySaveRoadOfEveryWindowHoldingADat
       const char* box = payment ? "PDate" : "SDate";
       SCOPED_TRACE(std::string("serviceDetailsForm ") + box + (back ? ": Back with save" : ": Save"));
       typedInto.insert({"serviceDetailsForm", box});
-      QWidget* manager = office("mnuClient")();
-      ASSERT_NE(manager, nullptr);
-      findControl<QAction>(manager, "mnuCliServices")->trigger();
-      QWidget* services = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
-      ASSERT_TRUE(activated(services));
-      bool seen = false;
-      QTimer::singleShot(0, [&] {
-        auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(entry, nullptr);
-        seen = true;
-        [&] {
-          ASSERT_TRUE(activated(entry));
-          if (payment) {
-            findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
-            typeInto(entry, "sPayment", "50");
-          } else {
-            typeInto(entry, "sCharge", "70");
-          }
-          QLineEdit* field = fieldOf(entry, box);
-          ASSERT_NE(field, nullptr);
-          field->setFocus(Qt::OtherFocusReason);
-          clickAndType(field, kTyped[0]);
-          boxes_.clear();
-          if (!back) press(Qt::Key_S, Qt::ControlModifier);
-        }();
-        findControl<QAbstractButton>(entry, "SSCommand8")->click();
-        EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
-        if (entry->isVisible()) entry->reject();
+      inNewServiceEntry(payment, [&](QWidget* entry) {
+        QLineEdit* field = fieldOf(entry, box);
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::OtherFocusReason);
+        clickAndType(field, kTyped[0]);
+        boxes_.clear();
+        if (!back) press(Qt::Key_S, Qt::ControlModifier);
       });
-      findControl<QAbstractButton>(services, "SSCommand11")->click();
-      EXPECT_TRUE(seen);
       for (const std::string& said : boxes_.texts())
         EXPECT_EQ(said.find("format"), std::string::npos) << said;
       EXPECT_EQ(column(payment ? "SELECT payDate FROM Payments WHERE CliCode = ? ORDER BY payCode DESC"
                                : "SELECT SerDate FROM Services WHERE CliCode = ? ORDER BY SerCode DESC",
                        {client}),
                 kStored[0]);
-      findControl<QAbstractButton>(services, "SSCommand8")->click();
-      flushDeletes();
       windows().unloadAll();
       flushDeletes();
     }
