@@ -128,6 +128,10 @@ void writeCurve(DSLEarData& record, int code, const DSLCurve& field) {
 }  // namespace
 
 void MakeDSLDLLCalls32() {
+  // No target is worked out from a threshold or a transform outside its
+  // field (one read from an audiogram, say): the grid shows it marked, and
+  // the command that needs it next names it.
+  if (!earRecordValuesStand(fittingState().currentEarRecord())) return;
   try {
     // The hourglass stays; the callers put the pointer back.
     setScreenPointer(kPointerHourglass);

@@ -30,7 +30,7 @@ namespace {
 // A spin steps from the value the box shows; from the value in use where
 // the box holds one typed outside its field, which is no value to step from.
 double startNumber(const TextControl& box, const NumberField& field, std::int16_t inUse) {
-  if (box.Typed && outsideOfField(box.Text, field, true)) return inUse;
+  if (outsideOfField(box.Text, field, true)) return inUse;
   return leadingNumber(box.Text).value_or(0.0);
 }
 

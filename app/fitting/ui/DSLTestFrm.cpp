@@ -987,6 +987,14 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
     screenRowAtPress_ = screens_->currentRow();
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Ctrl+A chooses the cell's whole value (and the grid's cells, for a
+    // copy): the value typed there ends, and the next key replaces it.
+    if (key->matches(QKeySequence::SelectAll)) {
+      if (watched == assessment_) gridValueEnds(lastKeyCellAssessment());
+      if (watched == midVerification_) gridValueEnds(lastKeyCellMid());
+      if (watched == highLowVerification_) gridValueEnds(lastKeyCellHL());
+      return false;
+    }
     if (watched == assessment_) {
       const int code = assessmentKeyCode(*key);
       assessmentKeyDown(code);

@@ -199,11 +199,15 @@ void GridTableBinding::setCellFields(CellField fields) {
 
 void GridTableBinding::showOutsideMark(QTableWidgetItem* item, int row, int col) {
   std::string words;
-  if (cellFields_ && model_->typedByPerson(row, col)) {
+  // Every value outside its field is marked, whoever put it there (typed,
+  // copied, opened from a stored test, received): each is refused alike.
+  if (cellFields_) {
     if (const std::optional<NumberField> field = cellFields_(row, col)) {
-      // The value still typed in the current cell stands while more digits
-      // can bring it into the field; once left, it has ended.
-      const bool typing = table_->hasFocus() && row == model_->row() && col == model_->col();
+      // The value the person is still typing in the current cell stands
+      // while more digits can bring it into the field; once left, it has
+      // ended, as has every value the program put there.
+      const bool typing = table_->hasFocus() && row == model_->row() && col == model_->col() &&
+                          model_->typedByPerson(row, col);
       words = outsideWords(model_->textMatrix(row, col), *field, !typing);
     }
   }

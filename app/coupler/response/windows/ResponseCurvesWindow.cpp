@@ -492,12 +492,13 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
       registerColourWindows();
       showCurveColourWindow(kScreenResponseCurves);
     } else if (k == "print") {
-      ::orvalis::ui::showResponsePrintOptions(this, rw());
+      if (response::responseValuesStand(rw(), "Nothing is printed")) ::orvalis::ui::showResponsePrintOptions(this, rw());
     } else if (k == "save") {
       response::SngTestSave(rw());
     } else if (k == "get") {
       realear::singleTstGet(rw());
     } else if (k == "send") {
+      if (!response::responseValuesStand(rw(), "No curve is sent")) return;
       SendCurvesWindow window(this);
       window.setObjectName("SendCrv");
       window.exec();
@@ -651,6 +652,12 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::KeyPress && (watched == grid4_ || watched == grid6_)) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Ctrl+A chooses the cell's whole value (and the grid's cells, for a
+    // copy): the next key replaces it.
+    if (key->matches(QKeySequence::SelectAll)) {
+      afresh_ = true;
+      refusingDigits_ = false;
+    }
     if (key->modifiers() & Qt::ControlModifier) return false;
     GridModel& grid = watched == grid4_ ? w.curves.grid4 : w.curves.grid6;
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
