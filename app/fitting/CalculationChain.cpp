@@ -129,9 +129,13 @@ void writeCurve(DSLEarData& record, int code, const DSLCurve& field) {
 
 void MakeDSLDLLCalls32() {
   // No target is worked out from a threshold or a transform outside its
-  // field (one read from an audiogram, say): the grid shows it marked, and
-  // the command that needs it next names it.
-  if (!earRecordValuesStand(fittingState().currentEarRecord())) return;
+  // field (one read from an audiogram, say): the grids show the record as
+  // it stands, that value marked, and the command that needs it next names
+  // it.
+  if (!earRecordValuesStand(fittingState().currentEarRecord())) {
+    DSL_FillGrids();
+    return;
+  }
   try {
     // The hourglass stays; the callers put the pointer back.
     setScreenPointer(kPointerHourglass);

@@ -450,7 +450,7 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   for (const auto& [typed, kept] : {std::pair{"-100", "-100"}, std::pair{"201", "201"}, std::pair{"200", "200"},
                                     std::pair{"-99", "-99"}, std::pair{"-", ""}}) {
     std::string text = typed;
-    speechBoxLeave(text);
+    speechBoxLeave(text, speechBoxField("spcTxt1(0)"));
     EXPECT_EQ(text, kept) << typed;
   }
   // Decay buttons step through their three marks.

@@ -90,7 +90,7 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
   // the window marks as outside its field.
   const auto cell = [](const GridModel& grid, const std::optional<NumberField>& field) {
     const std::string& text = grid.text();
-    const bool outside = field && grid.typedByPerson(grid.row(), grid.col()) && outsideOfField(text, *field, true);
+    const bool outside = field && outsideOfField(text, *field, true);
     return std::pair{text, outside ? std::string() : text};
   };
   const Site sites[] = {
@@ -142,9 +142,8 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
          bool down = false, refusing = false;
          for (char c : keys) audiometry::speechBoxKey(text, c, false, down, refusing);
          audiogram.spcTxt1[0] = text;
-         audiogram.typedSpeechBoxes = {"spcTxt1(0)"};
          const bool outside = audiometry::firstOutsideAudiogramValue(audiogram).has_value();
-         audiogram.typedSpeechBoxes.clear();
+         audiogram.spcTxt1[0].clear();
          return std::pair{text, outside ? std::string() : text};
        }},
       {"response curve levels", 2,
@@ -236,8 +235,9 @@ TEST(TypedNumberLength, AValueOneDigitPastTheLongestIsShownWholeAndNoneOfItUsed)
       {"reserve gain", reserveGainField(), "125"},
       {"reserve gain", reserveGainField(), "100"},
       {"CTWB", wideBandThresholdField(), "1000"},
-      {"speech box", audiometry::speechBoxField(), "-100"},
-      {"speech box", audiometry::speechBoxField(), "1995"},
+      {"speech box", audiometry::speechBoxField("spcTxt1(0)"), "-100"},
+      {"speech box", audiometry::speechBoxField("spcTxt1(0)"), "1995"},
+      {"word score", audiometry::speechBoxField("spcDiscTxt1(0)"), "104"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.typed);

@@ -95,8 +95,9 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked
   }
 }
 
-// The program showing a value of its own takes the mark away; the person's
-// correction does too.
+// The mark goes with the value outside, whoever set the text: the program
+// showing a value of the field takes it away, one past the field (a stored
+// value) is marked as a typed one is; the person's correction takes it away.
 TEST_F(TypedNumberBox, TheMarkGoesWithTheValueOutside) {
   const auto window = typeInto(field(0, 20, 0), "10", "25");
   QTest::keyClick(box, Qt::Key_Tab);
@@ -104,6 +105,9 @@ TEST_F(TypedNumberBox, TheMarkGoesWithTheValueOutside) {
   box->setText("12");
   EXPECT_TRUE(outsideValueWords(box).isEmpty());
   EXPECT_NE(box->palette().color(QPalette::Base), outsideValueTint());
+  box->setText("30");
+  EXPECT_FALSE(outsideValueWords(box).isEmpty()) << "a value the program shows past the field is not marked";
+  box->setText("12");
   box->setFocus();
   QTest::keyClicks(box, "25");
   EXPECT_FALSE(outsideValueWords(box).isEmpty());

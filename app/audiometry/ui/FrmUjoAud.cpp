@@ -936,13 +936,6 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       keyTypedIn(watched);
-      // Ctrl+A chooses the cell's whole value: the next key replaces it. The
-      // grid chooses all its cells as well, for a copy.
-      if (key->matches(QKeySequence::SelectAll)) {
-        replaceOnNextKey_ = true;
-        refusingDigits_ = false;
-        return false;
-      }
       // The headings and the frequency labels take no typing, nor does a
       // row that stands for no frequency (the spare row under the last):
       // the save stores no point there, and a value shown but never stored
@@ -990,7 +983,11 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   }
   for (std::size_t n = 0; n < impGrid_.size(); ++n) {
     if (watched != impGrid_[n] || event->type() != QEvent::KeyPress) continue;
-    if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) replaceOnNextKey_ = true;
+    // Ctrl+A chooses the cell's whole value: the next key replaces it.
+    if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+      replaceOnNextKey_ = true;
+      return true;
+    }
     const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
     if (c == 0) return false;
     GridModel& model = screen_.ImpGrid[n];

@@ -69,6 +69,11 @@ void FrmUjoAud::markOutsideValues(QTableWidget* table, audiometry::AudGrid which
   if (!binding) return;
   GridModel* model = binding->model();
   binding->setCellFields([which, model](int row, int col) { return audiometry::curveCellFieldAt(which, *model, row, col); });
+  // Ctrl+A chooses the cell's value: the next key replaces it.
+  connect(binding, &GridTableBinding::wholeValueChosen, this, [this] {
+    replaceOnNextKey_ = true;
+    refusingDigits_ = false;
+  });
 }
 
 void FrmUjoAud::buildMenus() {

@@ -482,7 +482,16 @@ QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* mo
   auto* table = nameControl(new QTableWidget(page), name);
   table->setGeometry(x, y, w, h);
   // A value typed outside its cell's field stays marked until corrected.
-  bindGrid(table, model)->setCellFields([model](int row, int col) { return fittingCellField(*model, row, col); });
+  GridTableBinding* binding = bindGrid(table, model);
+  binding->setCellFields([model](int row, int col) { return fittingCellField(*model, row, col); });
+  // Ctrl+A chooses the cell's value: the value typed there ends, and the
+  // next key replaces it.
+  FittingWindowModel& fw = fittingWindowModel();
+  LastKeyCell* last = model == &fw.Gr_DSLAssessment       ? &lastKeyCellAssessment()
+                      : model == &fw.Gr_DSLMidVerification ? &lastKeyCellMid()
+                      : model == &fw.Gr_DSLH_LVerification ? &lastKeyCellHL()
+                                                           : nullptr;
+  if (last) connect(binding, &GridTableBinding::wholeValueChosen, this, [last] { gridValueEnds(*last); });
   table->installEventFilter(this);
   table->viewport()->installEventFilter(this);
   connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
@@ -987,14 +996,6 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
     screenRowAtPress_ = screens_->currentRow();
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    // Ctrl+A chooses the cell's whole value (and the grid's cells, for a
-    // copy): the value typed there ends, and the next key replaces it.
-    if (key->matches(QKeySequence::SelectAll)) {
-      if (watched == assessment_) gridValueEnds(lastKeyCellAssessment());
-      if (watched == midVerification_) gridValueEnds(lastKeyCellMid());
-      if (watched == highLowVerification_) gridValueEnds(lastKeyCellHL());
-      return false;
-    }
     if (watched == assessment_) {
       const int code = assessmentKeyCode(*key);
       assessmentKeyDown(code);

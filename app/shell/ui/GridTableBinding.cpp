@@ -426,6 +426,17 @@ void GridTableBinding::takeCurrentCell(int row, int col, bool leftward) {
 }
 
 bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+A in a grid that takes typed numbers chooses the current cell's
+  // value whole, as it chooses a box's text: the grid keeps it from the
+  // window's shortcuts, and the table does not choose every cell (which
+  // would take the current cell to a heading).
+  if (watched == table_ && cellFields_ &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) emit wholeValueChosen();
+    return true;
+  }
   // In a grid the person types in, a character typed on a cell that takes
   // none (a heading, the spare row) goes nowhere: the table would search
   // its cells for one that starts with it and put the rest of the typing

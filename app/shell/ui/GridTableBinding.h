@@ -87,10 +87,23 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // as the cell holds it (TypedNumber.h), typed or put there by the program
   // (copied, opened, received), as every command refuses it alike. Cells
   // are looked at again when the fields change (`refresh`).
+  //
+  // In such a grid Ctrl+A chooses the current cell's whole value: the next
+  // key typed replaces it (`wholeValueChosen` tells the window that reads
+  // the keys). It is no character for the reader, it moves no cell, and no
+  // shortcut of the window takes it from the grid, as none takes it from a
+  // box.
   using CellField = std::function<std::optional<NumberField>(int row, int col)>;
   void setCellFields(CellField fields);
 
   QTableWidget* table() const { return table_; }
+
+ signals:
+  // Ctrl+A in a grid that takes typed numbers: the next key replaces the
+  // current cell's value.
+  void wholeValueChosen();
+
+ public:
   GridModel* model() const { return model_; }
   void unbind();
 

@@ -232,6 +232,11 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
       if (row < model->fixedRows()) return std::nullopt;
       return response::responseCellField(col);
     });
+    // Ctrl+A chooses the cell's value: the next key replaces it.
+    connect(binding, &GridTableBinding::wholeValueChosen, this, [this] {
+      afresh_ = true;
+      refusingDigits_ = false;
+    });
   }
   for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
   for (QTableWidget* t : {grid4_, grid6_}) {
@@ -652,12 +657,6 @@ bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::KeyPress && (watched == grid4_ || watched == grid6_)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    // Ctrl+A chooses the cell's whole value (and the grid's cells, for a
-    // copy): the next key replaces it.
-    if (key->matches(QKeySequence::SelectAll)) {
-      afresh_ = true;
-      refusingDigits_ = false;
-    }
     if (key->modifiers() & Qt::ControlModifier) return false;
     GridModel& grid = watched == grid4_ ? w.curves.grid4 : w.curves.grid6;
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
