@@ -173,9 +173,10 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
       // of it is used, not the 25 typed before the 0.
       {"250", false, {"250", "250", "250"}, {"", "", ""}},
       {"4x2", false, {"4", "4", "4"}, {"4", "4", "4"}},  // a letter refuses the digits after it
-      // A decimal past the field's is kept as typed, and nothing of it used;
-      // in a field of whole numbers the mark itself is refused.
-      {"2.255", true, {"2", "2.255", "2.255"}, {"2", "", ""}},
+      // A digit past the field's decimals is refused alone: what the field
+      // shows is what it uses; in a field of whole numbers the mark itself
+      // is refused.
+      {"2.255", true, {"2", "2.2", "2.25"}, {"2", "2.2", "2.25"}},
   };
   for (const Site& site : sites)
     for (const Case& c : cases) {

@@ -70,7 +70,8 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked
       {field(0, 20, 0), "10", "1x5", "1", true, false},    // nor across a letter
       {field(0, 20, 0), "10", "-3", "10", true, false},    // no minus below zero: nothing taken
       {field(-10, 20, 1), "", "-2.5", "-2.5", false, false},
-      {field(-10, 20, 1), "", "2.55", "2.55", true, true},  // past the decimals
+      {field(-10, 20, 1), "", "2.55", "2.5", true, false},  // a digit past the decimals refused alone
+      {field(-10, 20, 1), "", "2.557", "2.5", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
