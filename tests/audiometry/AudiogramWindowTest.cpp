@@ -1054,14 +1054,14 @@ TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourNoResponsesNoLineA
   window()->redrawBoth();
   QApplication::processEvents();
   const QImage beyond = picture->grab().toImage();
-  int arrows = 0, edgeSymbols = 0;
+  int arrows = 0, edgeSymbols = 0, boneSymbols = 0;
   for (const GraphOp& op : picture->currentOps()) {
-    EXPECT_FALSE(op.kind == GraphOp::Kind::Picture && op.path.find("buyuktur") != std::string::npos)
-        << "a symbol for the level beyond";
+    if (op.kind == GraphOp::Kind::Picture && op.path.find("buyuktur") != std::string::npos) ++boneSymbols;
     if (op.kind == GraphOp::Kind::Beyond) ++arrows;
     if (op.kind == GraphOp::Kind::Picture && op.y1 < kAudiogramTop + 1) ++edgeSymbols;
   }
   EXPECT_EQ(arrows, 0) << "a level past the cell's field is drawn";
+  EXPECT_EQ(boneSymbols, 1) << "a symbol for a level past the field";
   EXPECT_EQ(edgeSymbols, 1) << "the threshold of -20 dB at 125 Hz shows its symbol";
   const QPoint foot = pixelOf(1000, 120).toPoint();
   EXPECT_TRUE(testing::inkPixels(beyond, QColor(0, 0, 255), QRect(foot - QPoint(6, 14), QSize(13, 15))).empty())

@@ -1016,7 +1016,10 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
       char character = 0;
       if (key->key() == Qt::Key_Backspace) character = 8;
       else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) character = 13;
-      else if (key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
+      // A command key (Ctrl+A) types nothing: no letter of it reaches the
+      // reader.
+      else if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+               key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
         character = static_cast<char>(key->text()[0].unicode());
       if (character == 0) return false;
       const GridMove move = verificationKeyPress(grid, character);
