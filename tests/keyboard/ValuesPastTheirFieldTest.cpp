@@ -247,6 +247,7 @@ TEST_F(ValuesPastTheirField, AStoredValuePastItsFieldIsMarkedAndRefusedWhereverI
   showFittingControl(grid);
   EXPECT_EQ(cellText(grid, 3, 1), "250");
   EXPECT_NE(cellMark(grid, 3, 1), "") << "the threshold read from the audiogram is not marked";
+  EXPECT_EQ(grid->item(3, 1)->background().color(), ui::outsideValueTint()) << "the threshold is not tinted";
   picture(fitting, "fitting-threshold-read-past-the-field");
   refusedEachTime(fitting, "mnuSave", "250");
   refusedEachTime(fitting, "mnuRefreshData", "250");

@@ -855,7 +855,8 @@ void DSLTestFrm::showGridLook(QTableWidget* table, const GridModel& model, const
   for (int c = model.fixedCols(); c < model.cols() && c < static_cast<int>(look.shaded.size()); ++c) {
     const bool shaded = look.shaded[static_cast<std::size_t>(c)];
     for (int r = model.fixedRows(); r < model.rows(); ++r)
-      if (QTableWidgetItem* item = table->item(r, c))
+      // A value past its field keeps its tint (GridTableBinding marks it).
+      if (QTableWidgetItem* item = table->item(r, c); item && item->background().color() != outsideValueTint())
         item->setBackground(shaded ? QBrush(QColor(244, 244, 244)) : QBrush(Qt::white));
   }
   if (model.rows() > 2) table->setRowHeight(1, 2 * table->rowHeight(2));
