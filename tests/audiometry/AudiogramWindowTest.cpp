@@ -1378,7 +1378,7 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
       db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2024-05-06"}}));
   const auto right = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
   const std::vector<std::array<int, 3>> points{{3000, 55, 0}, {3500, 60, 0},  {4000, 70, 0},  {8000, 50, 0},
-                                               {9000, 80, 0}, {10000, 85, 0}, {12500, 90, 0}, {16000, 100, 1}};
+                                               {9000, 80, 0}, {10000, 85, 0}, {12500, 90, 0}, {16000, 90, 1}};
   for (const auto& [x, y, z] : points)
     db->insert("CurveData", {{"CurCode", right}, {"CurDatXVal", x}, {"CurDatYVal", y}, {"CurDatZVal", z}});
   const auto unknown = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 20}});
@@ -1398,7 +1398,7 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
   };
   open();
   auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
-  const std::map<int, std::string> shown{{7, "55"}, {8, "70"}, {9, ""}, {10, "50"}, {11, ""}, {12, "*100"}};
+  const std::map<int, std::string> shown{{7, "55"}, {8, "70"}, {9, ""}, {10, "50"}, {11, ""}, {12, "*90"}};
   for (const auto& [index, text] : shown)
     EXPECT_EQ(grid->item(freqRow(index), offsetCol(0))->text().toStdString(), text) << index;
   EXPECT_FALSE(dataHasChanged(window()->screen(), audiometryState())) << "what is not shown is no change";
@@ -1418,7 +1418,7 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
                                      "CurDatYVal IS NOT NULL ORDER BY CurDatXVal",
                                      {test}))
     stored += " " + p.at(0).asText() + "/" + p.at(1).asText() + (p.at(2).asInteger(0) == 1 ? "/1" : "");
-  EXPECT_EQ(stored, " 3000/55 3500/60 4000/70 8000/50 9000/80 10000/85 12500/90 16000/100/1");
+  EXPECT_EQ(stored, " 3000/55 3500/60 4000/70 8000/50 9000/80 10000/85 12500/90 16000/90/1");
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam JOIN CurveData ON CurveParam.CurCode = CurveData.CurCode WHERE "
                   "TstCode = ? AND CurType = 20 AND CurDatXVal = 1000 AND CurDatYVal = 40",
                   {test}),
