@@ -43,22 +43,6 @@
 
 namespace orvalis::pages {
 
-std::filesystem::path WalkRun::nextDocument(Printed& printed) const {
-  const auto path =
-      folder / (kind + "-" + std::to_string(paper) + "-" + std::to_string(printed.documents.size() + 1) + ".pdf");
-  std::filesystem::remove(path);
-  printed.documents.push_back(path);
-  return path;
-}
-
-std::unique_ptr<print::Printer> WalkRun::pdfPrinter(Printed& printed, const std::string& name) const {
-  auto printer = std::make_unique<print::PdfFilePrinter>(nextDocument(printed).string(), name);
-  printer->setPaperSize(paper);
-  return printer;
-}
-
-void WalkRun::useOfficeDateFormat() const { shellState().generalDateFormat = dateFormat; }
-
 namespace {
 
 // The papers and offices the walk prints in: Letter in an office of
@@ -124,36 +108,8 @@ class EveryPage : public ::testing::TestWithParam<WalkCase> {
   void SetUp() override { testing::ensureGuiApplication(); }
 };
 
-// The office's letterhead as its header window takes it at the longest: a
-// logo of the short size and three lines each as long as the window lets
-// them be, one ending in an e-mail address, a word that no line may break.
-constexpr std::array<std::string_view, 3> kLetterhead = {"DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP",
-                                                        "14 ELM STREET, WESTBURY, SPRINGFIELD 1NY",
-                                                        "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG"};
-static_assert(std::all_of(kLetterhead.begin(), kLetterhead.end(),
-                          [](std::string_view line) { return line.size() == reports::kHeaderLineLength; }));
 // The letterhead's first word, which finds it on a page.
 const std::string kLetterheadStart(kLetterhead[0].substr(0, kLetterhead[0].find(' ')));
-
-void printTheLetterhead() {
-  ReportHeaderGlobals& settings = reportHeaderGlobals();
-  const std::filesystem::path logo = testing::artefactFolder("pages") / "letterhead-logo.png";
-  if (!std::filesystem::exists(logo)) {
-    // (a picture of the office's own: a blue field and a white ring)
-    QImage picture(300, 140, QImage::Format_RGB32);
-    picture.fill(QColor(30, 90, 160));
-    QPainter painter(&picture);
-    painter.setPen(QPen(Qt::white, 12));
-    painter.drawEllipse(QPointF(150, 70), 45, 45);
-    painter.end();
-    picture.save(QString::fromStdString(logo.string()));
-  }
-  settings.showLogo = 1;
-  settings.showHeader = 1;
-  settings.logoLayoutChosen = {true, false, false};
-  settings.logoPaths[0] = logo.string();
-  for (std::size_t i = 0; i < kLetterhead.size(); ++i) settings.headerLines[i] = kLetterhead[i];
-}
 
 // Whether a page after a document's first says whose it is and which: its
 // owner's words whole, and "PAGE" with its number.
@@ -176,7 +132,7 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
                     kind.name + sheet.name + (letterhead ? "-letterhead" : ""), sheet.dateFormat};
   // The office's paper and letterhead, as its report header settings hold them.
   reportHeaderGlobals() = ReportHeaderGlobals{};
-  if (letterhead) printTheLetterhead();
+  if (letterhead) printTheLetterhead(testing::artefactFolder("pages"));
   reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
   const ShellState kept = shellState();
   const Printed printed = kind.print(run);

@@ -2,6 +2,8 @@
 // client's statement, each from the office's records as its window shows
 // them (the Office Manager's model for its five tabs, the records list's
 // rows, the services window's account).
+#include <algorithm>
+
 #include "OfficeFixture.h"
 #include "office/OfficeManager.h"
 #include "office/lists/ListKinds.h"
@@ -139,7 +141,14 @@ std::vector<std::string> cardDates(int kind) {
   }
 }
 
-Printed printCard(const WalkRun& run, int kind) {
+// The client's general comment on the card that runs on: some 5,600
+// characters, a client's notes of many years, two pages of card.
+constexpr std::size_t kClientNotesOfYears = 5600;
+std::string clientNotesOfYears() { return LongestOffice::notes(kClientNotesOfYears, 3); }
+
+// A card of `kind` as the office's windows show its record; the client's
+// card with `longComment` holding the client's notes of years.
+Printed printCard(const WalkRun& run, int kind, bool longComment = false) {
   OfficePrinting o(run);
   Printed printed;
   const std::int64_t keys[] = {o.stored.client, o.stored.model, o.stored.maker, o.stored.instrument,
@@ -148,6 +157,10 @@ Printed printCard(const WalkRun& run, int kind) {
   if (kind == 1) {
     o.office.db->update("HearingAid", {{"AidComment", pagesLong("HearingAid", "AidComment")}}, "AidCode",
                         o.stored.model);
+    o.manager.load();
+  }
+  if (longComment) {
+    o.office.db->update("Client", {{"CliComment", clientNotesOfYears()}}, "CliCode", o.stored.client);
     o.manager.load();
   }
   if (kind < office::kKindCount) {
@@ -160,6 +173,8 @@ Printed printCard(const WalkRun& run, int kind) {
   auto printer = run.pdfPrinter(printed, office::cardTitle(static_cast<std::uint8_t>(kind)));
   office::PrnDataHeader(*printer, static_cast<std::uint8_t>(kind), controls);
   printed.texts = cardTexts(kind);
+  if (longComment)
+    std::replace(printed.texts.begin(), printed.texts.end(), longest("Client", "CliComment"), clientNotesOfYears());
   printed.dates = cardDates(kind);
   printed.owner = cardOwner(kind);
   for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);
@@ -239,6 +254,8 @@ std::vector<PageKind> officePageKinds() {
   for (int k = 0; k < 7; ++k)
     kinds.push_back({std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k},
                      {}, k == 1 || k == 5 || k == 6});
+  kinds.push_back(
+      {"ClientCardLongComment", [](const WalkRun& run) { return printCard(run, 0, true); }, {}, {0}, {}, true});
   const char* lists[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair"};
   for (int k = 0; k < office::lists::kListKindCount; ++k)
     kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {},
