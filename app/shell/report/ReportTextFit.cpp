@@ -16,11 +16,35 @@ print::Font keptFontAt(const print::Font& kept, double size, bool bold) {
 }  // namespace
 
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width) {
-  if (printer.textWidth(text) <= width) return text;
-  std::size_t characters = characterCount(text);
-  std::string cut = text;
-  while (characters > 0 && printer.textWidth(cut) > width) cut = firstCharacters(text, --characters);
-  return cut;
+  // Where each character starts (firstCharacters' count): the start of
+  // `k` characters ends where character k starts.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  const std::size_t count = starts.size();
+  const auto fits = [&](std::size_t k) {
+    return printer.textWidth(std::string_view(text).substr(0, k < count ? starts[k] : text.size())) <= width;
+  };
+  // A start grows wider with every character, so the longest that fits is
+  // found by doubling a start that fits until one does not, then halving
+  // the gap between them: a line of a long comment costs a few dozen
+  // measures of about its own length, where measuring every shorter start
+  // of the whole comment took seconds.
+  std::size_t fitting = 0, tooWide = count + 1;
+  for (std::size_t k = 1;; k *= 2) {
+    const std::size_t probe = std::min(k, count);
+    if (!fits(probe)) {
+      tooWide = probe;
+      break;
+    }
+    fitting = probe;
+    if (probe == count) return text;
+  }
+  while (tooWide - fitting > 1) {
+    const std::size_t middle = fitting + (tooWide - fitting) / 2;
+    (fits(middle) ? fitting : tooWide) = middle;
+  }
+  return text.substr(0, fitting < count ? starts[fitting] : text.size());
 }
 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
