@@ -240,8 +240,11 @@ FittedField fitField(print::Printer& printer, const std::string& label, const st
 
 double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
                         const std::string& value, double right, double points, double smallest) {
+  return printField(printer, x, y, label, fitField(printer, label, value, right - x, points, smallest));
+}
+
+double printField(print::Printer& printer, double x, double y, const std::string& label, const FittedField& f) {
   const print::Font kept = printer.font();
-  const FittedField f = fitField(printer, label, value, right - x, points, smallest);
   printer.setFont(keptFontAt(kept, f.size, true));
   printer.moveTo(x, y);
   if (f.valueUnderLabel) printer.print(label);

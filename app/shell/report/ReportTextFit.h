@@ -94,6 +94,10 @@ struct FittedField {
 };
 FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
                      double points, double smallest);
+// Prints a field from (x, y) as fitField set it, without setting it again:
+// a page that fitted a field to see where it goes prints what it fitted.
+// Returns the y under its last line, as printFittedField does.
+double printField(print::Printer& printer, double x, double y, const std::string& label, const FittedField& field);
 
 // Bold labels and their values, one row under another from (x, y), in a
 // box ending at `right` and `bottom` (a page header's client box). Every
