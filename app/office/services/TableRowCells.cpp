@@ -22,7 +22,11 @@ std::vector<PrintedCell> fitRowCells(print::Printer& p, const std::vector<CellRo
   for (const CellRoom& room : rooms) {
     PrintedCell cell;
     cell.x = room.x;
-    cell.lines = fitToLines(p, flattened(room.text), room.width, points, smallest);
+    // A cell that is one number (a date, an amount) is set smaller, down to
+    // the readable size, before it is broken over two lines.
+    const std::string text = flattened(room.text);
+    const double least = isOneNumber(text) ? std::min(smallest, kSmallestReadablePoints) : smallest;
+    cell.lines = fitToLines(p, text, room.width, points, least);
     cell.points = p.font().size;
     cell.lineHeight = p.textHeight();
     cells.push_back(std::move(cell));

@@ -25,7 +25,9 @@ struct PrintedCell {
 };
 
 // The cells fitted in `points` down to `smallest` (line breaks, tabs and
-// returns read as blanks); the font is left at `points`.
+// returns read as blanks), a cell that is one number (a date, an amount)
+// down to the readable size before it takes a second line; the font is
+// left at `points`.
 std::vector<PrintedCell> fitRowCells(print::Printer& printer, const std::vector<CellRoom>& cells, double points,
                                      double smallest);
 

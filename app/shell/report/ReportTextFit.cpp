@@ -47,6 +47,18 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
   return text.substr(0, fitting < count ? starts[fitting] : text.size());
 }
 
+bool isOneNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  bool digit = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (std::string_view("/.,-:+()").find(c) == std::string_view::npos) return false;
+  }
+  return digit;
+}
+
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest) {
   return fitToLines(printer, text, width, points, smallest, width);
@@ -69,14 +81,21 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
       // Back to the last blank of the line, just after its last hyphen or
       // slash ("C-02139-" over "4307") or just before its last opening
       // bracket ("Rel." over "(ms)"), whichever comes last, where the word
-      // goes on whole.
+      // goes on whole; a number that a line of its own holds goes there
+      // whole from its blank.
       const std::size_t blank = line.find_last_of(' ');
       const std::size_t mark = line.find_last_of("-/");
       const std::size_t bracket = line.find_last_of('(');
       std::size_t end = 0;
       if (blank != std::string::npos && blank > 0) end = blank;
-      if (mark != std::string::npos) end = std::max(end, mark + 1);
-      if (bracket != std::string::npos && bracket > 0) end = std::max(end, bracket);
+      const std::string_view broken = std::string_view(rest).substr(
+          blank == std::string::npos ? 0 : blank + 1,
+          std::min(rest.find(' ', line.size()), rest.size()) - (blank == std::string::npos ? 0 : blank + 1));
+      const bool numberWhole = end > 0 && isOneNumber(broken) && printer.textWidth(broken) <= restWidth;
+      if (!numberWhole) {
+        if (mark != std::string::npos) end = std::max(end, mark + 1);
+        if (bracket != std::string::npos && bracket > 0) end = std::max(end, bracket);
+      }
       if (end > 0 && end < line.size()) line.resize(end);
     }
     rest.erase(0, line.size());
