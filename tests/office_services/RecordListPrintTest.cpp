@@ -80,11 +80,12 @@ TEST(RecordListPrint, RowsPagesCaptionsAndFooter) {
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "g h"; }));
 }
 
-// A cell that is one number (a date, an amount) is set smaller, down to the
-// readable size, before it takes a second line; a cell of words takes its
-// second line at the table's smallest size (7 points here). (Letters 0.6 of their size wide,
-// in a scale of points: at 6 points ten of them take 36.)
-TEST(TableRowCells, ANumberIsSetSmallerBeforeItIsBroken) {
+// A word or number that a line of its cell cannot hold at the table's
+// smallest size (7 points here) is set smaller, down to the readable size,
+// before it is broken inside; a cell whose words each fit a line takes its
+// second line at the smallest size. (Letters 0.6 of their size wide, in a
+// scale of points: at 6 points ten of them take 36.)
+TEST(TableRowCells, AWordOrNumberIsSetSmallerBeforeItIsBroken) {
   struct Case {
     std::string text;
     double points;
@@ -94,7 +95,10 @@ TEST(TableRowCells, ANumberIsSetSmallerBeforeItIsBroken) {
       {"09/04/1950", 6, {"09/04/1950"}},
       // (a column that has no room for it even so)
       {"1,234,567.5", 6, {"1,234,567.", "5"}},
+      {"Velocities", 6, {"Velocities"}},
       {"Seen 09/04", 7, {"Seen", "09/04"}},
+      // (a hyphen is where a word that is no number may break)
+      {"C-02139-4307", 7, {"C-02139-", "4307"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
