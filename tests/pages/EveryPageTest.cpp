@@ -23,7 +23,9 @@
 #include <cctype>
 #include <optional>
 #include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "db/CodeTables.h"
@@ -84,6 +86,33 @@ std::vector<std::string> dateFaults(const std::vector<std::string>& words, const
   for (const std::string& stored : dates)
     if (!shown.count(storedDateText(stored, format)))
       faults.push_back("the date " + stored + " is not printed as " + storedDateText(stored, format));
+  return faults;
+}
+
+// The numbers of the stored texts (dates, amounts, phone and reference
+// numbers: words isOneNumber takes as one value) that the pages break over
+// two lines: each must be printed as one word, with a comma or stop after
+// it at most, as often as the texts hold it. "09/04/" over "1950" is read
+// as two values.
+std::vector<std::string> brokenNumbers(const std::vector<std::string>& words, const std::vector<std::string>& texts) {
+  std::map<std::string, int> held, printed;
+  for (const std::string& text : texts) {
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+      if (isOneNumber(word)) ++held[word];
+  }
+  for (std::string word : words) {
+    if (held.count(word)) ++printed[word];
+    else if (!word.empty() && (word.back() == ',' || word.back() == '.' || word.back() == ';')) {
+      word.pop_back();
+      if (held.count(word)) ++printed[word];
+    }
+  }
+  std::vector<std::string> faults;
+  for (const auto& [number, times] : held)
+    if (printed[number] < times)
+      faults.push_back("'" + number + "' is printed whole " + std::to_string(printed[number]) + " of " +
+                       std::to_string(times) + " times: broken over two lines");
   return faults;
 }
 
@@ -190,6 +219,7 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
   for (const std::string& fault : dateFaults(words, printed.dates, run.dateFormat)) ADD_FAILURE() << fault;
+  for (const std::string& fault : brokenNumbers(words, printed.texts)) ADD_FAILURE() << fault;
   if (kind.runsOn) {
     EXPECT_GE(mostPages, 2) << "no document ran on to a second page";
   }

@@ -4,6 +4,10 @@
 // rows, the services window's account).
 #include <algorithm>
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QString>
+
 #include "OfficeFixture.h"
 #include "office/OfficeManager.h"
 #include "office/lists/ListKinds.h"
@@ -192,7 +196,22 @@ std::vector<std::string> listDates(int kind) {
   }
 }
 
-Printed printList(const WalkRun& run, int kind) {
+// The width on screen of a list's column widened to its longest text, as a
+// person widens it (a double click on the divider after its caption): the
+// text at the window's type and a few pixels, in twips at 15 a pixel.
+double widenedTwips(const std::string& text) {
+  const QFontMetrics metrics(QGuiApplication::font());
+  return (metrics.horizontalAdvance(QString::fromStdString(text)) + 12) * 15.0;
+}
+
+// The screen a person widens a column on, 1280 pixels across, in twips.
+constexpr double kScreenTwips = 1280 * 15.0;
+// The longest text column of the office (its memos hold more).
+constexpr std::size_t kLongestLine = 255;
+
+// The list of `kind` as the list window hands it over; with `widened`, the
+// column of the widest text widened on screen to hold it.
+Printed printList(const WalkRun& run, int kind, bool widened = false) {
   OfficePrinting o(run);
   Printed printed;
   if (kind == office::lists::kRepairList)
@@ -216,6 +235,23 @@ Printed printList(const WalkRun& run, int kind) {
       printed.texts.push_back(cells.back());
     }
     input.rows.push_back(std::move(cells));
+  }
+  // The column of the widest text a person reads on a line (a comment's
+  // memo is read in its record) widened to hold it, as far as the screen
+  // shows the list's other columns beside it.
+  if (widened) {
+    double widest = 0, all = 0;
+    std::size_t column = 0;
+    for (const std::vector<std::string>& row : input.rows)
+      for (std::size_t c = 0; c < row.size(); ++c)
+        if (row[c].size() <= kLongestLine && widenedTwips(row[c]) > widest) {
+          widest = widenedTwips(row[c]);
+          column = c;
+        }
+    for (const office::ListColumn& c : input.columns) all += c.widthTwips;
+    const double others = all - input.columns[column].widthTwips;
+    input.columns[column].widthTwips =
+        std::max(input.columns[column].widthTwips, std::min(widest, kScreenTwips - others));
   }
   printed.dates = listDates(kind);
   printed.owner = input.caption;
@@ -257,9 +293,12 @@ std::vector<PageKind> officePageKinds() {
   kinds.push_back(
       {"ClientCardLongComment", [](const WalkRun& run) { return printCard(run, 0, true); }, {}, {0}, {}, true});
   const char* lists[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair"};
-  for (int k = 0; k < office::lists::kListKindCount; ++k)
+  for (int k = 0; k < office::lists::kListKindCount; ++k) {
     kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {},
                      {k}, k == office::lists::kRepairList});
+    kinds.push_back({std::string(lists[k]) + "ListWidened", [k](const WalkRun& run) { return printList(run, k, true); },
+                     {}, {}, {k}, k == office::lists::kRepairList});
+  }
   kinds.push_back({"Statement", printStatement, {}, {}, {}});
   return kinds;
 }
