@@ -10,8 +10,10 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "support/MenuDateExample.h"
 
 using namespace orvalis;
+using orvalis::testing::menuExample;
 
 namespace {
 
@@ -248,6 +250,26 @@ TEST(DateText, AStoredDateShowsInEachGeneralFormat) {
     EXPECT_EQ(storedDateText("1961-12-01", c.format), c.december) << c.format;
     for (const char* other : {"", "unknown", "03/04/1950", "1950-04-31", "1950-04-03 10:00:00"})
       EXPECT_EQ(storedDateText(other, c.format), other) << c.format;
+  }
+}
+
+// A stored time shows in the office's time format, twelve-hour or not,
+// whatever form of the stored time it is (with or without seconds, the hour
+// of one digit); a value that is no stored time shows as it stands.
+TEST(TimeText, AStoredTimeShowsInTheGeneralTimeFormat) {
+  struct Case {
+    const char* stored;
+    const char* hhmm;     // "hh:mm"
+    const char* twelve;   // "h:mm AM/PM"
+  } cases[] = {{"07:34:00", "07:34", "7:34 AM"}, {"21:05:30", "21:05", "9:05 PM"}, {"21:05", "21:05", "9:05 PM"},
+               {"9:05", "09:05", "9:05 AM"},     {"00:10:05", "00:10", "12:10 AM"}, {"12:00", "12:00", "12:00 PM"},
+               {"", "", ""},                     {"late", "late", "late"},          {"25:00", "25:00", "25:00"},
+               {"9:05 PM", "9:05 PM", "9:05 PM"}, {"07:34:", "07:34:", "07:34:"},   {"123:00", "123:00", "123:00"},
+               {"07:3a", "07:3a", "07:3a"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(storedTimeText(c.stored, "hh:mm"), c.hhmm) << '"' << c.stored << '"';
+    EXPECT_EQ(storedTimeText(c.stored, ""), c.hhmm) << '"' << c.stored << '"';
+    EXPECT_EQ(storedTimeText(c.stored, "h:mm AM/PM"), c.twelve) << '"' << c.stored << '"';
   }
 }
 
