@@ -372,11 +372,6 @@ class TypingWalk : public KeyboardTest {
     KeyboardTest::TearDown();
   }
 
-  std::string said() const {
-    std::string all;
-    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
-    return all;
-  }
 
   static void trigger(QWidget* window, const char* action) {
     auto* entry = window ? findControl<QAction>(window, action) : nullptr;

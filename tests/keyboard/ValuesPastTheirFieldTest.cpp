@@ -45,11 +45,6 @@ class ValuesPastTheirField : public KeyboardTest {
     KeyboardTest::TearDown();
   }
 
-  std::string said() const {
-    std::string all;
-    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
-    return all;
-  }
   std::int64_t changes() const { return db->scalar("SELECT total_changes()").asInteger(); }
 
   // The window's command given `times` times: each time one box names the
