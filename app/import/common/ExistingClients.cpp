@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "db/ClientLinks.h"
+#include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
 #include "db/StillAsShown.h"
 #include "jet/DbError.h"
@@ -158,12 +159,33 @@ std::string describedPair(const std::string& name, const ClientParticulars& here
   return name + side("in this office", here) + side(sourceSide, source);
 }
 
+std::string describedCandidate(jet::Connection& office, std::int64_t client) {
+  const auto rows = office.query("SELECT IFNULL(CliName, ''), IFNULL(CliLastName, ''), IFNULL(CliNo, ''), "
+                                 "IFNULL(CliBirthDate, ''), IFNULL(CliPhone1, ''), (SELECT COUNT(*) FROM Test t WHERE "
+                                 "t.CliCode = c.CliCode AND t.TstDel = 0), (SELECT max(TstDate) FROM Test t WHERE "
+                                 "t.CliCode = c.CliCode AND t.TstDel = 0) FROM Client c WHERE CliCode = ?",
+                                 {jet::Value(static_cast<long long>(client))});
+  if (rows.empty()) return {};
+  const jet::Row& row = rows.front();
+  const std::string last = row.at(1).asText();
+  const long long tests = row.at(5).asInteger();
+  const std::string lastDay = row.at(6).isNull() ? std::string() : storedDateShown(row.at(6).asText());
+  std::string held = tests == 0   ? std::string("no tests")
+                     : tests == 1 ? "1 test" + (lastDay.empty() ? std::string() : ", of " + lastDay)
+                                  : std::to_string(tests) + " tests" +
+                                        (lastDay.empty() ? std::string() : ", the last of " + lastDay);
+  return row.at(0).asText() + (last.empty() ? "" : " " + last) + ", " +
+         describedParticulars({row.at(2).asText(), row.at(3).asText(), {}, row.at(4).asText()}) + ", " + held;
+}
+
 std::string takenAsText(int policy) {
   return policy == kSkipClient ? "nothing of it is imported ('Do not import any information')"
                                : "its records are added to the client of this office ('Add only the tests of client')";
 }
 
 std::string weakLinkWhy(const ClientMatch& match) {
+  if (match.holdsCopies && !match.holdsRecords)
+    return match.sameName ? kSharesRecordsBornElsewhen : kSharesRecordsUnderAnotherName;
   if (!match.sameName) return "holds the same client number, under another name, as";
   if (match.holdsRecords && !match.sameNumber) return kSharesRecords;
   if (match.sameNumber) return "holds the same client number, with another birth date, as";
@@ -201,8 +223,11 @@ std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& so
 namespace {
 
 std::string storedIn(const jet::TableInfo& table, const std::string& column, const std::string& text) {
+  // A name or identifier loses the blanks at its ends, as the office stores
+  // what people type.
+  const std::string typed = db::holdsTypedName(table.name, column) ? db::typedName(text) : text;
   const jet::ColumnInfo* found = table.find(column);
-  return found && found->textSize ? firstCharacters(text, static_cast<std::size_t>(*found->textSize)) : text;
+  return found && found->textSize ? firstCharacters(typed, static_cast<std::size_t>(*found->textSize)) : typed;
 }
 
 }  // namespace
@@ -303,7 +328,7 @@ LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool h
 }  // namespace
 
 ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers,
-                             const HoldsRecordsOf& holdsRecordsOf)
+                             const HoldsRecordsOf& holdsRecordsOf, const RecordHolders& recordHolders)
     : answers_(std::move(answers)) {
   std::map<std::int64_t, HeldClient> heldClients;
   const auto held = [&](std::int64_t code) -> const HeldClient& {
@@ -358,6 +383,12 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
       for (std::int64_t namesake : clientsByNameAndNumber(office, c.first, c.last, ClientNumberMatch::Ignored, {},
                                                           c.particulars.born, c.deleted))
         if (recordsHeldBy(namesake)) addCandidate(namesake);
+    // Whoever holds what an earlier run copied from it, by any name now.
+    if (recordHolders)
+      for (std::int64_t holder : recordHolders(c.key, c.deleted)) {
+        holding[holder] = true;
+        addCandidate(holder);
+      }
     for (std::int64_t candidate : candidates) {
       const HeldClient& h = held(candidate);
       const bool holdsRecords = recordsHeldBy(candidate);
@@ -395,7 +426,7 @@ void ClientMatches::assign() {
     if (answerOf(link) != false) links.push_back(link);
   const auto rank = [&](const Link& link) {
     return std::make_tuple(answerOf(link) == true || link.remembered ? 0 : 1, link.holdsItsRecords ? 0 : 1,
-                           link.sameNumber ? 0 : 1, link.weak ? 1 : 0, link.holdsRecords ? 0 : 1, link.equal ? 0 : 1,
+                           link.holdsRecords ? 0 : 1, link.sameNumber ? 0 : 1, link.weak ? 1 : 0, link.equal ? 0 : 1,
                            -link.strength, link.source, link.office);
   };
   std::stable_sort(links.begin(), links.end(), [&](const Link& a, const Link& b) { return rank(a) < rank(b); });
@@ -415,9 +446,13 @@ void ClientMatches::assign() {
   std::map<std::int64_t, std::size_t> matchedTo;  // office client -> its source's place
   for (std::size_t i = 0; i < stored_.size(); ++i)
     if (matched[i]) matchedTo[matches_[stored_[i].key].existing] = i;
+  candidates_.clear();
   for (const Link& link : links) {
     const auto owner = matchedTo.find(link.office);
-    if (owner == matchedTo.end() || owner->second == link.source) ++matches_[stored_[link.source].key].candidates;
+    if (owner == matchedTo.end() || owner->second == link.source) {
+      ++matches_[stored_[link.source].key].candidates;
+      candidates_[stored_[link.source].key].push_back(link.office);
+    }
   }
   for (std::size_t i = 0; i < stored_.size(); ++i) {
     if (matched[i]) continue;
@@ -459,10 +494,16 @@ ClientMatch ClientMatches::matchOf(const Link& link) const {
   m.sameNumber = link.sameNumber;
   m.sameName = link.sameName;
   m.holdsRecords = link.holdsItsRecords;
+  m.holdsCopies = link.holdsRecords;
   if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
   if (const auto held = shown_.find(link.office); held != shown_.end()) m.held = held->second;
   m.source = stored_[link.source].particulars;
   return m;
+}
+
+std::vector<std::int64_t> ClientMatches::candidatesOf(std::int64_t key) const {
+  const auto found = candidates_.find(key);
+  return found == candidates_.end() ? std::vector<std::int64_t>() : found->second;
 }
 
 ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
@@ -501,6 +542,12 @@ std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const Sou
   ClientMatches matches(office, {alive});
   const std::string name = client.first + (client.last.empty() ? "" : " " + client.last);
   std::vector<std::int64_t> known;
+  // How firmly each is linked: one the person confirmed, then one holding
+  // the number and born that day, one holding the number, one born that
+  // day, one that only bears the name. Of several, those as firm as the
+  // firmest are the ones it may be: two namesakes neither of which holds
+  // the number or the birth day are two the person must choose between.
+  int firmest = 5;
   // Each office client it may be in turn, most firmly linked first: one
   // passed over leaves the next to be looked at (a client of another name
   // that holds the same number, an office's own numbering, does not hide
@@ -517,7 +564,18 @@ std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const Sou
     // Groß") is his, where he holds the number and was born that day.
     const bool respelled = letters::withoutMarks(name) == letters::withoutMarks(match.heldName);
     const bool otherName = !match.sameName && !(match.sameNumber && bornSameDay && respelled);
-    if (match.remembered || !(bornElsewhen || otherNumber || otherName)) known.push_back(match.existing);
+    if (match.remembered || !(bornElsewhen || otherNumber || otherName)) {
+      const int firmness = match.remembered                    ? 0
+                           : match.sameNumber && bornSameDay ? 1
+                           : match.sameNumber                ? 2
+                           : bornSameDay                     ? 3
+                                                             : 4;
+      if (firmness < firmest) {
+        known.clear();
+        firmest = firmness;
+      }
+      if (firmness == firmest) known.push_back(match.existing);
+    }
     matches.answer({alive.key, match.existing}, false);
   }
 }
