@@ -26,6 +26,7 @@
 #include "noah/NoahXmlState.h"
 #include "noah/XmlAidsAndDates.h"
 #include "noah/XmlValues.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/RecordFailures.h"
 #include "shell/ShellState.h"

@@ -10,6 +10,7 @@
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "textcase/NameCase.h"

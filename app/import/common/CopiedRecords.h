@@ -17,11 +17,8 @@
 #include <vector>
 
 #include "import/common/ImportReporting.h"
+#include "jet/Connection.h"
 #include "jet/Value.h"
-
-namespace orvalis::jet {
-class Connection;
-}  // namespace orvalis::jet
 
 namespace orvalis::import {
 

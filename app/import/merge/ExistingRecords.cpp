@@ -14,6 +14,7 @@
 #include "import/common/ExistingClients.h"
 #include "import/common/CopiedRecords.h"
 #include "import/common/ImportReporting.h"
+#include "import/merge/RowCopy.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
 #include "jet/Connection.h"

@@ -11,6 +11,7 @@
 #include "import/common/CopiedRecords.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
+#include "shell/GeneralFormats.h"
 
 namespace orvalis::import::merge {
 
