@@ -352,7 +352,8 @@ const Story kStories[] = {
      {{kXml, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
              "Lee, no number, no birth date, 1 test, of 2024/04/04"},
       {kModule, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
-                "Lee, no number, no birth date, 1 test, of 2024/04/04"}}},
+                "Lee, no number, no birth date, 1 test, of 2024/04/04"},
+      {kMerge, "   in this office:\n      no number, no birth date\n      no address\n      1 test, of 2024/04/04"}}},
     // A serial sent with blanks at its ends is the aid's serial.
     {"an aid serial with blanks",
      {{{"Per", "Berg", "31", 31, "C31", "1970-07-07", "", {"2019-09-09"}, {"PB-1"}}}, kSerialWithBlanks,

@@ -93,14 +93,27 @@ struct HeldClient {
   std::string first, last;
 };
 
+// "2 tests, the last of 2024/03/03", "1 test, of 2024/03/03", "no tests".
+std::string testsHeldText(const jet::Value& count, const jet::Value& lastDay) {
+  const long long tests = count.isNull() ? 0 : count.asInteger();
+  const std::string day = lastDay.isNull() ? std::string() : storedDateShown(lastDay.asText());
+  if (tests == 0) return "no tests";
+  if (tests == 1) return "1 test" + (day.empty() ? std::string() : ", of " + day);
+  return std::to_string(tests) + " tests" + (day.empty() ? std::string() : ", the last of " + day);
+}
+
 HeldClient readHeld(jet::Connection& office, std::int64_t client) {
   const auto rows = office.query("SELECT IFNULL(CliNo, ''), IFNULL(CliSocSec, ''), IFNULL(CliBirthDate, ''), "
                                  "IFNULL(CliAddress, ''), IFNULL(CliPhone1, ''), IFNULL(CliName, ''), "
-                                 "IFNULL(CliLastName, '') FROM Client WHERE CliCode = ?",
+                                 "IFNULL(CliLastName, ''), (SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode "
+                                 "AND t.TstDel = 0), (SELECT max(TstDate) FROM Test t WHERE t.CliCode = c.CliCode AND "
+                                 "t.TstDel = 0) FROM Client c WHERE CliCode = ?",
                                  {jet::Value(static_cast<long long>(client))});
   if (rows.empty()) return {};
   const jet::Row& row = rows.front();
-  return {{row.at(0).asText(), row.at(2).asText(), row.at(3).asText(), row.at(4).asText()},
+  const bool holdsTests = row.at(7).asInteger() > 0;
+  return {{row.at(0).asText(), row.at(2).asText(), row.at(3).asText(), row.at(4).asText(),
+           holdsTests ? testsHeldText(row.at(7), row.at(8)) : std::string()},
           row.at(1).asText(),
           row.at(5).asText(),
           row.at(6).asText()};
@@ -152,7 +165,7 @@ std::string describedPair(const std::string& name, const ClientParticulars& here
   // again at its left edge, where it would read as a client of its own.
   const auto side = [](const std::string& label, const ClientParticulars& p) {
     return "\n   " + label + ":\n      " + describedParticulars(p) + "\n      " +
-           (isBlank(p.address) ? std::string("no address") : p.address);
+           (isBlank(p.address) ? std::string("no address") : p.address) + (p.tests.empty() ? "" : "\n      " + p.tests);
   };
   if (!hereName.empty() && letters::foldCase(hereName) != letters::foldCase(name))
     return name + side("in this office, as " + hereName, here) + side(sourceSide + ", as " + name, source);
@@ -168,14 +181,9 @@ std::string describedCandidate(jet::Connection& office, std::int64_t client) {
   if (rows.empty()) return {};
   const jet::Row& row = rows.front();
   const std::string last = row.at(1).asText();
-  const long long tests = row.at(5).asInteger();
-  const std::string lastDay = row.at(6).isNull() ? std::string() : storedDateShown(row.at(6).asText());
-  std::string held = tests == 0   ? std::string("no tests")
-                     : tests == 1 ? "1 test" + (lastDay.empty() ? std::string() : ", of " + lastDay)
-                                  : std::to_string(tests) + " tests" +
-                                        (lastDay.empty() ? std::string() : ", the last of " + lastDay);
   return row.at(0).asText() + (last.empty() ? "" : " " + last) + ", " +
-         describedParticulars({row.at(2).asText(), row.at(3).asText(), {}, row.at(4).asText()}) + ", " + held;
+         describedParticulars({row.at(2).asText(), row.at(3).asText(), {}, row.at(4).asText()}) + ", " +
+         testsHeldText(row.at(5), row.at(6));
 }
 
 std::string takenAsText(int policy) {

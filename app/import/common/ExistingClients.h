@@ -88,6 +88,9 @@ struct ClientParticulars {
   std::string born;     // "YYYY-MM-DD", empty when not known
   std::string address;  // the street
   std::string phone;    // the home phone
+  // Of a client of this office: the tests it holds ("2 tests, the last of
+  // 2024/03/03"), empty for none, so that two clients alike are told apart.
+  std::string tests = {};
 };
 // "number 7, born 1950/01/01, phone 555-1111" (the birth date in the
 // office's date format), for a question.
@@ -101,7 +104,8 @@ std::string describedCandidate(jet::Connection& office, std::int64_t client);
 
 // A pair for a question: the name, then each side under its label ("in this
 // office", and `sourceSide`: "in the imported database"), its particulars
-// on one line and its address on the next. Where the client here holds
+// on one line and its address on the next (and, for the client here, the
+// tests it holds). Where the client here holds
 // another name (`hereName`, given), each label says its side's name.
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
                           const std::string& sourceSide, const std::string& hereName = {});
