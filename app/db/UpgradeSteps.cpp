@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -26,8 +25,8 @@
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
-#include "shell/TextConversion.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "textcase/NameCase.h"
 
 namespace orvalis::db {
@@ -157,14 +156,7 @@ void addMissingColumnsQuietly(Connection& db, const ColumnList& list) {
   reportAbsentTables(plan);
 }
 
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
-}
+std::string today() { return isoDateText(programClock().now()); }
 
 void isoDateFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
@@ -269,7 +261,8 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
 void UpdateDatabaseFittingChoices(Connection& db) {
   // A file without the fitting tests' table has no choice to keep; the
   // step before says so.
-  const ColumnPlan plan = planColumns(db, {{"DSLTest", {"DSLMax"}}});
+  const ColumnPlan plan =
+      planColumns(db, {{"DSLTest", {"DSLMax", "NALUseBCValues"}}, {"DSLTestDefaults", {"NALUseBCValues"}}});
   if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
 }
 
@@ -549,17 +542,27 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
   // operator chooses whether to work on it as it is. Unless he does,
   // nothing is written to it: writes stay refused until the check, and the
   // answer, allow them. Opened again, it is checked afresh.
-  if (const auto damage = damageFound(path)) {
+  OfficeCheck check = officeCheckOf(path);
+  // A busy office is no damaged one: another workstation's save held it
+  // past the wait. The check is tried again as often as the person asks.
+  while (check.busy() && messageBox(busyOfficeCheckText(path, check.words),
+                                    BoxStyle(BoxButtons::RetryCancel, BoxIcon::Exclamation),
+                                    kBusyOfficeTitle) == BoxAnswer::Retry)
+    check = officeCheckOf(path);
+  if (check.finding == OfficeCheck::Finding::Unchecked)
+    messageBox(uncheckedOfficeText(path, check.words), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation));
+  if (check.damaged()) {
+    const std::string& damage = check.words;
     rememberDamagedOffice(path, true);
     result.damaged = true;
     result.readOnly = true;
     // One that cannot be written is said all the same, with nothing to ask.
     if (db->fileIsReadOnly()) {
-      messageBox(damagedReadOnlyOfficeText(path, *damage), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+      messageBox(damagedReadOnlyOfficeText(path, damage), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
                  kDamagedOfficeTitle);
       return result;
     }
-    if (messageBox(damagedOfficeText(path, *damage),
+    if (messageBox(damagedOfficeText(path, damage),
                    BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
                    kDamagedOfficeTitle) != BoxAnswer::Yes)
       return result;

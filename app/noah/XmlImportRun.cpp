@@ -302,8 +302,8 @@ bool holdsNoahAudiogramOf(jet::Connection& db, const std::vector<std::pair<jet::
                           std::int64_t officeClient) {
   for (const auto& [date, time] : times)
     if (!db.scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1 AND TstDel = 0 AND TstDate = ? AND "
-                   "TstTime = ? AND TstComment LIKE 'Imported from NOAH on %' LIMIT 1",
-                   {jet::Value(static_cast<long long>(officeClient)), date, time})
+                   "TstTime = ? AND TstComment LIKE ? || '%' LIMIT 1",
+                   {jet::Value(static_cast<long long>(officeClient)), date, time, kFromNoahComment})
              .isNull())
       return true;
   return false;
@@ -532,8 +532,10 @@ class Run {
     }
   }
 
-  // Stores the audiogram action as a test of `clientCode`: `stored` its key.
-  bool storeAudiogram(const pugi::xml_node& action, std::int32_t clientCode, std::int64_t& stored) {
+  // Stores the audiogram action as a test of `clientCode`: `stored` its key,
+  // and `notStored`, where given, what of it the test has no place for.
+  bool storeAudiogram(const pugi::xml_node& action, std::int32_t clientCode, std::int64_t& stored,
+                      ValuesNotStored* notStored = nullptr) {
     TestWhen when;
     if (auto modified = action.attribute("LastModifiedDate")) {
       when.date = xmlDateText(modified.value());
@@ -541,7 +543,14 @@ class Run {
     }
     TAudioSession200& record = importAudioRecord();
     readAudiogramAction(action, record);
-    return SaveAudiogramToOrvalis(record, clientCode, when, OfficeVariant::mainProgram(), &stored);
+    return SaveAudiogramToOrvalis(record, clientCode, when, OfficeVariant::mainProgram(), &stored, notStored);
+  }
+
+  // What of the audiogram `action`, stored, has no place in its test: named
+  // in the closing message.
+  void nameValuesNotStored(const pugi::xml_node& action, const ValuesNotStored& notStored) {
+    const std::string audiogram = place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
+    for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
   }
 
   // Whether two tests of the office hold one audiogram.
@@ -566,9 +575,11 @@ class Run {
         const bool take = answer != client.changesTaken.end() && answer->second;
         if (take) {
           std::int64_t fresh = 0;
-          if (!storeAudiogram(action, clientCode_, fresh)) ++outcome_.failedStores;
+          ValuesNotStored notStored;
+          if (!storeAudiogram(action, clientCode_, fresh, &notStored)) ++outcome_.failedStores;
           if (fresh <= 0) return;
           db::takeTestContent(db_, copy->key, fresh);
+          nameValuesNotStored(action, notStored);
           ++outcome_.audiogramsChanged;
         } else if (answer != client.changesTaken.end()) {
           ++outcome_.audiogramsKept;
@@ -580,13 +591,16 @@ class Run {
       }
     }
     std::int64_t stored = 0;
-    if (!storeAudiogram(action, clientCode_, stored)) ++outcome_.failedStores;
+    ValuesNotStored notStored;
+    if (!storeAudiogram(action, clientCode_, stored, &notStored)) ++outcome_.failedStores;
     if (stored <= 0) return;
     // The client held this audiogram already: the export was imported before.
     if (const std::int64_t earlier = db::earlierSameTest(db_, stored, firstTestOfClient_); earlier > 0) {
       db::deleteTestWithRows(db_, stored);
       ++outcome_.audiogramsHeld;
       stored = earlier;
+    } else {
+      nameValuesNotStored(action, notStored);
     }
     if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, stored, seen);
   }
@@ -649,6 +663,8 @@ std::string closingSentence(const ImportOutcome& outcome) {
   };
   // Each failure's words, as its box would have said them.
   listed("What could not be stored:", outcome.failureTexts, " more");
+  listed("Values of the audiograms were not stored as the file gave them, for which the office has no place:",
+         outcome.valuesNotStored, " more");
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
@@ -717,7 +733,7 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
   }
   // "Successfuly" only where nothing of the checked clients was left out,
   // and "completed" only where a client was taken at all.
-  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty();
+  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty() && outcome.valuesNotStored.empty();
   if (outcome.clientsTaken == 0)
     messageBox("Nothing was imported from the NOAH database file: " + path + "." + closingSentence(outcome));
   else
