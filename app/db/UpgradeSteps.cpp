@@ -416,6 +416,11 @@ void UpdateDatabaseListIndexes(Connection& db) {
       {"Client_SearchZipCode", "Client", {"CliDel", "CliZipCode", "CliName", "CliLastName", "CliNo"}},
       {"Client_SearchBirthDate", "Client", {"CliDel", "CliBirthDate"}},
       {"Client_SearchLastVisit", "Client", {"CliDel", "CliLastEntryDate"}},
+      // Copies of a source client's records, found by their days whoever
+      // holds them now (a client renamed since an earlier merge).
+      {"Test_TstDate", "Test", {"TstDate", "TstTypeNo"}},
+      {"Services_SerDate", "Services", {"SerDate"}},
+      {"Payments_payDate", "Payments", {"payDate"}},
   };
   if (db.isReadOnly()) return;
   std::vector<std::string> missing;

@@ -56,9 +56,9 @@ void UpdateDatabaseDSL_NALFields(jet::Connection& db);
 // output choice); quiet, and a file without the table is passed over.
 void UpdateDatabaseFittingChoices(jet::Connection& db);
 // The record lists' order indexes (<table>_ListOrder in the schema), the
-// client search's and the indexes of the columns a save looks up, where an
-// older file lacks them; quiet, and a file that cannot be written is passed
-// over.
+// client search's, the indexes of the columns a save looks up and those
+// the merge finds copies of a source client's records by, where an older
+// file lacks them; quiet, and a file that cannot be written is passed over.
 void UpdateDatabaseListIndexes(jet::Connection& db);
 // Names and identifiers people type (clients', makers', models', personnel
 // and instrument names; client and social security numbers, aid and

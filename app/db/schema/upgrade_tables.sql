@@ -75,6 +75,7 @@ CREATE TABLE Services (
   SerComments TEXT COLLATE NOCASE
 );
 CREATE INDEX Services_CliCode ON Services (CliCode);
+CREATE INDEX Services_SerDate ON Services (SerDate);
 
 CREATE TABLE Payments (
   payCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -87,6 +88,7 @@ CREATE TABLE Payments (
   payComments TEXT COLLATE NOCASE
 );
 CREATE INDEX Payments_CliCode ON Payments (CliCode);
+CREATE INDEX Payments_payDate ON Payments (payDate);
 
 CREATE TABLE ServiceTypes (
   SerTypeCode INTEGER,

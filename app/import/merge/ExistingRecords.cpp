@@ -183,11 +183,14 @@ class RecordsOfSourceClients {
     for (const jet::Row& test : source_.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
                                               "AND CliAidCode IS NULL AND TstTypeNo IN (1, 15) ORDER BY TstCode",
                                               {client})) {
+      // By its day (an index serves it): a test without one is found by
+      // its links alone.
       const std::string date = storedDateOf(test["TstDate"]);
+      if (date.empty()) continue;
       for (const jet::Row& like : current_.query(
-               "SELECT t.TstCode, t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstTypeNo IS ? "
-               "AND t.TstDate IS ? AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND t.TstDel = 0" + alive,
-               {test["TstTypeNo"], date.empty() ? jet::Value() : jet::Value(date), test["TstTime"]}))
+               "SELECT t.TstCode, t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstDate = ? "
+               "AND t.TstTypeNo = ? AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND t.TstDel = 0" + alive,
+               {jet::Value(date), test["TstTypeNo"], test["TstTime"]}))
         if (!found.count(like.at(1).asInteger()) && tests_.held(test, like.at(1), jet::Value()))
           found.insert(like.at(1).asInteger());
     }
@@ -198,10 +201,11 @@ class RecordsOfSourceClients {
                                                    " WHERE CliCode = ?",
                                                {client})) {
         const std::string day = storedDateOf(row.at(0));
+        if (day.empty()) continue;
         for (const jet::Row& owner : current_.query(
                  std::string("SELECT DISTINCT o.CliCode FROM ") + table + " o JOIN Client c ON c.CliCode = o.CliCode "
-                     "WHERE o." + date + " IS ? AND o." + amount + " IS ?" + alive,
-                 {day.empty() ? jet::Value() : jet::Value(day), row.at(1)}))
+                     "WHERE o." + date + " = ? AND o." + amount + " IS ?" + alive,
+                 {jet::Value(day), row.at(1)}))
           if (!found.count(owner.at(0).asInteger()) && heldBy(sourceClient, owner.at(0).asInteger()))
             found.insert(owner.at(0).asInteger());
       }
