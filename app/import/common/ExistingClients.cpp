@@ -93,11 +93,10 @@ struct HeldClient {
   std::string first, last;
 };
 
-// "2 tests, the last of 2024/03/03", "1 test, of 2024/03/03", "no tests".
+// "2 tests, the last of 2024/03/03", "1 test, of 2024/03/03".
 std::string testsHeldText(const jet::Value& count, const jet::Value& lastDay) {
   const long long tests = count.isNull() ? 0 : count.asInteger();
   const std::string day = lastDay.isNull() ? std::string() : storedDateShown(lastDay.asText());
-  if (tests == 0) return "no tests";
   if (tests == 1) return "1 test" + (day.empty() ? std::string() : ", of " + day);
   return std::to_string(tests) + " tests" + (day.empty() ? std::string() : ", the last of " + day);
 }
@@ -173,17 +172,14 @@ std::string describedPair(const std::string& name, const ClientParticulars& here
 }
 
 std::string describedCandidate(jet::Connection& office, std::int64_t client) {
-  const auto rows = office.query("SELECT IFNULL(CliName, ''), IFNULL(CliLastName, ''), IFNULL(CliNo, ''), "
-                                 "IFNULL(CliBirthDate, ''), IFNULL(CliPhone1, ''), (SELECT COUNT(*) FROM Test t WHERE "
-                                 "t.CliCode = c.CliCode AND t.TstDel = 0), (SELECT max(TstDate) FROM Test t WHERE "
-                                 "t.CliCode = c.CliCode AND t.TstDel = 0) FROM Client c WHERE CliCode = ?",
-                                 {jet::Value(static_cast<long long>(client))});
-  if (rows.empty()) return {};
-  const jet::Row& row = rows.front();
-  const std::string last = row.at(1).asText();
-  return row.at(0).asText() + (last.empty() ? "" : " " + last) + ", " +
-         describedParticulars({row.at(2).asText(), row.at(3).asText(), {}, row.at(4).asText()}) + ", " +
-         testsHeldText(row.at(5), row.at(6));
+  if (office.scalar("SELECT CliCode FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(client))})
+          .isNull())
+    return {};
+  const HeldClient held = readHeld(office, client);
+  ClientParticulars shown = held.particulars;
+  shown.address.clear();
+  return held.first + (held.last.empty() ? "" : " " + held.last) + ", " + describedParticulars(shown) + ", " +
+         (shown.tests.empty() ? std::string("no tests") : shown.tests);
 }
 
 std::string takenAsText(int policy) {
