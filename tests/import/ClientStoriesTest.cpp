@@ -328,9 +328,9 @@ const Story kStories[] = {
                "import, and has been changed since in the imported database:\n- R. Air HTL, 1000 Hz: 40 here, 50 in "
                "the imported database"},
       {kMerge, "The service charge of 2020/02/02 of the client Ole Dahl (Client Code: 1) was copied by an earlier "
-               "import, and has been changed since in the imported database:\n- Charge: 100.00 here, 110.00 in the "
+               "import, and has been changed since in the imported database:\n- Charge: 100 here, 110 in the "
                "imported database"},
-      {kMerge, "- Amount: 50.00 here, 55.00 in the imported database"},
+      {kMerge, "- Amount: 50 here, 55 in the imported database"},
       {kXml, ", 1000 Hz: 40 here, 50 in the file"},
       {kOlder, ", 125 Hz: 40 here, 50 in the old database"}},
      {1, 3, 1, 0}},

@@ -9,6 +9,7 @@
 #include "db/SchemaDefinition.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
+#include "office/Money.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
@@ -127,15 +128,13 @@ std::string changeLine(const std::string& value, const std::string& here, const 
 namespace {
 
 // A stored value as a person reads it: a number without a needless
-// fraction, an amount as an amount, a date in the office's format.
+// fraction, an amount as the office's account shows it, a date in the
+// office's format.
 std::string shownValue(const jet::Value& value, bool amount, bool date) {
   if (value.isNull()) return {};
   if (date) return storedDateShown(value.asText());
-  if (amount && (value.isInteger() || value.isReal())) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.2f", (value.isInteger() ? static_cast<double>(value.asInteger()) : value.asReal()) / 10000.0);
-    return text;
-  }
+  if (amount)
+    if (const auto tenThousandths = office::storedAmount(value)) return office::centsText(office::toCents(*tenThousandths));
   if (value.isReal()) {
     const double real = value.asReal();
     if (std::floor(real) == real && std::fabs(real) < 1e15) return std::to_string(static_cast<long long>(real));
