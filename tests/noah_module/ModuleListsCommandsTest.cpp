@@ -368,7 +368,6 @@ TEST_F(ModuleListsCommandsTest, ATestThatCannotOpenAtTheHandOverIsSaidWhy) {
   }
 }
 
-TEST_F(ModuleListsCommandsTest, AFailedClientCopyStoresNoAudiogram) {
 // The client's copy refused, for its own fault or by the office: one box
 // says why and what was not done, with the refusal's icon and title, and
 // nothing is stored.
