@@ -32,7 +32,8 @@ const std::vector<TypedNameColumn>& typedNameColumns() {
   static const std::vector<TypedNameColumn> columns = {
       {"Client", "CliName"},      {"Client", "CliLastName"},     {"Client", "CliNo"},   {"Client", "CliSocSec"},
       {"Manufacturer", "ManName"}, {"HearingAid", "AidModel"},   {"CliAid", "AidSerialNo"},
-      {"Personel", "PerName"},    {"Personel", "PerLastName"},   {"Instrument", "InsModel"},
+      {"Personel", "PerName"},    {"Personel", "PerLastName"},   {"Personel", "PerSocSec"},
+      {"Instrument", "InsModel"},
       {"Instrument", "InsSerialNo"}};
   return columns;
 }

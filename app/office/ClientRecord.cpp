@@ -121,8 +121,7 @@ bool ClientRecord::save() {
   // which no list shows and which would keep "Lee " from every search for
   // "Lee" and "C1 " from the question about the client number C1.
   trimTypedNames();
-  if (const std::string socSec = db::typedName(c().text("SSec(0)")); socSec != c().text("SSec(0)"))
-    c().setText("SSec(0)", socSec);
+  trimTypedBox("SSec(0)");
   if (c().text("CName").empty() || c().text("LastName").empty()) {
     messageBox("Client; Name, Last Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

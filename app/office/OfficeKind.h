@@ -70,6 +70,8 @@ class OfficeKind {
   // save reads them: what the duplicate check compares, the save stores and
   // the box shows is one name ("IŞIK " is "IŞIK", "C1 " is "C1").
   void trimTypedNames();
+  // The same for a box the kind writes itself (a social security number).
+  void trimTypedBox(const char* control);
   // Whether a bound box differs from the value read for its column.
   bool boundDiffers(const Binding& binding, const jet::Value& stored) const;
   // The stored row the tab shows, as it was read when it became current;

@@ -148,10 +148,11 @@ TEST_F(IdentifiersHoweverTyped, AClientNumberTypedWithBlanksOrInOtherCapitalsIsA
   EXPECT_EQ(c().text("CliNo"), "C2");
 }
 
-// An office stored before: S-1 beside "S-1 " and " S-1", a client number
-// and an instrument serial with blanks. The upgrade trims them; the log
-// names the aids and the clients that now hold one identifier; the search
-// then lists all three aids as typed and as searched.
+// An office stored before: S-1 beside "S-1 " and " S-1"; client numbers,
+// an instrument serial and social security numbers with blanks. The
+// upgrade trims them; the log names the aids and the clients that now
+// hold one identifier; the search then lists all three aids as typed and
+// as searched.
 TEST_F(IdentifiersHoweverTyped, TheUpgradeTrimsStoredIdentifiersAndLogsThoseThatThenCollide) {
   const std::int64_t m1 = model("M1");
   const std::int64_t m2 = model("M2");
@@ -161,6 +162,7 @@ TEST_F(IdentifiersHoweverTyped, TheUpgradeTrimsStoredIdentifiersAndLogsThoseThat
   client("Bo", "Ek", {{"CliNo", "c1\t"}});
   client("Cy", "Ek", {{"CliNo", "C3 "}, {"CliSocSec", "12-34-5678 "}});
   db->insert("Instrument", {{"InsModel", "Q3K"}, {"InsSerialNo", "77 "}});
+  db->insert("Personel", {{"PerName", "Deniz"}, {"PerLastName", "Kaya"}, {"PerSocSec", " 98-76-5432"}});
   EXPECT_EQ(serialFound("S-1"), std::make_pair(3, 1)) << "before the upgrade";
 
   const auto upgraded = db::upgradeDatabaseAt(shellState().currentDatabasePath);
@@ -169,6 +171,7 @@ TEST_F(IdentifiersHoweverTyped, TheUpgradeTrimsStoredIdentifiersAndLogsThoseThat
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliNo IN ('C1', 'c1', 'C3') COLLATE BINARY"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliSocSec = '12-34-5678' COLLATE BINARY"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Instrument WHERE InsSerialNo = '77' COLLATE BINARY"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Personel WHERE PerSocSec = '98-76-5432' COLLATE BINARY"), 1);
   EXPECT_EQ(serialFound("S-1"), std::make_pair(4, 4));
 
   std::ifstream file(db::typedBlanksLogPath(), std::ios::binary);
