@@ -10,6 +10,7 @@
 #include "db/TestDeletion.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportReporting.h"
+#include "import/common/OfficeImportMark.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
@@ -520,6 +521,12 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
   // element, which lives in the document, in the error box.
   pugi::xml_document document;
   std::string fileText, place;
+  // Before anything is read: another import into this office would be
+  // matched against clients it is still adding.
+  std::unique_ptr<import::OfficeImportMark> importing;
+  if (!import::markOfficeImporting(importing, shellState().currentDatabasePath, import::kXmlImportKind,
+                                   "The import was not started."))
+    return outcome;
   try {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -560,10 +567,12 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     // write says nothing of what is stored. A value of the file is named
     // where it stands, for the person to find it.
     const std::string where = officeRefusedEveryLaterWrite() ? std::string() : placeOfFailure(place, fileText);
+    importing.reset();  // the run writes no more: another may start while the box is read
     messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + " Nothing was imported." +
                (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};
   }
+  importing.reset();
   // "Successfuly" only where nothing of the checked clients was left out,
   // and "completed" only where a client was taken at all.
   const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty();

@@ -9,6 +9,7 @@
 #include "logic/ProcessStart.h"
 #include "logic/ProgramLocator.h"
 #include "db/SameStoredTest.h"
+#include "import/common/OfficeImportMark.h"
 #include "mapping/ActionData.h"
 #include "mapping/AudiogramReader.h"
 #include "mapping/AudiogramStore.h"
@@ -58,15 +59,37 @@ std::string notSentText(const std::string& audiogram, const ValuesNotCarried& va
   return text;
 }
 
-}  // namespace
-
-void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
+// The NOAH client copied into the office, or the office client it is taken
+// as: sets the exported-client flag and code when it stored or took one.
+void copyClientForModule(ModuleModel& model, std::int16_t mode) {
   const auto client = model.ModSvr->currentClient();
   const std::int32_t code = ImportClientToOrvalis(client, mode, OfficeVariant::module(model.databasePath));
   if (code == kNoOfficeClient) return;
   model.exportedClientCode = code;
   model.exportedClient = true;
   model.exportedClientIdentity = clientIdentity(client);
+}
+
+// A copy into the office is an import like the others: none while another
+// runs there, whose clients it could add a second time. False when another
+// holds the office, which is said.
+bool markOfficeForCopy(ModuleModel& model, std::unique_ptr<import::OfficeImportMark>& mark) {
+  try {
+    // Opened as the module opens the office, its check for damage first.
+    (void)openOfficeDatabase(OfficeVariant::module(model.databasePath));
+  } catch (const std::exception&) {
+    return true;  // the copy says why the office cannot be opened
+  }
+  return import::markOfficeImporting(mark, model.databasePath, import::kModuleCopyKind,
+                                     "Nothing was copied into it from NOAH.");
+}
+
+}  // namespace
+
+void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
+  std::unique_ptr<import::OfficeImportMark> copying;
+  if (!markOfficeForCopy(model, copying)) return;
+  copyClientForModule(model, mode);
 }
 
 void ImportAudFromOrvalis(ModuleModel& model) {
@@ -147,11 +170,13 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
              "'. Continue? "))
       return;
     if (clientChangedSinceListed(model)) return;
+    std::unique_ptr<import::OfficeImportMark> copying;
+    if (!markOfficeForCopy(model, copying)) return;
     // The session's audiograms go to the session's own client, never to a
     // client linked earlier for another one.
     if (model.exportedClient && model.exportedClientIdentity != clientIdentity(model.listedClient))
       model.exportedClient = false;
-    if (!model.exportedClient) ImportClientForModule(model, kTakeExistingClient);
+    if (!model.exportedClient) copyClientForModule(model, kTakeExistingClient);
     if (!model.exportedClient) {
       messageBox("No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
       return;

@@ -15,6 +15,7 @@
 #include "import/common/ImportReporting.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
+#include "import/common/OfficeImportMark.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/MessageBox.h"
@@ -580,6 +581,7 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
   AdditionsToExisting additions;
   std::shared_ptr<jet::Connection> source, current;
   const std::string currentPath = shellState().currentDatabasePath;
+  if (anotherImportRuns(currentPath, "The import was not started.")) return false;
   try {
     if (isSameFile(sourcePath, currentPath)) return true;  // the run refuses it
     source = jet::Connection::openUnchanging(sourcePath);

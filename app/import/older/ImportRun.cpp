@@ -2,6 +2,7 @@
 
 #include "import/common/CommitSlices.h"
 #include "import/common/ImportClosing.h"
+#include "import/common/OfficeImportMark.h"
 
 #include <algorithm>
 #include <array>
@@ -371,6 +372,7 @@ std::string addedAgainQuestion(const ClientsAddedAgain& again, const std::string
 }
 
 bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
+  if (anotherImportRuns(shellState().currentDatabasePath, "The import was not started.")) return false;
   if (policy != kAddAsNew) return true;
   ClientsAddedAgain again;
   try {
@@ -386,6 +388,11 @@ bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
 
 void ImportOrvadosDatabase(const std::string& sourceDir) {
   auto& state = orvadosImport();
+  // Before anything is read: another import into this office would be
+  // matched against clients it is still adding.
+  std::unique_ptr<OfficeImportMark> importing;
+  if (!markOfficeImporting(importing, shellState().currentDatabasePath, kOlderImportKind, "The import was not started."))
+    return;
   if (state.window) state.window->setBusyPointer(true);
   OrvadosErrorLog errorLog;
   setRunningImportLog(&errorLog);
@@ -481,6 +488,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   if (state.window) state.window->setBusyPointer(false);
   old.reset();
   office.reset();
+  importing.reset();  // the run writes no more: another may start while the box is read
   messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
   closeOrvadosImportLog();
 }
