@@ -193,7 +193,8 @@ void createPolarTestTables(Connection& db) {
 }
 
 void createNewTables(Connection& db) {
-  createMissingTables(db, {"Services", "Payments", "ServiceTypes", "AudioImpedance", "DSLSaveSelections"});
+  createMissingTables(db,
+                      {"Services", "Payments", "ServiceTypes", "AudioImpedance", "DSLSaveSelections", "ImportInProgress"});
 }
 
 void UpdateDatabaseCurveTypes(Connection& db) {

@@ -9,8 +9,12 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 
+#include "db/SchemaDefinition.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
@@ -23,11 +27,24 @@ namespace {
 
 constexpr const char* kTable = "ImportInProgress";
 
+// An office the upgrade has not seen (one the NOAH module opens) gets the
+// table as the upgrade makes it.
 void makeTable(jet::Connection& office) {
-  office.execute(
-      "CREATE TABLE IF NOT EXISTS ImportInProgress (ImpRunCode INTEGER PRIMARY KEY, "
-      "ImpKind TEXT(255) COLLATE NOCASE, ImpDesk TEXT(255) COLLATE NOCASE, ImpUser TEXT(255) COLLATE NOCASE, "
-      "ImpProcess TEXT(255) COLLATE NOCASE, ImpStarted TEXT(19) COLLATE NOCASE)");
+  if (office.tableExists(kTable)) return;
+  for (const std::string& statement : db::tableDefinitionStatements(kTable)) office.execute(statement);
+}
+
+// The rows of the marks this process holds now, by office: a row of this
+// process that none of them is was left by a mark that could not remove it.
+std::mutex heldMutex;
+std::map<std::string, std::set<long long>>& heldHere() {
+  static std::map<std::string, std::set<long long>> rows;
+  return rows;
+}
+bool heldByThisProcess(const std::string& officePath, long long row) {
+  std::lock_guard lock(heldMutex);
+  const auto found = heldHere().find(jet::ConnectionRegistry::canonicalKey(officePath));
+  return found != heldHere().end() && found->second.count(row) > 0;
 }
 
 std::string deskName() {
@@ -131,13 +148,15 @@ std::shared_ptr<jet::Connection> officeAt(const std::string& path) {
 std::optional<ImportHolder> runningImport(jet::Connection& office, int lockFd) {
   if (!office.tableExists(kTable)) return std::nullopt;
   const auto rows = office.query(
-      "SELECT ImpKind, ImpDesk, ImpUser, ImpProcess, ImpStarted FROM ImportInProgress ORDER BY ImpRunCode DESC");
+      "SELECT ImpKind, ImpDesk, ImpUser, ImpProcess, ImpStarted, ImpRunCode FROM ImportInProgress "
+      "ORDER BY ImpRunCode DESC");
   const bool lockHeld = lockFd >= 0 && lockHeldByAnyone(lockFd);
-  const std::string desk = deskName();
+  const std::string desk = deskName(), self = thisProcess();
   for (const jet::Row& row : rows) {
-    const bool here = row.at(1).asText() == desk;
-    if (lockHeld || (here && stillRuns(row.at(3).asText())))
-      return ImportHolder{row.at(0).asText(), row.at(1).asText(), row.at(2).asText(), row.at(4).asText()};
+    const std::string process = row.at(3).asText();
+    const bool live = process == self ? heldByThisProcess(office.path(), row.at(5).asInteger())
+                                      : lockHeld || (row.at(1).asText() == desk && stillRuns(process));
+    if (live) return ImportHolder{row.at(0).asText(), row.at(1).asText(), row.at(2).asText(), row.at(4).asText()};
   }
   return std::nullopt;
 }
@@ -149,9 +168,16 @@ void sayRunning(const std::string& officePath, const ImportHolder& holder, const
 }  // namespace
 
 OfficeImportMark::OfficeImportMark(std::string officePath, long long row, int lockFd)
-    : officePath_(std::move(officePath)), row_(row), lockFd_(lockFd) {}
+    : officePath_(std::move(officePath)), row_(row), lockFd_(lockFd) {
+  std::lock_guard lock(heldMutex);
+  heldHere()[jet::ConnectionRegistry::canonicalKey(officePath_)].insert(row_);
+}
 
 OfficeImportMark::~OfficeImportMark() {
+  {
+    std::lock_guard lock(heldMutex);
+    heldHere()[jet::ConnectionRegistry::canonicalKey(officePath_)].erase(row_);
+  }
   try {
     auto office = officeAt(officePath_);
     jet::Transaction transaction(*office);
