@@ -358,7 +358,19 @@ class Run {
   // linked, as the operator answered), or a new one.
   std::int32_t officeClientOf(CheckedClient& client, std::vector<CutClientText>& cuts) {
     const import::ClientMatch& match = matches_.of(static_cast<std::int64_t>(client.position));
-    if (match.existing <= 0) return AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
+    if (match.existing <= 0) {
+      // A client with nothing here to be when the run matched may have been
+      // entered here since: not stored a second time.
+      try {
+        matches_.refuseWhenEnteredSinceMatched(db_, static_cast<std::int64_t>(client.position));
+      } catch (const import::UnitRefused& e) {
+        sayRecordFailure(e.error().description + ".");
+        return kNoOfficeClient;
+      }
+      const std::int32_t added = AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
+      matches_.addedByRun(added);
+      return added;
+    }
     // The link is kept: the next import and the hand-over find the client
     // by its NOAH number, or by the link the operator confirmed.
     keepNoahLink(db_, matches_, static_cast<std::int64_t>(client.position), client.record);

@@ -10,6 +10,10 @@
 // import, once they have stored a client), or while the first asks its
 // question (the XML import and the module's copy ask about the office's
 // namesake before they write).
+//
+// And what one import alone still meets: a client entered at another
+// workstation while it runs, checked again by each unit in its own
+// transaction.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +29,7 @@
 #include "mapping/ClientStore.h"
 #include "noah/MemoryNoah.h"
 #include "shell/GeneralFormats.h"
+#include "support/OfficeWriterProcess.h"
 
 namespace orvalis::testing::one_import_at_a_time {
 
@@ -163,6 +168,56 @@ TEST_P(OneImportAtATime, TheSecondIsRefusedBeforeItReadsAndTheOfficeHoldsEachCli
   run(c.second);
   for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("Another import"), std::string::npos) << text;
 }
+
+// Each unit checks its match again inside its own transaction: a client
+// entered at another workstation (a process of its own) while the run goes
+// on, who is a source client the run matched with nobody here, is not
+// stored a second time; the run says so, and the office holds the client
+// once.
+class EnteredWhileItRuns : public OneImportAtATime {};
+
+TEST_P(EnteredWhileItRuns, IsNotStoredASecondTime) {
+  const Import import = GetParam().first;
+  ScriptedMessageBoxes boxes;
+  boxes.alwaysAnswer("Are they the same person?", BoxAnswer::No);
+  bool entered = false;
+  const auto enterOle = [&] {
+    if (entered) return;
+    entered = true;
+    // With his number, as the import would link him (the older program's
+    // code is its number).
+    const std::string number = import == kOlder ? "C32" : "32";
+    ASSERT_TRUE(commitFromAnotherProcess(shellState().currentDatabasePath,
+                                         {"INSERT INTO Client (CliName, CliLastName, CliNo, CliBirthDate) VALUES "
+                                          "('Ole', 'Dahl', '" + number + "', '1972-03-03')"}));
+  };
+  const auto atATurn = [&] {
+    if (clientsNamed("Per", "Holm") > 0) enterOle();
+  };
+  mergeWindow.onEvents = atATurn;
+  olderWindow.onEvents = atATurn;
+  boxes.whileAsked([&](const MessageBoxRequest& request) {
+    if (import == kXml && request.text.find("Ann Lee") != std::string::npos) enterOle();
+  });
+  run(import);
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(clientsNamed("Ole", "Dahl"), 1);
+  for (const auto& [first, last] : {std::pair{"Per", "Holm"}, {"Eva", "Berg"}})
+    EXPECT_EQ(clientsNamed(first, last), 1) << first << " " << last;
+  const std::string said = import == kXml ? boxes.last().text
+                                          : logText(import == kMerge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt", home);
+  EXPECT_NE(said.find("The client Ole Dahl was entered in this office (Client Code: "), std::string::npos) << said;
+  EXPECT_NE(said.find(") since the import matched its clients, and would have been stored twice"), std::string::npos)
+      << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachImport, EnteredWhileItRuns,
+                         ::testing::Values(Case{kMerge, kMerge}, Case{kOlder, kOlder}, Case{kXml, kXml}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = kNames.at(info.param.first);
+                           std::erase(name, ' ');
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     EachImport, OneImportAtATime,

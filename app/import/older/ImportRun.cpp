@@ -179,10 +179,14 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // the old client goes under it, nor is its deletion undone.
       if (plan.match.existing > 0 && plan.decision == ExistingClientDecision::TestsOnly)
         refuseUnlessStillAClient(office, plan.match.existing, false, "nothing of the old client was written under it");
+      // An old client with nothing here to be when the run matched may have
+      // been entered here since: not stored a second time.
+      if (plan.match.existing <= 0) matches.refuseWhenEnteredSinceMatched(office, key);
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client, plan);
+      if (state.impClientCount > added) matches.addedByRun(code);
       // A pair the person confirmed though the two differ is not asked
       // about again by the next import of this client.
       if (!addedNew && (code > 0 || plan.decision == ExistingClientDecision::Skip)) matches.rememberTaken(office, key);
