@@ -89,6 +89,7 @@ SliceRun orvadosSlices() {
   };
   run.afterCommit = writeHeldImportLogEntries;
   run.afterRollback = [] { orvadosImport().log.dropHeld(); };
+  run.logRoom = [] { return orvadosImport().log.roomForHeld(); };
   run.windowTurn = yieldToWindow;
   run.fast = orvadosImport().fast;
   return run;
