@@ -52,8 +52,8 @@ std::optional<BoxRef> boxOfEntry(const CurveListEntry& entry) {
   return BoxRef{&boxes, entry.boxIndex};
 }
 
-void writeColour(std::vector<IniWrite>& writes, const std::string& section, int keyNumber, ColourValue colour) {
-  writes.push_back({section, "curve" + std::to_string(keyNumber), colourDecimalText(colour)});
+void writeColour(const std::string& section, int keyNumber, ColourValue colour) {
+  WriteIniValue(shellState().settingsFilePath, section, "curve" + std::to_string(keyNumber), colourDecimalText(colour));
 }
 
 }  // namespace
@@ -260,8 +260,8 @@ void CurveColourSession::saveCurveColors() {
   SettingsKept kept("The curve colours");
   try {
     const CurveLabelState& state = curveLabelState();
-    // Every colour in one replace of the file.
-    std::vector<IniWrite> writes;
+    // Key by key: a box missing from the window stops the save there, and
+    // the colours saved before it stay saved.
     int type = canonicalScreenType(state.curveColourScreenType);
     std::string section = curveColourSection(type);
     if (type == kScreenFitting) {
@@ -272,7 +272,7 @@ void CurveColourSession::saveCurveColors() {
         requireCurveBox(boxes, state.dslBoxArray, i);
         // The audiometric group's third box keeps its own key.
         int key = (base == 3 && i == 2) ? 19 : base + i;
-        writeColour(writes, section, key, boxes.foreColour(i));
+        writeColour(section, key, boxes.foreColour(i));
       }
     } else {
       CurveColourTarget target = curveColourTarget(type);
@@ -280,11 +280,10 @@ void CurveColourSession::saveCurveColors() {
         CurveBoxes& boxes = requireCurveBoxes(requireCurveBoxOwner(target.window), target.boxArray);
         for (int i = 0; i < target.boxCount; ++i) {
           requireCurveBox(boxes, target.boxArray, i);
-          writeColour(writes, section, i, boxes.foreColour(i));
+          writeColour(section, i, boxes.foreColour(i));
         }
       }
     }
-    if (!writes.empty()) WriteIniValues(shellState().settingsFilePath, writes);
     popMousePointer();
   } catch (const std::exception& e) {
     popMousePointer();
