@@ -6,6 +6,8 @@
 
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/OfficeAudiometer.h"
+#include "audiometry/TransducerLimits.h"
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -42,6 +44,10 @@ void clearEar(AudiogramScreen& screen, bool right) {
 void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
   try {
     clearTestValues(screen);
+    // A new test is taken with the office's audiometer: named, its limits
+    // bound the test's no-response levels from the first one typed.
+    screen.DBCombo4 = officeAudiometer(db::currentDatabase().get()).instrument;
+    nameTestAudiometer(screen.DBCombo4);
     loadTestClient(*db::currentDatabase(), screen, state);
     fillNow(screen, state);
   } catch (const std::exception& e) {

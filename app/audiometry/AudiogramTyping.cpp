@@ -37,7 +37,10 @@ NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
   field.noResponseHighest = kFrameBottom;
   field.maxLength = kCellLength;
   if (const auto curve = columnCurveKind(grid, offset); curve && curve->kind == kTargetKind) field.noResponseMark = false;
-  if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) field.noResponseHighest = *limit;
+  if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) {
+    field.noResponseHighest = *limit;
+    field.noResponseHighestOwner = limitsOwnerWords();
+  }
   return field;
 }
 
@@ -128,8 +131,7 @@ std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col) {
   if (limit) {
     const std::string level = numberText(*limit);
     grid.setTextMatrix(row, col, "*" + level);
-    return "No response up to " + level + " dB HL, the most the audiometer gives here: the cell reads \"*" + level +
-           "\".";
+    return "No response up to " + level + " dB HL, " + limitsOwnerWords() + ": the cell reads \"*" + level + "\".";
   }
   grid.setTextMatrix(row, col, std::string());
   return "\"" + text + "\" holds no level and is not kept: type a level" +

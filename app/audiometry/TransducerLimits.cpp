@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audiometry/AudiometryState.h"
+#include "audiometry/OfficeAudiometer.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "textcase/NameCase.h"
@@ -66,10 +67,31 @@ void nameTestAudiometer(std::optional<std::int64_t> instrument) {
   audiometryState().testAudiometerModel = model;
 }
 
-std::int16_t limitsModel() {
+LimitsAudiometer limitsAudiometer() {
   const std::int16_t named = audiometryState().testAudiometerModel;
-  if (named == modelAU47 || named == modelAU49) return named;
-  return officeAudiometerModel();
+  if (named == modelAU47 || named == modelAU49) return {named, LimitsSource::TestAudiometer};
+  std::shared_ptr<jet::Connection> db;
+  try {
+    db = db::currentDatabase();
+  } catch (const std::exception&) {
+    // No office open: the audiometer heard last still stands.
+  }
+  const OfficeAudiometer office = officeAudiometer(db.get());
+  if (office.model != 0) return {office.model, LimitsSource::OfficeAudiometer};
+  return {modelAU47, LimitsSource::NoneKnown};
+}
+
+std::int16_t limitsModel() { return limitsAudiometer().model; }
+
+std::string limitsOwnerWords() {
+  const LimitsAudiometer limits = limitsAudiometer();
+  const std::string model = limits.model == modelAU49 ? "AU49" : "AU47";
+  switch (limits.source) {
+    case LimitsSource::TestAudiometer: return "the most the test's " + model + " gives here";
+    case LimitsSource::OfficeAudiometer: return "the most the office's " + model + " gives here";
+    case LimitsSource::NoneKnown:
+    default: return "the most an " + model + " gives here, no AU47 or AU49 being named";
+  }
 }
 
 std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer) {

@@ -37,11 +37,19 @@ TransducerLimitRow transducerLimitRow(std::int16_t model, Transducer transducer)
 
 // The model whose limits the audiogram's no-response marks use: the
 // audiometer the test names (`audiometryState().testAudiometerModel`), else
-// the office's own audiometer (the one last identified on the audiometer
-// port, in this run or an earlier one), else the AU47. A mark the test's
-// audiometer gives ("*120" at 2000 Hz from an AU49) then reads, types,
-// draws and prints alike, whatever the program listened to.
+// the office's own audiometer (OfficeAudiometer.h), else the AU47. A mark
+// the test's audiometer gives ("*120" at 2000 Hz from an AU49) then reads,
+// types, draws and prints alike, whatever the program listened to.
+enum class LimitsSource { TestAudiometer, OfficeAudiometer, NoneKnown };
+struct LimitsAudiometer {
+  std::int16_t model = 0;
+  LimitsSource source = LimitsSource::NoneKnown;
+};
+LimitsAudiometer limitsAudiometer();
 std::int16_t limitsModel();
+// Whose limit a no-response level is held to, for the words a refusal says:
+// "the most the test's AU49 gives here".
+std::string limitsOwnerWords();
 
 // The audiometer model an instrument's model text names ("AU49", "au-49"):
 // the AU47 or the AU49; 0 for any other text.

@@ -112,10 +112,6 @@ std::optional<jet::Row> storedTestToShow(jet::Connection& db, std::int64_t tstCo
   return std::move(rows.front());
 }
 
-bool testKeptAsShown(jet::Connection& db, std::int64_t tstCode) {
-  return testsAsShown(db).count(tstCode) > 0;
-}
-
 bool writeTestAsFiled(jet::Connection& db, const TestFiling& filing, const std::function<void()>& write,
                       const std::string& notDone, const std::string& after) {
   auto& shownTests = testsAsShown(db);

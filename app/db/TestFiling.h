@@ -53,8 +53,6 @@ void rememberTestAsShown(jet::Connection& db, std::int64_t tstCode);
 // its row here. Nothing when there is no such test, or only a deleted one
 // and `deletedToo` is false. Throws jet::DbError.
 std::optional<jet::Row> storedTestToShow(jet::Connection& db, std::int64_t tstCode, bool deletedToo = false);
-// Whether the test is kept as shown (a window opened or saved it).
-bool testKeptAsShown(jet::Connection& db, std::int64_t tstCode);
 
 // The question put when the stored test changed since it was shown, with
 // Yes and No, titled "Changed by Another User".

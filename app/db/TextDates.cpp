@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <vector>
 
 #include "shell/TextConversion.h"
@@ -36,9 +35,11 @@ int monthFromName(std::string_view word) {
 std::optional<std::string> iso(int y, int m, int d, int yearDigits) {
   if (yearDigits <= 2) y += y < 30 ? 2000 : 1900;
   if (!isValidCalendarDate(y, m, d)) return std::nullopt;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-  return std::string(buf);
+  LocalDateTime date;
+  date.year = y;
+  date.month = m;
+  date.day = d;
+  return isoDateText(date);
 }
 
 // Drops a trailing time of day ("10:30", "10:30:15 AM", "T10:30:00").

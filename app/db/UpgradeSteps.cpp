@@ -6,7 +6,6 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <utility>
@@ -20,7 +19,9 @@
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
+#include "shell/Clock.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "textcase/NameCase.h"
 
 namespace orvalis::db {
@@ -150,14 +151,7 @@ void addMissingColumnsQuietly(Connection& db, const ColumnList& list) {
   reportAbsentTables(plan);
 }
 
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
-}
+std::string today() { return isoDateText(programClock().now()); }
 
 void isoDateFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
@@ -263,7 +257,8 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
 void UpdateDatabaseFittingChoices(Connection& db) {
   // A file without the fitting tests' table has no choice to keep; the
   // step before says so.
-  const ColumnPlan plan = planColumns(db, {{"DSLTest", {"DSLMax"}}});
+  const ColumnPlan plan =
+      planColumns(db, {{"DSLTest", {"DSLMax", "NALUseBCValues"}}, {"DSLTestDefaults", {"NALUseBCValues"}}});
   if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
 }
 

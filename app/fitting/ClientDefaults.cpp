@@ -128,6 +128,10 @@ void readClientRow(const jet::Row& row, std::int32_t ear, DSLEarData& into) {
   applyTransducer(b.DSLTransducer, nal.NALThType[e], nal.NALTransducerTHInputType[e] == 1);
   // The maximum output as it was saved; a row saved without it, "Predicted".
   b.DSLMax = column(row, "DSLDMax", 0);
+  // Whether the ear's targets take its bone thresholds; a row saved without
+  // the choice leaves it as the default settings have it.
+  if (const jet::Value* useBC = row.find("NALUseBCValues"); useBC && !useBC->isNull())
+    dslEnvironment().UseBCForNAL[e] = useBC->asInteger() != 0;
   setBlock(into, b);
 }
 
@@ -168,6 +172,7 @@ std::vector<jet::Field> clientRowFields(std::int32_t cliCode, std::int32_t ear) 
       {"NALCompThWBSignal", nal.NALCompThWBSignal[e]},
       {"NALOrientation", nal.NALOrientation[e]},
       {"DSLDMax", r.DSLMax},
+      {"NALUseBCValues", dslEnvironment().UseBCForNAL[e] ? 1 : 0},
   };
   // One number of aids for both ears, kept on the right ear's row.
   if (ear == 1) f.push_back({"NALNumOfAids", nal.NALNumOfAids[1]});

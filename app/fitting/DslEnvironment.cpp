@@ -82,13 +82,18 @@ void GetDSLEnvironment() {
   }
 }
 
-void GetNALReferenceConditions() {
+void GetSavedSessionChoices(SessionStart start) {
   DSLEnvironment& e = dslEnvironment();
   try {
+    readBoolean(e.ShowPredictedInDSL, "Show Predicted REDD RECD REUR in DSL", false);
+    // A stored test brings the rest from its own rows.
+    if (start == SessionStart::StoredTest) return;
     readReferencePlacement(e);
     readInt32(e.NALLimiting, "Limiting(NAL)", 2);
+    for (int ear = 0; ear < 4; ++ear)
+      readBoolean(e.UseBCForNAL[static_cast<std::size_t>(ear)], kUseBCKey + std::to_string(ear), false);
   } catch (const std::exception& ex) {
-    fittingBox("GetNALReferenceConditions: " + descriptionAndNumber(fittingError(ex)));
+    fittingBox("GetSavedSessionChoices: " + descriptionAndNumber(fittingError(ex)));
   }
 }
 

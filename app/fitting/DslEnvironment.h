@@ -46,12 +46,16 @@ void GetDSLEnvironment();
 // set of the program.
 void SaveDSLEnvironment();
 
-// The NAL reference conditions a test stores (reference position and
-// microphone, target type, whether a microphone exists, limiting), as the
-// settings window's default roads saved them: a new test starts with them,
-// where it started with fixed values however they were saved. Each key
-// absent from the file (an older one) reads as those values: head surface,
-// no microphone, REIG target, multi-channel limiting.
-void GetNALReferenceConditions();
+// The choices the default roads saved that the session's reset clears, read
+// again after it, so that what "Save as default settings." and "Save as
+// client's custom settings" wrote comes back: for a new test the NAL
+// reference conditions (reference position and microphone, target type,
+// whether a microphone exists, limiting), "Use BC Data for NAL" of each ear
+// and "Show Aud. Predicted In"; for a stored test, which brings the others
+// from its rows, "Show Aud. Predicted In" alone. A key absent from the file
+// (an older one) reads as the reset leaves it: head surface, no microphone,
+// REIG target, multi-channel limiting, no bone data, NAL-NL1.
+enum class SessionStart { NewTest, StoredTest };
+void GetSavedSessionChoices(SessionStart start);
 
 }  // namespace orvalis

@@ -183,6 +183,9 @@ void DSLOptionsLoad() {
     setOption(m.SSOption1, 12, env.ShareDSLWithNAL);
     setOption(m.SSOption1, 14, env.ShareNALWithDSL);
     setOption(m.SSOption1, 8, env.NALrefMicrophone != 0);
+    // Shown as it is held, as every other option: a window that always
+    // opened on "Yes" would show a choice that is not the one saved.
+    setOption(m.SSOption1, 10, env.RLSameParameters);
   }
   // A stored code that has no item leaves its list without a choice; the
   // other lists are still filled, so every parameter can be set.

@@ -93,7 +93,9 @@ NalAudiogram nalAudiogramCopied(std::int32_t ear) {
   a.ac = s.NALAudiogramAC[e];
   a.bc = s.NALAudiogramBC[e];
   a.acOther = s.NALAudiogramAC[o];
-  a.bcHeldData = holdsData(a.bc);
+  // "Use BC Data for NAL" No: the ear is calculated as one without bone
+  // data, whatever the audiogram holds, so the choice shown is the one used.
+  a.bcHeldData = dslEnvironment().UseBCForNAL[e] && holdsData(a.bc);
   if (!(a.bcHeldData && hasRequired(a.bc))) a.bc = a.ac;
   if (!(holdsData(a.acOther) && hasRequired(a.acOther))) a.acOther = a.ac;
   a.incomplete = !holdsData(a.ac) || !hasRequired(a.ac);
@@ -110,6 +112,11 @@ void nalAudiogramCorrected(NalAudiogram& a) {
   NALInternalHLCorrections(a.ac, a.acOther);
   if (a.bcHeldData) nalFillGaps(a.bc);
   else a.bc = a.ac;
+  // A band without a bone value (bone is seldom measured above 4000 Hz) is
+  // one without an air-bone gap: handed over as missing, the calculator
+  // would give no target there at all.
+  for (std::size_t i = 0; i < a.bc.size(); ++i)
+    if (missing(a.bc[i])) a.bc[i] = a.ac[i];
 }
 
 bool nalOrientationAccepted(std::int32_t ear) {

@@ -23,11 +23,13 @@ struct NalAudiogram {
 std::int32_t nalEarForced();
 // Copies the ears' audiograms (after `setNALData`), replaces a BC or other-ear
 // AC that lacks a required frequency by AC and notes whether AC is incomplete.
+// An ear whose "Use BC Data for NAL" is No counts as one without bone data.
 NalAudiogram nalAudiogramCopied(std::int32_t ear);
 // Fills 1500, 3000 and 6000 Hz gaps from their neighbours (mean, half to even).
 void nalFillGaps(NalThresholds& thresholds);
 // The child corrections of AC and the other ear's AC, then BC's gaps (or BC
-// as the corrected AC when it held no data).
+// as the corrected AC when it held no data); a bone band still without a
+// value takes the corrected AC there.
 void nalAudiogramCorrected(NalAudiogram& audiogram);
 // The "90 Degree" question: true to go on (the ear now at 45 degrees).
 bool nalOrientationAccepted(std::int32_t ear);

@@ -595,9 +595,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     // client's data brings into both ears' parameter blocks must survive.
     initializeCurrentDSLData();
     initializeCurrentNALData();
-    // The NAL reference conditions the default roads saved; a client's own
-    // defaults may hold its limiting (GetDSLClientData).
-    GetNALReferenceConditions();
+    // The choices the default roads saved; a client's own defaults may hold
+    // its limiting and its use of bone data (GetDSLClientData).
+    GetSavedSessionChoices(SessionStart::NewTest);
     if (!GetDSLClientData(cliCode)) {
       s.DSLOpening = false;
       return;
@@ -685,6 +685,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     s.NALCurrentEar = s.DSLCurrentEar;
     s.DSLOpening = true;
     initializeCurrentNALData();
+    GetSavedSessionChoices(SessionStart::StoredTest);
     initializeCurrentDSLData();
     DSL_ClearForm();
     DSL_ClearAllCurves();

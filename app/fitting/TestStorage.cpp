@@ -93,6 +93,7 @@ std::vector<Field> earRowFields(std::int64_t tstCode, std::int32_t ear, bool exi
       {"NALrefPosition", env.NALrefPosition},
       {"NALTargetTypeSelection", env.NALTargetTypeSelection},
       {"NALLimiting", env.NALLimiting},
+      {"NALUseBCValues", env.UseBCForNAL[e] ? 1 : 0},
       {"DSLVersion", kDslStorageVersion},
   };
   // No instrument chosen: a re-save keeps what was stored, a new row none.
@@ -309,6 +310,10 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     optional32("NALTargetTypeSelection", dslEnvironment().NALTargetTypeSelection);
     optional32("NALrefMicrophone", dslEnvironment().NALrefMicrophone);
     if (!t["NALMicExist"].isNull()) dslEnvironment().NALMicExist = t["NALMicExist"].asInteger() != 0;
+    // Whether the ear's targets take its bone thresholds. A row saved before
+    // the choice was kept had its targets computed with them.
+    const jet::Value* useBC = t.find("NALUseBCValues");
+    dslEnvironment().UseBCForNAL[e] = !useBC || useBC->isNull() || useBC->asInteger() != 0;
     optional16("NALprmGainAt1Selection", nal.NALprmGainAt1Selection[e]);
     optional16("NALprmGainAt2Selection", nal.NALprmGainAt2Selection[e]);
     optional16("NALprmGainAt3Selection", nal.NALprmGainAt3Selection[e]);

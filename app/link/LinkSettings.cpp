@@ -65,14 +65,15 @@ constexpr std::string_view kOfficeAudiometerKey = "Audiometer Model";
 
 void rememberOfficeAudiometer(std::int16_t model) {
   if (model != modelAU47 && model != modelAU49) return;
-  if (officeAudiometerModel() == model) return;
+  if (identifiedOfficeAudiometerModel() == model) return;
   WriteIniValue(settingsFile(), sections::kAudiometric, kOfficeAudiometerKey, IniValue(int(model)));
 }
 
-std::int16_t officeAudiometerModel() {
+std::int16_t identifiedOfficeAudiometerModel() {
   long long model = 0;
   const std::string text = ReadIniValue(settingsFile(), sections::kAudiometric, kOfficeAudiometerKey);
-  return parseInt(text, model) && model == modelAU49 ? modelAU49 : modelAU47;
+  if (!parseInt(text, model)) return 0;
+  return model == modelAU47 || model == modelAU49 ? static_cast<std::int16_t>(model) : 0;
 }
 
 }  // namespace orvalis

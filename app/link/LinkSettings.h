@@ -27,7 +27,8 @@ void loadLinkSettings();
 // file ("Audiometric", "Audiometer Model") for the runs after. Its limits
 // bound a test's no-response levels where the test names no audiometer.
 void rememberOfficeAudiometer(std::int16_t model);
-// The AU49 when the file says so; the AU47 otherwise (none identified yet).
-std::int16_t officeAudiometerModel();
+// The model kept by `rememberOfficeAudiometer`: the AU47 or the AU49; 0
+// when none was identified yet.
+std::int16_t identifiedOfficeAudiometerModel();
 
 }  // namespace orvalis

@@ -681,8 +681,7 @@ std::string isoTimeText(const LocalDateTime& when) {
 
 namespace {
 
-// The text between the first two apostrophes of a caption, and after "exp: "
-// up to its closing bracket.
+// The text between the first two apostrophes of a caption.
 std::string_view quotedPart(std::string_view caption) {
   const std::size_t open = caption.find('\'');
   const std::size_t close = open == std::string_view::npos ? open : caption.find('\'', open + 1);
@@ -690,20 +689,9 @@ std::string_view quotedPart(std::string_view caption) {
   return caption.substr(open + 1, close - open - 1);
 }
 
-std::string_view examplePart(std::string_view caption) {
-  constexpr std::string_view kExample = "exp: ";
-  const std::size_t at = caption.find(kExample);
-  if (at == std::string_view::npos) return {};
-  const std::size_t from = at + kExample.size();
-  const std::size_t close = caption.find(')', from);
-  return caption.substr(from, close == std::string_view::npos ? std::string_view::npos : close - from);
-}
-
 }  // namespace
 
 std::string_view menuForm(const GeneralDateFormat& format) { return quotedPart(format.caption); }
-
-std::string_view menuExample(const GeneralDateFormat& format) { return examplePart(format.caption); }
 
 std::string_view dateFormatAsMenuShows(std::string_view format) {
   const int row = generalDateFormatIndex(format);

@@ -160,10 +160,8 @@ inline constexpr std::string_view kDefaultTimeFormat = "hh:mm";
 int generalDateFormatIndex(std::string_view format);
 
 // The form a format's main-menu entry names ("dd/mmm/yyyy" for
-// "'dd/mmm/yyyy' (exp: 14/Feb/2003)") and the example it shows
-// ("14/Feb/2003").
+// "'dd/mmm/yyyy' (exp: 14/Feb/2003)").
 std::string_view menuForm(const GeneralDateFormat& format);
-std::string_view menuExample(const GeneralDateFormat& format);
 // The form the main menu names for a stored general date format ("dd/mmm/yyyy"
 // for "dd mmm yyyy"); a format that is none of the six as it stands.
 std::string_view dateFormatAsMenuShows(std::string_view format);

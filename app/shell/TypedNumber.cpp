@@ -178,7 +178,10 @@ std::string numberFieldRule(const NumberField& field) {
                      numberText(field.lowest) + " to " + numberText(field.highest);
   if (field.decimals == 1) rule += " with one decimal";
   if (field.decimals > 1) rule += " with up to " + std::to_string(field.decimals) + " decimals";
-  if (field.noResponseMark) rule += "; a \"*\" first for no response, up to " + numberText(field.noResponseHighest);
+  if (field.noResponseMark) {
+    rule += "; a \"*\" first for no response, up to " + numberText(field.noResponseHighest);
+    if (!field.noResponseHighestOwner.empty()) rule += ", " + field.noResponseHighestOwner;
+  }
   return rule;
 }
 

@@ -177,7 +177,6 @@ TEST_F(SavedOverAStoredTest, ANewTestIsKeptAsItWasWritten) {
   });
   ASSERT_TRUE(written);
   const std::int64_t saved = db->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
-  EXPECT_TRUE(db::testKeptAsShown(*db, saved));
   colleague->execute("UPDATE Test SET TstDate = '2024-03-02' WHERE TstCode = " + std::to_string(saved));
   boxes.answer = BoxAnswer::No;
   EXPECT_FALSE(db::writeTestAsFiled(*db, db::TestFiling::storedTestOf(saved), [] {}));

@@ -123,9 +123,9 @@ TEST_F(UpgradeTest, ANewDatabaseHasEveryTableColumnAndCodeRow) {
       {"HitTest", {"HitCode", "HitbattSize", "HitIOFr"}},
       {"HitCurve", {"CurCode", "HcFlg1", "HcFlg2", "HcHdr1", "HcHdr2", "HcCNum"}},
       {"AudioTest", {"AudCode", "AudSpcTst3", "AudSpcTst4"}},
-      {"DSLTest", {"DSLTstCode", "TstCode", "DSLDataEar", "NALNumOfAids", "DSLVersion"}},
+      {"DSLTest", {"DSLTstCode", "TstCode", "DSLDataEar", "NALNumOfAids", "DSLVersion", "NALUseBCValues"}},
       {"DSLTestData", {"DSLDataCode", "DSLTstCode", "DSLDataType", "crvState", "CrvSignalType"}},
-      {"DSLTestDefaults", {"CliCode", "DSLDEar", "NALNumOfAids", "DSLDSignalFilter", "DSLDMax"}},
+      {"DSLTestDefaults", {"CliCode", "DSLDEar", "NALNumOfAids", "DSLDSignalFilter", "DSLDMax", "NALUseBCValues"}},
   };
   for (const auto& [table, columns] : named) {
     auto info = db->tableInfo(table);
@@ -173,8 +173,8 @@ TEST_F(UpgradeTest, AnOldLayoutDatabaseIsBroughtCurrent) {
   // Added columns, and the aids' sizes and types filled from their models.
   EXPECT_NE(db->tableInfo("HitPm1").find("RSETS"), nullptr);
   EXPECT_EQ(db->tableInfo("Test").find("TstUser")->textSize, 50);
-  EXPECT_EQ(db->tableInfo("DSLTest").columns.size(), 2u + 26u + 1u);
-  EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 14u);
+  EXPECT_EQ(db->tableInfo("DSLTest").columns.size(), 2u + 26u + 2u);
+  EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 14u + 1u);
   EXPECT_EQ(db->tableInfo("DSLTestData").columns.size(), 2u + 7u);
   EXPECT_EQ(value(*db, "SELECT HABattSize FROM CliAid WHERE CliAidCode = 1").asText(), "312");
   EXPECT_EQ(value(*db, "SELECT HAType FROM CliAid WHERE CliAidCode = 1").asText(), "ITE");
@@ -367,7 +367,7 @@ TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
     }
     if (c.missing == "DSLTest") {
       // The step's other tables still get their columns.
-      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 14u);
+      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 14u + 1u);
       EXPECT_EQ(db->tableInfo("DSLTestData").columns.size(), 2u + 7u);
       EXPECT_NE(messages[0].text.find("DSLTest"), std::string::npos) << messages[0].text;
     }

@@ -163,7 +163,8 @@ TEST_F(ClientDefaultsTest, BothDefaultRoadsKeepEverySettingATestStores) {
           "DSLLowLInput", "DSLAidStyle", "DSLCompTh", "DSLAudioData", "DSLSignalFilter", "NALNumOfAids",
           "NALChannels", "NALTubing", "NALventing", "NALThType", "NALmeasRECDType", "NALTransducerTHInputType",
           "NALRECDEntryType", "NALREDDEntryType", "NALREUGEntryType", "NALCompThWBSignal", "NALOrientation",
-          "NALMicExist", "NALrefMicrophone", "NALrefPosition", "NALTargetTypeSelection", "NALLimiting"})
+          "NALMicExist", "NALrefMicrophone", "NALrefPosition", "NALTargetTypeSelection", "NALLimiting",
+          "NALUseBCValues"})
       for (int ear : {1, 2}) {
         const jet::Value v = db->scalar(std::string("SELECT ") + column + " FROM DSLTest WHERE TstCode = ? AND DSLDataEar = ?",
                                         {test, ear});
@@ -212,6 +213,9 @@ TEST_F(ClientDefaultsTest, BothDefaultRoadsKeepEverySettingATestStores) {
   env.NALrefMicrophone = 1;
   env.NALTargetTypeSelection = 1;
   env.NALMicExist = true;
+  env.UseBCForNAL[1] = env.UseBCForNAL[2] = true;
+  // Not stored with a test, but written by both roads all the same.
+  env.ShowPredictedInDSL = true;
   fittingState().session.DSLTestChanged = true;
   DSL_Test_Save();
   const std::string set = settingsOf(fittingState().session.DSLCurrentTstCode);
@@ -226,9 +230,35 @@ TEST_F(ClientDefaultsTest, BothDefaultRoadsKeepEverySettingATestStores) {
     // A test of the other client in between: nothing of it stays.
     DSL_OpenNewTest(client == ann ? bob : ann);
     DSL_OpenNewTest(client);
+    EXPECT_TRUE(dslEnvironment().ShowPredictedInDSL) << "Show Aud. Predicted In";
     DSL_Test_Save();
     EXPECT_EQ(settingsOf(fittingState().session.DSLCurrentTstCode), set);
   }
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+}
+
+// A client's own "Use BC Data for NAL" of each ear comes from the client's
+// rows; a client without rows, or with rows saved before the choice was
+// kept, takes the default settings' choice.
+TEST_F(ClientDefaultsTest, AClientsOwnBoneChoiceStandsBeforeTheDefaultOne) {
+  const auto ann = static_cast<std::int32_t>(db->insert("Client", {{"CliName", "Ann"}}));
+  const auto bob = static_cast<std::int32_t>(db->insert("Client", {{"CliName", "Bob"}}));
+  DSLEnvironment& env = dslEnvironment();
+  DSL_OpenNewTest(ann);
+  env.UseBCForNAL[1] = true;
+  env.UseBCForNAL[2] = false;
+  DSLOptions_SaveAsDefault();
+  env.UseBCForNAL[1] = false;
+  env.UseBCForNAL[2] = true;
+  DSLOptions_SaveAllClientsDefault();
+  const auto newTestOf = [&](std::int32_t client) {
+    DSL_OpenNewTest(client);
+    return std::make_pair(env.UseBCForNAL[1], env.UseBCForNAL[2]);
+  };
+  EXPECT_EQ(newTestOf(ann), std::make_pair(true, false));
+  EXPECT_EQ(newTestOf(bob), std::make_pair(false, true));
+  db->execute("UPDATE DSLTestDefaults SET NALUseBCValues = NULL");
+  EXPECT_EQ(newTestOf(ann), std::make_pair(false, true)) << "rows saved before the choice was kept";
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
 }
 

@@ -376,6 +376,33 @@ TEST_F(FittingSessionTest, ATestOfAnOfficeWithoutTheNewerColumnOpensAsStored) {
   EXPECT_EQ(s.DSLEarRight.DSLMax, 0);
 }
 
+// "Use BC Data for NAL" is stored with each ear and comes back with the
+// test, so that it computes the targets it was saved with. A test saved
+// before the choice was kept (its column empty, or an office without the
+// column) had its targets computed with the bone thresholds: it opens with
+// them used.
+TEST_F(FittingSessionTest, TheBoneChoiceOfEachEarComesBackWithTheTest) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  DSLEnvironment& env = dslEnvironment();
+  env.UseBCForNAL[1] = true;
+  env.UseBCForNAL[2] = false;
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  const std::int32_t test = fittingState().session.DSLCurrentTstCode;
+  const auto reopened = [&] {
+    DSL_OpenNewTest(static_cast<std::int32_t>(client));
+    env.UseBCForNAL = {true, false, true, false};
+    DSL_Open_EXISTINGTest(test);
+    EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+    return std::make_pair(env.UseBCForNAL[1], env.UseBCForNAL[2]);
+  };
+  EXPECT_EQ(reopened(), std::make_pair(true, false));
+  db->execute("UPDATE DSLTest SET NALUseBCValues = NULL");
+  EXPECT_EQ(reopened(), std::make_pair(true, true)) << "a test saved before the choice was kept";
+  db->execute("ALTER TABLE DSLTest DROP COLUMN NALUseBCValues");
+  EXPECT_EQ(reopened(), std::make_pair(true, true)) << "an office without the column";
+}
+
 TEST_F(FittingSessionTest, RefusesWhatIsNotThere) {
   DSL_Open_EXISTINGTest(4242);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The DSL/NAL test was not found."});

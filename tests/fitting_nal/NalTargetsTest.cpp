@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "NalFixture.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/NalOutputsPanel.h"
 #include "fitting/NalCalculator.h"
 #include "fitting/NalTargets.h"
 #include "fitting/NalTransforms.h"
@@ -64,11 +66,44 @@ TEST_F(NalTargetsTest, IncompleteBoneAndOtherEarAreReplacedByAirConduction) {
   EXPECT_EQ(handed("bc"), "20,30,35,40,45,50,55,60,65");
   EXPECT_EQ(handed("aco"), "20,30,35,40,45,50,55,60,65");
 
-  // A complete bone audiogram stays, its gaps filled.
+  // A complete bone audiogram of an ear whose bone data are used stays, its
+  // gaps filled.
   log.reset();
+  dslEnvironment().UseBCForNAL[1] = true;
   audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65}, {10, 20, 20, 25, -999, 30, -999, 40, 45, 50});
   calcNALTargets();
   EXPECT_EQ(handed("bc"), "10,20,25,28,30,35,40,45,50");
+}
+
+// Every calculation that hands the calculator a bone audiogram, the
+// targets and the outputs panel alike: with "Use BC Data for NAL" No the
+// ear's air thresholds stand in for its bone ones, as for an ear without
+// bone data; with Yes its bone thresholds go, each band without one (bone
+// measured to 4000 Hz) taking the air threshold there, so no band is handed
+// over without a value.
+TEST_F(NalTargetsTest, TheBoneChoiceDecidesWhatEveryCalculationHands) {
+  audiogram(2, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  audiogram(1, {40, 45, 50, 55, 60, 65, 70, 75, 80, 85}, {10, 10, -999, 15, -999, 20, -999, 25});
+  const struct {
+    const char* name;
+    void (*run)();
+  } calculations[] = {{"targets", calcNALTargets}, {"outputs panel", [] { NALParameterOutputUpdate(false); }}};
+  const struct {
+    bool useBC;
+    const char* handed;
+  } choices[] = {{false, "40,45,55,60,65,70,75,80,85"}, {true, "10,10,15,18,20,22,25,80,85"}};
+  for (const auto& calculation : calculations)
+    for (const auto& choice : choices) {
+      SCOPED_TRACE(std::string(calculation.name) + (choice.useBC ? ", bone used" : ", bone not used"));
+      dslEnvironment().UseBCForNAL[1] = choice.useBC;
+      log.reset();
+      calculation.run();
+      std::string bc = "none";
+      for (const std::string& line : log.lines())
+        if (line.rfind("CrossOverFrequencies", 0) == 0) bc = line.substr(line.find(" bc=") + 4);
+      EXPECT_EQ(bc, choice.handed);
+    }
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(NalTargetsTest, CallsComeInTheirOrder) {
@@ -331,6 +366,48 @@ TEST_F(NalRealTargetsTest, AMeasuredReugOfTwoPointsTakesThePredictedOneAbove) {
   for (std::size_t k = 0; k < 3; ++k)
     for (std::size_t b = bandOf(630); b < kNalBands; ++b)
       EXPECT_NEAR(s.NALTargets.reigTargets[1][k][b], predictedRun[k][b], 3.0) << "level " << k << " band " << b;
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+// Every target of the right ear: aided, coupler and insertion gain of the
+// three curves, and both maximum outputs.
+std::vector<double> rightEarTargets() {
+  const NALTargetTables& t = fittingState().NALTargets;
+  std::vector<double> all;
+  for (const auto* curves : {&t.reagTargets, &t.couplerGainTargets, &t.reigTargets})
+    for (const auto& bands : (*curves)[1]) all.insert(all.end(), bands.begin(), bands.end());
+  for (const auto* bands : {&t.mpoRealEarTargets, &t.mpoCouplerTargets})
+    all.insert(all.end(), (*bands)[1].begin(), (*bands)[1].end());
+  return all;
+}
+
+// An air audiogram of 40 to 85 dB HL with bone thresholds of 10 to 25 dB HL
+// typed at 250 to 4000 Hz. "Use BC Data for NAL" No: the targets are those
+// of the same ear without bone thresholds. Yes: the air-bone gap raises
+// them, and every band that has a target without bone data has one with
+// it (the 5000 to 8000 Hz bands among them).
+TEST_F(NalRealTargetsTest, BoneThresholdsCountWhenChosenAndHideNoTarget) {
+  const std::vector<float> air = {40, 45, 50, 55, 60, 65, 70, 75, 80, 85};
+  audiogram(1, air);
+  calcNALTargets();
+  const std::vector<double> withoutBone = rightEarTargets();
+  ASSERT_NE(withoutBone[15], 999.0);
+
+  audiogram(1, air, {10, 10, -999, 15, -999, 20, -999, 25});
+  dslEnvironment().UseBCForNAL[1] = false;
+  calcNALTargets();
+  EXPECT_EQ(rightEarTargets(), withoutBone) << "the bone thresholds were used";
+
+  dslEnvironment().UseBCForNAL[1] = true;
+  calcNALTargets();
+  const std::vector<double> withBone = rightEarTargets();
+  EXPECT_NE(withBone, withoutBone) << "the bone thresholds were not used";
+  for (std::size_t i = 0; i < withBone.size(); ++i) {
+    if (withoutBone[i] == 999.0) continue;
+    EXPECT_NE(withBone[i], 999.0) << "the target of band " << i % kNalBands << " vanished (value " << i << ")";
+  }
+  // The aided gain of curve 1 at 4000 Hz takes the gap there.
+  EXPECT_GT(fittingState().NALTargets.reagTargets[1][0][15], withoutBone[15]);
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -37,8 +37,10 @@
 #include "office/ui/FrmDataEnter.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/DatePicker.h"
+#include "support/MenuDateExample.h"
 
 using namespace orvalis;
+using orvalis::testing::menuExample;
 using namespace orvalis::ui;
 using orvalis::testing::flushDeletes;
 

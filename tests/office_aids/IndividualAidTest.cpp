@@ -1,4 +1,5 @@
 #include "AidsFixture.h"
+#include "db/StillAsShown.h"
 #include "office/OfficeDeletes.h"
 #include "office/aids/AidColor.h"
 #include "office/aids/IndividualAidRecord.h"
@@ -64,11 +65,16 @@ TEST_F(IndividualAidTest, SerialIsCheckedWithinItsModelOnlyAndNotAgainstItself) 
   const auto m1 = model("M1");
   const auto m2 = model("M2");
   const auto first = aid(m1, "S1");
-  EXPECT_TRUE(office::serialTakenInModel(*db, m1, "S1", 0));
-  EXPECT_FALSE(office::serialTakenInModel(*db, m1, "S1", first));
-  EXPECT_FALSE(office::serialTakenInModel(*db, m2, "S1", 0));
+  // The aids the save's duplicate question would list.
+  const auto taken = [&](std::int64_t model, const std::string& serial, std::int64_t except) {
+    const office::OthersLike others = office::aidsWithSerial(model, serial, except);
+    return !db::keysFound(*db, others.select, others.params).empty();
+  };
+  EXPECT_TRUE(taken(m1, "S1", 0));
+  EXPECT_FALSE(taken(m1, "S1", first));
+  EXPECT_FALSE(taken(m2, "S1", 0));
   aid(m1, "O'Neil");  // bound, so an apostrophe is just a character
-  EXPECT_TRUE(office::serialTakenInModel(*db, m1, "O'Neil", 0));
+  EXPECT_TRUE(taken(m1, "O'Neil", 0));
 }
 
 TEST_F(IndividualAidTest, UpdatingARowThatIsGoneWritesNothing) {

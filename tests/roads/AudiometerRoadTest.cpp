@@ -24,6 +24,7 @@
 #include "jet/Connection.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/RefusedKeys.h"
 #include "shell/windows/NavigatorEntries.h"
 #include "support/PdfPage.h"
 
@@ -54,6 +55,22 @@ class AudiometerRoad : public RoadTest {
     grid->setCurrentCell(kRowOf2000Hz, 1);
     typeKeys(grid, "*120\r");
     return grid;
+  }
+  // The office's instruments list an audiometer of each of `models`; a new
+  // audiogram of the client, opened from the test menu, and its Info >
+  // Audiometer list. The instruments' codes in `codes`.
+  ui::FrmUjoAud* newAudiogramWith(std::initializer_list<const char*> models, std::vector<std::int64_t>& codes,
+                                  QComboBox*& audiometer) {
+    int serial = 0;
+    for (const char* model : models)
+      codes.push_back(db::currentDatabase()->insert("Instrument", {{"InsModel", model},
+                                                                  {"InsType", "Audiometer"},
+                                                                  {"InsSerialNo", std::to_string(++serial)},
+                                                                  {"InsDel", 0}}));
+    if (!openTestMenuOnClient(office_) || !newClientTest("mnuAudio")) return nullptr;
+    auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+    audiometer = window ? findControl<QComboBox>(window, "DBCombo4") : nullptr;
+    return audiometer ? window : nullptr;
   }
   // How many points of the test's right ear air threshold stand at 2000 Hz,
   // 120 dB HL, no response.
@@ -151,20 +168,20 @@ TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
 
 
 // "*120" typed at 2000 Hz in the right ear's air column, and saved. The
-// test's audiometer bounds a no-response level: with none named and no
-// audiometer of the office's known, the AU47's 110 dB stands, so the cell
-// keeps "*120" marked, the save names it and stores nothing (never "*12");
-// with the AU49 chosen under Info > Audiometer, the mark is gone and the
-// save stores 120 with no response.
+// test's audiometer bounds a no-response level: in an office that lists an
+// AU47 and an AU49 and never heard either, a new audiogram names neither,
+// and the AU47's 110 dB stands, said as such where the cell stands; the
+// cell keeps "*120" marked, the save names it and stores nothing (never
+// "*12"); with the AU49 chosen under Info > Audiometer, the mark is gone
+// and the save stores 120 with no response.
 TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   start();
-  // An AU49 among the office's instruments.
-  const std::int64_t au49 = db::currentDatabase()->insert(
-      "Instrument", {{"InsModel", "AU49"}, {"InsType", "Audiometer"}, {"InsSerialNo", "7"}, {"InsDel", 0}});
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
-  ASSERT_NE(window, nullptr);
+  std::vector<std::int64_t> codes;
+  QComboBox* audiometer = nullptr;
+  ui::FrmUjoAud* window = newAudiogramWith({"AU47", "AU49"}, codes, audiometer);
+  ASSERT_NE(window, nullptr) << said();
+  const std::int64_t au49 = codes[1];
+  EXPECT_FALSE(audiometer->currentData().isValid()) << "a new audiogram names one of two audiometers never heard";
   QTableWidget* grid = noResponseOf120TypedAt2000Hz(window);
   ASSERT_NE(grid, nullptr);
   const int row = kRowOf2000Hz;
@@ -175,6 +192,9 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   window->runAudioCommand("save");
   ASSERT_FALSE(boxes_.texts().empty()) << "the save took a level past the audiometer's";
   EXPECT_NE(boxes_.texts().back().find("holds *120"), std::string::npos) << said();
+  EXPECT_NE(boxes_.texts().back().find("up to 110, the most an AU47 gives here, no AU47 or AU49 being named."),
+            std::string::npos)
+      << said();
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 1", office_.client), 0)
       << "a test was stored";
   EXPECT_EQ(grid->currentRow(), row) << "the keyboard is not back on the cell";
@@ -182,8 +202,6 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
       QString::fromStdString((testing::artefactFolder("roads") / "audiogram-no-response-past-the-au47.png").string()));
 
   // Info > Audiometer: the AU49.
-  auto* audiometer = findControl<QComboBox>(window, "DBCombo4");
-  ASSERT_NE(audiometer, nullptr);
   const int item = audiometer->findData(QVariant::fromValue<qlonglong>(au49));
   ASSERT_GE(item, 0) << "the AU49 is not in the list";
   audiometer->setCurrentIndex(item);
@@ -196,6 +214,53 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   const std::int32_t test = audiometry::audiometryState().currentTestCode;
   ASSERT_GT(test, 0) << said();
   EXPECT_EQ(noResponseOf120At2000HzStored(test), 1) << "not stored as typed";
+}
+
+// An office whose one audiometer, an AU49, is in its instruments list but
+// was never heard: a new audiogram names it under Info > Audiometer, a
+// level past even its limit is refused in words that name it, and "*120" at
+// 2000 Hz is taken and stored with the test, which names the AU49.
+TEST_F(AudiometerRoad, ANewAudiogramNamesTheOfficesOnlyAudiometerAndItsLimits) {
+  start();
+  std::vector<std::int64_t> codes;
+  QComboBox* audiometer = nullptr;
+  ui::FrmUjoAud* window = newAudiogramWith({"AU49"}, codes, audiometer);
+  ASSERT_NE(window, nullptr) << said();
+  const std::int64_t au49 = codes[0];
+  EXPECT_EQ(audiometer->currentData().toLongLong(), au49) << "Info > Audiometer names " << audiometer->currentText().toStdString();
+  if (auto* tabs = findControl<QTabWidget>(window, "SSTab1"))
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i).contains("Info")) tabs->setCurrentIndex(i);
+  letEventsRun();
+  window->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "audiogram-new-names-the-au49.png").string()));
+  // Past the AU49's 120 dB at 3000 Hz: refused where the cell stands, and
+  // by the save, naming whose limit it is; typed again, taken.
+  QTableWidget* grid = noResponseOf120TypedAt2000Hz(window);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->item(kRowOf2000Hz, 1)->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
+      << "the AU49's level is marked";
+  const char* words =
+      "*125 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 120, the most the "
+      "test's AU49 gives here.";
+  grid->setCurrentCell(kRowOf2000Hz + 1, 1);
+  typeKeys(grid, "*125");
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), words);
+  typeKeys(grid, "\r");
+  boxes_.clear();
+  window->runAudioCommand("save");
+  ASSERT_FALSE(boxes_.texts().empty()) << "the save took a level past the AU49's";
+  EXPECT_NE(boxes_.texts().back().find(words), std::string::npos) << said();
+  grid->setCurrentCell(kRowOf2000Hz, 1);
+  grid->setCurrentCell(kRowOf2000Hz + 1, 1);
+  typeKeys(grid, "*115\r");
+  boxes_.clear();
+  window->runAudioCommand("save");
+  const std::int32_t test = audiometry::audiometryState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(noResponseOf120At2000HzStored(test), 1) << "not stored as typed";
+  EXPECT_EQ(db::currentDatabase()->scalar("SELECT InsCode FROM Test WHERE TstCode = ?", {test}).asInteger(0), au49)
+      << "the test does not name the AU49";
 }
 
 // The office's own audiometer, an AU49 the program found on its port with

@@ -300,6 +300,20 @@ class TypedFittingRoad : public RoadTest {
     emit box->activated(item);
     letEventsRun();
   }
+  // A list's item, or an option button (`item` -1), of the settings window
+  // chosen as a person chooses it.
+  static void chooseSetting(QWidget* form, const char* name, int item) {
+    QWidget* control = form->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name;
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+      ASSERT_LT(item, list->count()) << name;
+      list->setCurrentIndex(item);
+      emit list->activated(item);
+    } else {
+      qobject_cast<QRadioButton*>(control)->click();
+    }
+    letEventsRun();
+  }
   // The settings window's tab of `index` in front, as a person clicks it.
   static QLineEdit* ctwbOn(QWidget* form) {
     findControl<QTabWidget>(form, "optionsTab")->setCurrentIndex(1);
@@ -552,9 +566,9 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
 }
 
 // A list's item (0 based) or an option button; the choices of the right ear
-// and of both, each away from what a new test starts with. Two options a
-// test does not keep are not here: "Show Aud. Predicted In" and "Use BC Data
-// for NAL", which opening a test sets back.
+// and of both, each away from what a new test starts with. "Show Aud.
+// Predicted In", which no test keeps, and "Use BC Data for NAL", which needs
+// bone thresholds to show, are in the census of settings below.
 struct SettingChoice {
   const char* control;
   int item;  // a list's item; -1 for an option button
@@ -590,18 +604,7 @@ TEST_P(TypedFittingSettings, EverySettingComesBackAsItWasSet) {
   for (std::size_t i = first; i < end; ++i) {
     const SettingChoice& c = kSettingChoices[i];
     SCOPED_TRACE(c.control);
-    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
-      QWidget* control = form->findChild<QWidget*>(c.control);
-      ASSERT_NE(control, nullptr);
-      if (auto* list = qobject_cast<QComboBox*>(control)) {
-        ASSERT_LT(c.item, list->count());
-        list->setCurrentIndex(c.item);
-        emit list->activated(c.item);
-      } else {
-        qobject_cast<QRadioButton*>(control)->click();
-      }
-      letEventsRun();
-    })) << said();
+    ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) { chooseSetting(form, c.control, c.item); })) << said();
     // The window as the choice and what it brought about (a message's
     // consequence, a rule) left it.
     const std::vector<std::string> set = settingsShownBy(fitting);
@@ -625,6 +628,264 @@ INSTANTIATE_TEST_SUITE_P(InRuns, TypedFittingSettings,
                            return "Choices" + std::to_string(info.param + 1) + "To" +
                                   std::to_string(std::min(info.param + kChoicesPerRun, std::size(kSettingChoices)));
                          });
+
+// The census of settings: each choice of the settings window (right ear,
+// both ears, the program's options) and the Info screen's reserve gain,
+// with what reads it. Made one after another on a new test of an air and
+// a bone audiogram, each choice moves what reads it: the right ear's NAL-NL1
+// targets, its DSL targets, the assessment grid's RECD, REUG and REDD
+// columns, the NAL curve data of a composite signal, the NAL graph, the
+// audiogram of the assessment, the printed test page, or the Info screen's
+// derivation grid. A choice read only by a measurement on the analyzer, or
+// shown and stored only, moves none of them. Then "Save as default
+// settings." and a new test bring every choice back; the saved test opens
+// with them all and the same targets; "Save as client's custom settings"
+// of the choices a new test started with brings those back.
+enum Seen : unsigned {
+  kNothing = 0,
+  kNalTargets = 1,
+  kDslTargets = 2,
+  kTransformColumns = 4,
+  kNalCurveData = 8,
+  kNalGraph = 16,
+  kAudiogram = 32,
+  kPage = 64,
+  kDerivations = 128,
+  kAssessmentColumns = 256,
+  kNalSplData = 512,
+};
+struct CensusEntry {
+  const char* setting;  // as the window captions it
+  const char* control;  // the control chosen or typed in
+  int item;             // a list's item; -1 an option button; -2 a box typed
+  const char* typed;    // what is typed in a box
+  unsigned reads;       // what the choice moves; kNothing for none
+  const char* reader;   // the rule that reads it, in words
+};
+const CensusEntry kCensus[] = {
+    {"Loudness Function", "IC_RLoudnessFn", 1, "", kNothing,
+     "DSL library: the upper limit measured (none typed here; the stand-in takes the one it has)"},
+    {"Input Type", "IC_RMLInput1", 1, "", kNothing,
+     "DSL library: the mid-level input (the stand-in does not vary with it)"},
+    {"Signal Filter", "SigFilterR", 2, "", kDslTargets, "DSL input levels and signals"},
+    {"Maximum Output", "IC_RMax", 1, "", kDslTargets, "DSL library: the maximum output"},
+    {"Circuit Type", "IC_RCircuit", 1, "", kDslTargets, "DSL library: linear or WDRC outputs"},
+    {"Speech Spectrum", "IC_RSpectrum", 2, "", kNothing,
+     "DSL library: the speech spectrum (the stand-in does not vary with it)"},
+    {"CTWB", "NALoptionCT", -2, "70", kNalTargets, "NAL-NL1 compression threshold"},
+    {"Apply Corrections", "NALOption(3)", -1, "", kNalSplData, "NAL SPL targets of a composite signal"},
+    {"Channels", "CompChComboR", 2, "", kNalTargets, "NAL-NL1 maximum output (multi-channel limiting)"},
+    {"Limiting", "NALOption(8)", -1, "", kNalTargets, "NAL-NL1 maximum output"},
+    {"Target Type", "NALOption(5)", -1, "", kNothing,
+     "NAL-NL1 2cc coupler targets of a measured REUG (predicted here: both targets agree)"},
+    {"Reference Position", "NALOption(0)", -1, "", kNalTargets, "NAL-NL1 targets"},
+    {"Fitting Type", "aidNumComboR", 1, "", kNalTargets, "NAL-NL1 targets"},
+    {"Apply HL Corrections", "NALOption(10)", -1, "", kNothing,
+     "NAL-NL1 audiogram of a child of at most 60 months (this client is an adult)"},
+    {"Tubing", "tubingComboR", 5, "", kNalTargets, "NAL-NL1 2cc coupler targets"},
+    {"Venting", "VentComboR", 4, "", kNalTargets, "NAL-NL1 2cc coupler targets"},
+    {"Measured RECD", "measRECDOptR(1)", -1, "", kNothing,
+     "NAL-NL1 2cc targets of a measured RECD with values (none typed here)"},
+    {"Use BC Data for NAL", "NALBCOptionR(0)", -1, "", kNalTargets, "NAL-NL1 audiogram"},
+    {"Audiometric Symbols", "SSOption2(1)", -1, "", kAudiogram, "audiogram symbols"},
+    {"Show Curve Symbols", "SSOption1(3)", -1, "", kPage, "curve symbols on the graphs and the page"},
+    {"Show Graph Lines", "SSOption1(5)", -1, "", kNalGraph, "grid lines on the graphs and the page"},
+    {"Reference Microphone", "SSOption1(8)", -1, "", kNothing, "NAL measurement on the analyzer"},
+    {"R-L settings the same", "SSOption1(11)", -1, "", kNothing, "shown and stored only"},
+    {"Share DSL w/ NAL Meas", "SSOption1(13)", -1, "", kNothing, "DSL measurement on the analyzer"},
+    {"Share NAL w/ DSL Meas", "SSOption1(15)", -1, "", kNothing, "NAL measurement on the analyzer"},
+    {"Show Aud. Predicted In", "ShowPredIn(0)", -1, "", kTransformColumns, "assessment grid's transform columns"},
+    {"PT Signal Mode", "PTMode(0)", -1, "", kNothing, "measurement on the analyzer"},
+    {"Threshold Type", "IC_RThType", 1, "", kNothing,
+     "NAL-NL1 transducer: corrections of a child's audiogram (this client is an adult)"},
+    {"Show HL To SPL Transform In", "IC_RShowHLToSpl", 1, "", kAssessmentColumns, "assessment grid's columns"},
+    {"Loud Speaker Orientation", "IC_RLLInput", 1, "", kNalTargets, "NAL-NL1 orientation"},
+    {"Hearing Aid Style", "IC_RAidStyle", 2, "", kNalTargets, "NAL-NL1 aid type"},
+    {"Compression Threshold", "IC_RCompTh", 4, "", kNalTargets, "NAL-NL1 and DSL compression threshold"},
+    {"Refresh On Click", "SSOption1(1)", -1, "", kNothing, "recalculation after a change of the fitting window"},
+    {"Reserve Gain (Info)", "tTxtReserveGain", -2, "15", kDerivations, "DSL 2cc derivation"},
+    {"HL To SPL Transform", "IC_RHLToSpl", 1, "", kDslTargets, "DSL library: the HL-to-SPL transform"},
+    {"Transducer", "IC_RTransducer", 1, "", kDslTargets, "DSL library; NAL-NL1 transducer of a child"},
+    {"RE To 2cc Transform", "IC_RRETo2cc", 1, "", kTransformColumns,
+     "the RECD column; DSL refused until an RECD is measured"},
+};
+
+class SettingsCensus : public TypedFittingRoad {
+ protected:
+  struct Screenful {
+    std::vector<double> nal, dsl;
+    std::vector<std::string> transforms, curveData, derivations, splData;
+    std::vector<int> hiddenColumns;
+    QImage nalGraph, audiogram, page;
+  };
+  static QImage grabbed(QWidget* fitting, const char* graph) {
+    auto* widget = fitting->findChild<QWidget*>(graph);
+    return widget ? widget->grab().toImage() : QImage();
+  }
+  Screenful seen(QWidget* fitting, bool withPage, const std::string& name) {
+    Screenful now;
+    // The curve data first: its button computes the NAL-NL1 targets of the
+    // ear afresh, as the NAL screen does.
+    now.curveData = couplerCurveData(fitting);
+    now.nalGraph = grabbed(fitting, "Grp_NAL");
+    // The coupler SSPL90 view's curve data, of a composite signal.
+    findControl<QRadioButton>(fitting, "NALTargetOpt", 0)->click();
+    click(fitting, "SSCommand14");
+    const GridModel& table = fittingWindowModel().NALCurvesGrid1;
+    for (int r = 0; r < table.rows(); ++r)
+      for (int c = 0; c < table.cols(); ++c) now.splData.push_back(table.textMatrix(r, c));
+    const NALTargetTables& t = fittingState().NALTargets;
+    for (const auto* curves : {&t.reigTargets, &t.reagTargets, &t.couplerGainTargets})
+      for (const auto& bands : (*curves)[1]) now.nal.insert(now.nal.end(), bands.begin(), bands.end());
+    for (const auto* ears : {&t.mpoRealEarTargets, &t.mpoCouplerTargets})
+      now.nal.insert(now.nal.end(), (*ears)[1].begin(), (*ears)[1].end());
+    for (const DSLEarCurve& curve : fittingState().DSLEarRight.DSLCurves)
+      now.dsl.insert(now.dsl.end(), curve.DSLYDataVal.begin(), curve.DSLYDataVal.end());
+    screen(fitting, 1);
+    auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
+    for (int c : {kRecdColumn, kRecdColumn + 1, kRecdColumn + 2}) {
+      const auto texts = column(grid, c);
+      now.transforms.insert(now.transforms.end(), texts.begin(), texts.end());
+    }
+    now.audiogram = grabbed(fitting, "Grp_Assess");
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (grid->isColumnHidden(c)) now.hiddenColumns.push_back(c);
+    screen(fitting, 4);
+    now.derivations = reserveInTheGrid(fitting);
+    if (withPage) {
+      const std::filesystem::path kept = printedThroughTheOptions(fitting, true, ("census-" + name + ".pdf").c_str());
+      if (!kept.empty()) now.page = testing::readPdfPage(kept, 1, 60).image;
+    }
+    return now;
+  }
+  static unsigned moved(const Screenful& a, const Screenful& b) {
+    unsigned m = kNothing;
+    if (a.nal != b.nal) m |= kNalTargets;
+    if (a.dsl != b.dsl) m |= kDslTargets;
+    if (a.transforms != b.transforms) m |= kTransformColumns;
+    if (a.curveData != b.curveData) m |= kNalCurveData;
+    if (a.nalGraph != b.nalGraph) m |= kNalGraph;
+    if (a.audiogram != b.audiogram) m |= kAudiogram;
+    if (!a.page.isNull() && !b.page.isNull() && a.page != b.page) m |= kPage;
+    if (a.derivations != b.derivations) m |= kDerivations;
+    if (a.hiddenColumns != b.hiddenColumns) m |= kAssessmentColumns;
+    if (a.splData != b.splData) m |= kNalSplData;
+    return m;
+  }
+  // One census entry made as a person makes it: in the settings window, or
+  // on the Info screen for its reserve gain.
+  bool make(QWidget* fitting, const CensusEntry& c) {
+    if (std::string(c.control) == "tTxtReserveGain") {
+      screen(fitting, 4);
+      retype(findControl<QLineEdit>(fitting, c.control), c.typed);
+      return trigger(fitting, "mnuRefreshData");
+    }
+    return inSettings(fitting, [&](QWidget* form) { makeIn(form, c); });
+  }
+  static void makeIn(QWidget* form, const CensusEntry& c) {
+    if (c.item == -2) {
+      retype(ctwbOn(form), c.typed);
+      return;
+    }
+    chooseSetting(form, c.control, c.item);
+  }
+  // What the settings window and the Info screen show.
+  std::vector<std::string> everySetting(QWidget* fitting) {
+    std::vector<std::string> shown = settingsShownBy(fitting);
+    screen(fitting, 4);
+    shown.push_back("tTxtReserveGain=" + findControl<QLineEdit>(fitting, "tTxtReserveGain")->text().toStdString());
+    return shown;
+  }
+  // The settings a new test starts with come back; the Info screen's
+  // reserve gain, which no default road keeps, starts at 10 in every new
+  // test.
+  static std::vector<std::string> asANewTestHasThem(std::vector<std::string> shown) {
+    for (std::string& s : shown)
+      if (s.rfind("tTxtReserveGain=", 0) == 0) s = "tTxtReserveGain=10";
+    return shown;
+  }
+};
+
+TEST_F(SettingsCensus, EverySettingMovesWhatReadsItAndComesBackByEveryRoad) {
+  start();
+  QWidget* fitting = newTestWithThresholds();
+  ASSERT_NE(fitting, nullptr) << said();
+  typeColumn(assessmentInFocus(fitting), kBcColumn, {"10", "10", "", "15", "", "20", "", "25"});
+  // The coupler gain's curve 1 and the coupler SSPL90 of a composite signal.
+  screen(fitting, 3);
+  findControl<QRadioButton>(fitting, "NALTargetOpt", 1)->click();
+  findControl<QRadioButton>(fitting, "NALTargetOpt", 4)->click();
+  for (const char* list : {"NALTargetTyp2cc", "NALTargetTypSPLc"}) {
+    auto* type = findControl<QComboBox>(fitting, list, 0);
+    ASSERT_NE(type, nullptr) << list;
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+  }
+  ASSERT_TRUE(trigger(fitting, "mnuRefreshData")) << said();
+  boxes_.alwaysAnswer("Do you want to save", BoxAnswer::No);
+  const std::vector<std::string> asNew = everySetting(fitting);
+  Screenful before = seen(fitting, false, "new");
+  for (const CensusEntry& c : kCensus) {
+    SCOPED_TRACE(c.setting);
+    // A choice the page reads is printed before and after it.
+    const bool page = (c.reads & kPage) != 0;
+    if (page) before = seen(fitting, true, std::string(c.control) + "-before");
+    ASSERT_TRUE(make(fitting, c)) << said();
+    const Screenful after = seen(fitting, page, c.control);
+    const unsigned m = moved(before, after);
+    if (c.reads == kNothing)
+      EXPECT_EQ(m, kNothing) << "moved what it should not: " << m;
+    else
+      EXPECT_EQ(m & c.reads, c.reads) << "did not move what reads it (" << c.reader << "): moved " << m;
+    before = after;
+  }
+  picture(fitting, "census-all-set.png");
+  const std::vector<std::string> set = everySetting(fitting);
+  EXPECT_NE(changes(asNew, set), "");
+
+  // The test saved with them; every setting saved as default; a new test.
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test = lastFittingTestOf(office_);
+  ASSERT_GT(test, 0);
+  ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) { trigger(form, "mnuSaveDefault"); })) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuNew")) << said();
+  EXPECT_EQ(changes(asANewTestHasThem(set), everySetting(fitting)), "") << "a new test after Save as default settings.";
+
+  // Opened again, the test shows them all and the targets it was saved with.
+  ASSERT_TRUE(openThroughFileOpen(fitting, test)) << said();
+  fitting = windows().find("DSLTestFrm");
+  EXPECT_EQ(changes(set, everySetting(fitting)), "") << "the test opened again";
+  const Screenful reopened = seen(fitting, false, "reopened");
+  EXPECT_EQ(reopened.nal, before.nal) << "the NAL-NL1 targets changed with File > Open";
+  EXPECT_EQ(reopened.dsl, before.dsl) << "the DSL targets changed with File > Open";
+  EXPECT_EQ(reopened.transforms, before.transforms);
+
+  // The choices a new test started with, made again in the settings
+  // window and saved as the client's own: a new test brings them back.
+  ASSERT_TRUE(trigger(fitting, "mnuNew")) << said();
+  ASSERT_TRUE(inSettings(fitting, [&](QWidget* form) {
+    for (const std::string& shown : asNew) {
+      const auto is = shown.find('=');
+      const QString name = QString::fromStdString(shown.substr(0, is)), value = QString::fromStdString(shown.substr(is + 1));
+      if (auto* list = form->findChild<QComboBox*>(name)) {
+        const int item = list->findText(value, Qt::MatchStartsWith);
+        if (item >= 0 && item != list->currentIndex()) {
+          list->setCurrentIndex(item);
+          emit list->activated(item);
+          letEventsRun();
+        }
+      } else if (auto* option = form->findChild<QRadioButton*>(name); option && value == "on" && !option->isChecked()) {
+        option->click();
+        letEventsRun();
+      }
+    }
+    retype(ctwbOn(form), "40");
+    trigger(form, "mnuSave");
+  })) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuNew")) << said();
+  EXPECT_EQ(changes(asANewTestHasThem(asNew), everySetting(fitting)), "")
+      << "a new test after Save as client's custom settings";
+}
 
 // Measured levels typed across the mid-level verification grid's 250 Hz row
 // with Tab, as a clinician reads them off the analyzer: Tab goes on along

@@ -10,8 +10,10 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "support/MenuDateExample.h"
 
 using namespace orvalis;
+using orvalis::testing::menuExample;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramTestList.h"
+#include "audiometry/OfficeAudiometer.h"
 #include "audiometry/TransducerLimits.h"
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
@@ -210,8 +211,8 @@ void FrmUjoAud::loadSequence() {
   listClientsAids();
   fillCombo(dbCombo4_,
             "SELECT Instrument.*, IFNULL(InsModel, '') || '. Sn:  ' || IFNULL(InsSerialNo, '') AS InsShow "
-            "FROM Instrument WHERE (InsType = 'audiometer' OR InsType = 'audiometer & analyzer') AND InsDel = 0 "
-            "ORDER BY InsModel, InsSerialNo",
+            "FROM Instrument WHERE " + std::string(audiometry::kOfficeAudiometersWhere) +
+                " ORDER BY InsModel, InsSerialNo",
             "InsCode", "InsShow");
   fillCombo(dbCombo3_,
             "SELECT Personel.*, IFNULL(PerName, '') || ' ' || IFNULL(PerLastname, '') AS PerShow FROM Personel "

@@ -1,6 +1,5 @@
 #include "ansisession/AnsiSession.h"
 
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsConversion.h"
 #include "shell/SettingsSections.h"
+#include "shell/TextConversion.h"
 #include "shell/ShellState.h"
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/BusyPointer.h"
@@ -89,12 +89,6 @@ class SectionReader {
   }
   std::string section_;
 };
-
-std::string twoDigits(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
 
 }  // namespace
 
@@ -355,8 +349,8 @@ void initializeALLANSIMeasurementData() {
   s.notes.clear();
   s.sessionStatus = 0;
   const LocalDateTime now = programClock().now();
-  s.testDate = std::to_string(now.year) + "-" + twoDigits(now.month) + "-" + twoDigits(now.day);
-  s.testTime = twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
+  s.testDate = isoDateText(now);
+  s.testTime = isoTimeText(now);
 }
 
 }  // namespace orvalis::ansi

@@ -479,7 +479,8 @@ CREATE TABLE DSLTest (
   NALTargetTypeSelection SMALLINT,
   NALLimiting SMALLINT,
   DSLVersion SMALLINT,
-  DSLMax INTEGER
+  DSLMax INTEGER,
+  NALUseBCValues SMALLINT
 );
 CREATE INDEX DSLTest_TstCode ON DSLTest (TstCode, DSLDataEar);
 
@@ -541,7 +542,8 @@ CREATE TABLE DSLTestDefaults (
   NALCompThWBSignal SMALLINT,
   NALOrientation SMALLINT,
   DSLDSignalFilter SMALLINT,
-  DSLDMax INTEGER
+  DSLDMax INTEGER,
+  NALUseBCValues SMALLINT
 );
 CREATE INDEX DSLTestDefaults_CliCode ON DSLTestDefaults (CliCode, DSLDEar);
 

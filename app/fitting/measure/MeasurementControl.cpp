@@ -361,37 +361,35 @@ bool StillUnLevelled() {
   }
 }
 
-float measureSinglePoint(std::int16_t frequency, std::int16_t level) {
-  StatusPanel& panel = fittingMeasurement().panels.pnlMsg;
+namespace {
+
+// One reading at one frequency and source level, its progress said on
+// `panel`: the DSL and the NAL measurements take their points alike.
+std::int16_t pointReading(StatusPanel& panel, std::int16_t frequency, std::int16_t level) {
   panel.Caption = "Source: " + std::to_string(level) + " dB. Frequency: " + std::to_string(frequency) + " Hz.";
   sendToAnalyzer(cmdSetFrequency, {frequency});
-  sendToAnalyzer(cmdSetSourceLevel, {static_cast<std::int16_t>(level * 100)});
   syncAnalyzer();
+  panel.Caption = " Reading the measurement data...";
+  sendToAnalyzer(cmdSetSourceLevel, {static_cast<std::int16_t>(level * 100)});
   sendToAnalyzer(cmdReadPointMeasurement);
   syncAnalyzer();
   const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
   fittingMeasurement().lastReadLost = !read.ok();
-  panel.Caption = " Reading the measurement data...";
-  return read.shortOf(1) ? static_cast<float>(kNoReading) : static_cast<float>(replyBuffer()[0]);
+  return read.shortOf(1) ? kNoReading : replyBuffer()[0];
 }
 
+float dslPointReading(std::int16_t frequency, std::int16_t level) {
+  return static_cast<float>(pointReading(fittingMeasurement().panels.pnlMsg, frequency, level));
+}
+
+}  // namespace
+
 std::int16_t readSingleFreqMeasurement(std::int16_t frequency, std::int16_t level) {
-  FittingMeasurementState& s = fittingMeasurement();
-  StatusPanel& panel = fittingWindowModel().pnlMsg2;
-  if (s.nal.stopRequested) {
-    panel.Caption = "Measurement Stopped!";
+  if (fittingMeasurement().nal.stopRequested) {
+    fittingWindowModel().pnlMsg2.Caption = "Measurement Stopped!";
     return 0;
   }
-  panel.Caption = "Source: " + std::to_string(level) + " dB. Frequency: " + std::to_string(frequency) + " Hz.";
-  sendToAnalyzer(cmdSetFrequency, {frequency});
-  syncAnalyzer();
-  panel.Caption = " Reading the measurement data...";
-  sendToAnalyzer(cmdSetSourceLevel, {static_cast<std::int16_t>(level * 100)});
-  sendToAnalyzer(cmdReadPointMeasurement);
-  syncAnalyzer();
-  const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
-  s.lastReadLost = !read.ok();
-  return read.shortOf(1) ? kNoReading : replyBuffer()[0];
+  return pointReading(fittingWindowModel().pnlMsg2, frequency, level);
 }
 
 float applySignalDSL(std::int16_t frequencyIndex) {
@@ -403,12 +401,12 @@ float applySignalDSL(std::int16_t frequencyIndex) {
     const std::int16_t frequency = shellTables().graphFrequencies.at(static_cast<std::size_t>(frequencyIndex));
     float raw;
     if ((frequency == 250 || frequency == 750) && isRealEarKind(m.kind)) {
-      const float low = measureSinglePoint(static_cast<std::int16_t>(frequency - 50), level);
-      const float high = measureSinglePoint(static_cast<std::int16_t>(frequency + 50), level);
+      const float low = dslPointReading(static_cast<std::int16_t>(frequency - 50), level);
+      const float high = dslPointReading(static_cast<std::int16_t>(frequency + 50), level);
       // A missing reading on either side leaves the point without a value.
       raw = (low == kNoReading || high == kNoReading) ? static_cast<float>(kNoReading) : (low + high) / 2.0f;
     } else {
-      raw = measureSinglePoint(frequency, level);
+      raw = dslPointReading(frequency, level);
     }
     if (raw == kNoReading) return raw;
     value = static_cast<float>(roundHalfEven(raw / 100.0, 1));

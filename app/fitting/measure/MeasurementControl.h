@@ -36,9 +36,9 @@ float applySignalDSL(std::int16_t frequencyIndex);
 // was pressed, -32768 for no value.
 float applySignalNAL(std::int16_t frequency);
 
-// The exchanges behind them: the reply word in hundredths of a dB, -32768
-// when there is no value or the reading failed.
-float measureSinglePoint(std::int16_t frequency, std::int16_t level);
+// The exchange behind them, for the NAL measurement: the reply word in
+// hundredths of a dB, -32768 when there is no value or the reading failed,
+// 0 once STOP was pressed (the analyzer then hears nothing).
 std::int16_t readSingleFreqMeasurement(std::int16_t frequency, std::int16_t level);
 
 // "prefix" + description (+ ". " + number) of a trapped error.

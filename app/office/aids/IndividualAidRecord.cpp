@@ -54,12 +54,6 @@ OthersLike aidsWithSerial(std::int64_t aidCode, const std::string& serial, std::
                     exceptCliAidCode);
 }
 
-bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
-                        std::int64_t exceptCliAidCode) {
-  const OthersLike others = aidsWithSerial(aidCode, serial, exceptCliAidCode);
-  return !db::keysFound(db, others.select, others.params).empty();
-}
-
 std::optional<db::RowAsRead> readIndividualAidRow(jet::Connection& db, std::int64_t cliAidCode) {
   return db::RowAsRead::read(db, "CliAid", "CliAidCode", "", cliAidCode);
 }

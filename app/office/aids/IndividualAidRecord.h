@@ -47,9 +47,6 @@ std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t
 
 // The other aids of the model that carry that serial.
 OthersLike aidsWithSerial(std::int64_t aidCode, const std::string& serial, std::int64_t exceptCliAidCode);
-// True when another aid of the model carries that serial.
-bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
-                        std::int64_t exceptCliAidCode);
 
 // The stored aid's row as read, for its save; nothing when there is none.
 // Throws jet::DbError.
