@@ -63,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "RoadProgram.h"
@@ -182,14 +183,10 @@ std::string saveInAnotherProgram(const std::filesystem::path& folder) {
 }
 
 // Once a later run has stored `clients` clients (the folder's own aside),
-// at its next turn: a client saved in the Office Manager opened now, or by
-// a second program on the same office.
-std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool inAnotherProgram) {
-  std::string failure;
-  QWidget* office = inAnotherProgram ? nullptr : openOfficeManager(failure);
-  if (!office && !inAnotherProgram) return failure;
-  auto* watch = office ? new QTimer(office) : new QTimer(QCoreApplication::instance());
-  QObject::connect(watch, &QTimer::timeout, watch, [office, watch, clients, folder, inAnotherProgram] {
+// at its next turn, `act` runs once.
+void whenARunHasStored(int clients, QObject* owner, std::function<void()> act) {
+  auto* watch = new QTimer(owner);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, clients, act = std::move(act)] {
     long long stored = 0;
     try {
       stored = db::currentDatabase()->scalar("SELECT COUNT(*) FROM Client").asInteger();
@@ -197,6 +194,20 @@ std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool
     }
     if (stored < 1 + clients) return;
     watch->stop();
+    act();
+  });
+  watch->start(0);
+}
+
+// Once a later run has stored `clients` clients (the folder's own aside),
+// at its next turn: a client saved in the Office Manager opened now, or by
+// a second program on the same office.
+std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool inAnotherProgram) {
+  std::string failure;
+  QWidget* office = inAnotherProgram ? nullptr : openOfficeManager(failure);
+  if (!office && !inAnotherProgram) return failure;
+  QObject* owner = office ? static_cast<QObject*>(office) : QCoreApplication::instance();
+  whenARunHasStored(clients, owner, [office, folder, inAnotherProgram] {
     const std::string failed =
         inAnotherProgram ? saveInAnotherProgram(folder) : saveNewClient(office, "During", "Run");
     const std::string what = inAnotherProgram ? "another program saved during the run" : "saved during the run";
@@ -204,7 +215,6 @@ std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool
     std::fflush(stdout);
     cutAfterTheSave();
   });
-  watch->start(0);
   return {};
 }
 
@@ -249,18 +259,7 @@ void importAtAnotherDesk(const std::filesystem::path& folder, const std::string&
 // Once a later run has stored `clients` clients (the folder's own aside),
 // at its next turn: `importStep` started at another workstation.
 std::string importAtAnotherDeskDuringRun(int clients, const std::filesystem::path& folder, const std::string& importStep) {
-  auto* watch = new QTimer(QCoreApplication::instance());
-  QObject::connect(watch, &QTimer::timeout, watch, [watch, clients, folder, importStep] {
-    long long stored = 0;
-    try {
-      stored = db::currentDatabase()->scalar("SELECT COUNT(*) FROM Client").asInteger();
-    } catch (const std::exception&) {
-    }
-    if (stored < 1 + clients) return;
-    watch->stop();
-    importAtAnotherDesk(folder, importStep);
-  });
-  watch->start(0);
+  whenARunHasStored(clients, QCoreApplication::instance(), [folder, importStep] { importAtAnotherDesk(folder, importStep); });
   return {};
 }
 

@@ -119,22 +119,23 @@ int openLockFile(const std::string& officePath) {
 // A lock on the file's first byte, held by its open file (not the process:
 // a second import in this process sees the first one's), and let go when
 // that is closed or the process ends.
+struct flock firstByte(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  return lock;
+}
+
 bool lockHeldByAnyone(int fd) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = 0;
-  probe.l_len = 1;
+  struct flock probe = firstByte(F_WRLCK);
   if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
   return probe.l_type != F_UNLCK;
 }
 
 bool takeLock(int fd) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 1;
+  struct flock lock = firstByte(F_RDLCK);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
