@@ -5,7 +5,8 @@
 // once, in one box, what was not kept and why; the settings file is as it
 // was; nothing claims the settings were kept, and what the program reads
 // from the file next (the next new fitting test's defaults, the next
-// start's office) is the old.
+// start's office) is the old. The boxes are drawn into
+// build/test-artefacts/program/settings-not-kept/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +28,9 @@
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
 #include "shell/mainmenu/DateFormatChoice.h"
+#include "support/BoxPicture.h"
 #include "support/OfficeFolderSetUp.h"
+#include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 
 bool faultLibraryIsLoaded();
@@ -129,6 +132,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class SettingsNotKept : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
+    qtApp();  // the boxes are drawn
     std::string error;
     ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
   }
@@ -144,6 +148,12 @@ TEST_P(SettingsNotKept, TheCommandSaysOnceThatTheyWereNotKeptAndTheFileIsAsItWas
   const std::string before = readFile(file);
   const std::string readBefore = command.readNext();
   ScriptedMessageBoxes boxes;
+  // Drawn as the program draws it, for a person to look at.
+  boxes.whileAsked([&](const MessageBoxRequest& request) {
+    const std::filesystem::path folder = artefactFolder("program") / "settings-not-kept";
+    std::filesystem::create_directories(folder);
+    saveBoxPicture(request, folder / (std::string(command.name) + "On" + refusal.name + ".png"));
+  });
   ::setenv("ORVALIS_FAULT_FAIL", refusal.fault, 1);
   command.run();
   ::unsetenv("ORVALIS_FAULT_FAIL");
@@ -159,6 +169,7 @@ TEST_P(SettingsNotKept, TheCommandSaysOnceThatTheyWereNotKeptAndTheFileIsAsItWas
   EXPECT_EQ(command.readNext(), readBefore);
 
   // The same command on a file that takes it says nothing.
+  boxes.whileAsked({});
   boxes.clear();
   command.run();
   EXPECT_EQ(boxes.count(), 0u) << ::testing::PrintToString(boxes.texts());
