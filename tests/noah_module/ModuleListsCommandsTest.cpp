@@ -2,10 +2,17 @@
 // office database.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
+
 #include "ModuleFixture.h"
 #include "logic/ModuleCommands.h"
 #include "db/NoahHandOver.h"
 #include "logic/ModuleLists.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/ConnectionRegistry.h"
+#include "support/OfficeWriterProcess.h"
 
 namespace orvalis::testing {
 namespace {
@@ -93,7 +100,9 @@ TEST_F(ModuleListsCommandsTest, SessionsAndAudiogramsAreListedByPositionAndData)
   EXPECT_EQ(texts[2], "Selected action is not an audiogram.");
   EXPECT_EQ(count("Test"), 1);
   EXPECT_EQ(db()->scalar("SELECT TstTime FROM Test").asText(), "11:00:00");
-  EXPECT_EQ(model.List3.texts(), std::vector<std::string>{"Orvalis TEST - Audiogram - 2005/01/02 - 11:00:00"});
+  // The office list says the test came from NOAH.
+  EXPECT_EQ(model.List3.texts(),
+            std::vector<std::string>{"Orvalis TEST - Audiogram - 2005/01/02 - 11:00:00 - from NOAH"});
 }
 
 TEST_F(ModuleListsCommandsTest, AFormat100AudiogramIsConvertedAndDatedByTheListedAction) {
@@ -257,19 +266,66 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
   }
 }
 
-TEST_F(ModuleListsCommandsTest, AFailedClientCopyStoresNoAudiogram) {
+// The client's copy refused, for its own fault or by the office: one box
+// says why and what was not done, with the refusal's icon and title, and
+// nothing is stored.
+struct CopyRefusal {
+  const char* name;
+  const char* said;   // the refusal's own words, first in the box
+  const char* cause;  // within them
+  const char* title;  // the box's, the program's own where the refusal names none
+  const char* notDone = "\n\nNo audiogram was stored: the NOAH client could not be copied to the Orvalis database.";
+};
+void PrintTo(const CopyRefusal& r, std::ostream* os) { *os << r.name; }
+
+class RefusedClientCopy : public ModuleFixture, public ::testing::WithParamInterface<CopyRefusal> {};
+
+TEST_P(RefusedClientCopy, IsOneBoxThatSaysNoAudiogramWasStored) {
+  const CopyRefusal& r = GetParam();
+  const std::string name = r.name;
   auto ann = addAnnLee();
-  ann->data.lastName.clear();
+  if (name == "NoLastName") ann->data.lastName.clear();
+  pointSettingsAtOffice();
   start();
+  // Made after the module checked the office it opened: a rule of the
+  // office's own that refuses the row.
+  if (name == "ARowTheOfficeRefuses")
+    db()->execute("CREATE TRIGGER refuse_client BEFORE INSERT ON Client WHEN NEW.CliLastName = 'Lee' "
+                  "BEGIN SELECT RAISE(ABORT, 'no such client here'); END");
   model.List2.currentIndex = 0;
   sessionListClicked(model);
   selectAll(model.List1);
+  const int busyTimeout = jet::ConnectionRegistry::busyTimeoutMs();
+  std::unique_ptr<HeldOfficeLock> lock;
+  if (name == "TheOfficeLockedByAnotherProgram") {
+    jet::ConnectionRegistry::setBusyTimeoutMs(200);
+    lock = std::make_unique<HeldOfficeLock>(shellState().currentDatabasePath);
+    ASSERT_TRUE(lock->held());
+  }
+  boxes.clear();
   boxes.thenAnswer(BoxAnswer::Yes);
   exportAudiogramToOrvalis(model);
-  EXPECT_EQ(boxes.texts().back(),
-            "No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
+  lock.reset();
+  jet::ConnectionRegistry::setBusyTimeoutMs(busyTimeout);
+  ASSERT_EQ(boxes.count(), 2u) << "the question, then one box: " << ::testing::PrintToString(boxes.texts());
+  const std::string& box = boxes.last().text;
+  EXPECT_EQ(box.rfind(r.said, 0), 0u) << box;
+  EXPECT_NE(box.find(r.cause), std::string::npos) << box;
+  EXPECT_NE(box.find(r.notDone), std::string::npos) << box;
+  EXPECT_EQ(boxes.last().title, r.title);
   EXPECT_EQ(count("Test"), 0);
+  documentShutDown(model);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCause, RefusedClientCopy,
+    ::testing::Values(
+        CopyRefusal{"NoLastName", "NOAH Client must have First Name and Last Name.", "", "Can Not Save to Orvalis"},
+        CopyRefusal{"ARowTheOfficeRefuses", "SaveClientToOrvalis_Error: An error occured while saving the record. ",
+                    "no such client here", "Orvalis"},
+        CopyRefusal{"TheOfficeLockedByAnotherProgram", "The office database '", "is busy", "Database Busy",
+                    "Nothing was written to it from NOAH. Try again in a moment."}),
+    [](const ::testing::TestParamInfo<CopyRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleListsCommandsTest, TheOfficeListShowsOnlyUndeletedAudiogramsOfAnUndeletedClient) {
   addAnnLee();
@@ -355,6 +411,62 @@ TEST_F(ModuleListsCommandsTest, TheRoundTripThroughNoahKeepsTheTimeOfDay) {
   EXPECT_EQ(back[0]["TstTime"].asText(), "10:59:04");
   EXPECT_EQ(back[1]["TstDate"].asText(), "2026-12-15");
   EXPECT_TRUE(back[1]["TstTime"].isNull());
+}
+
+// Another workstation's save holding the office is no damage: "Export
+// Audiogram To Orvalis" says the office is busy, once, with "try again", and
+// writes nothing; tried again once the save is done, it stores the audiogram
+// once. So it is whether the save holds the office when the module checks
+// it (an office without a write-ahead log, held whole) or when it writes.
+TEST_F(ModuleListsCommandsTest, ABusyOfficeIsSaidOnceAndTheNextTryStoresOnce) {
+  addAnnLee();
+  start();
+  const int wait = jet::ConnectionRegistry::busyTimeoutMs();
+  jet::ConnectionRegistry::setBusyTimeoutMs(100);
+  const std::string logged = model.databasePath;
+  const std::string whole = (folder / "Whole.mdb").string();
+  std::filesystem::copy_file(folder / "Templates" / db::kTemplateDatabaseName, whole);
+  struct Case {
+    const char* when;
+    std::string path;
+    const char* hold;
+  };
+  const Case cases[] = {
+      {"checked", whole, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM Client;"},
+      {"written", logged, "BEGIN IMMEDIATE; INSERT INTO Manufacturer (ManName) VALUES ('saving');"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    model.databasePath = c.path;
+    model.exportedClient = false;
+    model.List2.currentIndex = 0;
+    sessionListClicked(model);
+    selectAll(model.List1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(c.path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    exportAudiogramToOrvalis(model);
+    ASSERT_EQ(boxes.count(), 2u) << boxes.last().text;
+    EXPECT_EQ(boxes.last().title, "Database Busy");
+    EXPECT_EQ(boxes.last().text, "The office database '" + c.path +
+                                     "' is busy: another workstation holds it while it saves (database is locked)."
+                                     "\n\nNothing was written to it from NOAH. Try again in a moment.");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    auto office = jet::ConnectionRegistry::shared(c.path);
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Test").asInteger(), 0);
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Client").asInteger(), 0);
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    exportAudiogramToOrvalis(model);
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Test").asInteger(), 1) << boxes.last().text;
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Client").asInteger(), 1);
+    for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("busy"), std::string::npos) << text;
+  }
+  jet::ConnectionRegistry::setBusyTimeoutMs(wait);
 }
 
 }  // namespace

@@ -415,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BesideARun>& info) { return std::string(info.param.run) + info.param.name; });
 
 // A disk that fills up during a run, a merge or an older import: the
-// office's writes refused from some moment on, or the run's log's. The run
+// office's writes refused from some moment on (to its write-ahead log or
+// to the file itself, as the run copies its log back), or the run's log's. The run
 // stops at the first refused write (it does not fail every remaining client
 // in turn), the office stays whole with whole units, and the closing box
 // says the disk refused it and how far the run got, the refusal one error
@@ -437,6 +438,7 @@ struct FullDisk {
   const char* name;
   const char* fail;  // ORVALIS_FAULT_ARM_FAIL
   bool logRefused;
+  int units = 200;  // enough for the run to copy its log back into the file at least once
   bool logWhole = false;  // the log refused room before the slice committed
 };
 void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.run << " " << c.name; }
@@ -446,7 +448,7 @@ class FullDiskDuringARun : public PowerCut, public ::testing::WithParamInterface
 TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   const FullDisk& c = GetParam();
   const bool merge = std::string(c.run) == "merge";
-  const std::string step = writeRunSource(merge, 200);
+  const std::string step = writeRunSource(merge, c.units);
   const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.run + "-" + c.name);
   fs::remove_all(pictures);
   fs::create_directories(pictures);
@@ -471,7 +473,7 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
       db->scalar(std::string("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE ") +
                  clientNames + ") OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
           .asInteger();
-  EXPECT_LT(clients + aids, 400) << "the disk never refused the run";
+  EXPECT_LT(clients + aids, 2 * c.units) << "the disk never refused the run";
   EXPECT_NE(box.find(" The import stopped at the first write the disk refused. Error No: 3026. "), std::string::npos)
       << box;
   const char* const logName = merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt";
@@ -544,9 +546,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDisk{"merge", "TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:6", true},
                       FullDisk{"olderImport", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
                       FullDisk{"olderImport", "TheLogRefused", "write:ImportOrvadosDB.txt:ENOSPC:8", true},
-                      FullDisk{"merge", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvalisDB.txt:ENOSPC:3", true, true},
+                      FullDisk{"merge", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false, 1000},
+                      FullDisk{"olderImport", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false},
+                      FullDisk{"merge", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvalisDB.txt:ENOSPC:3", true, 200,
+                               true},
                       FullDisk{"olderImport", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvadosDB.txt:ENOSPC:3", true,
-                               true}),
+                               200, true}),
     [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.run) + info.param.name; });
 
 // The same import started at a second workstation while it runs at the

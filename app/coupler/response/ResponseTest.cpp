@@ -316,7 +316,8 @@ void SingleTstClear(ResponseTest& w) {
     SetRange3(w);
   } catch (const std::exception& e) {
     clearMousePointers();
-    messageBox("SingleTstClear_Error: " + ErrorInfo::from(e).description + std::to_string(ErrorInfo::from(e).number));
+    const ErrorInfo error = ErrorInfo::from(e);
+    messageBox(followedByNumber("SingleTstClear_Error: " + error.description, error.number));
   }
 }
 

@@ -93,7 +93,15 @@ void CommitSlices::commit() {
   if (run_.afterCommit) run_.afterCommit();
   // The slice is in the office, and its entries could not be written.
   if (committed && !firstUnit.empty() && !logRefusedBefore && runsLogWasRefused()) runsLogLacks(firstUnit, lastUnit);
-  if (run_.fast) run_.fast->syncWhenDue();
+  if (!run_.fast) return;
+  try {
+    run_.fast->syncWhenDue();
+  } catch (const std::exception& e) {
+    // The slice is in the office's log, its units named: the disk refused
+    // to take the log back into the office, as it would refuse the next
+    // write. The run stops there.
+    reportError(importErrorOf(e), {}, ". The import stopped before its next write.");
+  }
 }
 
 }  // namespace orvalis::import
