@@ -137,6 +137,8 @@ bool markOfficeForCopy(ModuleModel& model, std::unique_ptr<import::OfficeImportM
   try {
     // Opened as the module opens the office, its check for damage first.
     (void)openOfficeDatabase(OfficeVariant::module(model.databasePath));
+  } catch (const OfficeRefusalSaid&) {
+    throw;  // said once, and the command goes no further
   } catch (const std::exception&) {
     return true;  // the copy says why the office cannot be opened
   }
