@@ -10,6 +10,7 @@
 #include "link/Identification.h"
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
+#include "shell/SettingsKept.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -89,6 +90,7 @@ void setAUDControlPanelToRegistery() {
   const AudiometerPanelSettings& s = audiometerPanelSettings();
   // The panel's keys go into the settings file in one replace.
   const std::string section(kSection);
+  SettingsKept kept("The audiometer control panel's settings");
   WriteIniValues(file, {{section, "Left InputSource", IniValue(s.leftInputSource)},
                         {section, "Right InputSource", IniValue(s.rightInputSource)},
                         {section, "Left Output Destination", IniValue(s.leftOutputDestination)},

@@ -192,7 +192,8 @@ void createPolarTestTables(Connection& db) {
 }
 
 void createNewTables(Connection& db) {
-  createMissingTables(db, {"Services", "Payments", "ServiceTypes", "AudioImpedance", "DSLSaveSelections"});
+  createMissingTables(db,
+                      {"Services", "Payments", "ServiceTypes", "AudioImpedance", "DSLSaveSelections", "ImportInProgress"});
 }
 
 void UpdateDatabaseCurveTypes(Connection& db) {
@@ -519,17 +520,20 @@ UpgradeResult beginOpeningOffice(const std::string& path) {
     showDatabaseMessage("UpdateDatabase_Error: " + notAnOfficeDatabaseText(path));
     return result;
   }
+  // Nothing is written to the file, by the upgrade or by any window, until
+  // its check for damage has answered; the check reads it meanwhile. Not
+  // even the switch of its journal mode: a file found damaged and not to be
+  // worked on stays as it lies, byte for byte.
+  jet::ConnectionRegistry::refuseWrites(path, true);
   std::shared_ptr<Connection> db;
   try {
     db = jet::ConnectionRegistry::shared(path);
   } catch (const DbError& e) {
+    jet::ConnectionRegistry::refuseWrites(path, false);
     showDatabaseMessage(stepFailureText("UpdateDatabase", e));
     result.opened = false;
     return result;
   }
-  // Nothing is written to the file, by the upgrade or by any window, until
-  // its check for damage has answered; the check reads it meanwhile.
-  jet::ConnectionRegistry::refuseWrites(path, true);
   startDamageCheck(path);
   unfinishedOpenings()[jet::ConnectionRegistry::canonicalKey(path)] = db;
   return result;

@@ -7,6 +7,7 @@
 #include "fitting/NalDerivedSettings.h"
 #include "fitting/TestSession.h"
 #include "db/StillAsShown.h"
+#include "shell/SettingsKept.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
@@ -316,6 +317,7 @@ void DSLOptions_SaveAllClientsDefault() {
   // reads it; one past its field is saved by neither road.
   if (!wideBandThresholdStands("The settings are not saved")) return;
   HourglassScope busy;
+  SettingsKept kept("The default settings for all clients");
   SaveDSLEnvironment();
   setDSLTestRegistry(2, fittingState().DSLEarLeft);
   setDSLTestRegistry(1, fittingState().DSLEarRight);
@@ -324,7 +326,12 @@ void DSLOptions_SaveAllClientsDefault() {
 void DSLOptions_SaveAsDefault() {
   if (!wideBandThresholdStands("The settings are not saved")) return;
   HourglassScope busy;
-  SaveDSLEnvironment();
+  {
+    // Kept for every client in the settings file; the client's own
+    // settings go to the office, which says for itself when it refuses them.
+    SettingsKept kept("The fitting environment settings (kept for every client)");
+    SaveDSLEnvironment();
+  }
   SaveDSLClientDefaults(fittingState().DSLClient.CliCode);
 }
 

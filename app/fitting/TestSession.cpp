@@ -32,6 +32,7 @@
 #include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 #include "testmenu/OutlineBuilder.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -214,6 +215,12 @@ std::string storedContent(jet::Connection& db, std::int64_t tstCode) {
       "WHERE t.TstCode = ? ORDER BY t.DSLDataEar, d.DSLDataCode, p.DSLXDataVal",
       {"DSLDataCode", "DSLTstCode"});
   return all;
+}
+
+// The screen's choices a save keeps for the next new test of the window.
+void keepScreenChoices(std::int32_t ear) {
+  SettingsKept kept("The fitting window's choices for the next new test");
+  writeDSLNALFormSection(ear);
 }
 
 void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
@@ -440,7 +447,7 @@ bool DSL_Test_Save_NEW() {
     restoreHeader(s, before);
     throw;
   }
-  writeDSLNALFormSection(s.DSLCurrentEar);
+  keepScreenChoices(s.DSLCurrentEar);
   showWindowDates();
   // The test menu lists the new test.
   navigator::testMenuFollowsSave({s.DSLCurrentTstCode, db::keyOrNone(s.DSLCliCode), std::nullopt});
@@ -478,7 +485,7 @@ bool DSL_Test_Save_EXISTING() {
     restoreHeader(s, before);
     throw;
   }
-  writeDSLNALFormSection(s.DSLCurrentEar);
+  keepScreenChoices(s.DSLCurrentEar);
   showWindowDates();
   // The test menu shows the test as it is stored now (its date, its kind).
   navigator::testMenuFollowsSave({s.DSLCurrentTstCode, db::keyOrNone(s.DSLCliCode), std::nullopt});

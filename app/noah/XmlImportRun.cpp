@@ -14,6 +14,7 @@
 #include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportReporting.h"
+#include "import/common/OfficeImportMark.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
@@ -576,7 +577,19 @@ class Run {
   // linked, as the operator answered), or a new one.
   std::int32_t officeClientOf(CheckedClient& client, std::vector<CutClientText>& cuts) {
     const import::ClientMatch& match = matches_.of(static_cast<std::int64_t>(client.position));
-    if (match.existing <= 0) return AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
+    if (match.existing <= 0) {
+      // A client with nothing here to be when the run matched may have been
+      // entered here since: not stored a second time.
+      try {
+        matches_.refuseWhenEnteredSinceMatched(db_, static_cast<std::int64_t>(client.position));
+      } catch (const import::UnitRefused& e) {
+        sayRecordFailure(e.error().description + ".");
+        return kNoOfficeClient;
+      }
+      const std::int32_t added = AddClientToOrvalis(client.record, OfficeVariant::mainProgram(), &cuts);
+      matches_.addedByRun(added);
+      return added;
+    }
     // The link is kept: the next import and the hand-over find the client
     // by its NOAH number, or by the link the operator confirmed.
     keepNoahLink(db_, matches_, static_cast<std::int64_t>(client.position), client.record);
@@ -835,6 +848,12 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
   pugi::xml_document document;
   std::string fileText, place;
   std::optional<import::RunRefusal> refusal;
+  // Before anything is read: another import into this office would be
+  // matched against clients it is still adding.
+  std::unique_ptr<import::OfficeImportMark> importing;
+  if (!import::markOfficeImporting(importing, shellState().currentDatabasePath, import::kXmlImportKind,
+                                   "The import was not started."))
+    return outcome;
   try {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -881,10 +900,12 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     // it; it is met before the first write. Where the run was when the
     // office refused a write says nothing of what is stored.
     const std::string where = officeRefusedEveryLaterWrite() ? std::string() : placeOfFailure(place, fileText);
+    importing.reset();  // the run writes no more: another may start while the box is read
     messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + storedSoFarText(outcome) +
                (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};
   }
+  importing.reset();
   if (refusal) {
     // Stopped at the first write the office refused for a cause that
     // refuses the next one too: one box, with what the office holds.

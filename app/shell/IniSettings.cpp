@@ -3,6 +3,7 @@
 
 #include "decimal/DecimalText.h"
 #include "profile/ProfileFile.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -39,11 +40,13 @@ std::string ReadIniValue(const std::string& file, std::string_view section, std:
 bool WriteIniValue(const std::string& file, std::string_view section, std::string_view key,
                    const IniValue& value) {
   if (value.isNull()) return false;
+  bool written = false;
   try {
-    return profile::writeValue(file, section, key, value.text());
+    written = profile::writeValue(file, section, key, value.text());
   } catch (...) {
-    return false;
   }
+  noteSettingsWrite(written, file, written ? 0 : profile::lastWriteError());
+  return written;
 }
 
 bool WriteIniValues(const std::string& file, const std::vector<IniWrite>& writes) {
@@ -53,8 +56,11 @@ bool WriteIniValues(const std::string& file, const std::vector<IniWrite>& writes
     for (const IniWrite& w : writes)
       if (!w.value.isNull()) values.push_back({w.section, w.key, w.value.text()});
     if (values.empty()) return false;
-    return profile::writeValues(file, values);
+    const bool written = profile::writeValues(file, values);
+    noteSettingsWrite(written, file, written ? 0 : profile::lastWriteError());
+    return written;
   } catch (...) {
+    noteSettingsWrite(false, file, 0);
     return false;
   }
 }

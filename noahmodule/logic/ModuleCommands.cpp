@@ -10,6 +10,7 @@
 #include "logic/ProgramLocator.h"
 #include "db/OfficeDamage.h"
 #include "db/SameStoredTest.h"
+#include "import/common/OfficeImportMark.h"
 #include "jet/DbError.h"
 #include "mapping/ActionData.h"
 #include "mapping/AudiogramReader.h"
@@ -116,9 +117,9 @@ std::shared_ptr<noah::Action> sentBefore(ModuleModel& model, noah::Action& actio
   return nullptr;
 }
 
-}  // namespace
-
-void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
+// The NOAH client copied into the office, or the office client it is taken
+// as: sets the exported-client flag and code when it stored or took one.
+void copyClientForModule(ModuleModel& model, std::int16_t mode) {
   const auto client = model.ModSvr->currentClient();
   const std::int32_t code = ImportClientToOrvalis(client, mode, OfficeVariant::module(model.databasePath));
   // The office's refusal was said: the command goes no further.
@@ -127,6 +128,30 @@ void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
   model.exportedClientCode = code;
   model.exportedClient = true;
   model.exportedClientIdentity = clientIdentity(client);
+}
+
+// A copy into the office is an import like the others: none while another
+// runs there, whose clients it could add a second time. False when another
+// holds the office, which is said.
+bool markOfficeForCopy(ModuleModel& model, std::unique_ptr<import::OfficeImportMark>& mark) {
+  try {
+    // Opened as the module opens the office, its check for damage first.
+    (void)openOfficeDatabase(OfficeVariant::module(model.databasePath));
+  } catch (const OfficeRefusalSaid&) {
+    throw;  // said once, and the command goes no further
+  } catch (const std::exception&) {
+    return true;  // the copy says why the office cannot be opened
+  }
+  return import::markOfficeImporting(mark, model.databasePath, import::kModuleCopyKind,
+                                     "Nothing was copied into it from NOAH.");
+}
+
+}  // namespace
+
+void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
+  std::unique_ptr<import::OfficeImportMark> copying;
+  if (!markOfficeForCopy(model, copying)) return;
+  copyClientForModule(model, mode);
 }
 
 void ImportAudFromOrvalis(ModuleModel& model) {
@@ -218,6 +243,8 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
              "'. Continue? "))
       return;
     if (clientChangedSinceListed(model)) return;
+    std::unique_ptr<import::OfficeImportMark> copying;
+    if (!markOfficeForCopy(model, copying)) return;
     // The session's audiograms go to the session's own client, never to a
     // client linked earlier for another one.
     if (model.exportedClient && model.exportedClientIdentity != clientIdentity(model.listedClient))
@@ -225,7 +252,7 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
     if (!model.exportedClient) {
       // What refused the client's copy is said once, with what follows from it.
       KeptRecordFailures refused;
-      ImportClientForModule(model, kTakeExistingClient);
+      copyClientForModule(model, kTakeExistingClient);
       if (!model.exportedClient) {
         refused.sayWith("No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
         return;

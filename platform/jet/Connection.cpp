@@ -321,6 +321,39 @@ bool fileIsWritable(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+void switchToWriteAheadLog(SQLite::Database& db) {
+  SQLite::Statement wal(db, "PRAGMA journal_mode=WAL");
+  wal.executeStep();
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::openRefusingWrites(const std::string& path) {
+  setUpLibrary();
+  checkPathForOpen(path);
+  if (!hasLogContent(path) && !fileIsWritable(path)) return openUnchanging(path);
+  std::unique_ptr<SQLite::Database> db;
+  try {
+    db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, ConnectionRegistry::busyTimeoutMs());
+    // Refused before the first read: nothing, not even the checkpoint of a
+    // last close, writes to the file.
+    db->exec("PRAGMA query_only = 1");
+    sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    SQLite::Statement probe(*db, "PRAGMA schema_version");
+    probe.executeStep();
+    probe.reset();
+    makeCommitsDurable(*db);
+    auto connection = std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    connection->writesRefused_ = true;
+    connection->logModePending_ = true;
+    return connection;
+  } catch (const SQLite::Exception& e) {
+    throw translateSqliteError(e, path, db ? sqlite3_system_errno(db->getHandle()) : 0);
+  }
+}
+
 std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMode mode) {
   setUpLibrary();
   checkPathForOpen(path);
@@ -338,10 +371,7 @@ std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMo
     SQLite::Statement probe(*db, "PRAGMA schema_version");
     probe.executeStep();
     probe.reset();
-    if (mode == OpenMode::ReadWrite && !sqlite3_db_readonly(db->getHandle(), "main")) {
-      SQLite::Statement wal(*db, "PRAGMA journal_mode=WAL");
-      wal.executeStep();
-    }
+    if (mode == OpenMode::ReadWrite && !sqlite3_db_readonly(db->getHandle(), "main")) switchToWriteAheadLog(*db);
     makeCommitsDurable(*db);
     return std::shared_ptr<Connection>(new Connection(std::move(db), path));
   } catch (const SQLite::Exception& e) {
@@ -446,6 +476,16 @@ bool Connection::fileIsReadOnly() const { return sqlite3_db_readonly(db_->getHan
 void Connection::refuseWrites(bool refuse) {
   // SQLite's own switch: every statement that would change the file fails.
   execute(refuse ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+  if (!refuse && logModePending_) {
+    logModePending_ = false;
+    if (!sqlite3_db_readonly(db_->getHandle(), "main")) {
+      try {
+        switchToWriteAheadLog(*db_);
+      } catch (const SQLite::Exception& e) {
+        rethrow(e);
+      }
+    }
+  }
   // query_only does not stop the checkpoint SQLite runs when the last
   // connection closes, which would move the log's pages into a file that
   // is to stay as it lies (an office found damaged): no checkpoint then.

@@ -79,6 +79,12 @@ class Connection {
   // library was built to do by default: a save said done survives a power
   // cut.
   static std::shared_ptr<Connection> openFile(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
+  // Opens it as openFile does, with every write refused (refuseWrites) and
+  // the file as it lies: its journal mode is switched to write-ahead
+  // logging only once writes are allowed, so that a file the person chose
+  // not to work on (found damaged) keeps its header, and gets no -wal or
+  // -shm beside it.
+  static std::shared_ptr<Connection> openRefusingWrites(const std::string& path);
   // Opens a database file only to read it, without ever writing beside it:
   // no -wal or -shm file is made, and a file in a folder the user cannot
   // write opens all the same. The file is taken as unchanging while open.
@@ -209,6 +215,9 @@ class Connection {
   std::map<std::type_index, std::shared_ptr<void>> attached_;
   int lockWaitsRefused_ = 0;  // WithoutLockWait scopes open
   bool writesRefused_ = false;
+  // Opened refusing writes: write-ahead logging is switched on when they
+  // are allowed.
+  bool logModePending_ = false;
   // The failure after which SQLite ended the open transaction itself (a
   // disk that failed a write): until the transaction's owners have let it
   // go, nothing more is written, outside the transaction they think open.

@@ -67,8 +67,9 @@ std::shared_ptr<Connection> ConnectionRegistry::shared(const std::string& path) 
     if (fs::exists(path, ec)) return existing;
   }
   if (recogniser()) recogniser()(path);
-  auto connection = Connection::openFile(path);
-  if (refusedWrites().count(key)) connection->refuseWrites(true);
+  // A file whose writes are refused is opened as it lies, its journal mode
+  // left until they are allowed.
+  auto connection = refusedWrites().count(key) ? Connection::openRefusingWrites(path) : Connection::openFile(path);
   map[key] = connection;
   return connection;
 }

@@ -180,6 +180,14 @@ class FileLock {
 // process id; it lives only while the writer holds the lock.
 constexpr const char* kTemporaryInfix = ".tmp.";
 
+// The error of the last write that failed on this thread.
+thread_local int writeError = 0;
+
+bool failedWith(int error) {
+  writeError = error != 0 ? error : EIO;
+  return false;
+}
+
 bool writeAtomically(const std::filesystem::path& file, const Parsed& parsed) {
   std::string content;
   for (const Line& line : parsed.lines) {
@@ -188,26 +196,26 @@ bool writeAtomically(const std::filesystem::path& file, const Parsed& parsed) {
   }
   std::string tmpPath = file.string() + kTemporaryInfix + std::to_string(::getpid());
   int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return failedWith(errno);
   const char* data = content.data();
   std::size_t left = content.size();
-  bool ok = true;
+  int error = 0;
   while (left > 0) {
     ssize_t n = ::write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      error = errno;
       break;
     }
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmpPath.c_str(), file.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmpPath.c_str());
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmpPath.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(tmpPath.c_str());
   forget(file);
-  return ok;
+  return error == 0 || failedWith(error);
 }
 
 std::string cleanValue(std::string_view value) {
@@ -220,17 +228,20 @@ template <typename Change>
 bool modify(const std::filesystem::path& file, Change change) {
   std::error_code ec;
   std::filesystem::path folder = file.parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return false;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return failedWith(ENOENT);
   FileLock lock(file);
-  if (!lock.held()) return false;
+  const int lockError = lock.held() ? 0 : errno;
   forget(file);
   Parsed parsed;
   if (std::filesystem::exists(file, ec)) {
     std::string content;
-    if (!readWhole(file, content)) return false;
+    if (!readWhole(file, content)) return failedWith(errno);
     parsed = parseText(content);
   }
-  if (!change(parsed)) return true;  // nothing to change
+  // Values the file holds already are kept, whether or not it could be
+  // written now.
+  if (!change(parsed)) return true;
+  if (!lock.held()) return failedWith(lockError);
   return writeAtomically(file, parsed);
 }
 
@@ -266,6 +277,8 @@ bool setValue(Parsed& parsed, std::string_view section, std::string_view key, st
 }
 
 }  // namespace
+
+int lastWriteError() { return writeError; }
 
 std::string trimBlanks(std::string_view text) {
   const char* blanks = " \t\r\n";

@@ -48,6 +48,11 @@ struct KeyValue {
 // is then unchanged.
 bool writeValues(const std::filesystem::path& file, const std::vector<KeyValue>& values);
 
+// The operating system's error (errno) of the last write that returned
+// false on this thread: EROFS or EACCES for a file that may not be written,
+// ENOSPC for a full disk.
+int lastWriteError();
+
 // Removes the temporaries that writers killed before their rename left beside
 // `file`. Takes the file's lock, so no live writer's temporary is touched.
 // The number removed.

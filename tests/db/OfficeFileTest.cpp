@@ -293,6 +293,41 @@ TEST_F(OfficeFileTest, ADamagedOfficeAnsweredNoOrWriteProtectedStaysAsItLies) {
   EXPECT_NE(messages[0].text.find("write-protected"), std::string::npos) << messages[0].text;
 }
 
+// "Nothing has been written to it" holds to the byte: an office kept in
+// rollback-journal mode, found damaged and answered No, keeps its header
+// as it was (its journal mode is switched only once the person chooses to
+// work on it), and has no -wal or -shm beside it. Answered Yes, it is
+// worked on in write-ahead mode.
+TEST_F(OfficeFileTest, ADamagedRollbackJournalOfficeAnsweredNoKeepsEveryByte) {
+  const std::string path = (folder / "Journal.mdb").string();
+  db::createTemplateDatabase(path);
+  damageAsARollbackJournalOffice(path);
+  ASSERT_FALSE(fs::exists(path + "-wal"));
+  const std::string before = readFile(path);
+
+  messages.clear();
+  const db::UpgradeResult result = db::upgradeDatabaseAt(path);  // answered No, the box's default
+  EXPECT_TRUE(result.damaged);
+  ASSERT_EQ(messages.size(), 1u) << messageTexts();
+  EXPECT_NE(messages[0].text.find("Nothing has been written to it."), std::string::npos) << messages[0].text;
+  EXPECT_EQ(jet::ConnectionRegistry::shared(path)->scalar("SELECT COUNT(*) FROM Client NOT INDEXED").asInteger(), 4000)
+      << "its records can be looked at";
+  EXPECT_TRUE(readFile(path) == before) << "the damaged file was written";
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+  EXPECT_FALSE(fs::exists(path + "-shm"));
+
+  struct Yes : MessageBoxResponder {
+    BoxAnswer respond(const MessageBoxRequest&) override { return BoxAnswer::Yes; }
+  } yes;
+  {
+    MessageBoxResponderOverride answered(&yes);
+    EXPECT_FALSE(db::upgradeDatabaseAt(path).readOnly);
+  }
+  auto db = jet::ConnectionRegistry::shared(path);
+  EXPECT_EQ(db->scalar("PRAGMA journal_mode").asText(), "wal");
+  EXPECT_NO_THROW(db->insert("Manufacturer", {{"ManName", "Worked on as it is"}}));
+}
+
 // Only a failed integrity check is damage. An office another workstation
 // holds while it saves is busy: its check says so, the opening says it as
 // busy with "try again", checks it again when the person tries again, and

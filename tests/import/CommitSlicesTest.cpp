@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -148,6 +150,56 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
   EXPECT_EQ(undone_, (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(counted_, 1);
   EXPECT_EQ(dropped, 1);
+}
+
+// The log's disk with no room for a slice's entries: the slice is taken
+// back whole as a failed commit is, one error, and the run stops on its
+// log, which names every unit the office holds. A log write refused after
+// a slice committed all the same names the first and the last unit of it,
+// which the log lacks.
+TEST_F(CommitSlicesTest, ASliceItsLogHasNoRoomForIsTakenBackAndOneTheLogLacksIsNamed) {
+  const import::ImportError noRoom{3026, "The log file 'run.txt' could not be written: the disk is full", true};
+  int reservations = 0;
+  import::SliceRun sliced = run(100);
+  sliced.logRoom = [&]() -> std::optional<import::ImportError> {
+    if (++reservations == 2) return noRoom;
+    return std::nullopt;
+  };
+  {
+    import::CommitSlices slices(*db_, sliced);
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) unit(slices, name, 1);
+  }
+  EXPECT_EQ(stored(), "a b c d ");
+  EXPECT_EQ(undone_, (std::vector<std::string>{"f", "e"}));
+  ASSERT_EQ(lost_.size(), 2u);
+  EXPECT_EQ(lost_[0], "Error No: 3026. The log file 'run.txt' could not be written: the disk is full. e was rolled back "
+                      "and is not imported.");
+  EXPECT_EQ(lost_[1], "The same error as above. f was rolled back and is not imported.");
+  EXPECT_EQ(log_.errors, 1);
+  ASSERT_TRUE(log_.refusal());
+  EXPECT_TRUE(log_.refusal()->log && log_.refusal()->logWhole);
+  EXPECT_EQ(import::refusalText(*log_.refusal(), "4 clients", "run.txt", 0).find("lacks"), std::string::npos);
+
+  // Committed, then its entries refused.
+  Log after;
+  after.lost = &lost_;
+  import::setRunningImportLog(&after);
+  import::SliceRun refusedAfter = run(100);
+  // The log's write after the slice's commit is refused (not after a
+  // commit of nothing, which writes nothing).
+  refusedAfter.afterCommit = [this] {
+    if (db_->scalar("SELECT COUNT(*) FROM Unit").asInteger() > 4) import::runsLogRefused("run.txt", ENOSPC);
+  };
+  {
+    import::CommitSlices slices(*db_, refusedAfter);
+    for (const char* name : {"g", "h", "i"}) unit(slices, name, 1);
+  }
+  ASSERT_TRUE(after.refusal());
+  EXPECT_EQ(after.refusal()->lacksFrom, "g");
+  EXPECT_EQ(after.refusal()->lacksTo, "i");
+  EXPECT_NE(import::refusalText(*after.refusal(), "3 clients", "run.txt", ENOSPC)
+                .find(" The log file lacks the entries of the last units imported, from g to i, and its closing lines."),
+            std::string::npos);
 }
 
 // A write refused for a cause that refuses every later write stops the run:

@@ -214,10 +214,13 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
     case Refusal::DiskErrorMidRun: {
       // The office's disk fails every write from the moment the run has
       // stored its first client (at the window's turn after it; right
-      // after the first commit of the XML import, which gives no window a
-      // turn and then holds a client a slice); the module's copy of one
-      // client meets it at its first write.
+      // after the first slice of the XML import commits, which gives no
+      // window a turn and then holds a client a slice: its second commit,
+      // the first marking the office as importing); the module's copy of
+      // one client meets it at its first write.
       static std::string fault;
+      static int commits;
+      commits = 0;
       fault = "pwrite:" + fs::path(path).filename().string() + "-wal:EIO";
       const auto armWhenAClientIsStored = [path] {
         if (std::getenv("ORVALIS_FAULT_FAIL")) return;
@@ -234,7 +237,7 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
         sqlite3_wal_hook(
             office->database().getHandle(),
             [](void*, sqlite3*, const char*, int) {
-              if (!std::getenv("ORVALIS_FAULT_FAIL")) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
+              if (++commits == 2 && !std::getenv("ORVALIS_FAULT_FAIL")) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
               return SQLITE_OK;
             },
             nullptr);

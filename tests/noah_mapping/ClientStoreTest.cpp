@@ -4,6 +4,8 @@
 
 #include "MappingFixture.h"
 #include "support/DamagedOffice.h"
+#include "db/OfficeDatabaseFile.h"
+#include "support/TempProgramFolder.h"
 #include "mapping/ClientStore.h"
 #include "noah/MemoryNoah.h"
 
@@ -93,6 +95,23 @@ TEST_F(ClientStoreTest, TheModuleWritesNothingIntoADamagedOffice) {
   EXPECT_EQ(boxes.texts().front().rfind("The office database '" + shellState().currentDatabasePath + "' is damaged: ", 0),
             0u)
       << boxes.texts().front();
+}
+
+// An office kept in rollback-journal mode that the module finds damaged
+// stays as it lies, byte for byte, with no -wal or -shm beside it.
+TEST_F(ClientStoreTest, ADamagedRollbackJournalOfficeKeepsEveryByteWhenTheModuleOpensIt) {
+  const std::string path = (std::filesystem::path(shellState().currentDatabasePath).parent_path() / "Journal.mdb").string();
+  db::createTemplateDatabase(path);
+  damageAsARollbackJournalOffice(path);
+  const std::string before = readFile(path);
+  boxes.clear();
+  EXPECT_LE(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, OfficeVariant::module(path)), 0);
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts().front().rfind("The office database '" + path + "' is damaged: ", 0), 0u)
+      << boxes.texts().front();
+  EXPECT_TRUE(readFile(path) == before) << "the damaged file was written";
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
 }
 
 // Clients here that share no more than the name with the NOAH client are

@@ -31,6 +31,14 @@
 //                 the run" printed and the cut made as above
 //   new-client=FIRST,LAST  the Office Manager from the main menu, one new
 //                 client typed and saved
+//   another-desk-imports=N:STEP  once the run a later step starts has
+//                 stored N clients, at its next turn, this probe started
+//                 again on the folder as another workstation ("start",
+//                 STEP: the same import, or another, started there while
+//                 this one runs); every box it shows is printed as
+//                 "other desk: TEXT" (and drawn into "other-desk" in
+//                 ORVALIS_BOX_PICTURES), and "other desk ended: CODE"
+//                 when it has
 //
 // A kill the test asks for in ORVALIS_FAULT_ARM_KILL, and a failing call in
 // ORVALIS_FAULT_ARM_FAIL, are armed just before the last step's own click,
@@ -55,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "RoadProgram.h"
@@ -76,7 +85,7 @@ using namespace orvalis;
 class PrintedBoxes : public ScriptedMessageBoxes {
  public:
   BoxAnswer respond(const MessageBoxRequest& request) override {
-    std::printf("box: %s\n", request.text.c_str());
+    std::printf("%s%s\n", std::getenv("ORVALIS_PROBE_OTHER_DESK") ? "other desk: " : "box: ", request.text.c_str());
     std::fflush(stdout);
     if (const char* pictures = std::getenv("ORVALIS_BOX_PICTURES"); pictures && *pictures)
       testing::saveBoxPicture(request, std::filesystem::path(pictures) / ("box-" + std::to_string(++drawn_) + ".png"));
@@ -174,14 +183,10 @@ std::string saveInAnotherProgram(const std::filesystem::path& folder) {
 }
 
 // Once a later run has stored `clients` clients (the folder's own aside),
-// at its next turn: a client saved in the Office Manager opened now, or by
-// a second program on the same office.
-std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool inAnotherProgram) {
-  std::string failure;
-  QWidget* office = inAnotherProgram ? nullptr : openOfficeManager(failure);
-  if (!office && !inAnotherProgram) return failure;
-  auto* watch = office ? new QTimer(office) : new QTimer(QCoreApplication::instance());
-  QObject::connect(watch, &QTimer::timeout, watch, [office, watch, clients, folder, inAnotherProgram] {
+// at its next turn, `act` runs once.
+void whenARunHasStored(int clients, QObject* owner, std::function<void()> act) {
+  auto* watch = new QTimer(owner);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, clients, act = std::move(act)] {
     long long stored = 0;
     try {
       stored = db::currentDatabase()->scalar("SELECT COUNT(*) FROM Client").asInteger();
@@ -189,6 +194,20 @@ std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool
     }
     if (stored < 1 + clients) return;
     watch->stop();
+    act();
+  });
+  watch->start(0);
+}
+
+// Once a later run has stored `clients` clients (the folder's own aside),
+// at its next turn: a client saved in the Office Manager opened now, or by
+// a second program on the same office.
+std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool inAnotherProgram) {
+  std::string failure;
+  QWidget* office = inAnotherProgram ? nullptr : openOfficeManager(failure);
+  if (!office && !inAnotherProgram) return failure;
+  QObject* owner = office ? static_cast<QObject*>(office) : QCoreApplication::instance();
+  whenARunHasStored(clients, owner, [office, folder, inAnotherProgram] {
     const std::string failed =
         inAnotherProgram ? saveInAnotherProgram(folder) : saveNewClient(office, "During", "Run");
     const std::string what = inAnotherProgram ? "another program saved during the run" : "saved during the run";
@@ -196,7 +215,51 @@ std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool
     std::fflush(stdout);
     cutAfterTheSave();
   });
-  watch->start(0);
+  return {};
+}
+
+// This probe run again on `folder` as another workstation, taking the
+// steps "start" and `importStep`; its boxes and its end printed as said
+// above.
+void importAtAnotherDesk(const std::filesystem::path& folder, const std::string& importStep) {
+  int out[2];
+  if (::pipe(out) != 0) return;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    for (const char* name : {"ORVALIS_FAULT_KILL", "ORVALIS_FAULT_FAIL", "ORVALIS_FAULT_ARM_KILL",
+                             "ORVALIS_FAULT_ARM_FAIL", "ORVALIS_CUT_AT_BOX", "ORVALIS_CUT_AFTER_STEPS",
+                             "ORVALIS_CUT_AFTER_SAVE"})
+      ::unsetenv(name);
+    // Its boxes drawn into a folder of their own.
+    if (const char* pictures = std::getenv("ORVALIS_BOX_PICTURES"); pictures && *pictures) {
+      const std::filesystem::path own = std::filesystem::path(pictures) / "other-desk";
+      std::error_code ec;
+      std::filesystem::create_directories(own, ec);
+      ::setenv("ORVALIS_BOX_PICTURES", own.c_str(), 1);
+    }
+    ::setenv("ORVALIS_PROBE_OTHER_DESK", "1", 1);
+    std::string self = "/proc/self/exe", where = folder.string(), start = "start", run = importStep;
+    char* argv[] = {self.data(), where.data(), start.data(), run.data(), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  const bool ended = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+  std::printf("%sother desk ended: %d\n", shown.c_str(), ended ? WEXITSTATUS(status) : -1);
+  std::fflush(stdout);
+}
+
+// Once a later run has stored `clients` clients (the folder's own aside),
+// at its next turn: `importStep` started at another workstation.
+std::string importAtAnotherDeskDuringRun(int clients, const std::filesystem::path& folder, const std::string& importStep) {
+  whenARunHasStored(clients, QCoreApplication::instance(), [folder, importStep] { importAtAnotherDesk(folder, importStep); });
   return {};
 }
 
@@ -229,6 +292,11 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
   if (verb == "new-clients") return newClients(std::atoi(argument.c_str()));
   if (verb == "save-during-run") return saveDuringRun(std::atoi(argument.c_str()), folder, false);
   if (verb == "another-program-saves") return saveDuringRun(std::atoi(argument.c_str()), folder, true);
+  if (verb == "another-desk-imports") {
+    const std::size_t colon = argument.find(':');
+    if (colon == std::string::npos) return "another-desk-imports needs N:STEP";
+    return importAtAnotherDeskDuringRun(std::atoi(argument.substr(0, colon).c_str()), folder, argument.substr(colon + 1));
+  }
   if (verb == "new-client") {
     const std::size_t comma = argument.find(',');
     if (comma == std::string::npos) return "new-client needs FIRST,LAST";

@@ -426,12 +426,20 @@ INSTANTIATE_TEST_SUITE_P(
 // written before the run writes to the office), the box says the log lacks
 // what came after, and the run goes no further than that slice. The
 // closing boxes are drawn into build/test-artefacts/program/full-disk-*/.
+//
+// The log's disk refusing room for a slice's entries, as one filling up
+// while the slice is stored does (the office on a disk of its own): the
+// slice is rolled back rather than stored without them, and the log names
+// every unit the office holds, its closing lines too. A write of the log
+// refused after the slice committed all the same: the box names the first
+// and the last unit the log lacks.
 struct FullDisk {
   const char* run;
   const char* name;
   const char* fail;  // ORVALIS_FAULT_ARM_FAIL
   bool logRefused;
   int units = 200;  // enough for the run to copy its log back into the file at least once
+  bool logWhole = false;  // the log refused room before the slice committed
 };
 void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.run << " " << c.name; }
 
@@ -482,7 +490,7 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
                                " hearing aids and " + std::to_string(tests) + " tests had been imported."),
             std::string::npos)
       << box;
-  EXPECT_EQ(box.find("lacks the entries") != std::string::npos, c.logRefused) << box;
+  EXPECT_EQ(box.find("lacks the entries") != std::string::npos, c.logRefused && !c.logWhole) << box;
   EXPECT_EQ(box.find("database or disk is full"), std::string::npos) << "the full disk said once: " << box;
 
   const std::string log = fileText(folder_.path() / logName);
@@ -493,12 +501,33 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "the log ends with a whole entry";
   const std::vector<std::string> logged =
       merge ? named(log, "Added - New ", "\r\n") : named(log, " New Client added. First Name: '", "\r\n");
+  if (c.logWhole) {
+    EXPECT_NE(box.find("the log file names everything that was."), std::string::npos) << box;
+    EXPECT_NE(log.find("Finish - Import Operation is Finished."), std::string::npos);
+    expectLogAgreesWithOffice(db, log, merge);
+    return;
+  }
   if (c.logRefused) {
     // Refused at its first slice (after its opening entries): the client
-    // step's first slice is in the office, and nothing after it.
+    // step's first slice is in the office, and nothing after it; the box
+    // names the first and the last client of it, which the log lacks.
     EXPECT_EQ(aids, 0);
     EXPECT_EQ(logged.size(), 0u);
     EXPECT_TRUE(log.ends_with("\r\n* * *\r\n *     *    * \r\n")) << "the opening entries whole";
+    const auto firstAndLast = db->query(std::string("SELECT MIN(CliCode), MAX(CliCode) FROM Client WHERE CliName LIKE ") +
+                                        clientNames);
+    ASSERT_GT(clients, 0) << "no slice was stored";
+    for (std::size_t i = 0; i < 2; ++i) {
+      // Named as its source names it: the older program puts the last name first.
+      const auto name = db->scalar(merge ? "SELECT CliName || ' ' || CliLastName FROM Client WHERE CliCode = ?"
+                                         : "SELECT CliLastName || ', ' || CliName FROM Client WHERE CliCode = ?",
+                                   {firstAndLast.at(0).at(i)});
+      EXPECT_NE(box.find("'" + name.asText() + "'"), std::string::npos) << name.asText() << "\n" << box;
+    }
+    EXPECT_NE(box.find(clients == 1 ? "The log file lacks the entries of the last unit imported, "
+                                    : "The log file lacks the entries of the last units imported, from the client '"),
+              std::string::npos)
+        << box;
     return;
   }
   // Nothing was tried after the refusal, and the log keeps its end.
@@ -518,8 +547,75 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDisk{"olderImport", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
                       FullDisk{"olderImport", "TheLogRefused", "write:ImportOrvadosDB.txt:ENOSPC:8", true},
                       FullDisk{"merge", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false, 1000},
-                      FullDisk{"olderImport", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false}),
+                      FullDisk{"olderImport", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false},
+                      FullDisk{"merge", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvalisDB.txt:ENOSPC:3", true, 200,
+                               true},
+                      FullDisk{"olderImport", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvadosDB.txt:ENOSPC:3", true,
+                               200, true}),
     [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.run) + info.param.name; });
+
+// The same import started at a second workstation while it runs at the
+// first (each kind): refused there, before it reads or asks anything, with
+// one box naming the import that runs, at which workstation and since
+// when; the first completes, and the office holds each client once. The
+// boxes of both desks are drawn into build/test-artefacts/program/two-desks-*/.
+class SameImportAtTwoDesks : public PowerCut, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SameImportAtTwoDesks, TheSecondIsRefusedAndTheOfficeHoldsEachClientOnce) {
+  const bool merge = std::string(GetParam()) == "merge";
+  const std::string step = writeRunSource(merge);
+  const fs::path pictures = artefactFolder("program") / (std::string("two-desks-") + GetParam());
+  fs::remove_all(pictures);
+  fs::create_directories(pictures);
+  const ProbeRun run = runProbe(folder_.path(), {"start", "another-desk-imports=3:" + step, step},
+                                {{"ORVALIS_BOX_PICTURES", pictures.string()}});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.boxes("is completed!"), 1) << run.output;
+  ASSERT_NE(run.output.find("other desk ended: 0"), std::string::npos) << run.output;
+  std::vector<std::string> shown;
+  for (std::size_t at = 0; (at = run.output.find("other desk: ", at)) != std::string::npos; ++at)
+    shown.push_back(run.output.substr(at, run.output.find('\n', at) - at));
+  const auto refusals = std::count_if(shown.begin(), shown.end(), [](const std::string& line) {
+    return line.find("Another import into the office database") != std::string::npos;
+  });
+  EXPECT_EQ(refusals, 1) << run.output;
+  for (const std::string& line : shown) {
+    EXPECT_EQ(line.find("complete"), std::string::npos) << line;
+    EXPECT_EQ(line.find("interrupted"), std::string::npos) << line;
+  }
+  const std::string refusal = *std::find_if(shown.begin(), shown.end(), [](const std::string& line) {
+    return line.find("Another import") != std::string::npos;
+  });
+  EXPECT_NE(refusal.find(merge ? "the Orvalis database import" : "the Orvados database import"), std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find(", at the workstation '"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("The import was not started."), std::string::npos) << refusal;
+  if (merge)
+    expectWholeMergeUnits(office(), true);
+  else
+    expectWholeOldUnits(office(), true);
+  // The second desk wrote no block to the log: one run's block.
+  const std::string log = fileText(folder_.path() / (merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt"));
+  EXPECT_EQ(named(log, "Finish - Import Operation is Finished.", "\r\n").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, SameImportAtTwoDesks, ::testing::Values("merge", "olderImport"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A run killed in the middle leaves its mark on the office; the next run,
+// of either kind, sees that nothing runs it any more and takes its place.
+TEST_F(PowerCut, AKilledRunsMarkIsTakenOverByTheNextRun) {
+  const std::string step = writeRunSource(true);
+  const ProbeRun killed = runProbe(folder_.path(), {"start", step}, {{"ORVALIS_FAULT_ARM_KILL", "pwrite:Orvalis0.mdb-wal:10"}});
+  ASSERT_TRUE(killed.killed) << killed.output;
+  ASSERT_EQ(office()->scalar("SELECT COUNT(*) FROM ImportInProgress").asInteger(), 1) << "the killed run left no mark";
+  const ProbeRun again = runProbe(folder_.path(), {"start", step});
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(again.boxes("Another import"), 0) << again.output;
+  EXPECT_EQ(again.boxes("is completed!"), 1) << again.output;
+  expectWholeMergeUnits(office(), true);
+  EXPECT_EQ(office()->scalar("SELECT COUNT(*) FROM ImportInProgress").asInteger(), 0);
+}
 
 }  // namespace
 }  // namespace orvalis::testing

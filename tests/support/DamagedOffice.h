@@ -39,4 +39,16 @@ inline void damagePage(const std::string& path, const IndexPage& at, std::int64_
   file.write(std::string(64, '\x5A').data(), 64);
 }
 
+// The office at `path` kept in rollback-journal mode, as an older copy of
+// it is, then damaged as above: no -wal or -shm beside it.
+inline void damageAsARollbackJournalOffice(const std::string& path) {
+  IndexPage index;
+  {
+    auto db = jet::Connection::openFile(path);
+    db->execute("PRAGMA journal_mode=DELETE");
+    index = fillClientsOf(*db);
+  }
+  damagePage(path, index, 0);
+}
+
 }  // namespace orvalis::testing

@@ -79,6 +79,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include "shell/FrequencyAxis.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis::ui {
 
@@ -1102,14 +1103,18 @@ void FrmUjoAud::closeEvent(QCloseEvent* event) {
   audiometry::audiogramClosed(state);
   shellState().audiogramWindowLoaded = false;
   ignoreNextGraphClick_ = false;
-  const std::string& file = shellState().settingsFilePath;
-  const ShellTables& t = shellTables();
-  WriteIniValue(file, "Audiometric", "Show Graph Lines", t.showGraphLines);
-  WriteIniValue(file, "Audiometric", "Show Graph Symbols", t.showGraphSymbols);
-  WriteIniValue(file, "Audiometric", "No Rsp on Max HL", t.noRspOnMaxHL);
-  WriteIniValue(file, "Audiometric", "Patient Rsp Switch", t.patientRspSwitch);
-  WriteIniValue(file, "Audiometric", "Erase On No Rsp", t.eraseOnNoRsp);
-  WriteIniValue(file, "Audiometric", "Target Conversion Rule", static_cast<int>(t.targetConversionRule));
+  {
+    // The choices of the window's menus, kept for its next opening.
+    const ShellTables& t = shellTables();
+    SettingsKept kept("The audiogram window's display settings");
+    WriteIniValues(shellState().settingsFilePath,
+                   {{"Audiometric", "Show Graph Lines", t.showGraphLines},
+                    {"Audiometric", "Show Graph Symbols", t.showGraphSymbols},
+                    {"Audiometric", "No Rsp on Max HL", t.noRspOnMaxHL},
+                    {"Audiometric", "Patient Rsp Switch", t.patientRspSwitch},
+                    {"Audiometric", "Erase On No Rsp", t.eraseOnNoRsp},
+                    {"Audiometric", "Target Conversion Rule", static_cast<int>(t.targetConversionRule)}});
+  }
   if (QWidget* menu = windows().find(kTestMenuWindow)) {
     menu->raise();
     menu->activateWindow();

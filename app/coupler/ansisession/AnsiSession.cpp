@@ -216,8 +216,12 @@ void writeToNewAnsiDEFAULTSessionSettings() {
 void SetNewAnsiTestSessionDEFAULTS() {
   const AnsiDefaultRecords& d = ansiDefaultRecords();
   const GeneralTestDefaults& g = d.general;
-  const std::string& f = settingsFile();
-  const auto general = [&](std::string_view key, const IniValue& v) { WriteIniValue(f, sections::kGeneralSessionDefaults, key, v); };
+  // Every key in one replace of the file: a crash in the middle leaves the
+  // old defaults or all the new ones.
+  std::vector<IniWrite> writes;
+  const auto general = [&](std::string_view key, const IniValue& v) {
+    writes.push_back({std::string(sections::kGeneralSessionDefaults), std::string(key), v});
+  };
   general("DEFAnalyzerAidType", g.analyzerAidType);
   general("defNoiseReduction", g.noiseReduction);
   general("defCurrentEar", g.currentEar);
@@ -238,7 +242,9 @@ void SetNewAnsiTestSessionDEFAULTS() {
   general("DEF Aid Battery Type", aid ? static_cast<int>(g.aidBatteryType) : 0);
 
   const AnsiDefaults& a = d.ansi;
-  const auto ansi = [&](std::string_view key, const IniValue& v) { WriteIniValue(f, sections::kAnsiSessionDefaults, key, v); };
+  const auto ansi = [&](std::string_view key, const IniValue& v) {
+    writes.push_back({std::string(sections::kAnsiSessionDefaults), std::string(key), v});
+  };
   ansi("DEFAGCSwitching", a.agcSwitching);
   ansi("DEFAnsiType", a.ansiType);
   ansi("DEFBattery", a.battery);
@@ -253,6 +259,7 @@ void SetNewAnsiTestSessionDEFAULTS() {
   ansi("DEFTelecoil", a.telecoil);
   ansi("DEFTestName", a.testName);
   for (int i = 0; i < 3; ++i) ansi("Default Curve Name " + std::to_string(i), a.curveLabel[static_cast<std::size_t>(i)]);
+  WriteIniValues(settingsFile(), writes);
 }
 
 void getNewAnsiTestSessionFACTORY_DEFAULTS() {

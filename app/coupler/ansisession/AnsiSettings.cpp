@@ -9,6 +9,7 @@
 #include "coupler/TestHeaderChoices.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "shell/SettingsKept.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsConversion.h"
@@ -124,9 +125,11 @@ void AnsiSettingsModel::getCurveColorsFromRegistry() {
 
 void AnsiSettingsModel::saveCurveColorsToRegistry() {
   try {
+    std::vector<IniWrite> writes;
     for (std::size_t i = 0; i < 3; ++i)
-      WriteIniValue(settingsFile(), sections::kAnsiSessionColor, "Curve" + std::to_string(i),
-                    IniValue(static_cast<int>(controls.curveColours[i])));
+      writes.push_back({std::string(sections::kAnsiSessionColor), "Curve" + std::to_string(i),
+                        IniValue(static_cast<int>(controls.curveColours[i]))});
+    WriteIniValues(settingsFile(), writes);
   } catch (const std::exception& e) {
     showErrorMessage("saveCurveColorsToRegistry_ERR: ", ErrorInfo::from(e), false);
   }
@@ -326,6 +329,7 @@ void AnsiSettingsModel::curveLabelClick(int i) {
 
 void AnsiSettingsModel::SaveAsDefault() {
   HourglassScope busy;
+  SettingsKept kept("The default settings of the ANSI test session");
   try {
     // Cancel at the clear question keeps the defaults as they were.
     if (!applyAll()) return;

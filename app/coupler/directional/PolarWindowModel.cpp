@@ -12,6 +12,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/GridHelpers.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis::directional {
 
@@ -134,6 +135,7 @@ void setCurrentCurveColor(DirectionalWindowState& state, WindowsColour colour) {
   const int c = state.session.currentPolarCurve;
   state.window.curveColour[static_cast<std::size_t>(c)] = colour;
   state.window.multicurveCurrentColour = colour;
+  SettingsKept kept("The curve colour");
   WriteIniValue(shellState().settingsFilePath, kColourSection, "Curve" + std::to_string(c),
                 IniValue(static_cast<long>(colour)));
 }

@@ -9,6 +9,7 @@
 #include "db/UpgradeSteps.h"
 #include "jet/Connection.h"
 #include "jet/DbError.h"
+#include "shell/SettingsKept.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsSections.h"
@@ -194,6 +195,7 @@ bool DatabaseManager::backupOnExit() const { return shellState().backupOnExit; }
 bool DatabaseManager::toggleBackupOnExit() {
   ShellState& shell = shellState();
   const bool next = !shell.backupOnExit;
+  SettingsKept kept(next ? "The choice to back the database up on exit" : "The choice not to back the database up on exit");
   WriteIniValue(shell.settingsFilePath, sections::kDbFiles, "SaveBackUpOnExit", next);
   shell.backupOnExit = next;
   return next;
@@ -205,6 +207,8 @@ void DatabaseManager::unload() { writeCurrentPath(); }
 
 void DatabaseManager::writeCurrentPath() const {
   const ShellState& shell = shellState();
+  // The next start opens the office the file names.
+  SettingsKept kept("The choice of '" + shell.currentDatabasePath + "' as the current office database");
   WriteIniValue(shell.settingsFilePath, sections::kDbFiles, "Default", shell.currentDatabasePath);
 }
 

@@ -316,3 +316,15 @@ CREATE TABLE CopiedRecords (
 CREATE INDEX CopiedRecords_Source ON CopiedRecords (LinkSource, SrcTable, SrcKey);
 CREATE INDEX CopiedRecords_Client ON CopiedRecords (LinkSource, SrcClient);
 CREATE INDEX CopiedRecords_Office ON CopiedRecords (OfficeTable, OfficeKey);
+
+-- The import that runs on the office, while it runs (one at a time): its
+-- kind, the workstation and user that run it, its process there ("pid
+-- start boot") and when it began ("YYYY-MM-DD HH:MM:SS").
+CREATE TABLE ImportInProgress (
+  ImpRunCode INTEGER PRIMARY KEY,
+  ImpKind TEXT(255) COLLATE NOCASE,
+  ImpDesk TEXT(255) COLLATE NOCASE,
+  ImpUser TEXT(255) COLLATE NOCASE,
+  ImpProcess TEXT(255) COLLATE NOCASE,
+  ImpStarted TEXT(19) COLLATE NOCASE
+);

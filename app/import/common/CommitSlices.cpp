@@ -50,16 +50,12 @@ void CommitSlices::commit() {
     return;
   }
   bool committed = true;
-  try {
-    open_->commit();
-  } catch (const std::exception& e) {
-    committed = false;
+  const auto rollBack = [this](const ImportError& error) {
     if (run_.afterRollback) run_.afterRollback();
     for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit)
       if (unit->undo) unit->undo();
     // One error, the commit's: the units after the first are rolled back
     // with it, not for errors of their own.
-    const ImportError error = importErrorOf(e);
     for (std::size_t i = 0; i < units_.size(); ++i) {
       const std::string rolledBack = ". " + units_[i].what + " was rolled back and is not imported.";
       if (i == 0)
@@ -67,11 +63,36 @@ void CommitSlices::commit() {
       else
         reportSameError({}, rolledBack);
     }
+  };
+  if (const std::optional<ImportError> noRoom = run_.logRoom ? run_.logRoom() : std::nullopt) {
+    committed = false;
+    try {
+      open_->rollback();
+    } catch (const std::exception&) {
+      // Taken back all the same when the transaction is let go.
+    }
+    // Reported as an error of its own, then the run stops on its log.
+    ImportError reported = *noRoom;
+    reported.refusesEveryLaterWrite = false;
+    rollBack(reported);
+    runsLogHasNoRoom(*noRoom);
+  } else {
+    try {
+      open_->commit();
+    } catch (const std::exception& e) {
+      committed = false;
+      rollBack(importErrorOf(e));
+    }
   }
   open_.reset();
   if (run_.fast) run_.fast->runTransactionEnded(committed);
+  const std::string firstUnit = units_.empty() ? std::string() : units_.front().what;
+  const std::string lastUnit = units_.empty() ? std::string() : units_.back().what;
   units_.clear();
+  const bool logRefusedBefore = runsLogWasRefused();
   if (run_.afterCommit) run_.afterCommit();
+  // The slice is in the office, and its entries could not be written.
+  if (committed && !firstUnit.empty() && !logRefusedBefore && runsLogWasRefused()) runsLogLacks(firstUnit, lastUnit);
   if (!run_.fast) return;
   try {
     run_.fast->syncWhenDue();

@@ -21,6 +21,13 @@
 // another program's save may make the office durable at any moment, and
 // the log then lags it by the slice in hand at most.
 //
+// Just before a slice commits, the disk is asked to keep room for its log
+// entries: where it has none, the slice is rolled back as a failed commit
+// is, and the run stops with a log that names every unit the office holds.
+// A write of the log that fails all the same after the commit leaves the
+// slice's units in the office without their entries: the run's closing box
+// names the first and the last of them.
+//
 // Should a slice's commit fail, the log entries held back for it are
 // dropped (none of its units is in the office) but for those naming an
 // error, every unit in it is reported to the run's log as rolled back (the
@@ -38,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "import/common/ImportReporting.h"
 #include "jet/Transaction.h"
 
 namespace orvalis::jet {
@@ -61,6 +69,10 @@ struct SliceRun {
   // slice that name units the office does not hold (not those naming an
   // error).
   std::function<void()> afterRollback;
+  // Just before each commit: the refusal when the run's log has no room
+  // for the slice's entries (ImportLog::roomForHeld), which rolls the slice
+  // back and stops the run.
+  std::function<std::optional<ImportError>()> logRoom;
   // The run's commits that do not wait for the disk each; none when they do.
   jet::FastCommits* fast = nullptr;
   // The window's turn to handle its input.

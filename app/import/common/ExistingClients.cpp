@@ -344,6 +344,7 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
     }
     return at->second;
   };
+  lookedUpTo_ = office.scalar("SELECT MAX(CliCode) FROM Client").asInteger(0);
   // The source's texts as the office would store them: a name cut to its
   // column is found again by the next run.
   const jet::TableInfo table = office.tableInfo("Client");
@@ -532,6 +533,33 @@ void ClientMatches::settle(std::int64_t key, std::int64_t office, bool askedAndA
   const ClientMatch match = of(key);
   settled_[key] = office;
   if (askedAndAddedNew && match.existing > 0 && match.weak) answer({key, match.existing}, false);
+}
+
+void ClientMatches::addedByRun(std::int64_t office) {
+  if (office > 0) addedByRun_.insert(office);
+}
+
+void ClientMatches::refuseWhenEnteredSinceMatched(jet::Connection& office, std::int64_t key) {
+  // The clients entered since the match, each looked at once: in a run
+  // alone on the office, most often none but the run's own.
+  const std::int64_t highest = office.scalar("SELECT MAX(CliCode) FROM Client").asInteger(0);
+  if (highest > lookedUpTo_) {
+    for (const jet::Row& row : office.query("SELECT CliCode FROM Client WHERE CliCode > ? ORDER BY CliCode",
+                                            {jet::Value(lookedUpTo_)}))
+      if (!addedByRun_.count(row.at(0).asInteger())) enteredElsewhere_.push_back(row.at(0).asInteger());
+    lookedUpTo_ = highest;
+  }
+  if (enteredElsewhere_.empty()) return;
+  const auto source = std::find_if(stored_.begin(), stored_.end(), [key](const SourceClient& c) { return c.key == key; });
+  if (source == stored_.end()) return;
+  for (const std::int64_t known : clientsKnownUnasked(office, *source)) {
+    if (std::find(enteredElsewhere_.begin(), enteredElsewhere_.end(), known) == enteredElsewhere_.end()) continue;
+    throw UnitRefused({jet::errorNumberOf(jet::ErrorKind::Other),
+                       "The client " + source->first + (source->last.empty() ? "" : " " + source->last) +
+                           " was entered in this office (Client Code: " + std::to_string(known) +
+                           ") since the import matched its clients, and would have been stored twice: nothing of it "
+                           "was imported. Import again to add its records to that client"});
+  }
 }
 
 SourceClient noahSourceClient(std::int64_t key, const std::string& first, const std::string& last,

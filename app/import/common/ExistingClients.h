@@ -38,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +271,18 @@ class ClientMatches {
   // (`askedAndAddedNew`), the client here is another person, and may be the
   // next source client's linked to it.
   void settle(std::int64_t key, std::int64_t office, bool askedAndAddedNew = false);
+  // The run has added the office client `office` as a new client.
+  void addedByRun(std::int64_t office);
+  // Run inside the unit's own transaction before the source client `key`
+  // is added as a new client because no office client was its match when
+  // the run matched its clients: a client entered here since then (at
+  // another workstation, the import itself running alone) that is this
+  // source client without asking anyone (clientsKnownUnasked) would make
+  // the person two clients. Throws UnitRefused naming it: the unit is
+  // rolled back and logged, and the next import takes that client as its
+  // match.
+  void refuseWhenEnteredSinceMatched(jet::Connection& office, std::int64_t key);
+
   // The first weak match, in the order of the source, that the person has
   // not answered about.
   std::optional<ClientPair> unanswered() const;
@@ -303,6 +316,11 @@ class ClientMatches {
   std::map<std::int64_t, std::int64_t> settled_;
   std::map<std::int64_t, ClientMatch> matches_;
   std::map<std::int64_t, std::vector<std::int64_t>> candidates_;
+  // Office clients with a code above this were entered since the match:
+  // by the run (addedByRun) or elsewhere, once looked at.
+  std::int64_t lookedUpTo_ = 0;
+  std::set<std::int64_t> addedByRun_;
+  std::vector<std::int64_t> enteredElsewhere_;
 };
 
 // A NOAH client as a source client (`first` with the middle name after a

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -140,6 +141,20 @@ void ImportLog::writeHeld() {
   }
   held_.clear();
   heldErrors_.clear();
+}
+
+std::optional<ImportError> ImportLog::roomForHeld() {
+  if (fd_ < 0 || writeError_ || held_.empty()) return std::nullopt;
+  // Room the log keeps already is taken again at no cost; past it, the
+  // disk must find new room now.
+  const long long need = static_cast<long long>(held_.size() + kLogRoomToClose);
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, end_, static_cast<off_t>(need)) == 0) {
+    roomTo_ = std::max(roomTo_, end_ + need);
+    return std::nullopt;
+  }
+  const int error = errno;
+  if (error != ENOSPC && error != EDQUOT) return std::nullopt;
+  return ImportError{jet::errorNumberOf(jet::ErrorKind::DiskFull), logRefusedText(path_, error), true};
 }
 
 bool ImportLog::sync() {

@@ -32,6 +32,9 @@ namespace orvalis::import {
 // reports of a slice of several thousand units the disk refused, and the
 // closing entries after them. Given back when the log closes.
 inline constexpr std::size_t kLogRoomAhead = 1024 * 1024;
+// What a slice needs past its own entries: the reports of its units should
+// its commit fail, and the run's closing entries.
+inline constexpr std::size_t kLogRoomToClose = 64 * 1024;
 
 class ImportLog;
 
@@ -64,6 +67,12 @@ class ImportLog {
   void writeErrorEntry(const std::string& text);
   // Writes the entries held back, in one write.
   void writeHeld();
+  // Before the slice whose entries are held back commits: makes sure the
+  // disk keeps room for them (and for the entries that end the run), so
+  // that the office never holds a unit its log cannot name. The error when
+  // the disk has none (it is full); none when it has, or when the file
+  // system keeps no room ahead, where the log is written as any other file.
+  std::optional<ImportError> roomForHeld();
   // Forgets the entries held back (their units were rolled back), but for
   // those that name an error.
   void dropHeld();

@@ -78,6 +78,12 @@ void ImportErrorLog::refused(RunRefusal refusal) {
   stopRun();
 }
 
+void ImportErrorLog::lacks(std::string from, std::string to) {
+  if (!refusal_ || !refusal_->log || !refusal_->lacksFrom.empty()) return;
+  refusal_->lacksFrom = std::move(from);
+  refusal_->lacksTo = std::move(to);
+}
+
 void stopWhenEveryLaterWriteRefused(const ImportError& error) {
   if (runningLog && error.refusesEveryLaterWrite) runningLog->refused({false, error});
 }
@@ -120,6 +126,19 @@ void runsLogRefused(const std::string& logPath, int systemError) {
   runningLog->refused({true, {jet::errorNumberOf(kind), logRefusedText(logPath, systemError), true}});
 }
 
+void runsLogHasNoRoom(const ImportError& error) {
+  if (!runningLog) return;
+  RunRefusal refusal{true, error};
+  refusal.logWhole = true;
+  runningLog->refused(std::move(refusal));
+}
+
+bool runsLogWasRefused() { return runningLog && runningLog->refusal() && runningLog->refusal()->log; }
+
+void runsLogLacks(const std::string& from, const std::string& to) {
+  if (runningLog) runningLog->lacks(from, to);
+}
+
 std::string stoppedAtText(const RunRefusal& refusal) {
   const bool byTheDisk = refusal.log || refusal.error.number == jet::errorNumberOf(jet::ErrorKind::DiskFull) ||
                          refusal.error.number == jet::errorNumberOf(jet::ErrorKind::DiskError);
@@ -131,7 +150,19 @@ std::string refusalText(const RunRefusal& refusal, const std::string& soFar, con
                         int logError) {
   std::string text = " " + stoppedAtText(refusal) + " " + errorNoText(refusal.error) + ".";
   if (!soFar.empty()) text += " By then " + soFar + " had been imported.";
-  if (refusal.log) {
+  const auto midSentence = [](std::string unit) {
+    if (unit.rfind("The ", 0) == 0) unit[0] = 't';
+    return unit;
+  };
+  if (refusal.log && refusal.logWhole) {
+    text += " What the log's disk had no room to name was not imported: the log file names everything that was.";
+  } else if (refusal.log && !refusal.lacksFrom.empty()) {
+    text += " The log file lacks the entries of the last " +
+            (refusal.lacksFrom == refusal.lacksTo ? "unit imported, " + midSentence(refusal.lacksFrom)
+                                                  : "units imported, from " + midSentence(refusal.lacksFrom) + " to " +
+                                                        midSentence(refusal.lacksTo)) +
+            ", and its closing lines.";
+  } else if (refusal.log) {
     text += " The log file lacks the entries from there on, its closing lines too.";
   } else if (logError) {
     text += " " + logRefusedText(logPath, logError) + " to its end.";

@@ -40,6 +40,15 @@ std::string errorNoText(const ImportError& error);
 struct RunRefusal {
   bool log = false;  // the run's log file, else the office
   ImportError error;
+  // The log's disk had no room for the entries of the slice about to be
+  // committed: the slice was rolled back, and the log names every unit
+  // stored and keeps its closing lines.
+  bool logWhole = false;
+  // The units of the slice committed before its entries could be written:
+  // the first and the last (the same for one), in the words of the units'
+  // reports ("The client 'Ann Lee' (Imported Client Code: 3)"). The log
+  // lacks them; empty when it lacks none.
+  std::string lacksFrom, lacksTo;
 };
 
 // Where a run's errors go: its log and its error counter.
@@ -58,6 +67,9 @@ class ImportErrorLog {
   // The first refusal of the run, which stopped it; none while there is none.
   const std::optional<RunRefusal>& refusal() const { return refusal_; }
   void refused(RunRefusal refusal);
+  // The log was refused just after a slice committed: those are the units
+  // it lacks.
+  void lacks(std::string from, std::string to);
 
  private:
   std::optional<RunRefusal> refusal_;
@@ -109,6 +121,15 @@ void refuseUnitAfterOfficeRefusal();
 void checkOfficeTakesWrites(jet::Connection& office);
 // The run's log could not be written (the error number): the run stops.
 void runsLogRefused(const std::string& logPath, int systemError);
+// The run's log has no room for the entries of the slice about to be
+// committed (`error`, from ImportLog::roomForHeld): the slice is rolled
+// back by its owner, and the run stops with its log whole.
+void runsLogHasNoRoom(const ImportError& error);
+// Whether the run's log has refused a write (the run then stops).
+bool runsLogWasRefused();
+// The units of the slice just committed whose entries the log could not
+// take: named in the closing box.
+void runsLogLacks(const std::string& from, const std::string& to);
 // What the operating system's error means ("Permission denied"), in the
 // program's language.
 std::string systemErrorText(int systemError);

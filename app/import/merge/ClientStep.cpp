@@ -370,6 +370,9 @@ void importClients(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
+      // A client with nothing here to be when the run matched may have been
+      // entered here since: not stored a second time.
+      if (match.existing <= 0) matches.refuseWhenEnteredSinceMatched(dbs.current, imported);
       // The client here the answer named may have been deleted by another
       // workstation while the question was open: nothing of the imported
       // client goes under it, nor is its deletion undone by the source's flag.
@@ -431,6 +434,7 @@ void importClients(MergeDatabases& dbs) {
         std::vector<ImportError> refused;
         mapped = insertLeavingOutRefused(dbs, "Client", copiedFields(dbs, "Client", row, {"CliCode"}),
                                          imported, refused);
+        matches.addedByRun(mapped);
         for (const auto& r : refused)
           reportError(r, "Client Import: ", ". Imported Client Code: " + std::to_string(imported) + ". ");
       }

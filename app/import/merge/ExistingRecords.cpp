@@ -17,6 +17,7 @@
 #include "import/merge/RowCopy.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
+#include "import/common/OfficeImportMark.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/MessageBox.h"
@@ -669,6 +670,7 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
   AdditionsToExisting additions;
   std::shared_ptr<jet::Connection> source, current;
   const std::string currentPath = shellState().currentDatabasePath;
+  if (anotherImportRuns(currentPath, "The import was not started.")) return false;
   try {
     if (isSameFile(sourcePath, currentPath)) return true;  // the run refuses it
     source = jet::Connection::openUnchanging(sourcePath);

@@ -196,7 +196,9 @@ inline constexpr const char* kFoundAidsNote =
 // asks the question when the merge would add anything to records the
 // office holds. True to go on (also when it would add nothing, and when
 // the source cannot be read, which the run itself then reports), false
-// when the operator cancels the first or answers No to the second.
+// when the operator cancels the first or answers No to the second, and
+// (with one box, nothing read or asked) while another import runs on the
+// office.
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
 
 }  // namespace orvalis::import::merge

@@ -1,6 +1,7 @@
 #include "import/merge/MergeRun.h"
 
 #include "import/common/ImportClosing.h"
+#include "import/common/OfficeImportMark.h"
 
 #include <memory>
 #include <optional>
@@ -61,6 +62,11 @@ bool stepChosen(bool allOffice, int row) {
 
 void ImpOrvalis_DB(const std::string& sourcePath) {
   auto& state = mergeImport();
+  // Before anything is read: another import into this office would be
+  // matched against clients it is still adding.
+  std::unique_ptr<OfficeImportMark> importing;
+  if (!markOfficeImporting(importing, shellState().currentDatabasePath, kMergeImportKind, "The import was not started."))
+    return;
   // The answers about clients weakly linked hold for this run: the next is
   // asked anew.
   struct WeakLinkAnswersSpent {
@@ -200,6 +206,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   closing += nothingImportedText(storedAny, interrupted, c[kErrors]);
   showImportIdle();
   if (state.window) state.window->setBusyPointer(false);
+  importing.reset();  // the run writes no more: another may start while the box is read
   messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
   state.log.close();
 }

@@ -119,6 +119,7 @@ SliceRun mergeSlices() {
   run.windowTurn = yieldToWindow;
   run.afterCommit = [] { mergeImport().log.writeHeld(); };
   run.afterRollback = [] { mergeImport().log.dropHeld(); };
+  run.logRoom = [] { return mergeImport().log.roomForHeld(); };
   run.fast = mergeImport().fast;
   return run;
 }

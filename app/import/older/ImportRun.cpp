@@ -3,6 +3,7 @@
 #include "import/common/CommitSlices.h"
 #include "import/older/AudiogramImport.h"
 #include "import/common/ImportClosing.h"
+#include "import/common/OfficeImportMark.h"
 
 #include <algorithm>
 #include <array>
@@ -89,6 +90,7 @@ SliceRun orvadosSlices() {
   };
   run.afterCommit = writeHeldImportLogEntries;
   run.afterRollback = [] { orvadosImport().log.dropHeld(); };
+  run.logRoom = [] { return orvadosImport().log.roomForHeld(); };
   run.windowTurn = yieldToWindow;
   run.fast = orvadosImport().fast;
   return run;
@@ -191,10 +193,14 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // the old client goes under it, nor is its deletion undone.
       if (plan.match.existing > 0 && plan.decision == ExistingClientDecision::TestsOnly)
         refuseUnlessStillAClient(office, plan.match.existing, false, "nothing of the old client was written under it");
+      // An old client with nothing here to be when the run matched may have
+      // been entered here since: not stored a second time.
+      if (plan.match.existing <= 0) matches.refuseWhenEnteredSinceMatched(office, key);
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client, plan);
+      if (state.impClientCount > added) matches.addedByRun(code);
       // A pair the person confirmed though the two differ is not asked
       // about again by the next import of this client.
       if (!addedNew && (code > 0 || plan.decision == ExistingClientDecision::Skip)) matches.rememberTaken(office, key);
@@ -384,6 +390,7 @@ std::string addedAgainQuestion(const ClientsAddedAgain& again, const std::string
 }
 
 bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
+  if (anotherImportRuns(shellState().currentDatabasePath, "The import was not started.")) return false;
   if (policy != kAddAsNew) return true;
   ClientsAddedAgain again;
   try {
@@ -399,6 +406,11 @@ bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
 
 void ImportOrvadosDatabase(const std::string& sourceDir) {
   auto& state = orvadosImport();
+  // Before anything is read: another import into this office would be
+  // matched against clients it is still adding.
+  std::unique_ptr<OfficeImportMark> importing;
+  if (!markOfficeImporting(importing, shellState().currentDatabasePath, kOlderImportKind, "The import was not started."))
+    return;
   if (state.window) state.window->setBusyPointer(true);
   OrvadosErrorLog errorLog;
   setRunningImportLog(&errorLog);
@@ -494,6 +506,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   if (state.window) state.window->setBusyPointer(false);
   old.reset();
   office.reset();
+  importing.reset();  // the run writes no more: another may start while the box is read
   messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
   closeOrvadosImportLog();
 }

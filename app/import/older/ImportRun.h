@@ -32,7 +32,8 @@ std::string addedAgainQuestion(const ClientsAddedAgain& again, const std::string
 // Under the policy "Add all client information as new" (10), asks the
 // question when the folder holds clients the office has: true to go on
 // (also when there are none, and when the folder cannot be read, which the
-// run then reports), false on No.
+// run then reports), false on No. False, with one box and nothing read or
+// asked, while another import runs on the office.
 bool confirmClientsAddedAgain(const std::string& sourceDir, int policy);
 
 }  // namespace orvalis::import

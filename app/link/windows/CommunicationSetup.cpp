@@ -18,6 +18,7 @@
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -124,6 +125,7 @@ void CommunicationSetup::listClicked() {
 
 void CommunicationSetup::save() {
   pushHourglassPointer();
+  SettingsKept kept("The ports and line rates");
   try {
     std::array<bool, 2> chosen{};
     for (int device : {kAnalyzerDevice, kAudiometerDevice}) {
@@ -163,6 +165,7 @@ void CommunicationSetup::unload() {
 
 void CommunicationSetup::setAutoSearch(bool on) {
   shellTables().autoBaudSearch = on;
+  SettingsKept kept(on ? "The choice to search for the line rate" : "The choice not to search for the line rate");
   WriteIniValue(shellState().settingsFilePath, sections::kYarvixCommunication, "AutoBaudSearch", on);
 }
 

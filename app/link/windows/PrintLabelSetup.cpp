@@ -13,6 +13,7 @@
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -53,15 +54,12 @@ bool PrintLabelSetup::saveLabelToRegistery() {
       return false;
     }
   }
-  for (int i = 0; i < labelLines; ++i) {
-    if (!WriteIniValue(shellState().settingsFilePath, sections::kAnalyzerPrintLabel, lineKey(i),
-                       lines_[static_cast<std::size_t>(i)])) {
-      showNotice("saveLabelToRegistery_Error: The settings file '" + shellState().settingsFilePath +
-           "' could not be written");
-      return false;
-    }
-  }
-  return true;
+  // Every line in one replace of the file: the whole label kept, or none of it.
+  std::vector<IniWrite> writes;
+  for (int i = 0; i < labelLines; ++i)
+    writes.push_back({std::string(sections::kAnalyzerPrintLabel), lineKey(i), lines_[static_cast<std::size_t>(i)]});
+  SettingsKept kept("The analyzer's print label");
+  return WriteIniValues(shellState().settingsFilePath, writes);
 }
 
 bool PrintLabelSetup::dataHasChanged() const {

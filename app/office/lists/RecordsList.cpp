@@ -11,6 +11,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/NotInstalled.h"
 #include "textcase/NameCase.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis::office::lists {
 
@@ -154,16 +155,15 @@ void RecordsList::getGridSettings() {
 void RecordsList::saveGridSettings() {
   const std::string section = layoutSection();
   if (section.empty()) return;
-  const std::string& file = shellState().settingsFilePath;
-  if (!WriteIniValue(file, section, "rowHeight", IniValue(std::to_string(rowHeight)))) {
-    messageBox("saveGridSettings_Error: The settings file could not be written.");
-    return;
-  }
+  // The row height and every column width in one replace of the file.
+  std::vector<IniWrite> writes{{section, "rowHeight", IniValue(std::to_string(rowHeight))}};
   for (int c = 0; c < kGridColumns; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    WriteIniValue(file, section, "colWidth" + std::to_string(c),
-                  IniValue(std::to_string(columnVisible[i] ? columnWidths[i] : 0)));
+    writes.push_back(
+        {section, "colWidth" + std::to_string(c), IniValue(std::to_string(columnVisible[i] ? columnWidths[i] : 0))});
   }
+  SettingsKept kept("The layout of the list's columns");
+  WriteIniValues(shellState().settingsFilePath, writes);
 }
 
 std::optional<std::int64_t> RecordsList::number(const jet::Row& row, const char* column) const {

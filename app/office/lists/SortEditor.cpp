@@ -10,6 +10,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis::office::lists {
 namespace {
@@ -169,9 +170,9 @@ bool SortEditor::saveSortOrders() {
     return false;
   }
   const std::string text = settingsText();
+  SettingsKept kept("The sort order");
   const bool written = WriteIniValue(shellState().settingsFilePath, section, key, IniValue(text));
-  if (!written) messageBox("The settings file could not be written. 75");
-  else {
+  if (written) {
     *target = text;
     prepareStoredOrder(text);
   }

@@ -10,6 +10,7 @@
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis::reports {
 namespace {
@@ -104,10 +105,12 @@ void symbolsChosen(HeaderFormState& s, int standard, bool loading) {
 bool saveReportHeaderSettings(HeaderFormState& s) {
   HourglassScope busy;
   ReportHeaderGlobals& g = reportHeaderGlobals();
-  const std::string& file = shellState().settingsFilePath;
+  // Every key in one replace of the file: all kept, or none.
+  std::vector<IniWrite> writes;
   auto write = [&](std::string_view section, const std::string& key, const IniValue& value) {
-    if (!WriteIniValue(file, section, key, value)) throw std::runtime_error("the file could not be written");
+    writes.push_back({std::string(section), key, value});
   };
+  SettingsKept kept("The report header settings");
   try {
     g.headerLines = s.lines;
     g.showLogo = s.enableLogo ? 1 : 0;
@@ -124,6 +127,10 @@ bool saveReportHeaderSettings(HeaderFormState& s) {
     write(sections::kReportParameters, "ShowLogo", IniValue(static_cast<int>(g.showLogo)));
     write(sections::kOrvalisSystem, "PRINTING: PaperSize ", IniValue(s.paperCode));
     write(sections::kOrvalisSystem, "Audiometry: Standard Symbols ", IniValue(s.symbolStandard));
+    if (!WriteIniValues(shellState().settingsFilePath, writes)) {
+      clearMousePointers();
+      return false;
+    }
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

@@ -10,11 +10,12 @@
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveLabelState.h"
-#include "shell/colours/SettingsWrite.h"
+#include "shell/IniSettings.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/ui/WindowNames.h"
 #include "textcase/NameCase.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -51,8 +52,8 @@ std::optional<BoxRef> boxOfEntry(const CurveListEntry& entry) {
   return BoxRef{&boxes, entry.boxIndex};
 }
 
-void writeColour(const std::string& file, const std::string& section, int keyNumber, ColourValue colour) {
-  writeSettingOrThrow(file, section, "curve" + std::to_string(keyNumber), colourDecimalText(colour));
+void writeColour(const std::string& section, int keyNumber, ColourValue colour) {
+  WriteIniValue(shellState().settingsFilePath, section, "curve" + std::to_string(keyNumber), colourDecimalText(colour));
 }
 
 }  // namespace
@@ -256,9 +257,11 @@ void CurveColourSession::changeToDefaultColors() {
 void CurveColourSession::saveCurveColors() {
   if (entries_.empty()) return;
   pushHourglassPointer();
+  SettingsKept kept("The curve colours");
   try {
     const CurveLabelState& state = curveLabelState();
-    const std::string& file = shellState().settingsFilePath;
+    // Key by key: a box missing from the window stops the save there, and
+    // the colours saved before it stay saved.
     int type = canonicalScreenType(state.curveColourScreenType);
     std::string section = curveColourSection(type);
     if (type == kScreenFitting) {
@@ -269,7 +272,7 @@ void CurveColourSession::saveCurveColors() {
         requireCurveBox(boxes, state.dslBoxArray, i);
         // The audiometric group's third box keeps its own key.
         int key = (base == 3 && i == 2) ? 19 : base + i;
-        writeColour(file, section, key, boxes.foreColour(i));
+        writeColour(section, key, boxes.foreColour(i));
       }
     } else {
       CurveColourTarget target = curveColourTarget(type);
@@ -277,7 +280,7 @@ void CurveColourSession::saveCurveColors() {
         CurveBoxes& boxes = requireCurveBoxes(requireCurveBoxOwner(target.window), target.boxArray);
         for (int i = 0; i < target.boxCount; ++i) {
           requireCurveBox(boxes, target.boxArray, i);
-          writeColour(file, section, i, boxes.foreColour(i));
+          writeColour(section, i, boxes.foreColour(i));
         }
       }
     }

@@ -10,9 +10,10 @@
 #include "shell/TextConversion.h"
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
-#include "shell/colours/SettingsWrite.h"
+#include "shell/IniSettings.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/ui/WindowNames.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -149,12 +150,15 @@ void FittingColourEditor::pickCurveColor(int row) {
 }
 
 void FittingColourEditor::save() {
+  SettingsKept kept("The curve colours");
   try {
-    const std::string& file = shellState().settingsFilePath;
+    // Every colour in one replace of the file.
+    std::vector<IniWrite> writes;
     for (std::size_t i = 0; i < info_->rows.size(); ++i) {
       const FittingColourRow& row = info_->rows[i];
-      writeSettingOrThrow(file, row.section, row.key, colourDecimalText(colours_[i]));
+      writes.push_back({row.section, row.key, colourDecimalText(colours_[i])});
     }
+    WriteIniValues(shellState().settingsFilePath, writes);
   } catch (const std::exception& e) {
     reportTrappedFailure(info_->saveName, e);
   }

@@ -8,8 +8,9 @@
 #include "shell/SettingsReaders.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
-#include "shell/colours/SettingsWrite.h"
+#include "shell/IniSettings.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -59,15 +60,18 @@ void Q9KSelectionEditor::clickCurve(int index, bool checked) {
 }
 
 void Q9KSelectionEditor::writeSettings() {
+  SettingsKept kept("The Q9K multicurve selections");
   try {
-    const std::string& file = shellState().settingsFilePath;
     const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
+    // Every selection in one replace of the file.
+    std::vector<IniWrite> writes;
     auto write = [&](std::string_view key, bool value) {
-      writeSettingOrThrow(file, sections::kQ9kMultiCurveSelection, key, value);
+      writes.push_back({std::string(sections::kQ9kMultiCurveSelection), std::string(key), value});
     };
     write(kQ9KAutoSelectKey, selections.autoSelect);
     for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
       write(q9kCurveKey(n), selections.curves[static_cast<std::size_t>(n)]);
+    WriteIniValues(shellState().settingsFilePath, writes);
   } catch (const std::exception& e) {
     reportTrappedError(std::string("writeSettings_ERR: ") + e.what());
   }

@@ -12,18 +12,15 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/colours/CurveBoxes.h"
-#include "shell/colours/SettingsWrite.h"
+#include "shell/IniSettings.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
 namespace {
 
 constexpr const char* kSlotBoxes = "CrLbl1";
-
-void write(const std::string& file, std::string_view key, const IniValue& value) {
-  writeSettingOrThrow(file, sections::kResponseCurves, key, value);
-}
 
 }  // namespace
 
@@ -86,11 +83,15 @@ void ResponseCurveNamesEditor::applyChanges() {
 
 void ResponseCurveNamesEditor::writetoinifiles() {
   applyChanges();
+  SettingsKept kept("The response curve names");
   try {
-    const std::string& file = shellState().settingsFilePath;
     const ResponseCurveNames& names = shellTables().responseCurveNames;
-    write(file, kManualCurveNamesKey, names.manual);
-    for (int n = 1; n <= 12; ++n) write(file, responseCurveNameKey(n), names.names[static_cast<std::size_t>(n - 1)]);
+    // Every name in one replace of the file.
+    const std::string section(sections::kResponseCurves);
+    std::vector<IniWrite> writes{{section, std::string(kManualCurveNamesKey), IniValue(names.manual)}};
+    for (int n = 1; n <= 12; ++n)
+      writes.push_back({section, responseCurveNameKey(n), names.names[static_cast<std::size_t>(n - 1)]});
+    WriteIniValues(shellState().settingsFilePath, writes);
   } catch (const std::exception& e) {
     reportTrappedFailure("writetoinifiles", e);
   }

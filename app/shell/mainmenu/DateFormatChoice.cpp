@@ -7,6 +7,7 @@
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -32,6 +33,7 @@ int applyStoredGeneralDateFormat() {
 int chooseGeneralDateFormat(int index) {
   if (index < 0 || index >= static_cast<int>(kGeneralDateFormats.size())) index = kMonthDayYearItem;
   setFormatOfItem(index);
+  SettingsKept kept("The general date format");
   WriteIniValue(shellState().settingsFilePath, sections::kOrvalisSystem, "General Date Format",
                 shellState().generalDateFormat);
   return index;
