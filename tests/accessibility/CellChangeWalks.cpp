@@ -1,0 +1,211 @@
+#include "CellChangeWalks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+
+#include "FittingViews.h"
+#include "shell/MessageBox.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowNames.h"
+
+namespace orvalis::testing {
+
+namespace {
+
+using ui::findControl;
+
+// The keys arrive through the accessibility bridge, which hands each on
+// when the bus has seen it: a change is waited for, never timed.
+constexpr int kWaitMs = 60000;
+
+QTableWidget* grid(QWidget* window, const char* name) { return findControl<QTableWidget>(window, name); }
+
+// The row of a grid whose first cell holds `place` (a frequency), or -1.
+int rowOf(QTableWidget* table, const QString& place) {
+  for (int row = 0; table && row < table->rowCount(); ++row)
+    if (table->item(row, 0) && table->item(row, 0)->text().trimmed() == place) return row;
+  return -1;
+}
+
+QString cellText(QTableWidget* table, int row, int col) {
+  const QTableWidgetItem* item = table && row >= 0 ? table->item(row, col) : nullptr;
+  return item ? item->text() : QString();
+}
+
+// The keyboard put on a cell of a grid, as Tab and the arrow keys put it.
+std::string reach(QTableWidget* table, const QString& place, int col) {
+  if (!table) return "no grid";
+  const int row = rowOf(table, place);
+  if (row < 0) return table->objectName().toStdString() + " has no row " + place.toStdString();
+  table->setFocus(Qt::TabFocusReason);
+  table->setCurrentCell(row, col);
+  QApplication::processEvents();
+  return {};
+}
+
+void key(QTableWidget* table, Qt::Key k) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, k); }
+
+// Keys typed where the keyboard is; "\r" is Return.
+void type(QTableWidget* table, const QString& keys) {
+  for (const QChar c : keys) {
+    if (c == '\r')
+      key(table, Qt::Key_Return);
+    else
+      QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : table, QString(c));
+  }
+}
+
+// Waits until the cell reads `text`; why not, else.
+std::string until(QTableWidget* table, const QString& place, int col, const QString& text) {
+  const int row = rowOf(table, place);
+  if (QTest::qWaitFor([&] { return cellText(table, row, col) == text; }, kWaitMs)) return {};
+  QStringList column;
+  for (int r = 0; r < table->rowCount(); ++r) column << cellText(table, r, col);
+  return table->objectName().toStdString() + " at " + place.toStdString() + " reads '" +
+         cellText(table, row, col).toStdString() + "', not '" + text.toStdString() + "' (the keyboard at row " +
+         std::to_string(table->currentRow()) + " of [" + column.join('|').toStdString() + "])";
+}
+
+std::string triggered(QWidget* window, const char* command) {
+  return roads::trigger(window, command) ? "" : std::string("no ") + command;
+}
+
+// The audiogram's curve grids: typing, a refusal corrected, Delete, one
+// ear's values copied to the other and one ear's curves deleted whole.
+CellChangeWalk audiogramWalk() {
+  CellChangeWalk walk{"audiogram", ui::kAudiogramWindow, "Curve Data Values", {"CrvGrid2", "CrvGrid1"}, {}};
+  auto right = [](QWidget* w) { return grid(w, "CrvGrid2"); };
+  walk.changes = {
+      {"\"*130\" typed at 2000 Hz of the right ear, Return",
+       [right](QWidget* w, ScriptedMessageBoxes&) {
+         if (std::string failed = reach(right(w), "2000", 1); !failed.empty()) return failed;
+         type(right(w), "*130\r");
+         return until(right(w), "2000", 1, "*130");
+       }},
+      {"Up, Down, \"*100\" typed over it, Return",
+       [right](QWidget* w, ScriptedMessageBoxes&) {
+         // The keyboard stays on a value past its field; come back to, the
+         // cell takes a new one.
+         key(right(w), Qt::Key_Up);
+         key(right(w), Qt::Key_Down);
+         type(right(w), "*100\r");
+         return until(right(w), "2000", 1, "*100");
+       }},
+      {"Down, 45 typed at 3000 Hz, Return, Up",
+       [right](QWidget* w, ScriptedMessageBoxes&) {
+         // (A full cell takes no Return.)
+         key(right(w), Qt::Key_Down);
+         type(right(w), "45\r");
+         key(right(w), Qt::Key_Up);
+         return until(right(w), "3000", 1, "45");
+       }},
+      {"Delete at 3000 Hz",
+       [right](QWidget* w, ScriptedMessageBoxes&) {
+         key(right(w), Qt::Key_Delete);
+         return until(right(w), "3000", 1, "");
+       }},
+      {"the right ear copied to the left",
+       [](QWidget* w, ScriptedMessageBoxes&) {
+         if (std::string failed = triggered(w, "mnuCopyRtoL"); !failed.empty()) return failed;
+         return until(grid(w, "CrvGrid1"), "2000", 1, "*100");
+       }},
+      {"the right ear's curves deleted",
+       [right](QWidget* w, ScriptedMessageBoxes& boxes) {
+         boxes.thenAnswer(BoxAnswer::Yes);
+         if (std::string failed = triggered(w, "mnuCrvDelAllR"); !failed.empty()) return failed;
+         return until(right(w), "1000", 1, "");
+       }},
+  };
+  return walk;
+}
+
+// The fitting window's assessment grid: a threshold typed, a value past
+// its field typed and corrected, a Refresh, the other ear.
+CellChangeWalk fittingWalk() {
+  CellChangeWalk walk{"fitting", ui::kFittingWindow, "", {"Gr_DSLAssessment"}, {}};
+  auto assessment = [](QWidget* w) { return grid(w, "Gr_DSLAssessment"); };
+  walk.changes = {
+      {"40 typed as the threshold at 1000 Hz",
+       [assessment](QWidget* w, ScriptedMessageBoxes&) {
+         if (!assessment(w)) return std::string("no assessment grid");
+         showFittingControl(assessment(w));
+         if (std::string failed = reach(assessment(w), "1000", 1); !failed.empty()) return failed;
+         type(assessment(w), "40");
+         return until(assessment(w), "1000", 1, "40");
+       }},
+      {"5 more typed: 405, past the field",
+       [assessment](QWidget* w, ScriptedMessageBoxes&) {
+         type(assessment(w), "5");
+         return until(assessment(w), "1000", 1, "405");
+       }},
+      {"Backspace: 40 again",
+       [assessment](QWidget* w, ScriptedMessageBoxes&) {
+         key(assessment(w), Qt::Key_Backspace);
+         return until(assessment(w), "1000", 1, "40");
+       }},
+      {"Refresh",
+       [](QWidget* w, ScriptedMessageBoxes&) { return triggered(w, "mnuRefreshData"); }},
+      {"the other ear",
+       [](QWidget* w, ScriptedMessageBoxes&) {
+         auto* ear = findControl<QAbstractButton>(w, "EarCmd");
+         if (!ear) return std::string("no ear button");
+         const QString before = ear->text();
+         ear->click();
+         return QTest::qWaitFor([&] { return ear->text() != before; }, kWaitMs) ? std::string()
+                                                                                : std::string("the ear stayed");
+       }},
+  };
+  return walk;
+}
+
+// The response window's point grid: a level typed, and the analyzer's
+// curves read again into the next slots.
+CellChangeWalk responseWalk() {
+  CellChangeWalk walk{"response", ui::kResponseCurvesWindow, "Test Data", {"Grid4", "Grid6"}, {}};
+  auto points = [](QWidget* w) { return grid(w, "Grid4"); };
+  walk.changes = {
+      {"12.5 typed at the first point of curve 1",
+       [points](QWidget* w, ScriptedMessageBoxes&) {
+         QTableWidget* table = points(w);
+         if (!table || table->rowCount() < 3 || table->columnCount() < 2) return std::string("no point grid");
+         table->setFocus(Qt::TabFocusReason);
+         table->setCurrentCell(2, 1);
+         QApplication::processEvents();
+         type(table, "12.5");
+         return QTest::qWaitFor([&] { return cellText(table, 2, 1) == "12.5"; }, kWaitMs)
+                    ? std::string()
+                    : "Grid4 reads '" + cellText(table, 2, 1).toStdString() + "', not '12.5'";
+       }},
+      {"Get Curves",
+       [points](QWidget* w, ScriptedMessageBoxes&) {
+         QTableWidget* table = points(w);
+         if (!table || table->columnCount() < 4) return std::string("no point grid for a second curve");
+         if (std::string failed = triggered(w, "mnuGetCurves"); !failed.empty()) return failed;
+         return QTest::qWaitFor([&] { return !cellText(table, 2, 3).isEmpty(); }, kWaitMs)
+                    ? std::string()
+                    : std::string("Get Curves filled no second curve");
+       }},
+  };
+  return walk;
+}
+
+}  // namespace
+
+std::vector<CellChangeWalk> cellChangeWalks() { return {audiogramWalk(), fittingWalk(), responseWalk()}; }
+
+std::vector<std::pair<std::string, std::string>> gridEars(QWidget* window) {
+  std::vector<std::pair<std::string, std::string>> ears;
+  if (!window || window->objectName() != ui::kFittingWindow) return ears;
+  // The ear button says the ear the window shows ("RIGHT EAR").
+  auto* ear = findControl<QAbstractButton>(window, "EarCmd");
+  if (!ear) return ears;
+  const std::string shown = ear->text().contains("RIGHT", Qt::CaseInsensitive) ? "Right Ear" : "Left Ear";
+  for (const char* perEar : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification", "Gr_DSLHASpecifications"})
+    if (auto* g = grid(window, perEar); g && g->isVisible()) ears.push_back({perEar, shown});
+  return ears;
+}
+
+}  // namespace orvalis::testing
