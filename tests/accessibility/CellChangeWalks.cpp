@@ -76,7 +76,7 @@ std::string triggered(QWidget* window, const char* command) {
 // The audiogram's curve grids: typing, a refusal corrected, Delete, one
 // ear's values copied to the other and one ear's curves deleted whole.
 CellChangeWalk audiogramWalk() {
-  CellChangeWalk walk{"audiogram", ui::kAudiogramWindow, "Curve Data Values", {"CrvGrid2", "CrvGrid1"}, {}};
+  CellChangeWalk walk{"audiogram", ui::kAudiogramWindow, "Curve Data Values", {"CrvGrid2", "CrvGrid1"}, {}, {}};
   auto right = [](QWidget* w) { return grid(w, "CrvGrid2"); };
   walk.changes = {
       {"\"*130\" typed at 2000 Hz of the right ear, Return",
@@ -125,13 +125,17 @@ CellChangeWalk audiogramWalk() {
 // The fitting window's assessment grid: a threshold typed, a value past
 // its field typed and corrected, a Refresh, the other ear.
 CellChangeWalk fittingWalk() {
-  CellChangeWalk walk{"fitting", ui::kFittingWindow, "", {"Gr_DSLAssessment"}, {}};
+  CellChangeWalk walk{"fitting", ui::kFittingWindow, "", {"Gr_DSLAssessment"}, {}, {}};
+  walk.prepare = [](QWidget* w) {
+    QTableWidget* assessment = grid(w, "Gr_DSLAssessment");
+    if (!assessment) return std::string("no assessment grid");
+    showFittingControl(assessment);
+    return assessment->isVisible() ? std::string() : std::string("the assessment grid did not show");
+  };
   auto assessment = [](QWidget* w) { return grid(w, "Gr_DSLAssessment"); };
   walk.changes = {
       {"40 typed as the threshold at 1000 Hz",
        [assessment](QWidget* w, ScriptedMessageBoxes&) {
-         if (!assessment(w)) return std::string("no assessment grid");
-         showFittingControl(assessment(w));
          if (std::string failed = reach(assessment(w), "1000", 1); !failed.empty()) return failed;
          type(assessment(w), "40");
          return until(assessment(w), "1000", 1, "40");
@@ -164,7 +168,7 @@ CellChangeWalk fittingWalk() {
 // The response window's point grid: a level typed, and the analyzer's
 // curves read again into the next slots.
 CellChangeWalk responseWalk() {
-  CellChangeWalk walk{"response", ui::kResponseCurvesWindow, "Test Data", {"Grid4", "Grid6"}, {}};
+  CellChangeWalk walk{"response", ui::kResponseCurvesWindow, "Test Data", {"Grid4", "Grid6"}, {}, {}};
   auto points = [](QWidget* w) { return grid(w, "Grid4"); };
   walk.changes = {
       {"12.5 typed at the first point of curve 1",
@@ -192,9 +196,48 @@ CellChangeWalk responseWalk() {
   return walk;
 }
 
+// The control panel's curve data and settings grids, filled pass after pass
+// by a measurement: the source level raised, then a measurement run from
+// START to STOP. (The curves' boxes, named anew at every pass, must be
+// renamed only when their captions change.)
+CellChangeWalk controlPanelWalk() {
+  CellChangeWalk walk{"controlpanel", "CPanelMDI", "", {"Grid4", "Flex1"}, {}, {}};
+  walk.prepare = [](QWidget* w) {
+    if (std::string failed = triggered(w, "mnu_OpenData"); !failed.empty()) return failed;
+    return QTest::qWaitFor([&] { return grid(w, "Grid4") && grid(w, "Grid4")->isVisible(); }, kWaitMs)
+               ? std::string()
+               : std::string("the curve data did not show");
+  };
+  walk.changes = {
+      {"the source level raised",
+       [](QWidget* w, ScriptedMessageBoxes&) {
+         auto* up = findControl<QAbstractButton>(w, "SpinButton1Up");
+         if (!up) return std::string("no source level arrow");
+         up->click();
+         return std::string();
+       }},
+      {"a measurement from START to STOP",
+       [](QWidget* w, ScriptedMessageBoxes&) {
+         auto* startStop = findControl<QAbstractButton>(w, "CmdStart");
+         if (!startStop) return std::string("no START");
+         startStop->click();
+         // The button says STOP once a pass has read the curve into the
+         // grid (and named the curves' boxes again).
+         const bool measured = QTest::qWaitFor([&] { return startStop->text() == "STOP"; }, kWaitMs);
+         startStop->click();
+         const bool stopped = QTest::qWaitFor([&] { return startStop->text() == "START"; }, kWaitMs);
+         if (!measured) return std::string("START measured nothing");
+         return stopped ? std::string() : std::string("STOP did not end the measurement");
+       }},
+  };
+  return walk;
+}
+
 }  // namespace
 
-std::vector<CellChangeWalk> cellChangeWalks() { return {audiogramWalk(), fittingWalk(), responseWalk()}; }
+std::vector<CellChangeWalk> cellChangeWalks() {
+  return {audiogramWalk(), fittingWalk(), responseWalk(), controlPanelWalk()};
+}
 
 std::vector<std::pair<std::string, std::string>> gridEars(QWidget* window) {
   std::vector<std::pair<std::string, std::string>> ears;

@@ -33,6 +33,9 @@ struct CellChangeWalk {
   std::string page;        // the page of the window that shows the grids
   std::vector<std::string> grids;  // the grids whose cells the reader keeps
   std::vector<CellChange> changes;
+  // What a person does first to see the grids where a page does not show
+  // them (an inner window opened): "" once done, else why not.
+  std::function<std::string(QWidget* window)> prepare;
 };
 
 std::vector<CellChangeWalk> cellChangeWalks();

@@ -46,6 +46,9 @@
 //     (a grid whose cells the reader keeps as a reader does, told of each
 //      change only by what it hears: the cells it kept must read as they
 //      read now; written by the walks of cell changes, CellChangeWalks.h)
+//   RENAMED <tab> control name <tab> how many times
+//     (a control the program told renamed to the name it was last told by,
+//      since the view before, in the walks of cell changes)
 //   EAR <tab> control name <tab> the ear
 //     (a grid shown that exists for one ear, where its name does not say
 //      which: each of its cells must say that ear)
@@ -90,6 +93,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,6 +111,7 @@
 #include "layout/ProgramWindowsWithData.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/AccessibleItemViews.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/RefusedKeys.h"
@@ -246,6 +251,32 @@ std::vector<std::string>& keptGrids() {
   return grids;
 }
 
+// The controls told renamed to the name they were last told by, and how
+// often, since the view before: such a rename tells a reader nothing and
+// costs it a question (a curve's box named anew at every pass of a
+// measurement). Counted where the program hands its words to the bridge.
+std::map<std::string, int>& needlessRenames() {
+  static std::map<std::string, int> renames;
+  return renames;
+}
+
+void watchRenames(QAccessibleEvent* event) {
+  static QHash<QAccessible::Id, QString> told;
+  QAccessibleInterface* part = event->type() == QAccessible::NameChanged ? event->accessibleInterface() : nullptr;
+  if (part && part->isValid()) {
+    const QAccessible::Id id = QAccessible::uniqueId(part);
+    const QString name = part->text(QAccessible::Name);
+    if (told.contains(id) && told.value(id) == name) {
+      auto* w = qobject_cast<QWidget*>(event->object());
+      ++needlessRenames()[w ? controlName(w) : oneLine(name)];
+    }
+    told.insert(id, name);
+  }
+  // On to the bridge, through the program's own handler, which takes it
+  // back from here.
+  QAccessible::updateAccessibility(event);
+}
+
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
                QWidget* focusBack, const std::string& quiet, const std::string& arrived,
                const std::string& refused) {
@@ -270,6 +301,8 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
       if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(control)); w && w->isVisible())
         std::cout << "NAMED\t" << control << '\t' << heard(w) << '\n';
   for (const std::string& grid : keptGrids()) std::cout << "KEEP\t" << grid << '\n';
+  for (const auto& [control, times] : needlessRenames()) std::cout << "RENAMED\t" << control << '\t' << times << '\n';
+  needlessRenames().clear();
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (const auto& [grid, ear] : testing::gridEars(shown)) std::cout << "EAR\t" << grid << '\t' << ear << '\n';
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
@@ -711,6 +744,13 @@ std::string readCellChanges(const testing::CellChangeWalk& walk, const roads::Ro
     for (int i = 0; i < tabs->count() && !walk.page.empty(); ++i)
       if (tabs->tabText(i).trimmed() == QString::fromStdString(walk.page)) tabs->setCurrentIndex(i);
   settle();
+  if (walk.prepare) failure = walk.prepare(window);
+  if (!failure.empty()) return walk.window + ": " + failure;
+  settle();
+  // The renames the program hands to the bridge are watched from here on.
+  QAccessible::installUpdateHandler(watchRenames);
+  ui::installAccessibleItemViews();
+  needlessRenames().clear();
   keptGrids() = walk.grids;
   struct Unkeep {
     ~Unkeep() { keptGrids().clear(); }

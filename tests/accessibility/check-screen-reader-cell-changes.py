@@ -14,7 +14,10 @@ been heard, each cell kept must read as it reads now, fresh from the
 program: a cell whose value, refusal or ear changed without a word fails,
 naming the grid, the cell by its headings and what the reader still holds.
 Every cell of a grid that exists for one ear must say that ear (its name or
-description), as the screen-reader walk of every window checks too.
+description), as the screen-reader walk of every window checks too. And a
+control is told renamed only when its name changes: the program's walk
+counts each rename handed to the bridge that gives a control the name it was
+last told by (RENAMED), and each such control fails.
 
 Run on an X display and a session bus of the test's own (run-with-a-reader.sh),
 with Qt's accessibility bridge on. Exits 0 when every change was heard.
@@ -116,16 +119,17 @@ class CellKeeper:
 
 def read_view(harness):
     """The announced view: (window, view, {extents: control}, mark, [grids
-    kept], {grid: ear}) or None at the end."""
+    kept], {grid: ear}, [(control, times told renamed to its own name)]) or
+    None at the end."""
     window = view = mark = None
-    controls, kept, ears = {}, [], {}
+    controls, kept, ears, renamed = {}, [], {}, []
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
         if parts[0] == "DONE":
             return None
         if parts[0] == "VIEW":
             parts += [""] * (3 - len(parts))
-            window, view, controls, kept, ears = parts[1], parts[2], {}, [], {}
+            window, view, controls, kept, ears, renamed = parts[1], parts[2], {}, [], {}, []
         elif parts[0] == "CONTROL":
             parts += [""] * (6 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = parts[1]
@@ -133,10 +137,12 @@ def read_view(harness):
             kept.append(parts[1])
         elif parts[0] == "EAR" and len(parts) > 2:
             ears[parts[1]] = parts[2]
+        elif parts[0] == "RENAMED" and len(parts) > 2:
+            renamed.append((parts[1], parts[2]))
         elif parts[0] == "MARK":
             mark = parts[1]
         elif parts[0] == "READY":
-            return window, view, controls, mark, kept, ears
+            return window, view, controls, mark, kept, ears, renamed
     return None
 
 
@@ -157,7 +163,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, controls, mark, kept, ears = announced
+            window, view, controls, mark, kept, ears, renamed = announced
             views += 1
             deadline = time.monotonic() + names_walk.WINDOW_WAIT_SECONDS
             if app is None:
@@ -182,6 +188,8 @@ def main():
                     failures += keeper.check(window, view, control, grid, ears.get(control))
             for control in sorted(set(kept) - found):
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus to be kept")
+            for control, times in renamed:
+                failures.append(f"{window} ({view}): {control} was told renamed {times} times to the name it had")
             heard.forget()
             harness.stdin.write("next\n")
             harness.stdin.flush()
