@@ -11,9 +11,11 @@
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
+#include "audiometry/StoredAudiogramPoints.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -38,12 +40,6 @@ bool pointDiffers(const jet::Value& level, const jet::Value& mark, const std::st
   const std::string text = storedText(level);
   if (level.asReal() == 0.0 && cell.empty()) return false;
   return cell != (noResponse ? "*" : "") + text;
-}
-
-bool columnHasText(const GridModel& grid, int col) {
-  for (int row = grid.fixedRows(); row < grid.rows(); ++row)
-    if (!comparedCell(grid.textMatrix(row, col)).empty()) return true;
-  return false;
 }
 
 bool audioTestDiffers(jet::Connection& db, AudiogramScreen& screen, const AudiometryState& state,
@@ -90,45 +86,28 @@ bool speechDiffers(jet::Connection& db, AudiogramScreen& screen, std::int64_t sp
   return changed;
 }
 
+// Each cell against the point the loader would put there, placed as the
+// loader places them; a point the window does not show is kept by the save
+// and changes nothing.
 bool curvesDiffer(jet::Connection& db, AudiogramScreen& screen, std::int32_t testCode) {
   bool changed = false;
-  const auto& codes = audiogramCurveCodes();
-  std::array<bool, 25> stored{};
-  const auto& frequencies = audiogramFrequencyTable();
-
-  for (const jet::Row& curve :
-       db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurType, CurCode", {testCode})) {
-    const auto code = curve["CurType"].asInteger(0);
-    std::size_t kind = 0;
-    while (kind < codes.size() && codes[kind].code != code) ++kind;
-    if (kind == codes.size()) continue;
-    stored[kind] = true;
-    const GridModel& grid = screen.grid(codes[kind].column.grid);
-    const int col = gridColumn(screen, codes[kind].column);
-
-    std::array<bool, 13> matched{};
-    const auto points = db.query(
-        "SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
-        {curve["CurCode"]});
-    for (auto it = points.rbegin(); it != points.rend(); ++it) {
-      const jet::Value& x = (*it)["CurDatXVal"];
-      if (x.isNull() || x.asReal() == 0.0) continue;
-      std::size_t index = 0;
-      while (index < frequencies.size() && (frequencies[index] != x.asReal() || matched[index])) ++index;
-      if (index == frequencies.size()) continue;
-      matched[index] = true;
-      const int row = grid.fixedRows() + static_cast<int>(index);
-      if (row >= grid.rows()) continue;
-      changed |= pointDiffers((*it)["CurDatYVal"], (*it)["CurDatZVal"], grid.textMatrix(row, col));
-    }
+  const PlacedPoints placed = placeStoredPoints(db, testCode);
+  for (const AudCurveCode& curve : audiogramCurveCodes()) {
+    const GridModel& grid = screen.grid(curve.column.grid);
+    const int col = gridColumn(screen, curve.column);
+    const bool stored = placed.curveTypes.count(curve.code) > 0;
     for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
-      const int position = SnapAudFreq(std::string_view(grid.textMatrix(row, 0)));
-      if (!matched[static_cast<std::size_t>(position - 1)]) changed |= !comparedCell(grid.textMatrix(row, col)).empty();
+      const std::string& frequency = grid.textMatrix(row, grid.fixedCols() - 1);
+      // A row without a frequency is never stored: beside a stored curve
+      // it changes nothing; where none is stored, any value is the screen's own.
+      if (frequency.empty() && stored) continue;
+      const int at = frequency.empty() ? -1 : audiogramRowOf(parseNumber(frequency).value_or(-1.0));
+      const StoredPoint* point = at < 0 ? nullptr : placed.at(curve.column, at);
+      if (point)
+        changed |= pointDiffers(point->level, point->noResponse, grid.textMatrix(row, col));
+      else
+        changed |= !comparedCell(grid.textMatrix(row, col)).empty();
     }
-  }
-  for (std::size_t kind = 0; kind < codes.size(); ++kind) {
-    if (stored[kind]) continue;
-    changed |= columnHasText(screen.grid(codes[kind].column.grid), gridColumn(screen, codes[kind].column));
   }
   return changed;
 }

@@ -2,6 +2,7 @@
 // the test's operator, audiometer, date, time and notes, the ear boxes, the
 // speech lines, the impedance rows, the target rule labels and the curves.
 #include <string>
+#include <vector>
 
 #include "audiometry/AudioTestFields.h"
 #include "audiometry/TransducerLimits.h"
@@ -9,6 +10,7 @@
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
+#include "audiometry/StoredAudiogramPoints.h"
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
@@ -64,36 +66,31 @@ void loadImpedanceRows(jet::Connection& db, AudiogramScreen& screen, std::int64_
   }
 }
 
-void loadCurves(jet::Connection& db, AudiogramScreen& screen, std::int32_t testCode) {
+// Each point at the row of its own frequency; what the window has no cell
+// for is said once the test is open, and kept by the save.
+std::vector<StoredPoint> loadCurves(jet::Connection& db, AudiogramScreen& screen, std::int32_t testCode) {
   for (const jet::Row& curve :
-       db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurType, CurCode", {testCode})) {
+       db.query("SELECT CurveParam.CurType, COUNT(CurveData.CurCode) AS Points FROM CurveParam JOIN CurveData "
+                "ON CurveData.CurCode = CurveParam.CurCode WHERE CurveParam.TstCode = ? "
+                "GROUP BY CurveParam.CurCode ORDER BY CurveParam.CurType, CurveParam.CurCode",
+                {testCode})) {
     const auto column = curveCodeColumn(static_cast<int>(curve["CurType"].asInteger(0)));
     if (!column) continue;
-    const auto points = db.query(
-        "SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
-        {curve["CurCode"]});
-    if (points.empty()) continue;
-
     GridModel& grid = screen.grid(column->grid);
-    const int p = static_cast<int>(points.size());
+    const int p = static_cast<int>(curve["Points"].asInteger(0));
     if (grid.rows() < grid.fixedRows() + p)
       grid.setRows(grid.fixedRows() + p);
     else if (grid.rows() < grid.fixedRows() + 14)
       grid.setRows(grid.fixedRows() + 14);
-
-    const int col = gridColumn(screen, *column);
-    for (const jet::Row& point : points) {
-      // A point without a frequency belongs to no row: the converted target
-      // curves end with one.
-      const jet::Value& x = point["CurDatXVal"];
-      if (x.isNull() || x.asReal() == 0.0) continue;
-      const jet::Value& level = point["CurDatYVal"];
-      if (isEmpty(level)) continue;
-      const int row = grid.fixedRows() - 1 + SnapAudFreq(x.asReal());
-      const bool noResponse = !point["CurDatZVal"].isNull() && point["CurDatZVal"].asReal() == 1.0;
-      grid.setTextMatrix(row, col, (noResponse ? "*" : "") + storedText(level));
-    }
   }
+  PlacedPoints placed = placeStoredPoints(db, testCode);
+  for (const PlacedPoints::Shown& shown : placed.shown) {
+    GridModel& grid = screen.grid(shown.column.grid);
+    const bool noResponse = !shown.point.noResponse.isNull() && shown.point.noResponse.asReal() == 1.0;
+    grid.setTextMatrix(grid.fixedRows() + shown.row, gridColumn(screen, shown.column),
+                       (noResponse ? "*" : "") + storedText(shown.point.level));
+  }
+  return std::move(placed.notShown);
 }
 
 }  // namespace
@@ -125,10 +122,11 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
       nameTestAudiometer(screen.DBCombo4);
+      state.testDateTyped = state.testTimeTyped = false;
       screen.Dtext1 = storedDateShown(storedText(test["TstDate"]));
       state.testDateShown = screen.Dtext1;
       state.testDateIso = storedText(test["TstDate"]);
-      screen.TText1 = shownTime(storedText(test["TstTime"]));
+      screen.TText1 = storedTimeShown(storedText(test["TstTime"]));
       state.testTimeShown = screen.TText1;
     }
     const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
@@ -146,7 +144,8 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       loadImpedanceRows(*db, screen, audCode);
     }
 
-    loadCurves(*db, screen, state.currentTestCode);
+    const std::vector<StoredPoint> notShown = loadCurves(*db, screen, state.currentTestCode);
+    if (!notShown.empty()) messageBox(pointsNotShownText(notShown), BoxButtons::OK | BoxIcon::Information);
 
     if (!tests) {
       // Nothing is stored under this code: the next save makes a new test.

@@ -4,6 +4,8 @@
 // it has been committed does the screen take the saved state; a client or a
 // test another user deleted meanwhile gets nothing, and the screen keeps
 // its unsaved test.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/StoreErrors.h"
+#include "audiometry/StoredAudiogramPoints.h"
 #include "audiometry/TestDateTexts.h"
 #include "shell/GeneralFormats.h"
 #include "shell/helpers/FieldValidators.h"
@@ -129,14 +132,16 @@ void writeImpedanceRows(jet::Connection& db, AudiogramScreen& screen, std::int64
 }
 
 // The test's earlier curves that have points, with their points: the
-// audiogram curves and the converted targets the last save wrote.
+// audiogram curves and the converted targets the last save wrote, each of
+// a type the window has a column for. A curve of any other type (one the
+// NOAH module stored as "Unknown") is not the window's to rewrite: it stays.
 void deleteStoredCurves(jet::Connection& db, std::int32_t testCode) {
   std::vector<std::int64_t> curves;
-  for (const jet::Row& row : db.query("SELECT DISTINCT CurveParam.CurCode FROM CurveParam JOIN CurveData "
-                                      "ON CurveParam.CurCode = CurveData.CurCode WHERE CurveParam.TstCode = ? "
-                                      "ORDER BY CurveParam.CurCode",
+  for (const jet::Row& row : db.query("SELECT DISTINCT CurveParam.CurCode, CurveParam.CurType FROM CurveParam "
+                                      "JOIN CurveData ON CurveParam.CurCode = CurveData.CurCode "
+                                      "WHERE CurveParam.TstCode = ? ORDER BY CurveParam.CurCode",
                                       {testCode}))
-    curves.push_back(row.at(0).asInteger());
+    if (curveCodeColumn(static_cast<int>(row.at(1).asInteger(0)))) curves.push_back(row.at(0).asInteger());
   for (std::int64_t curve : curves) db.execute("DELETE FROM CurveData WHERE CurCode = ?", {curve});
   for (std::int64_t curve : curves) db.execute("DELETE FROM CurveParam WHERE CurCode = ?", {curve});
 }
@@ -154,11 +159,43 @@ Value optionalValue(const std::optional<std::int16_t>& v) {
   return static_cast<int>(*v);
 }
 
-void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_t testCode) {
+// The points of the stored test that the window does not show, by the
+// curve type they are kept under.
+using KeptPoints = std::map<std::int64_t, std::vector<StoredPoint>>;
+KeptPoints pointsNotShown(jet::Connection& db, std::int32_t testCode) {
+  KeptPoints kept;
+  for (const StoredPoint& point : placeStoredPoints(db, testCode).notShown)
+    if (curveCodeColumn(static_cast<int>(point.curveType))) kept[point.curveType].push_back(point);
+  return kept;
+}
+
+// Each curve the grids hold, with the points of its type the window does
+// not show, kept as stored, in the order of their frequencies.
+void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_t testCode, const KeptPoints& kept) {
   for (const AudCurveCode& curve : audiogramCurveCodes()) {
     const GridModel& grid = screen.grid(curve.column.grid);
     const int col = gridColumn(screen, curve.column);
-    if (!columnHasLevel(grid, col)) continue;
+    const auto keptHere = kept.find(curve.code);
+    const bool fromGrid = columnHasLevel(grid, col);
+    if (!fromGrid && keptHere == kept.end()) continue;
+    struct Row {
+      double frequency;
+      Value x, y, z;
+    };
+    std::vector<Row> rows;
+    const int frequencyCol = grid.fixedCols() - 1;
+    for (int row = grid.fixedRows(); fromGrid && row < grid.rows(); ++row) {
+      const std::string& frequency = grid.textMatrix(row, frequencyCol);
+      if (frequency.empty()) continue;
+      const CellPoint point = cellPoint(grid.textMatrix(row, col));
+      const auto x = wholeNumber(frequency);
+      rows.push_back({x ? static_cast<double>(*x) : 0.0, optionalValue(x), optionalValue(point.level),
+                      optionalValue(point.noResponse)});
+    }
+    if (keptHere != kept.end())
+      for (const StoredPoint& p : keptHere->second)
+        rows.push_back({p.frequency.isNull() ? 0.0 : p.frequency.asReal(), p.frequency, p.level, p.noResponse});
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.frequency < b.frequency; });
     const std::int64_t curCode = db.insert(
         "CurveParam", {{"TstCode", testCode},
                        {"CurType", static_cast<int>(curve.code)},
@@ -174,16 +211,8 @@ void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_
                        {"CurComment", "The curve is captured from the Audiometric Test done in Orvalis."},
                        {"curfxflag0", 17536},
                        {"CurFxFlag1", 3072}});
-    const int frequencyCol = grid.fixedCols() - 1;
-    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
-      const std::string& frequency = grid.textMatrix(row, frequencyCol);
-      if (frequency.empty()) continue;
-      const CellPoint point = cellPoint(grid.textMatrix(row, col));
-      db.insert("CurveData", {{"CurCode", curCode},
-                              {"CurDatXVal", optionalValue(wholeNumber(frequency))},
-                              {"CurDatYVal", optionalValue(point.level)},
-                              {"CurDatZVal", optionalValue(point.noResponse)}});
-    }
+    for (const Row& row : rows)
+      db.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", row.x}, {"CurDatYVal", row.y}, {"CurDatZVal", row.z}});
   }
 }
 
@@ -217,7 +246,15 @@ void showSavedTestInTestMenu(const AudiogramScreen& screen, std::int64_t testCod
 
 }  // namespace
 
+void noteTypedTestDateAndTime(const AudiogramScreen& screen, AudiometryState& state) {
+  if (screen.Dtext1 != state.testDateShown) state.testDateTyped = true;
+  if (screen.TText1 != state.testTimeShown) state.testTimeTyped = true;
+}
+
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
+  // (the box shows the stored form after the save: what was typed is
+  // remembered here)
+  noteTypedTestDateAndTime(screen, state);
   // What is still being typed is stored as the window shows it once left:
   // a no-response mark without a level at the level the audiogram draws it.
   settleTypedValues(screen);
@@ -270,8 +307,13 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
       const std::int64_t audCode = writeAudioTestRow(*db, screen, state, testCode);
       writeSpeechLines(*db, screen, audCode);
       writeImpedanceRows(*db, screen, audCode);
-      if (!state.isNewAudiogram) deleteStoredCurves(*db, testCode);
-      writeCurves(*db, screen, testCode);
+      // What the window does not show of the stored test is kept as stored.
+      KeptPoints kept;
+      if (!state.isNewAudiogram) {
+        kept = pointsNotShown(*db, testCode);
+        deleteStoredCurves(*db, testCode);
+      }
+      writeCurves(*db, screen, testCode, kept);
       SaveTargetCurves(*db, screen, state, testCode);
     });
     if (!written) return false;
@@ -280,7 +322,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     state.testDateShown = dateBox;
     state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
     // The time box shows the time stored, in the office's time format.
-    screen.TText1 = shownTime(testTime.isNull() ? std::string() : testTime.asText());
+    screen.TText1 = storedTimeShown(testTime.isNull() ? std::string() : testTime.asText());
     state.testTimeShown = screen.TText1;
     showStoredCells(screen);
     state.currentTestCode = testCode;

@@ -185,6 +185,13 @@ const std::vector<CodeTable>& codeTables() {
   return tables;
 }
 
+std::string curveTypeName(int code) {
+  static const std::vector<CodeRow> rows = curveTypeRows();
+  for (const CodeRow& row : rows)
+    if (row.code == code) return row.name;
+  return "Curve type " + std::to_string(code);
+}
+
 const std::vector<CodeRow>& serviceTypeRows() {
   static const std::vector<CodeRow> rows = {{1, "New Audiological Test"}, {2, "Audiological Test Follow Up "},
                                             {3, "Hearing Aid Purchase"},  {4, "Hearing Aid Repair"},

@@ -22,6 +22,10 @@ struct CodeTable {
 // The three code tables in the order the upgrade handles them.
 const std::vector<CodeTable>& codeTables();
 
+// The name of a curve type as the office's curve type table holds it
+// ("R. Air HTL"); "Curve type N" for a code the table has no row for.
+std::string curveTypeName(int code);
+
 // The six service kinds written when the service-type list is created.
 const std::vector<CodeRow>& serviceTypeRows();
 

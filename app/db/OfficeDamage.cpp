@@ -20,10 +20,26 @@ namespace orvalis::db {
 
 namespace {
 
+// What an SQLite failure met while checking says of the file: only a file
+// SQLite finds is no database, or a damaged one, is damaged; a lock is a
+// busy office; anything else left it unchecked.
+OfficeCheck failedCheck(int code, const std::string& words) {
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return {OfficeCheck::Finding::Damaged, words};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return {OfficeCheck::Finding::Busy, words};
+    default:
+      return {OfficeCheck::Finding::Unchecked, words};
+  }
+}
+
 // The quick check on a connection of SQLite's own: the check runs on a
 // thread of its own, where the program's connection layer (which tells the
 // windows of a wait for a lock) has no place.
-std::optional<std::string> damageOf(SQLite::Database& db) {
+OfficeCheck checkOn(SQLite::Database& db) {
   std::string found;
   try {
     // The first thing found wrong is enough to say it.
@@ -39,36 +55,42 @@ std::optional<std::string> damageOf(SQLite::Database& db) {
       found += (found.empty() ? "" : "; ") + line;
     }
   } catch (const SQLite::Exception& e) {
-    // A file too damaged to be checked at all.
-    found = e.what();
+    return failedCheck(e.getErrorCode(), e.what());
   }
-  if (!found.empty() && found.back() != '.') found += '.';
-  if (found.empty()) return std::nullopt;
-  return found;
+  if (found.empty()) return {};
+  if (found.back() != '.') found += '.';
+  return {OfficeCheck::Finding::Damaged, found};
 }
 
-std::optional<std::string> checkFile(const std::string& path) {
+OfficeCheck checkFile(const std::string& path) {
   try {
     // A file that cannot be written is read as it lies, as every
     // connection of the program reads it (no lock is ever waited for).
     if (::access(path.c_str(), W_OK) != 0) {
       auto unchanging = jet::Connection::openUnchanging(path);
-      return damageOf(unchanging->database());
+      return checkOn(unchanging->database());
     }
     SQLite::Database db(path, SQLite::OPEN_READONLY, jet::ConnectionRegistry::busyTimeoutMs());
     // The check only reads: closing it must not move the log into the file.
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    return damageOf(db);
+    return checkOn(db);
   } catch (const SQLite::Exception& e) {
-    return std::string(e.what());
+    return failedCheck(e.getErrorCode(), e.what());
   } catch (const jet::DbError& e) {
-    return e.description();
+    switch (e.kind()) {
+      case jet::ErrorKind::NotADatabase:
+        return {OfficeCheck::Finding::Damaged, e.description()};
+      case jet::ErrorKind::Locked:
+        return {OfficeCheck::Finding::Busy, e.description()};
+      default:
+        return {OfficeCheck::Finding::Unchecked, e.description()};
+    }
   }
 }
 
 std::mutex checksMutex;
-std::map<std::string, std::shared_future<std::optional<std::string>>>& runningChecks() {
-  static std::map<std::string, std::shared_future<std::optional<std::string>>> checks;
+std::map<std::string, std::shared_future<OfficeCheck>>& runningChecks() {
+  static std::map<std::string, std::shared_future<OfficeCheck>> checks;
   return checks;
 }
 
@@ -81,7 +103,7 @@ void startDamageCheck(const std::string& path) {
 }
 
 void awaitDamageCheck(const std::string& path) {
-  std::shared_future<std::optional<std::string>> running;
+  std::shared_future<OfficeCheck> running;
   {
     std::lock_guard lock(checksMutex);
     auto& checks = runningChecks();
@@ -91,8 +113,8 @@ void awaitDamageCheck(const std::string& path) {
   if (running.valid()) running.wait();
 }
 
-std::optional<std::string> damageFound(const std::string& path) {
-  std::shared_future<std::optional<std::string>> running;
+OfficeCheck officeCheckOf(const std::string& path) {
+  std::shared_future<OfficeCheck> running;
   {
     std::lock_guard lock(checksMutex);
     auto& checks = runningChecks();
@@ -110,6 +132,16 @@ std::string damagedReadOnlyOfficeText(const std::string& path, const std::string
          "Its records can be looked at, but what they show may be incomplete. What to do: keep a copy of this file "
          "(and of the file ending in '-wal' beside it, if there is one) and go on with the last backup ('" +
          backupDatabasePath() + "'), or have the copy repaired.";
+}
+
+std::string busyOfficeCheckText(const std::string& path, const std::string& words) {
+  return "The office database '" + path + "' is busy: another workstation holds it while it saves (" + words +
+         "), so it could not be checked for damage now. Nothing is wrong with it for that.\n\nDo you want to try "
+         "again? Cancel opens it without the check; it is checked again when it is next opened.";
+}
+
+std::string uncheckedOfficeText(const std::string& path, const std::string& words) {
+  return "The office database '" + path + "' could not be checked for damage: " + words + ".";
 }
 
 std::string damagedOfficeText(const std::string& path, const std::string& damage) {

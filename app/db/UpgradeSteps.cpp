@@ -440,17 +440,27 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
   // operator chooses whether to work on it as it is. Unless he does,
   // nothing is written to it: writes stay refused until the check, and the
   // answer, allow them. Opened again, it is checked afresh.
-  if (const auto damage = damageFound(path)) {
+  OfficeCheck check = officeCheckOf(path);
+  // A busy office is no damaged one: another workstation's save held it
+  // past the wait. The check is tried again as often as the person asks.
+  while (check.busy() && messageBox(busyOfficeCheckText(path, check.words),
+                                    BoxStyle(BoxButtons::RetryCancel, BoxIcon::Exclamation),
+                                    kBusyOfficeTitle) == BoxAnswer::Retry)
+    check = officeCheckOf(path);
+  if (check.finding == OfficeCheck::Finding::Unchecked)
+    messageBox(uncheckedOfficeText(path, check.words), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation));
+  if (check.damaged()) {
+    const std::string& damage = check.words;
     rememberDamagedOffice(path, true);
     result.damaged = true;
     result.readOnly = true;
     // One that cannot be written is said all the same, with nothing to ask.
     if (db->fileIsReadOnly()) {
-      messageBox(damagedReadOnlyOfficeText(path, *damage), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+      messageBox(damagedReadOnlyOfficeText(path, damage), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
                  kDamagedOfficeTitle);
       return result;
     }
-    if (messageBox(damagedOfficeText(path, *damage),
+    if (messageBox(damagedOfficeText(path, damage),
                    BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
                    kDamagedOfficeTitle) != BoxAnswer::Yes)
       return result;

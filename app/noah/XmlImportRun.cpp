@@ -266,8 +266,8 @@ bool holdsNoahAudiogramOf(jet::Connection& db, const std::vector<std::pair<jet::
                           std::int64_t officeClient) {
   for (const auto& [date, time] : times)
     if (!db.scalar("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1 AND TstDel = 0 AND TstDate = ? AND "
-                   "TstTime = ? AND TstComment LIKE 'Imported from NOAH on %' LIMIT 1",
-                   {jet::Value(static_cast<long long>(officeClient)), date, time})
+                   "TstTime = ? AND TstComment LIKE ? || '%' LIMIT 1",
+                   {jet::Value(static_cast<long long>(officeClient)), date, time, kFromNoahComment})
              .isNull())
       return true;
   return false;
@@ -441,12 +441,16 @@ class Run {
       TAudioSession200& record = importAudioRecord();
       readAudiogramAction(action, record);
       std::int64_t stored = 0;
-      if (!SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram(), &stored))
+      ValuesNotStored notStored;
+      if (!SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored))
         ++outcome_.failedStores;
       // The client held this audiogram already: the export was imported before.
       if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
         db::deleteTestWithRows(db_, stored);
         ++outcome_.audiogramsHeld;
+      } else if (stored > 0) {
+        const std::string audiogram = place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
+        for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
       }
     } else if (type == 1 && format == 100) {
       ++outcome_.format100Audiograms;
@@ -502,6 +506,8 @@ std::string closingSentence(const ImportOutcome& outcome) {
   };
   // Each failure's words, as its box would have said them.
   listed("What could not be stored:", outcome.failureTexts, " more");
+  listed("Values of the audiograms were not stored as the file gave them, for which the office has no place:",
+         outcome.valuesNotStored, " more");
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
@@ -566,7 +572,7 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
   }
   // "Successfuly" only where nothing of the checked clients was left out,
   // and "completed" only where a client was taken at all.
-  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty();
+  const bool whole = outcome.failedStores == 0 && outcome.clientsWithoutNumber.empty() && outcome.valuesNotStored.empty();
   if (outcome.clientsTaken == 0)
     messageBox("Nothing was imported from the NOAH database file: " + path + "." + closingSentence(outcome));
   else

@@ -46,6 +46,11 @@ struct ImportOutcome {
   // Clients of the file without a ClientNo that is a whole number: they
   // cannot be listed or checked, and are named, the others imported.
   std::vector<std::string> clientsWithoutNumber;
+  // Values of the audiograms an office test has no place for, or keeps
+  // otherwise than the file gave them, after their client's place and the
+  // audiogram's date: "client 2 (ClientNo 12, Jane Doe), audiogram of
+  // 2004-03-15 14:30:00: R. Air HTL, 6000 Hz: did not test, not stored".
+  std::vector<std::string> valuesNotStored;
   // What each failure of a client, aid or audiogram said, after its
   // client's place: "client 2 (ClientNo 12, Jane Doe):
   // SaveXMLAidToOrvalis_Error: ...". Said in the closing message, once

@@ -8,7 +8,9 @@
 #include "logic/ModuleLists.h"
 #include "logic/ProcessStart.h"
 #include "logic/ProgramLocator.h"
+#include "db/OfficeDamage.h"
 #include "db/SameStoredTest.h"
+#include "jet/DbError.h"
 #include "mapping/ActionData.h"
 #include "mapping/AudiogramReader.h"
 #include "mapping/AudiogramStore.h"
@@ -47,15 +49,70 @@ TestWhen testWhenOf(const noah::NoahDate& d) {
   return TestWhen{when, timeOfDay ? std::optional<LocalDateTime>(when) : std::nullopt};
 }
 
-// What the module says when the record had no place for some values of
-// the office audiogram it sent: each of them, the first few and how many more.
-std::string notSentText(const std::string& audiogram, const ValuesNotCarried& values) {
+// A list a person reads, one line a value: the first few, and how many
+// more. A box taller than the screen would hide its own OK.
+std::string valuesListed(const std::vector<std::string>& values) {
   constexpr std::size_t kShown = 12;
-  std::string text = "The audiogram '" + audiogram +
-                     "' was sent to NOAH without these values, for which a NOAH audiogram has no place:";
+  std::string text;
   for (std::size_t i = 0; i < values.size() && i < kShown; ++i) text += "\n- " + values[i];
   if (values.size() > kShown) text += "\n- and " + std::to_string(values.size() - kShown) + " more";
   return text;
+}
+
+// What the module says when the record had no place for some values of
+// the office audiogram it sent.
+std::string notSentText(const std::string& audiogram, const ValuesNotCarried& values) {
+  return "The audiogram '" + audiogram +
+         "' was sent to NOAH without these values, for which a NOAH audiogram has no place:" + valuesListed(values);
+}
+
+// What the module says when the office test had no place for some values
+// of the NOAH audiogram it stored, or keeps them otherwise.
+std::string notStoredText(const noah::NoahDate& created, const ValuesNotStored& values) {
+  return "The NOAH audiogram of " + noahDateText(created) +
+         " was stored in Orvalis without these values as NOAH gave them, for which the office has no place:" +
+         valuesListed(values);
+}
+
+// The office refused the command, said once: a refusal said when the
+// office was checked is not said again, and a lock met while reading or
+// writing is said as the office being busy, with what was not done. False
+// for any other failure, which the command says in its own words. Call
+// only inside a catch block.
+bool saidOfficeRefusal(const ModuleModel& model, const std::string& notDone) {
+  try {
+    throw;
+  } catch (const OfficeRefusalSaid&) {
+    return true;
+  } catch (const jet::DbError& e) {
+    if (e.kind() != jet::ErrorKind::Locked) return false;
+    messageBox(busyOfficeText(model.databasePath, "database is locked", notDone), BoxIcon::Exclamation,
+               db::kBusyOfficeTitle);
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+// The NOAH audiogram of the client's sessions that holds the same data and
+// date as `action`: the office test sent before. Null when none does.
+std::shared_ptr<noah::Action> sentBefore(ModuleModel& model, noah::Action& action) {
+  auto client = model.ModSvr ? model.ModSvr->currentClient() : nullptr;
+  auto sessions = client ? client->sessions() : nullptr;
+  if (!sessions) return nullptr;
+  sessions->filter()->clear();
+  const std::vector<std::uint8_t> data = action.data();
+  for (std::int32_t s = 1; s <= sessions->count(); ++s) {
+    auto actions = sessions->item(s)->actions();
+    for (std::int32_t a = 1; a <= actions->count(); ++a) {
+      auto other = actions->item(a);
+      auto type = other->dataType();
+      if (type->code() == kAudiogramCode && type->format() == kAudiogramFormat &&
+          other->createDate() == action.createDate() && other->data() == data)
+        return other;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -63,6 +120,8 @@ std::string notSentText(const std::string& audiogram, const ValuesNotCarried& va
 void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
   const auto client = model.ModSvr->currentClient();
   const std::int32_t code = ImportClientToOrvalis(client, mode, OfficeVariant::module(model.databasePath));
+  // The office's refusal was said: the command goes no further.
+  if (code == kOfficeRefused) throw OfficeRefusalSaid("the office refused the client's copy");
   if (code == kNoOfficeClient) return;
   model.exportedClientCode = code;
   model.exportedClient = true;
@@ -70,6 +129,7 @@ void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
 }
 
 void ImportAudFromOrvalis(ModuleModel& model) {
+  int sent = 0;  // audiograms added to the session by this command
   try {
     ListModel& list = model.List3;
     if (list.entries.empty()) {
@@ -113,6 +173,12 @@ void ImportAudFromOrvalis(ModuleModel& model) {
         action->setCreateDate(noahDateOf(*testDate));
         action->setTestDate(noahDateOf(*testDate));
       }
+      // An office test sent before is in NOAH already, as the same data of
+      // the same moment: it is not sent twice.
+      if (sentBefore(model, *action)) {
+        messageBox("The audiogram '" + entry.text + "' is in NOAH already (sent before): it was not sent again.");
+        continue;
+      }
       auto client = model.ModSvr->currentClient();
       auto current = model.ModSvr->currentSession();
       auto sessions = client ? client->sessions() : nullptr;
@@ -125,16 +191,20 @@ void ImportAudFromOrvalis(ModuleModel& model) {
         current->actions()->add(action);
       else
         throw noah::NoahError(noah::kNoahFailed, "There is no current NOAH session.");
+      ++sent;
       ListClientsSessions(model);
       if (!notCarried.empty()) messageBox(notSentText(entry.text, notCarried));
     }
   } catch (...) {
+    if (saidOfficeRefusal(model, std::string("Nothing ") + (sent > 0 ? "more " : "") + "was sent to NOAH from it."))
+      return;
     const Failure f = currentFailure();
     messageBox("ImportAudFromOrvalis_ERROR: " + hexNumber(f.number) + ". " + f.description);
   }
 }
 
 void exportAudiogramToOrvalis(ModuleModel& model) {
+  int stored = 0;  // audiograms stored by this command
   try {
     ListModel& list = model.List1;
     if (list.currentIndex < 0) return;
@@ -178,13 +248,18 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       if (!SaveAudiogramToOrvalis(*model.exportRecord, model.exportedClientCode, testWhenOf(action->createDate()),
                                   OfficeVariant::module(model.databasePath), earlier, outcome))
         continue;
-      if (outcome.heldAlready)
+      if (outcome.heldAlready) {
         messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
                    " is in the Orvalis database already (exported before): it was not stored again.");
-      else
-        ListOrvalisAudiograms(model);
+        continue;
+      }
+      ++stored;
+      ListOrvalisAudiograms(model);
+      if (!outcome.notStored.empty()) messageBox(notStoredText(action->createDate(), outcome.notStored));
     }
   } catch (...) {
+    if (saidOfficeRefusal(model, std::string("Nothing ") + (stored > 0 ? "more " : "") + "was written to it from NOAH."))
+      return;
     const Failure f = currentFailure();
     messageBox("exportAudiogramToOrvalis_ERROR: " + std::to_string(f.number) + ". " + f.description);
   }
@@ -202,6 +277,7 @@ void ExportClient(ModuleModel& model) {
       return;
     ImportClientForModule(model, kAskBeforeDuplicate);
   } catch (...) {
+    if (saidOfficeRefusal(model, "Nothing was written to it from NOAH.")) return;
     const Failure f = currentFailure();
     messageBox("ExportClient_Error: " + f.description + ". " + std::to_string(f.number));
   }

@@ -1,5 +1,6 @@
 #include "logic/ModuleLists.h"
 
+#include "mapping/AudiogramStore.h"
 #include "mapping/ClientStore.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/MappingErrors.h"
@@ -136,16 +137,21 @@ void findOrvalisAudiograms(ModuleModel& model, std::int32_t cliCode) {
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
     if (db->scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND CliCode = ?", {cliCode}).isNull()) return;
     const auto tests = db->query(
-        "SELECT Test.TstCode, Test.TstDate, Test.TstTime, \"Test Type\".TestType FROM Test "
+        "SELECT Test.TstCode, Test.TstDate, Test.TstTime, Test.TstComment, \"Test Type\".TestType FROM Test "
         "INNER JOIN Client ON Client.CliCode = Test.CliCode "
         "LEFT JOIN \"Test Type\" ON \"Test Type\".TstTypeNo = Test.TstTypeNo "
         "WHERE Test.CliCode = ? AND Test.TstDel = 0 AND Client.CliDel = 0 AND Test.TstTypeNo = ? "
         "ORDER BY Test.TstTypeNo, Test.TstDate, Test.TstCode",
         {cliCode, static_cast<int>(kAudiometricTestType)});
-    for (const jet::Row& test : tests)
+    for (const jet::Row& test : tests) {
+      // A test stored from NOAH says so: beside the test it was sent from,
+      // the two lines would read alike.
+      const jet::Value& comment = test["TstComment"];
+      const bool fromNoah = !comment.isNull() && comment.asText().rfind(kFromNoahComment, 0) == 0;
       model.List3.add("Orvalis TEST - " + test["TestType"].asText() + " - " + storedDateShown(test["TstDate"]) + " - " +
-                          test["TstTime"].asText(),
+                          test["TstTime"].asText() + (fromNoah ? " - from NOAH" : ""),
                       static_cast<std::int32_t>(test["TstCode"].asInteger()));
+    }
   } catch (...) {
     showFailure("findOrvalisAudiograms_ERROR: ");
   }

@@ -19,6 +19,8 @@
 namespace orvalis::noahmodule {
 
 inline constexpr std::int16_t kNoValue = -32767;
+// Whether a 16-bit field holds a value.
+inline constexpr bool hasValue(std::int16_t field) { return field != kNoValue; }
 
 enum EnTPointStatus : std::int32_t {
   ps_UnKnown = 0, ps_NoStatus = 1, ps_AlwaysResponse = 2, ps_NoResponse = 3, ps_NotMeasurable = 4,

@@ -58,10 +58,32 @@ const SpeechLineKind* speechLineKindOf(std::int32_t line) {
   return nullptr;
 }
 
-std::string speechValueName(std::int32_t line, std::size_t value) {
+std::string speechLineName(std::int32_t line) {
   const SpeechLineKind* kind = speechLineKindOf(line);
-  return std::string("Speech, ") + (kind ? kind->name : "line " + std::to_string(line)) + ": " +
-         (value < kSpeechValueNames.size() ? kSpeechValueNames[value] : "?");
+  return std::string("Speech, ") + (kind ? kind->name : "line " + std::to_string(line));
+}
+
+std::string speechValueName(std::int32_t line, std::size_t value) {
+  return speechLineName(line) + ": " + (value < kSpeechValueNames.size() ? kSpeechValueNames[value] : "?");
+}
+
+const std::array<WordListColumns, 6>& wordListColumns() {
+  static const std::array<WordListColumns, 6> columns{{
+      {SpeechTest::Srt, false, "AudSrtElist", "AudSrtEMethod", "SRT, earphones"},
+      {SpeechTest::Srt, true, "AudSrtFFlist", "AudSrtFFMethod", "SRT, sound field"},
+      {SpeechTest::Test1, false, "AudDiscr1EList", "AudDiscr1EMethod", "TEST I, earphones"},
+      {SpeechTest::Test1, true, "AudDiscr1FFList", "AudDiscr1FFMethod", "TEST I, sound field"},
+      {SpeechTest::Test2, false, "AudDiscr2EList", "AudDiscr2EMethod", "TEST II, earphones"},
+      {SpeechTest::Test2, true, "AudDiscr2FFList", "AudDiscr2FFMethod", "TEST II, sound field"},
+  }};
+  return columns;
+}
+
+const WordListColumns& wordListColumnsOf(SpeechTest test, std::int32_t line) {
+  const bool soundField = line == 4 || line == 5;
+  for (const WordListColumns& columns : wordListColumns())
+    if (columns.test == test && columns.soundField == soundField) return columns;
+  return wordListColumns().front();
 }
 
 }  // namespace orvalis::noahmodule

@@ -63,5 +63,21 @@ inline constexpr std::array<const char*, kSpeechValues> kSpeechValueNames = {
 
 // "Speech, Left: TEST II score"
 std::string speechValueName(std::int32_t line, std::size_t value);
+// "Speech, Left"
+std::string speechLineName(std::int32_t line);
+
+// The speech tests an office test keeps a word list and a method for: the
+// SRT and the two word-recognition tests, each once for the earphone lines
+// (1 to 3) and once for the sound-field lines (4 and 5).
+enum class SpeechTest { Srt, Test1, Test2 };
+struct WordListColumns {
+  SpeechTest test;
+  bool soundField;
+  const char* listColumn;
+  const char* methodColumn;
+  const char* name;  // as a person reads it: "SRT, earphones"
+};
+const std::array<WordListColumns, 6>& wordListColumns();
+const WordListColumns& wordListColumnsOf(SpeechTest test, std::int32_t line);
 
 }  // namespace orvalis::noahmodule

@@ -5,9 +5,13 @@
 #include <cctype>
 #include <set>
 
+#include "db/CodeTables.h"
+#include "db/HeldModels.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
+#include "mapping/AudiogramNotes.h"
 #include "mapping/MappingErrors.h"
+#include "mapping/NoahTexts.h"
 #include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
 #include "shell/MessageBox.h"
@@ -65,15 +69,7 @@ std::vector<jet::Row> curvePoints(jet::Connection& db, std::int64_t curveCode) {
 }
 
 // The office's name of a curve type, as its lists show it.
-std::string curveName(jet::Connection& db, std::int64_t type) {
-  try {
-    const jet::Value name = db.scalar("SELECT CType FROM CurveType WHERE CCode = ? ORDER BY rowid LIMIT 1", {type});
-    if (holds(name)) return name.asText();
-  } catch (const std::exception&) {
-    // An office without its curve type table still names the curve by number.
-  }
-  return "Curve type " + std::to_string(type);
-}
+std::string curveName(jet::Connection&, std::int64_t type) { return db::curveTypeName(static_cast<int>(type)); }
 
 // Names, for the person who sends the record, what of a test it does not carry.
 class NotCarried {
@@ -97,6 +93,9 @@ class NotCarried {
   }
   void speech(std::int32_t line, std::size_t value, const jet::Value& stored) {
     if (list_) list_->push_back(speechValueName(line, value) + " " + stored.asText());
+  }
+  void text(const std::string& said) {
+    if (list_) list_->push_back(said);
   }
 
  private:
@@ -186,6 +185,23 @@ void MakeValidMeasCond(TMeasCond& m) {
   m.speechThresholdType = th_Unknown;
 }
 
+TMeasCond officeToneCondition(std::int16_t curveType) {
+  TMeasCond m = initMeasCond;
+  MakeValidMeasCond(m);
+  bool masked = false;
+  imp_FindMeasCond(curveType, m, masked);
+  return m;
+}
+
+TMeasCond officeSpeechCondition(const SpeechLineKind& line, bool masked, bool srt) {
+  TMeasCond m = initMeasCond;
+  FindSpeechMeasType(m, line.ear, line.aided);
+  // The office's SRT column holds a speech reception threshold.
+  if (srt) m.speechThresholdType = th_SRT;
+  if (masked) applySpeechMasking(m);
+  return m;
+}
+
 std::int32_t imp_FindMeasCond(std::int16_t curveType, TMeasCond& m, bool& masked) {
   masked = false;
   const ToneCurveKind* kind = toneCurveKindOf(curveType);
@@ -260,13 +276,43 @@ void FindSpeechMeasType(TMeasCond& m, std::int32_t ear, std::int32_t aided) {
   m.dBWeighting1 = dw_HTL;
 }
 
+namespace {
+
+// Which speech tests (SRT, TEST I, TEST II, of the earphones or the sound
+// field) got a value into the record: their word list and method have a
+// place there.
+struct TestsCarried {
+  std::set<std::pair<SpeechTest, bool>> held;
+  bool holds(const WordListColumns& columns) const { return held.count({columns.test, columns.soundField}) > 0; }
+};
+
+// A text of the office as NOAH's array keeps it: cut to fit, and the cut named.
+template <std::size_t N>
+void carryText(const std::string& text, std::int16_t& length, std::array<std::int16_t, N>& codes,
+               const std::string& what, NotCarried& named) {
+  if (!writeNoahText(text, length, codes)) named.text(what + ": '" + text + "', sent as '" + readNoahText(length, codes) + "'");
+}
+
+}  // namespace
+
 void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession200& record,
                        ValuesNotCarried* notCarried) {
-  const jet::Value audCode = db.scalar("SELECT AudCode FROM AudioTest WHERE TstCode = ? ORDER BY rowid LIMIT 1", {testCode});
-  if (audCode.isNull()) return;
+  const auto audioTests = db.query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY rowid LIMIT 1", {testCode});
+  if (audioTests.empty()) return;
+  const jet::Row& audioTest = audioTests.front();
   const auto lines =
-      db.query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo, rowid", {audCode.asInteger()});
+      db.query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo, rowid", {audioTest["AudCode"].asInteger()});
   NotCarried named(db, notCarried);
+  TestsCarried carried;
+  auto listOf = [&](SpeechTest test, std::int32_t line) {
+    const jet::Value* list = audioTest.find(wordListColumnsOf(test, line).listColumn);
+    return list ? textOf(*list) : std::string();
+  };
+  auto carryList = [&](TMeasCond& m, SpeechTest test, std::int32_t line) {
+    const WordListColumns& columns = wordListColumnsOf(test, line);
+    carried.held.insert({columns.test, columns.soundField});
+    writeNoahText(listOf(test, line), m.lenWordListName, m.wordListName);
+  };
   std::size_t l = 0;  // next discrimination slot
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const jet::Row& row = lines[k];
@@ -298,32 +344,41 @@ void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession
       continue;
     }
     if (!any) continue;
-    auto conditionOf = [&](TMeasCond& m) { FindSpeechMeasType(m, line->ear, line->aided); };
     auto tenths = [](std::int16_t v) { return checkedInt16(10 * static_cast<std::int64_t>(v)); };
 
     // The line's word-recognition results, TEST I in the first point and
-    // TEST II in the second of one audiogram: each keeps its test and its
-    // line's ear and condition.
+    // TEST II in the second of one audiogram, each keeping its line's ear
+    // and condition; TEST II in an audiogram of its own where the two were
+    // given with different word lists, as a NOAH audiogram has one list.
     const std::array<std::int16_t, 3> test1{values[4], values[5], values[6]};
     const std::array<std::int16_t, 3> test2{values[7], values[8], values[9]};
     auto holdsResult = [](const std::array<std::int16_t, 3>& t) {
       return std::any_of(t.begin(), t.end(), [](std::int16_t v) { return v != kNoValue; });
     };
-    if (holdsResult(test1) || holdsResult(test2)) {
-      if (l >= record.SpeechDLAudiogram.size()) throw MappingError(kSubscriptOutOfRange, "Subscript out of range");
-      TSpeechDLAudiogram& dl = record.SpeechDLAudiogram[l++];
-      conditionOf(dl.measCond);
-      const std::array<const std::array<std::int16_t, 3>*, 2> tests{&test1, &test2};
-      for (std::size_t j = 0; j < tests.size(); ++j) {
-        const auto& [score, level, mask] = *tests[j];
-        TSpeechPoint& p = dl.Curve[j];
-        if (score != kNoValue) p.ScorePct = checkedInt16(100 * static_cast<std::int64_t>(score));
-        if (level != kNoValue) p.Intensity1 = tenths(level);
-        if (mask != kNoValue) {
-          p.Intensity2 = tenths(mask);
-          applySpeechMasking(dl.measCond);
-        }
+    const bool apart = holdsResult(test1) && holdsResult(test2) &&
+                       listOf(SpeechTest::Test1, line->line) != listOf(SpeechTest::Test2, line->line);
+    TSpeechDLAudiogram* shared = nullptr;
+    const std::array<std::pair<const std::array<std::int16_t, 3>*, SpeechTest>, 2> tests{
+        {{&test1, SpeechTest::Test1}, {&test2, SpeechTest::Test2}}};
+    for (std::size_t j = 0; j < tests.size(); ++j) {
+      const auto& [result, test] = tests[j];
+      if (!holdsResult(*result)) continue;
+      TSpeechDLAudiogram* dl = apart ? nullptr : shared;
+      if (!dl) {
+        if (l >= record.SpeechDLAudiogram.size()) throw MappingError(kSubscriptOutOfRange, "Subscript out of range");
+        dl = &record.SpeechDLAudiogram[l++];
+        dl->measCond = officeSpeechCondition(*line, false, false);
+        shared = dl;
       }
+      const auto& [score, level, mask] = *result;
+      TSpeechPoint& p = dl->Curve[apart ? 0 : j];
+      if (score != kNoValue) p.ScorePct = checkedInt16(100 * static_cast<std::int64_t>(score));
+      if (level != kNoValue) p.Intensity1 = tenths(level);
+      if (mask != kNoValue) {
+        p.Intensity2 = tenths(mask);
+        dl->measCond = officeSpeechCondition(*line, true, false);
+      }
+      carryList(dl->measCond, test, line->line);
     }
 
     auto comfortLevel = [&](TSpeechUCLAudiogram& audiogram, std::int16_t level) {
@@ -331,7 +386,7 @@ void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession
         audiogram.Curve[0].Intensity1 = kNoValue;
         return;
       }
-      conditionOf(audiogram.measCond);
+      audiogram.measCond = officeSpeechCondition(*line, false, false);
       audiogram.Curve[0].Intensity1 = tenths(level);
     };
     comfortLevel(record.SpeechUCLAudiogram[k], values[2]);
@@ -344,19 +399,150 @@ void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession
       s.Curve[0].ScorePct = kNoValue;
       continue;
     }
-    conditionOf(s.measCond);
+    s.measCond = officeSpeechCondition(*line, srtMask != kNoValue, true);
     if (srt != kNoValue) {
       s.Curve[0].ScorePct = checkedInt16(100 * static_cast<std::int64_t>(srt));
       s.Curve[0].Intensity1 = tenths(srt);
     }
-    if (srtMask == kNoValue) {
-      s.Curve[0].Intensity2 = kNoValue;
-    } else {
-      s.Curve[0].Intensity2 = tenths(srtMask);
-      applySpeechMasking(s.measCond);
+    s.Curve[0].Intensity2 = srtMask == kNoValue ? kNoValue : tenths(srtMask);
+    carryList(s.measCond, SpeechTest::Srt, line->line);
+  }
+
+  // Word lists too long for NOAH's sixteen characters, and lists and
+  // methods of tests that hold no value here, are named; the methods of the
+  // tests carried go into the speech notes where they are one.
+  std::string method;
+  bool methodsAgree = true;
+  for (const WordListColumns& columns : wordListColumns()) {
+    const std::string list = textOf(audioTest[columns.listColumn]);
+    const std::string methodHere = textOf(audioTest[columns.methodColumn]);
+    const std::string what = std::string("Speech, ") + columns.name;
+    if (!list.empty()) {
+      if (!carried.holds(columns))
+        named.text(what + ": word list '" + list + "'");
+      else if (textThatFits(list, 16) != list)
+        named.text(what + ": word list '" + list + "', sent as '" + textThatFits(list, 16) + "'");
     }
+    if (methodHere.empty()) continue;
+    if (!carried.holds(columns)) {
+      named.text(what + ": method '" + methodHere + "'");
+      continue;
+    }
+    if (method.empty()) method = methodHere;
+    methodsAgree = methodsAgree && method == methodHere;
+  }
+  if (method.empty()) return;
+  if (methodsAgree) {
+    carryText(method, record.speechNotes.lenTestMethod, record.speechNotes.testMethod, "Speech, method", named);
+    return;
+  }
+  for (const WordListColumns& columns : wordListColumns()) {
+    const std::string methodHere = textOf(audioTest[columns.methodColumn]);
+    if (!methodHere.empty() && carried.holds(columns))
+      named.text(std::string("Speech, ") + columns.name + ": method '" + methodHere + "'");
   }
 }
+
+namespace {
+
+// The values of the test's AudioTest row that have no place in a NOAH
+// audiogram, by the captions the audiogram window shows them under.
+struct BoxNotCarried {
+  const char* column;
+  const char* caption;
+};
+constexpr std::array<BoxNotCarried, 14> kBoxesNotCarried{{
+    {"AudCommentR", "Notes (Right)"},
+    {"AudCommentL", "Notes (Left)"},
+    {"AudRPTAvgVal2", "Pure Tone Avg Val - 2 (Right)"},
+    {"AudRPTAvgVal3", "Pure Tone Avg Val - 3 (Right)"},
+    {"AudLPTAvgVal2", "Pure Tone Avg Val - 2 (Left)"},
+    {"AudLPTAvgVal3", "Pure Tone Avg Val - 3 (Left)"},
+    {"AudDiscr1Val", "Discrimination - I Value"},
+    {"AudDiscr2Val", "Discrimination - II Value"},
+    {"AudSrtWLMedia", "Word List Media"},
+    {"AudSpcTst1", "Special Test -1"},
+    {"AudSpcTst2", "Special Test -2"},
+    {"AudSpcTst3", "Special Test -3"},
+    {"AudSpcTst4", "Special Test -4"},
+    {"TstComment", "General Notes"},
+}};
+
+// The test's notes into the record: its audiometer and both ears'
+// reliability; the rest of its AudioTest row, its operator and its
+// impedance values named.
+void readTestNotes(jet::Connection& db, const jet::Row& test, std::int32_t testCode, TAudioSession200& record,
+                   NotCarried& named) {
+  const auto audioTests = db.query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY rowid LIMIT 1", {testCode});
+  const jet::Row* audio = audioTests.empty() ? nullptr : &audioTests.front();
+  auto valueOf = [&](const char* column) -> std::string {
+    if (const jet::Value* v = test.find(column)) return textOf(*v);
+    if (const jet::Value* v = audio ? audio->find(column) : nullptr) return textOf(*v);
+    return {};
+  };
+  for (const BoxNotCarried& box : kBoxesNotCarried) {
+    const std::string text = valueOf(box.column);
+    if (!text.empty()) named.text(std::string(box.caption) + ": '" + text + "'");
+  }
+
+  TMeasurementsNotes& tone = record.toneNotes;
+  if (audio) {
+    const std::string reliability = reliabilityText(valueOf("AudreliabilityR"), valueOf("AudreliabilityL"));
+    carryText(reliability, tone.lenTestReliability, tone.testReliability, "Reliability", named);
+  }
+  const jet::Value& instrument = test["InsCode"];
+  if (holds(instrument) && numericValue(instrument)) {
+    if (const auto audiometer = audiometerNotesOf(db, instrument.asInteger())) {
+      carryText(audiometer->makeModel, tone.lenMakeModel, tone.makeModel, "Audiometer", named);
+      carryText(audiometer->serial, tone.lenSerialNo, tone.serialNO, "Audiometer, serial number", named);
+      carryText(audiometer->calibration, tone.dateOfLastCalibration.lenDateAndTime,
+                tone.dateOfLastCalibration.dateAndTime, "Audiometer, calibration date", named);
+    }
+  }
+  const jet::Value& operatorCode = test["PerCode"];
+  if (holds(operatorCode) && numericValue(operatorCode)) {
+    const auto people =
+        db.query("SELECT PerName, PerLastName FROM Personel WHERE PerCode = ? ORDER BY PerCode LIMIT 1", {operatorCode});
+    if (!people.empty())
+      named.text("Operator: " + db::typedName(textOf(people[0]["PerName"]) + " " + textOf(people[0]["PerLastName"])));
+  }
+  if (audio) {
+    std::size_t impedance = 0;
+    for (const jet::Row& row : db.query("SELECT * FROM AudioImpedance WHERE AudCode = ? ORDER BY ImpCode",
+                                        {(*audio)["AudCode"]}))
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        const std::string& column = row.names()[c];
+        if (names::sameName(column, "AudCode") || names::sameName(column, "ImpCode") ||
+            names::sameName(column, "ImpDataNo"))
+          continue;
+        const std::string text = textOf(row.at(c));
+        if (!text.empty() && !((names::sameName(column, "ImpDecay1") || names::sameName(column, "ImpDecay2")) &&
+                               text == "0"))
+          ++impedance;
+      }
+    if (impedance > 0)
+      named.text("Acoustic reflexes and tympanometry: " + std::to_string(impedance) +
+                 (impedance == 1 ? " value" : " values"));
+  }
+}
+
+// Whether the record holds a speech value: its audiometer is then the
+// speech audiometer too.
+bool holdsSpeech(const TAudioSession200& record) {
+  bool any = false;
+  auto look = [&](const auto& audiograms) {
+    for (const auto& a : audiograms)
+      for (const TSpeechPoint& p : a.Curve)
+        any = any || p.Intensity1 != kNoValue || p.Intensity2 != kNoValue || p.ScorePct != kNoValue;
+  };
+  look(record.SpeechSRTAudiogram);
+  look(record.SpeechDLAudiogram);
+  look(record.SpeechMCLAudiogram);
+  look(record.SpeechUCLAudiogram);
+  return any;
+}
+
+}  // namespace
 
 bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t testCode, TAudioSession200& record,
                               std::string& comment, std::optional<LocalDateTime>& testDate,
@@ -364,7 +550,7 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
   HourglassScope busy;
   try {
     auto db = jet::ConnectionRegistry::shared(databasePath);
-    const auto tests = db->query("SELECT TstComment, TstDate, TstTime FROM Test WHERE TstCode = ?", {testCode});
+    const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {testCode});
     if (tests.empty()) {
       messageBox("Test with: " + std::to_string(testCode) + " code number is not found.");
       return false;
@@ -373,6 +559,9 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
     if (!storedComment.isNull() && !storedComment.asText().empty()) comment = storedComment.asText();
     if (const auto date = dateAndTimeFromStored(tests[0]["TstDate"], tests[0]["TstTime"])) testDate = date;
 
+    // Each test sends its own notes: none of an earlier test stays in them.
+    record.toneNotes = TMeasurementsNotes{};
+    record.speechNotes = TMeasurementsNotes{};
     ValuesNotCarried named;
     NotCarried notCarriedHere(*db, &named);
     std::size_t thresholds = 0;
@@ -398,15 +587,19 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
       if (rows.empty() || !slot) continue;
       carried.insert(curve["CurCode"].asInteger());
       slot->measCond = condition;
-      // Row n fills point n; a rejected row leaves a gap.
-      for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (!holds(rows[n]["CurDatYVal"])) continue;
-        const auto point = n < kPointRowsRead ? acceptedPoint(rows[n]) : std::nullopt;
+      // Each row that holds a level fills the next point; a rejected row
+      // leaves a gap. A row without a level is no point (the audiogram
+      // window stores its empty rows too) and takes no place.
+      std::size_t n = 0;
+      for (const jet::Row& row : rows) {
+        if (!holds(row["CurDatYVal"])) continue;
+        const std::size_t at = n++;
+        const auto point = at < kPointRowsRead ? acceptedPoint(row) : std::nullopt;
         if (!point) {
-          notCarriedHere.point(curveType, rows[n]);
+          notCarriedHere.point(curveType, row);
           continue;
         }
-        TTonePoint& p = slot->Curve[n];
+        TTonePoint& p = slot->Curve[at];
         p.Freq1 = point->frequency;
         p.Intensity1 = checkedInt16(10 * static_cast<std::int64_t>(point->level));
         p.Freq2 = 0;
@@ -443,9 +636,23 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
       if (levels > 0) notCarriedHere.curve(curve["CurType"].isNull() ? 0 : curve["CurType"].asInteger(), levels);
     }
     readSpeechResults(*db, testCode, record, &named);
+    readTestNotes(*db, tests[0], testCode, record, notCarriedHere);
+    // The test's one audiometer gave its speech values too.
+    if (holdsSpeech(record)) {
+      const TMeasurementsNotes& tone = record.toneNotes;
+      TMeasurementsNotes& speech = record.speechNotes;
+      speech.lenMakeModel = tone.lenMakeModel;
+      speech.makeModel = tone.makeModel;
+      speech.lenSerialNo = tone.lenSerialNo;
+      speech.serialNO = tone.serialNO;
+      speech.dateOfLastCalibration = tone.dateOfLastCalibration;
+    }
     if (notCarried) *notCarried = std::move(named);
     return true;
   } catch (...) {
+    // An office that cannot be read now (busy, damaged) is said once by
+    // the command, not once a test.
+    rethrowIfOfficeRefused();
     const Failure failure = currentFailure();
     messageBox("ReadAudiogramFromOrvalis_ERROR: " + failure.description + ". " + std::to_string(failure.number));
     return false;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "mapping/AudioSession200.h"
 #include "mapping/OfficeVariant.h"
@@ -18,6 +20,9 @@ namespace orvalis::noahmodule {
 inline constexpr std::int32_t kNoExportedClient = -32767;
 inline constexpr std::int32_t kUnknownCurveType = 20;
 inline constexpr std::int32_t kNoMaskCurve = -1;
+// How the comment of an office test stored from NOAH begins, followed by
+// the day it was stored: the lists tell such a test by it.
+inline constexpr const char* kFromNoahComment = "Imported from NOAH on ";
 
 // When the test was made. The module passes the action's create date for
 // both; the main program passes the date and the time it read, either of
@@ -28,12 +33,27 @@ struct TestWhen {
   static TestWhen at(const LocalDateTime& when) { return {when, when}; }
 };
 
+// The values of a NOAH audiogram the office test has no place for, or
+// keeps otherwise than NOAH gave them, each named for a person: "R. Air
+// HTL, 6000 Hz: did not test, not stored", "R. Air Masked: masking signal
+// NBN, sent back as Tone", "Speech, Left: word score 88 % at 95 dB, not
+// stored (the office keeps two)". Whoever stores the audiogram says them.
+using ValuesNotStored = std::vector<std::string>;
+
 // Stores the record for the office client. False when the client code is
 // -32767 (nothing is opened, no message) or a failure stopped the store
 // (reported; nothing of the test is left in the database). `storedTest`,
-// when given, receives the new test's code.
+// when given, receives the new test's code, `notStored` what was not kept.
+//
+// Each point keeps what its NOAH status says: "no response" and "not
+// measurable" (no response up to the level given) are stored with the
+// office's no-response mark at their level; "did not test" and "could not
+// test" give no threshold at that point; no status, an unknown one or
+// "always response" a threshold at the level; a user status a threshold at
+// the level, the status named. A point is stored at its own frequency.
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
-                            const OfficeVariant& variant, std::int64_t* storedTest = nullptr);
+                            const OfficeVariant& variant, std::int64_t* storedTest = nullptr,
+                            ValuesNotStored* notStored = nullptr);
 
 // The tests an export of NOAH audiograms compares each audiogram with:
 // those stored before the export began (keys below `below`). An audiogram
@@ -51,6 +71,7 @@ struct EarlierTests {
 struct StoreOutcome {
   std::int64_t test = 0;
   bool heldAlready = false;
+  ValuesNotStored notStored;
 };
 
 // As above; an audiogram among `earlier` is passed over and true returned.

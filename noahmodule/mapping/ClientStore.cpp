@@ -3,8 +3,10 @@
 #include <cctype>
 
 #include "db/ClientLinks.h"
+#include "db/OfficeDamage.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "mapping/MappingErrors.h"
@@ -94,11 +96,9 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
   HourglassScope busy;
   if (!clientNamesGiven(record)) return kNoOfficeClient;
   try {
-    bool damageSaid = false;
-    auto db = openOfficeDatabase(variant, &damageSaid);
-    // An office found damaged just now was said in that one box: nothing
-    // is written into it, and nothing more is said.
-    if (damageSaid) return kNoOfficeClient;
+    // An office found damaged or busy just now was said in that one box:
+    // nothing is written into it, and the command says nothing more.
+    auto db = openOfficeDatabase(variant);
     // An office that takes no write is said before any question is asked.
     import::checkOfficeTakesWrites(*db);
     if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
@@ -111,8 +111,11 @@ std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& vari
     transaction.commit();
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;
+  } catch (const OfficeRefusalSaid&) {
+    throw;
   } catch (...) {
     if (!variant.isModule()) rethrowIfOfficeRefused();  // the import run stops there, with one box
+    rethrowIfOfficeBusy();  // the command says it once, with "try again"
     return reportStoreFailure();
   }
 }
@@ -237,7 +240,17 @@ std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, 
     messageBox("ImportClientToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
     return kNoOfficeClient;
   }
-  return SaveClientToOrvalis(record, mode, variant);
+  try {
+    return SaveClientToOrvalis(record, mode, variant);
+  } catch (const OfficeRefusalSaid&) {
+    return kOfficeRefused;
+  } catch (const jet::DbError&) {
+    // Another workstation held the office past the wait while the client
+    // was being written: said once, as the office being busy.
+    messageBox(busyOfficeFromNoahText(variant.databasePath, "database is locked"), BoxIcon::Exclamation,
+               db::kBusyOfficeTitle);
+    return kOfficeRefused;
+  }
 }
 
 }  // namespace orvalis::noahmodule

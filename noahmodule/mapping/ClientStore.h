@@ -50,6 +50,9 @@ struct CutClientText {
 inline constexpr std::int16_t kAskBeforeDuplicate = 0;
 inline constexpr std::int16_t kTakeExistingClient = 1;
 inline constexpr std::int32_t kNoOfficeClient = -1;
+// Nothing stored: the office refused the copy (damaged, busy) and that was
+// said in its one box; the command stops without a word more.
+inline constexpr std::int32_t kOfficeRefused = -2;
 
 // True when the record has a first and a last name; otherwise says that a
 // NOAH client must have both ("Can Not Save to Orvalis") and is false. A
@@ -90,7 +93,10 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
 // build empties phones that fail the check and confirms the store; the main
 // program's keeps phones, stores the policy number and shows nothing after
 // a store. A text longer than its column is stored cut to it; `cuts`, when
-// given, hears of each.
+// given, hears of each. In the module's build an office found damaged or
+// busy is said in its one box and OfficeRefusalSaid thrown; a lock met
+// while writing is thrown as it is (a jet::DbError), for the command to
+// say once.
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts = nullptr);
 
@@ -111,7 +117,8 @@ std::int32_t AddClientToOrvalis(ClientTransferRecord& record, const OfficeVarian
                                 std::vector<CutClientText>* cuts = nullptr);
 
 // The module's copy of a NOAH client: fills the record from the client object
-// and stores it. Returns the office client code, or -1.
+// and stores it. Returns the office client code, -1, or kOfficeRefused
+// after the one box that says the office damaged or busy.
 std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, std::int16_t mode,
                                    const OfficeVariant& variant);
 

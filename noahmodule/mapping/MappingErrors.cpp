@@ -31,8 +31,19 @@ Failure currentFailure() {
 void rethrowIfOfficeRefused() {
   try {
     throw;
+  } catch (const OfficeRefusalSaid&) {
+    throw;
   } catch (const jet::DbError& e) {
     if (jet::refusesEveryLaterWrite(e.kind())) throw;
+  } catch (...) {
+  }
+}
+
+void rethrowIfOfficeBusy() {
+  try {
+    throw;
+  } catch (const jet::DbError& e) {
+    if (e.kind() == jet::ErrorKind::Locked) throw;
   } catch (...) {
   }
 }

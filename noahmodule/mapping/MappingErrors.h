@@ -29,6 +29,14 @@ class MappingError : public std::runtime_error {
 
 [[noreturn]] void throwOverflow();
 
+// The office refused the command (found damaged, busy with another
+// workstation's save), and that has been said in its one box: the command
+// stops, with nothing more said.
+class OfficeRefusalSaid : public std::runtime_error {
+ public:
+  explicit OfficeRefusalSaid(const std::string& what) : std::runtime_error(what) {}
+};
+
 struct Failure {
   std::int32_t number = 0;
   std::string description;
@@ -39,9 +47,13 @@ Failure currentFailure();
 
 // Rethrows the failure being handled when it is the office refusing a
 // write for a cause that refuses every later write too (damaged, read-only,
-// full, a failing disk, locked past the wait): the run stops there with one
-// box rather than a box a record. Call only inside a catch block.
+// full, a failing disk, locked past the wait), or a refusal said already:
+// the run stops there with one box rather than a box a record. Call only
+// inside a catch block.
 void rethrowIfOfficeRefused();
+// Rethrows the failure being handled when it is another workstation
+// holding the office past the wait. Call only inside a catch block.
+void rethrowIfOfficeBusy();
 
 // A real value rounded to the nearest whole number, halves to even, as a
 // signed 16-bit value; an overflow error when it does not fit.

@@ -39,6 +39,8 @@ std::string cutToColumn(jet::Connection& connection, std::string_view table, std
   return firstCharacters(text, static_cast<std::size_t>(*info->textSize));
 }
 
+std::string textOf(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }
+
 jet::Value storedDate(const std::optional<LocalDateTime>& date) {
   if (!date) return jet::Value();
   return jet::Value(isoDateText(*date));

@@ -20,6 +20,9 @@ namespace orvalis::noahmodule {
 std::string cutToColumn(jet::Connection& connection, std::string_view table, std::string_view column,
                         const std::string& text);
 
+// A stored value as text: empty for null.
+std::string textOf(const jet::Value& value);
+
 // A date as stored ("YYYY-MM-DD"), or null.
 jet::Value storedDate(const std::optional<LocalDateTime>& date);
 

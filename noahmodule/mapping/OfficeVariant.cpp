@@ -5,6 +5,7 @@
 
 #include "db/OfficeDamage.h"
 #include "jet/ConnectionRegistry.h"
+#include "mapping/MappingErrors.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -27,11 +28,11 @@ OfficeVariant OfficeVariant::mainProgram() {
   return v;
 }
 
-std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant, bool* damageSaid) {
+std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant) {
   // The module is a process of its own: the check Orvalis runs when it
   // opens an office, and the person's answer there, do not reach it. It
-  // checks the office itself the first time it opens it, and writes
-  // nothing into one found damaged.
+  // checks the office itself until a check answers, and writes nothing
+  // into one found damaged.
   if (variant.build == MappingBuild::Module) {
     static std::mutex checkedMutex;
     static std::set<std::string> checked;
@@ -39,15 +40,27 @@ std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant
     bool first = false;
     {
       std::lock_guard lock(checkedMutex);
-      first = checked.insert(key).second;
+      first = checked.count(key) == 0;
     }
     if (first) {
-      if (const auto damage = db::damageFound(variant.databasePath)) {
+      const db::OfficeCheck check = db::officeCheckOf(variant.databasePath);
+      if (check.busy() || check.finding == db::OfficeCheck::Finding::Unchecked) {
+        messageBox(check.busy() ? busyOfficeFromNoahText(variant.databasePath, check.words)
+                                : db::uncheckedOfficeText(variant.databasePath, check.words) +
+                                      "\n\nNothing was written to it from NOAH.",
+                   BoxIcon::Exclamation, check.busy() ? db::kBusyOfficeTitle : std::string());
+        throw OfficeRefusalSaid(check.words);
+      }
+      {
+        std::lock_guard lock(checkedMutex);
+        checked.insert(key);
+      }
+      if (check.damaged()) {
         db::rememberDamagedOffice(variant.databasePath, true);
         jet::ConnectionRegistry::refuseWrites(variant.databasePath, true);
-        messageBox(damagedOfficeFromNoahText(variant.databasePath, *damage), BoxIcon::Exclamation,
+        messageBox(damagedOfficeFromNoahText(variant.databasePath, check.words), BoxIcon::Exclamation,
                    db::kDamagedOfficeTitle);
-        if (damageSaid) *damageSaid = true;
+        throw OfficeRefusalSaid(check.words);
       }
     }
   }
@@ -57,6 +70,15 @@ std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant
 std::string damagedOfficeFromNoahText(const std::string& path, const std::string& damage) {
   return "The office database '" + path + "' is damaged: " + damage +
          "\n\nNothing is written to it from NOAH. Open it in Orvalis to see what to do.";
+}
+
+std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence) {
+  return "The office database '" + path + "' is busy: another workstation holds it while it saves (" + words +
+         ").\n\n" + consequence + " Try again in a moment.";
+}
+
+std::string busyOfficeFromNoahText(const std::string& path, const std::string& words, bool more) {
+  return busyOfficeText(path, words, std::string("Nothing ") + (more ? "more " : "") + "was written to it from NOAH.");
 }
 
 }  // namespace orvalis::noahmodule

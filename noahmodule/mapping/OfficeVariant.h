@@ -29,11 +29,18 @@ struct OfficeVariant {
 };
 
 // The connection to the variant's database (shared per file). The module
-// checks an office the first time it opens it and says one it finds
-// damaged (`damageSaid`, given, becomes true then): nothing is written into
-// it from NOAH.
-std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant, bool* damageSaid = nullptr);
+// checks an office until a check has answered: one found damaged is said
+// once and nothing is written into it from NOAH; one busy with another
+// workstation's save (or that could not be checked) is said, with "try
+// again", and checked again the next time. Either way the command stops
+// there: OfficeRefusalSaid is thrown after the box.
+std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant);
 // What the module says when the office it is to write into is damaged.
 std::string damagedOfficeFromNoahText(const std::string& path, const std::string& damage);
+// What the module says when the office is busy: another workstation holds
+// it while it saves, so that nothing is done now. `consequence` says what
+// ("Nothing was written to it from NOAH.").
+std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence);
+std::string busyOfficeFromNoahText(const std::string& path, const std::string& words, bool more = false);
 
 }  // namespace orvalis::noahmodule

@@ -92,7 +92,9 @@ DbError translateSqliteError(const SQLite::Exception& e, const std::string& path
       return DbError(ErrorKind::ReadOnly, "Cannot update '" + path + "': the database is read-only");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return DbError(ErrorKind::Locked, "Could not use '" + path + "': it is locked by another user or program");
+      // Busy, not broken: another workstation's save held it past the wait.
+      return DbError(ErrorKind::Locked,
+                     "Could not use '" + path + "': it is locked by another user or program. Try again in a moment");
     case SQLITE_CANTOPEN:
       return DbError(ErrorKind::InvalidPath, "'" + path + "' is not a valid path, or the file cannot be opened");
     case SQLITE_IOERR:

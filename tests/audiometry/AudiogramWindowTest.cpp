@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTextEdit>
 
 #include "AudiometryFixture.h"
 #include "audiometry/AudiogramCoordinates.h"
@@ -1408,6 +1409,71 @@ TEST_F(AudiogramWindow, EachSpeechBoxStandsUnderItsCaptionsAndStoresTheMeasureIt
     EXPECT_EQ(stored.asText(), typed[b.heard]) << "'" << b.heard << "' is not stored in " << b.stored << " of line "
                                                << b.line;
   }
+}
+
+// A point at a frequency the audiogram has no row for stays at its own
+// frequency: the window shows each point at the row of its own frequency,
+// never a neighbour's, says which points it has no place for when the test
+// opens, and its save keeps them as stored, with a curve of a type it has
+// no column for.
+TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
+  const auto test = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2024-05-06"}}));
+  const auto right = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
+  const std::vector<std::array<int, 3>> points{{3000, 55, 0}, {3500, 60, 0},  {4000, 70, 0},  {8000, 50, 0},
+                                               {9000, 80, 0}, {10000, 85, 0}, {12500, 90, 0}, {16000, 100, 1}};
+  for (const auto& [x, y, z] : points)
+    db->insert("CurveData", {{"CurCode", right}, {"CurDatXVal", x}, {"CurDatYVal", y}, {"CurDatZVal", z}});
+  const auto unknown = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 20}});
+  db->insert("CurveData", {{"CurCode", unknown}, {"CurDatXVal", 1000}, {"CurDatYVal", 40}});
+  const std::string said =
+      "This test holds values the audiogram has no place for; they are not shown here and are kept as stored:\n"
+      "- Unknown, 1000 Hz: 40 dB\n- R. Air HTL, 3500 Hz: 60 dB\n- R. Air HTL, 9000 Hz: 80 dB\n"
+      "- R. Air HTL, 10000 Hz: 85 dB\n- R. Air HTL, 12500 Hz: 90 dB";
+  const auto open = [&] {
+    navigator::testMenuState().currentTestCode = test;
+    navigator::testMenuState().currentClientCode = clientCode;
+    const std::size_t before = boxes.count();
+    navigator::testWindowOpeners().openStoredAudiogram();
+    ASSERT_NE(window(), nullptr);
+    ASSERT_EQ(boxes.count(), before + 1);
+    EXPECT_EQ(boxes.last().text, said);
+  };
+  open();
+  auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
+  const std::map<int, std::string> shown{{7, "55"}, {8, "70"}, {9, ""}, {10, "50"}, {11, ""}, {12, "*100"}};
+  for (const auto& [index, text] : shown)
+    EXPECT_EQ(grid->item(freqRow(index), offsetCol(0))->text().toStdString(), text) << index;
+  EXPECT_FALSE(dataHasChanged(window()->screen(), audiometryState())) << "what is not shown is no change";
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(1);
+  saveArtefact(window(), "frmujoaud-points-without-a-row.png");
+
+  auto* notes = findControl<QTextEdit>(window(), "AudNoteTxt");
+  notes->setFocus();
+  QTest::keyClicks(notes, "seen again");
+  const std::size_t before = boxes.count();
+  window()->runAudioCommand("save");
+  EXPECT_EQ(boxes.count(), before) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_EQ(value("SELECT TstComment FROM Test WHERE TstCode = ?", {test}).asText(), "seen again");
+  std::string stored;
+  for (const jet::Row& p : db->query("SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData JOIN CurveParam ON "
+                                     "CurveParam.CurCode = CurveData.CurCode WHERE TstCode = ? AND CurType = 30 AND "
+                                     "CurDatYVal IS NOT NULL ORDER BY CurDatXVal",
+                                     {test}))
+    stored += " " + p.at(0).asText() + "/" + p.at(1).asText() + (p.at(2).asInteger(0) == 1 ? "/1" : "");
+  EXPECT_EQ(stored, " 3000/55 3500/60 4000/70 8000/50 9000/80 10000/85 12500/90 16000/100/1");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam JOIN CurveData ON CurveParam.CurCode = CurveData.CurCode WHERE "
+                  "TstCode = ? AND CurType = 20 AND CurDatXVal = 1000 AND CurDatYVal = 40",
+                  {test}),
+            1);
+
+  boxes.alwaysAnswer("Do you want to save", BoxAnswer::No);
+  window()->runAudioCommand("exit");
+  ASSERT_EQ(window(), nullptr);
+  open();
+  grid = findControl<QTableWidget>(window(), "CrvGrid2");
+  for (const auto& [index, text] : shown)
+    EXPECT_EQ(grid->item(freqRow(index), offsetCol(0))->text().toStdString(), text) << index;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 #include "OfficeDbFixture.h"
 #include "db/OfficeDamage.h"
 #include "db/UpgradeSteps.h"
@@ -285,6 +287,80 @@ TEST_F(OfficeFileTest, ADamagedOfficeAnsweredNoOrWriteProtectedStaysAsItLies) {
   EXPECT_EQ(messages[0].title, db::kDamagedOfficeTitle);
   EXPECT_EQ(messages[0].text.rfind("The office database '" + guarded + "' is damaged: ", 0), 0u) << messages[0].text;
   EXPECT_NE(messages[0].text.find("write-protected"), std::string::npos) << messages[0].text;
+}
+
+// Only a failed integrity check is damage. An office another workstation
+// holds while it saves is busy: its check says so, the opening says it as
+// busy with "try again", checks it again when the person tries again, and
+// opens it as any other office once the check has answered.
+TEST_F(OfficeFileTest, ABusyOfficeIsSaidBusyAndCheckedAgainNeverDamaged) {
+  const int wait = jet::ConnectionRegistry::busyTimeoutMs();
+  jet::ConnectionRegistry::setBusyTimeoutMs(100);
+  const fs::path templ = folder / "Templates" / db::kTemplateDatabaseName;
+  const std::string whole = (folder / "Whole.mdb").string(), busy = (folder / "Busy.mdb").string(),
+                    damaged = (folder / "Damaged.mdb").string();
+  for (const std::string& path : {whole, busy, damaged}) fs::copy_file(templ, path);
+  {
+    auto db = Connection::openFile(damaged);
+    const IndexPage index = fillClientsOf(*db);
+    db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    db.reset();
+    damagePage(damaged, index);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(busy.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  struct Case {
+    std::string path;
+    db::OfficeCheck::Finding finding;
+    const char* words;
+  };
+  const Case cases[] = {{whole, db::OfficeCheck::Finding::Whole, ""},
+                        {busy, db::OfficeCheck::Finding::Busy, "database is locked"},
+                        {damaged, db::OfficeCheck::Finding::Damaged, nullptr}};
+  for (const Case& c : cases) {
+    const db::OfficeCheck check = db::officeCheckOf(c.path);
+    EXPECT_EQ(check.finding, c.finding) << c.path << ": " << check.words;
+    if (c.words) EXPECT_EQ(check.words, c.words) << c.path;
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  // Busy when the opening checks it: said as busy, once; tried again after
+  // the other save, it opens as a whole office, written to as any.
+  messages.clear();
+  ASSERT_TRUE(db::beginOpeningOffice(busy).officeDatabase) << messageTexts();
+  db::officeCheckOf(busy);  // the check begun with the opening, answered before the other save began
+  ASSERT_EQ(sqlite3_open(busy.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM Client;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  struct RetryOnceFree : MessageBoxResponder {
+    explicit RetryOnceFree(sqlite3* holding) : other(holding) {}
+    sqlite3* other;
+    std::vector<MessageBoxRequest> asked;
+    MessageBoxResponderOverride override_{this};
+    BoxAnswer respond(const MessageBoxRequest& r) override {
+      asked.push_back(r);
+      // The other workstation's save ends while the box is up.
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+      return BoxAnswer::Retry;
+    }
+  } person{other};
+  const std::optional<db::UpgradeResult> opened = db::finishOpeningOffice(busy);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_FALSE(opened->damaged);
+  EXPECT_FALSE(opened->readOnly);
+  ASSERT_EQ(person.asked.size(), 1u);
+  EXPECT_EQ(person.asked[0].title, db::kBusyOfficeTitle);
+  EXPECT_EQ(person.asked[0].style.buttons, BoxButtons::RetryCancel);
+  EXPECT_EQ(person.asked[0].text.rfind("The office database '" + busy + "' is busy: ", 0), 0u) << person.asked[0].text;
+  EXPECT_NE(person.asked[0].text.find("try again"), std::string::npos);
+  EXPECT_FALSE(db::isKnownDamagedOffice(busy));
+  EXPECT_NO_THROW(jet::ConnectionRegistry::shared(busy)->insert("Manufacturer", {{"ManName", "After the save"}}));
+  jet::ConnectionRegistry::setBusyTimeoutMs(wait);
 }
 
 TEST_F(OfficeFileTest, TheCurrentPathFallsBackToTheDefaultDatabase) {

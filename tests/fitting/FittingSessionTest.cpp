@@ -231,7 +231,7 @@ TEST_F(FittingSessionTest, ASaveALockHoldsBackSaysTheLocksNumber) {
   jet::ConnectionRegistry::setBusyTimeoutMs(waited);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Sorry an error occured while saving the DSL Test. Could not use '" + db->path() +
-                                   "': it is locked by another user or program. No: 3218");
+                                   "': it is locked by another user or program. Try again in a moment. No: 3218");
   EXPECT_EQ(count("Test"), tests);
   EXPECT_EQ(fittingState().session.DSLTestStored, 0);
 }

@@ -1087,7 +1087,7 @@ TEST_F(FailedClientTest, ALockPastTheWaitStopsTheRunAtTheClientItRefused) {
   EXPECT_NE(box.find("is interrupted!"), std::string::npos) << box;
   EXPECT_NE(box.find(" The import stopped when the office database first refused it. Error No: 3218. Could not use '" +
                      officePath +
-                     "': it is locked by another user or program. By then 1 clients, 0 hearing aids and 0 tests had "
+                     "': it is locked by another user or program. Try again in a moment. By then 1 clients, 0 hearing aids and 0 tests had "
                      "been imported."),
             std::string::npos)
       << box;

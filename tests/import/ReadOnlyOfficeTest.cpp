@@ -311,8 +311,14 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
       }
       break;
     case Refusal::LockHeldAtStart:
-      EXPECT_NE(box.find("3218"), std::string::npos) << box;
-      EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
+      // A lock is a busy office, never a damaged one, and said with "try
+      // again": by the module in its own words, by the imports in the office's.
+      EXPECT_NE(box.find(import == kModule ? "' is busy: another workstation holds it" : "3218"), std::string::npos)
+          << box;
+      if (import != kModule)
+        EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
+      EXPECT_NE(box.find("ry again in a moment"), std::string::npos) << box;
+      EXPECT_EQ(box.find("damaged"), std::string::npos) << box;
       if (log) {
         EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
       }

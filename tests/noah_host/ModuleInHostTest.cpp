@@ -112,7 +112,7 @@ TEST_F(ModuleInHostTest, TheRoadThroughTheModuleWindow) {
   control<QPushButton>("BtTest")->click();
   EXPECT_EQ(boxes.texts().back(), "Client: Ann Lee is Saved to Orvalis");
   EXPECT_EQ(db()->scalar("SELECT CliName || ' ' || CliLastName FROM Client").asText(), "Ann Lee");
-  ASSERT_EQ(rows("List3"), std::vector<std::string>{"Orvalis TEST - Audiogram - 2004/03/15 - 14:30:00"});
+  ASSERT_EQ(rows("List3"), std::vector<std::string>{"Orvalis TEST - Audiogram - 2004/03/15 - 14:30:00 - from NOAH"});
   const std::int64_t testCode = db()->scalar("SELECT TstCode FROM Test").asInteger();
   control<QTabWidget>("SSTab1")->setCurrentIndex(1);
   window->grab().save(QString::fromStdString((artefactFolder("noah_module") / "orvalis-audiograms.png").string()));

@@ -5,6 +5,7 @@
 #include "MappingFixture.h"
 #include "mapping/AudiogramReader.h"
 #include "mapping/AudiogramStore.h"
+#include "mapping/NoahTexts.h"
 
 namespace orvalis::testing {
 namespace {
@@ -100,6 +101,7 @@ TEST_F(AudiogramReaderTest, RejectedRowsLeaveGapsAndOnly24RowsAreRead) {
   // The rows the record had no place for are named, those past 24 too.
   std::vector<std::string> named{"L. Air HTL, 1000 Hz: -50 dB", "L. Air HTL, 0 Hz: 40 dB"};
   named.insert(named.end(), 6, "L. Air HTL, 4000 Hz: 10 dB");
+  named.push_back("General Notes: 'Left ear only'");
   EXPECT_EQ(notCarried, named);
   EXPECT_EQ(comment, "Left ear only");
   ASSERT_TRUE(date.has_value());
@@ -258,6 +260,79 @@ TEST_F(AudiogramReaderTest, ValuesWithoutAPlaceAreNamed) {
   EXPECT_EQ(notCarried, (std::vector<std::string>{"R. Target: 2 points", "Speech, Left: TEST II score n/a",
                                                   "Speech, Right: SRT -99", "Speech, Right: TEST I score 150",
                                                   "Speech, Binaural: TEST I score 60", "Speech, Binaural: TEST I score 61"}));
+}
+
+// What the office test says beside its curves and speech lines: its
+// audiometer and both ears' reliability go into the tone notes, the
+// audiometer into the speech notes too, each word list with its test's
+// audiogram (TEST II in one of its own where its list is another), the
+// speech method where every speech test holding a value has it; notes,
+// averages, the operator and the rest are named.
+TEST_F(AudiogramReaderTest, NotesListsAndMethodsGoToTheirNoahFields) {
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  const std::int64_t audiometer = db()->insert(
+      "Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+  const std::int64_t tester = db()->insert("Personel", {{"PerName", "Eva"}, {"PerLastName", "Stone"}});
+  const std::int64_t test = db()->insert("Test", {{"CliCode", 7}, {"TstTypeNo", 1}, {"TstComment", "seen on a Monday"},
+                                                 {"InsCode", audiometer}, {"PerCode", tester}});
+  const std::int64_t aud = db()->insert(
+      "AudioTest", {{"TstCode", test},
+                    {"AudreliabilityR", "good"},
+                    {"AudreliabilityL", "fair"},
+                    {"AudCommentR", "wax"},
+                    {"AudLPTAvgVal2", "25"},
+                    {"AudSrtElist", "CID W-1"},
+                    {"AudSrtEMethod", "Recorded"},
+                    {"AudDiscr1EList", "NU-6 1"},
+                    {"AudDiscr1EMethod", "Recorded"},
+                    {"AudDiscr2EList", "NU-6 2"},
+                    {"AudDiscr2EMethod", "Recorded"},
+                    {"AudSrtFFlist", "SF list"},
+                    {"AudSpcTst1", "Stenger"}});
+  db()->insert("AudioParam", {{"AudCode", aud}, {"AudLineNo", 1}, {"AudEar", 1}, {"AudSRTHtl", 35},
+                              {"AudDiscr1Scr", 88}, {"AudDiscr1HTL", 75}, {"AudDiscr2Scr", 92}, {"AudDiscr2HTL", 85}});
+  db()->insert("AudioImpedance", {{"AudCode", aud}, {"ImpDataNo", 0}, {"impData1K", "95"}});
+  auto record = clearedRecord();
+  ASSERT_TRUE(read(test, *record));
+
+  auto text = [](std::int16_t length, const auto& codes) { return readNoahText(length, codes); };
+  const TMeasurementsNotes& tone = record->toneNotes;
+  EXPECT_EQ(text(tone.lenMakeModel, tone.makeModel), "Maico MA 53");
+  EXPECT_EQ(text(tone.lenSerialNo, tone.serialNO), "12345");
+  EXPECT_EQ(text(tone.dateOfLastCalibration.lenDateAndTime, tone.dateOfLastCalibration.dateAndTime), "2023-11-02");
+  EXPECT_EQ(text(tone.lenTestReliability, tone.testReliability), "R: good; L: fair");
+  EXPECT_EQ(text(tone.lenTestMethod, tone.testMethod), "");
+  const TMeasurementsNotes& speech = record->speechNotes;
+  EXPECT_EQ(text(speech.lenMakeModel, speech.makeModel), "Maico MA 53");
+  EXPECT_EQ(text(speech.lenTestMethod, speech.testMethod), "Recorded");
+  const TMeasCond& srt = record->SpeechSRTAudiogram[0].measCond;
+  EXPECT_EQ(text(srt.lenWordListName, srt.wordListName), "CID W-1");
+  EXPECT_EQ(srt.speechThresholdType, th_SRT);
+  const auto& dl = record->SpeechDLAudiogram;
+  EXPECT_EQ(text(dl[0].measCond.lenWordListName, dl[0].measCond.wordListName), "NU-6 1");
+  EXPECT_EQ(dl[0].Curve[0], (TSpeechPoint{750, kNoValue, 8800, kNoValue}));
+  EXPECT_EQ(dl[0].Curve[1], initSpeechPoint);
+  EXPECT_EQ(text(dl[1].measCond.lenWordListName, dl[1].measCond.wordListName), "NU-6 2");
+  EXPECT_EQ(dl[1].Curve[0], (TSpeechPoint{850, kNoValue, 9200, kNoValue}));
+  EXPECT_EQ(notCarried, (std::vector<std::string>{"Speech, SRT, sound field: word list 'SF list'",
+                                                  "Notes (Right): 'wax'", "Pure Tone Avg Val - 2 (Left): '25'",
+                                                  "Special Test -1: 'Stenger'", "General Notes: 'seen on a Monday'",
+                                                  "Operator: Eva Stone", "Acoustic reflexes and tympanometry: 1 value"}));
+
+  // Texts longer than NOAH's fields go cut, and the cut is named; methods
+  // that differ have no one field and are named each.
+  db()->update("AudioTest", {{"AudSrtElist", "Northwestern University list 6"}, {"AudDiscr1EMethod", "Live voice"}},
+               "AudCode", aud);
+  record = clearedRecord();
+  ASSERT_TRUE(read(test, *record));
+  EXPECT_EQ(text(record->SpeechSRTAudiogram[0].measCond.lenWordListName, record->SpeechSRTAudiogram[0].measCond.wordListName),
+            "Northwestern Uni");
+  EXPECT_EQ(text(record->speechNotes.lenTestMethod, record->speechNotes.testMethod), "");
+  EXPECT_EQ(std::vector<std::string>(notCarried.begin(), notCarried.begin() + 5),
+            (std::vector<std::string>{
+                "Speech, SRT, earphones: word list 'Northwestern University list 6', sent as 'Northwestern Uni'",
+                "Speech, SRT, sound field: word list 'SF list'", "Speech, SRT, earphones: method 'Recorded'",
+                "Speech, TEST I, earphones: method 'Live voice'", "Speech, TEST II, earphones: method 'Recorded'"}));
 }
 
 TEST_F(AudiogramReaderTest, ARecordStoredAndReadBackGivesWhatWentIn) {

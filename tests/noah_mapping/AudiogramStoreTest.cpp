@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "MappingFixture.h"
+#include "mapping/AudiogramReader.h"
 #include "mapping/AudiogramStore.h"
+#include "mapping/NoahTexts.h"
 
 namespace orvalis::testing {
 namespace {
@@ -20,8 +22,10 @@ class AudiogramStoreTest : public MappingFixture, public ::testing::WithParamInt
   }
   bool module() const { return GetParam(); }
   bool store(const TAudioSession200& record, std::int32_t client = 7) {
-    return SaveAudiogramToOrvalis(record, client, TestWhen::at(kActionDate), variant(module()));
+    notStored.clear();
+    return SaveAudiogramToOrvalis(record, client, TestWhen::at(kActionDate), variant(module()), nullptr, &notStored);
   }
+  ValuesNotStored notStored;
   // (type, comment) of every curve, and "x/y[/z]" of its points, in stored order.
   std::vector<std::string> curves() {
     std::vector<std::string> out;
@@ -127,7 +131,7 @@ TEST_P(AudiogramStoreTest, MaskingIsToldByItsSignalOrItsLevels) {
       {"a masking level alone", so_ACR, st_Tone, {2000, kNoValue, 2000, 550, ps_NoStatus}, {"42: 2000/55"}},
       {"a level at the test frequency", so_ACR, st_Tone, {2000, 450, kNoValue, 600, ps_NoResponse},
        {"36: 2000/45/1", "42: 2000/60"}},
-      {"an untested point", so_ACR, st_NoSignal, {1000, 400, 1000, 300, ps_DidNotTest}, {"35: 1000/40"}},
+      {"an untested point", so_ACR, st_NoSignal, {1000, 400, 1000, 300, ps_DidNotTest}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,6 +240,183 @@ TEST_P(AudiogramStoreTest, AClientDeletedElsewhereGetsNoAudiogram) {
             "Another user has deleted this client since it was shown here, so the audiogram was not stored.");
   EXPECT_EQ(count("Test"), 0);
   EXPECT_EQ(count("CurveParam"), 0);
+}
+
+// Each point keeps what its NOAH status says: a response is a threshold,
+// "no response" and "not measurable" are stored with the no-response mark
+// at their level, "did not test" and "could not test" are no threshold;
+// every status the office keeps otherwise is named with its point.
+TEST_P(AudiogramStoreTest, EachPointKeepsWhatItsStatusSays) {
+  struct Case {
+    EnTPointStatus status;
+    std::int16_t level;
+    const char* curve;
+    const char* named;
+  };
+  const Case cases[] = {
+      {ps_UnKnown, 400, "30: 1000/40 2000/50", nullptr},
+      {ps_NoStatus, 400, "30: 1000/40 2000/50", nullptr},
+      {ps_AlwaysResponse, 400, "30: 1000/40 2000/50", nullptr},
+      {static_cast<EnTPointStatus>(kNoValue), 400, "30: 1000/40 2000/50", nullptr},
+      {ps_NoResponse, 1000, "30: 1000/100/1 2000/50", nullptr},
+      {ps_NotMeasurable, 1200, "30: 1000/120/1 2000/50",
+       "R. Air HTL, 1000 Hz: not measurable, stored as no response at 120 dB"},
+      {ps_NotMeasurable, kNoValue, "30: 2000/50", "R. Air HTL, 1000 Hz: not measurable without a level, not stored"},
+      {ps_DidNotTest, 400, "30: 2000/50", "R. Air HTL, 1000 Hz: did not test (40 dB), not stored"},
+      {ps_CouldNotTest, kNoValue, "30: 2000/50", "R. Air HTL, 1000 Hz: could not test, not stored"},
+      {ps_user2, 400, "30: 1000/40 2000/50", "R. Air HTL, 1000 Hz: status User2, stored as a threshold at 40 dB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.status));
+    db()->execute("DELETE FROM CurveData");
+    db()->execute("DELETE FROM CurveParam");
+    auto record = clearedRecord();
+    TToneTHRAudiogram& a = record->ToneTHRAudiogram[0];
+    a.measCond.SignalOuput1 = so_ACR;
+    a.measCond.Condition1 = hc_UnAided;
+    a.Curve[0] = TTonePoint{1000, c.level, 0, kNoValue, c.status};
+    a.Curve[1] = TTonePoint{2000, 500, 0, kNoValue, ps_AlwaysResponse};
+    ASSERT_TRUE(store(*record));
+    EXPECT_EQ(curves(), std::vector<std::string>{c.curve});
+    EXPECT_EQ(notStored, c.named ? std::vector<std::string>{c.named} : std::vector<std::string>{});
+  }
+}
+
+// Nothing of a NOAH audiogram is left out without a word: a curve the
+// office keeps one of, a curve of no output or of a test the office does not
+// keep, masking levels of a curve that keeps none, a third word score, a
+// condition the office sends back otherwise, and notes without a place.
+TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
+  auto record = clearedRecord();
+  TToneTHRAudiogram& right = record->ToneTHRAudiogram[0];
+  right.measCond.SignalOuput1 = so_ACR;
+  right.measCond.Condition1 = hc_NoCondition;
+  right.measCond.TransType1 = tt_TDH39;
+  right.Curve[0] = TTonePoint{1000, 400, 0, kNoValue, ps_AlwaysResponse};
+  record->ToneTHRAudiogram[1] = right;
+  TToneTHRAudiogram& masked = record->ToneTHRAudiogram[2];
+  masked.measCond.SignalOuput1 = so_ACL;
+  masked.measCond.SignalOuput2 = so_ACR;
+  masked.measCond.SignalType2 = st_NBN;
+  masked.Curve[0] = TTonePoint{2000, 500, 2000, 600, ps_AlwaysResponse};
+  record->ToneTHRAudiogram[3].Curve[0] = TTonePoint{500, 200, 0, kNoValue, ps_AlwaysResponse};
+  TToneTHRAudiogram& field = record->ToneTHRAudiogram[4];
+  field.measCond.SignalOuput1 = so_FFL;
+  field.measCond.SignalOuput2 = so_FFR;
+  field.measCond.Condition1 = hc_Aided;
+  field.Curve[0] = TTonePoint{1000, 250, 1000, 300, ps_AlwaysResponse};
+  TToneUCLAudiogram& ucl = record->ToneUCLAudiogram[0];
+  ucl.measCond.SignalOuput1 = so_ACR;
+  ucl.Curve[0] = TTonePoint{1000, 950, 1000, 500, ps_AlwaysResponse};
+  record->ToneMCLAudiogram[0].measCond.SignalOuput1 = so_ACR;
+  record->ToneMCLAudiogram[0].Curve[0] = TTonePoint{1000, 700, 0, kNoValue, ps_AlwaysResponse};
+  TSpeechSRTAudiogram& srt = record->SpeechSRTAudiogram[0];
+  srt.measCond.SignalOuput1 = so_ACL;
+  srt.measCond.Condition1 = hc_NoCondition;
+  srt.measCond.AUXParm1 = ta_SpondaicWords;
+  srt.Curve[0] = TSpeechPoint{355, kNoValue, kNoValue, kNoValue};
+  TSpeechDLAudiogram& words = record->SpeechDLAudiogram[0];
+  words.measCond.SignalOuput1 = so_ACL;
+  words.measCond.Condition1 = hc_NoCondition;
+  words.Curve[0] = TSpeechPoint{750, kNoValue, 8800, kNoValue};
+  words.Curve[1] = TSpeechPoint{850, kNoValue, 9200, kNoValue};
+  words.Curve[2] = TSpeechPoint{950, kNoValue, 9600, kNoValue};
+  writeNoahText("Hughson-Westlake", record->toneNotes.lenTestMethod, record->toneNotes.testMethod);
+  writeNoahText("good", record->toneNotes.lenTestReliability, record->toneNotes.testReliability);
+  writeNoahText("fair", record->speechNotes.lenTestReliability, record->speechNotes.testReliability);
+  writeNoahText("Acme AX 9", record->toneNotes.lenMakeModel, record->toneNotes.makeModel);
+  ASSERT_TRUE(store(*record));
+
+  std::vector<std::string> expected{
+      "R. Air HTL: transducer TDH39, sent back as NoTransType",
+      "R. Air HTL: condition NoCondition, sent back as UnAided",
+      "R. Air HTL: a second curve of 1 point, not stored",
+      "L. Air Masked: masking signal NBN, sent back as Tone",
+      "L. Air Masked: condition NoCondition, sent back as UnAided",
+      "Tone threshold audiogram 4: 1 point without an output, not stored",
+      "SF L. Aided, 1000 Hz: masking level 30 dB, not stored",
+      "R. UCL, 1000 Hz: masking level 50 dB, not stored",
+      "R. UCL: condition NoCondition, sent back as UnAided",
+      "Tone MCL audiogram 1: 1 point, not stored",
+      "Speech, Left: SRT: level 35.5 dB, stored as 36 dB",
+      "Speech, Left: SRT: material SpondaicWords, sent back as MonoSyllabicWords",
+      "Speech, Left: word recognition: word score 96 % at 95 dB, not stored (the office keeps two)",
+      "Speech audiometry: reliability 'fair', not stored",
+      "Tone audiometry: method 'Hughson-Westlake', not stored",
+      "Audiometer: 'Acme AX 9', not stored: no test instrument of the office is that one"};
+  EXPECT_EQ(notStored, expected);
+  EXPECT_EQ(curves(), (std::vector<std::string>{"30: 1000/40", "36: 2000/50", "42: 2000/60", "25: 1000/25",
+                                                "32: 1000/95"}));
+  const jet::Row line = speechLine();
+  EXPECT_EQ(line["AudSRTHtl"].asInteger(), 36);
+  EXPECT_EQ(line["AudDiscr1Scr"].asInteger(), 88);
+  EXPECT_EQ(line["AudDiscr2Scr"].asInteger(), 92);
+  const jet::Row audio = db()->query("SELECT * FROM AudioTest").at(0);
+  EXPECT_EQ(audio["AudreliabilityR"].asText(), "good");
+  EXPECT_EQ(audio["AudreliabilityL"].asText(), "good");
+  EXPECT_TRUE(db()->scalar("SELECT InsCode FROM Test").isNull());
+}
+
+// The notes NOAH keeps go where the office keeps them: the audiometer to
+// the office's instrument of that make, model and serial number, the two
+// ears' reliability to their boxes, the speech method to each speech test
+// held, each word list to its test's list.
+TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  db()->insert("Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "999"}});
+  const std::int64_t audiometer = db()->insert(
+      "Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+  auto record = clearedRecord();
+  writeNoahText("Maico MA 53", record->toneNotes.lenMakeModel, record->toneNotes.makeModel);
+  writeNoahText("12345", record->toneNotes.lenSerialNo, record->toneNotes.serialNO);
+  writeNoahText("2023-11-02", record->toneNotes.dateOfLastCalibration.lenDateAndTime,
+                record->toneNotes.dateOfLastCalibration.dateAndTime);
+  writeNoahText("R: good; L: fair", record->toneNotes.lenTestReliability, record->toneNotes.testReliability);
+  writeNoahText("Recorded", record->speechNotes.lenTestMethod, record->speechNotes.testMethod);
+  TSpeechSRTAudiogram& srt = record->SpeechSRTAudiogram[0];
+  srt.measCond = officeSpeechCondition(*speechLineKindOf(1), false, true);
+  writeNoahText("CID W-1", srt.measCond.lenWordListName, srt.measCond.wordListName);
+  srt.Curve[0] = TSpeechPoint{350, kNoValue, 3500, kNoValue};
+  TSpeechDLAudiogram& first = record->SpeechDLAudiogram[0];
+  first.measCond = officeSpeechCondition(*speechLineKindOf(1), false, false);
+  writeNoahText("NU-6 1", first.measCond.lenWordListName, first.measCond.wordListName);
+  first.Curve[0] = TSpeechPoint{750, kNoValue, 8800, kNoValue};
+  TSpeechDLAudiogram& second = record->SpeechDLAudiogram[1];
+  second.measCond = first.measCond;
+  writeNoahText("NU-6 2", second.measCond.lenWordListName, second.measCond.wordListName);
+  second.Curve[0] = TSpeechPoint{850, kNoValue, 9200, kNoValue};
+  ASSERT_TRUE(store(*record));
+  EXPECT_EQ(notStored, ValuesNotStored{});
+
+  EXPECT_EQ(db()->scalar("SELECT InsCode FROM Test").asInteger(), audiometer);
+  const jet::Row audio = db()->query("SELECT * FROM AudioTest").at(0);
+  EXPECT_EQ(audio["AudreliabilityR"].asText(), "good");
+  EXPECT_EQ(audio["AudreliabilityL"].asText(), "fair");
+  EXPECT_EQ(audio["AudSrtElist"].asText(), "CID W-1");
+  EXPECT_EQ(audio["AudDiscr1EList"].asText(), "NU-6 1");
+  EXPECT_EQ(audio["AudDiscr2EList"].asText(), "NU-6 2");
+  for (const char* method : {"AudSrtEMethod", "AudDiscr1EMethod", "AudDiscr2EMethod"})
+    EXPECT_EQ(audio[method].asText(), "Recorded") << method;
+  for (const char* method : {"AudSrtFFMethod", "AudDiscr1FFMethod", "AudDiscr2FFMethod"})
+    EXPECT_TRUE(audio[method].isNull()) << method;
+
+  // Sent back, the test gives NOAH the notes it came with.
+  auto back = clearedRecord();
+  std::string comment;
+  std::optional<LocalDateTime> date;
+  ValuesNotCarried notCarried;
+  ASSERT_TRUE(ReadAudiogramFromOrvalis(shellState().currentDatabasePath,
+                                       static_cast<std::int32_t>(db()->scalar("SELECT TstCode FROM Test").asInteger()),
+                                       *back, comment, date, &notCarried));
+  EXPECT_EQ(notCarried, (ValuesNotCarried{"General Notes: '" + comment + "'"}));
+  EXPECT_EQ(back->toneNotes, record->toneNotes);
+  EXPECT_EQ(back->speechNotes.testMethod, record->speechNotes.testMethod);
+  EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Maico MA 53");
+  EXPECT_EQ(back->SpeechSRTAudiogram[0].measCond, srt.measCond);
+  EXPECT_EQ(back->SpeechDLAudiogram[0].measCond, first.measCond);
+  EXPECT_EQ(back->SpeechDLAudiogram[0].Curve[0], first.Curve[0]);
+  EXPECT_EQ(back->SpeechDLAudiogram[1].measCond, second.measCond);
+  EXPECT_EQ(back->SpeechDLAudiogram[1].Curve[0], second.Curve[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, AudiogramStoreTest, ::testing::Values(true, false),

@@ -86,7 +86,8 @@ TEST_F(ClientStoreTest, TheModuleWritesNothingIntoADamagedOffice) {
   damagePage(shellState().currentDatabasePath, index);
   const std::int64_t before = count("Client");
   boxes.clear();
-  EXPECT_LE(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()), 0);
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()),
+            kOfficeRefused);
   EXPECT_EQ(count("Client"), before);
   ASSERT_GE(boxes.count(), 1u);
   EXPECT_EQ(boxes.texts().front().rfind("The office database '" + shellState().currentDatabasePath + "' is damaged: ", 0),

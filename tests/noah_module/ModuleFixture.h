@@ -26,12 +26,13 @@
 namespace orvalis::testing {
 
 // A format-200 audiogram action with a left air threshold of 1000 Hz at 40 dB
-// and 2000 Hz at 55 dB, made with the record writer.
+// and 2000 Hz at 55 dB, unaided, made with the record writer.
 inline std::shared_ptr<noah::MemoryAction> leftAirAudiogram(const noah::NoahDate& created) {
   auto record = std::make_unique<noahmodule::TAudioSession200>();
   noahmodule::clearAudioSession(*record);
   auto& a = record->ToneTHRAudiogram[0];
   a.measCond.SignalOuput1 = noahmodule::so_ACL;
+  a.measCond.Condition1 = noahmodule::hc_UnAided;
   a.Curve[0] = noahmodule::TTonePoint{1000, 400, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
   a.Curve[1] = noahmodule::TTonePoint{2000, 550, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
   auto action = std::make_shared<noah::MemoryAction>();

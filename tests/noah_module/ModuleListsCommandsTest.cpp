@@ -2,10 +2,16 @@
 // office database.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
+
 #include "ModuleFixture.h"
 #include "logic/ModuleCommands.h"
 #include "db/NoahHandOver.h"
 #include "logic/ModuleLists.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/ConnectionRegistry.h"
 
 namespace orvalis::testing {
 namespace {
@@ -93,7 +99,9 @@ TEST_F(ModuleListsCommandsTest, SessionsAndAudiogramsAreListedByPositionAndData)
   EXPECT_EQ(texts[2], "Selected action is not an audiogram.");
   EXPECT_EQ(count("Test"), 1);
   EXPECT_EQ(db()->scalar("SELECT TstTime FROM Test").asText(), "11:00:00");
-  EXPECT_EQ(model.List3.texts(), std::vector<std::string>{"Orvalis TEST - Audiogram - 2005/01/02 - 11:00:00"});
+  // The office list says the test came from NOAH.
+  EXPECT_EQ(model.List3.texts(),
+            std::vector<std::string>{"Orvalis TEST - Audiogram - 2005/01/02 - 11:00:00 - from NOAH"});
 }
 
 TEST_F(ModuleListsCommandsTest, AFormat100AudiogramIsConvertedAndDatedByTheListedAction) {
@@ -355,6 +363,62 @@ TEST_F(ModuleListsCommandsTest, TheRoundTripThroughNoahKeepsTheTimeOfDay) {
   EXPECT_EQ(back[0]["TstTime"].asText(), "10:59:04");
   EXPECT_EQ(back[1]["TstDate"].asText(), "2026-12-15");
   EXPECT_TRUE(back[1]["TstTime"].isNull());
+}
+
+// Another workstation's save holding the office is no damage: "Export
+// Audiogram To Orvalis" says the office is busy, once, with "try again", and
+// writes nothing; tried again once the save is done, it stores the audiogram
+// once. So it is whether the save holds the office when the module checks
+// it (an office without a write-ahead log, held whole) or when it writes.
+TEST_F(ModuleListsCommandsTest, ABusyOfficeIsSaidOnceAndTheNextTryStoresOnce) {
+  addAnnLee();
+  start();
+  const int wait = jet::ConnectionRegistry::busyTimeoutMs();
+  jet::ConnectionRegistry::setBusyTimeoutMs(100);
+  const std::string logged = model.databasePath;
+  const std::string whole = (folder / "Whole.mdb").string();
+  std::filesystem::copy_file(folder / "Templates" / db::kTemplateDatabaseName, whole);
+  struct Case {
+    const char* when;
+    std::string path;
+    const char* hold;
+  };
+  const Case cases[] = {
+      {"checked", whole, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM Client;"},
+      {"written", logged, "BEGIN IMMEDIATE; INSERT INTO Manufacturer (ManName) VALUES ('saving');"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    model.databasePath = c.path;
+    model.exportedClient = false;
+    model.List2.currentIndex = 0;
+    sessionListClicked(model);
+    selectAll(model.List1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(c.path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    exportAudiogramToOrvalis(model);
+    ASSERT_EQ(boxes.count(), 2u) << boxes.last().text;
+    EXPECT_EQ(boxes.last().title, "Database Busy");
+    EXPECT_EQ(boxes.last().text, "The office database '" + c.path +
+                                     "' is busy: another workstation holds it while it saves (database is locked)."
+                                     "\n\nNothing was written to it from NOAH. Try again in a moment.");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    auto office = jet::ConnectionRegistry::shared(c.path);
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Test").asInteger(), 0);
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Client").asInteger(), 0);
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    exportAudiogramToOrvalis(model);
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Test").asInteger(), 1) << boxes.last().text;
+    EXPECT_EQ(office->scalar("SELECT count(*) FROM Client").asInteger(), 1);
+    for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("busy"), std::string::npos) << text;
+  }
+  jet::ConnectionRegistry::setBusyTimeoutMs(wait);
 }
 
 }  // namespace

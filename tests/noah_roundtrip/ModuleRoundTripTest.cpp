@@ -11,9 +11,11 @@
 
 #include "../noah_host/InstalledModule.h"
 #include "../noah_module/ModuleFixture.h"
+#include "NoahAudiograms.h"
 #include "OfficeAudiograms.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
+#include "mapping/ActionData.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -140,6 +142,83 @@ TEST_F(ModuleRoundTrip, EveryOfficeAudiogramComesBackAsItWasSent) {
   window->grab().save(QString::fromStdString((artefactFolder("noah_roundtrip") / "module-after-round-trips.png").string()));
 }
 
+// NOAH audiograms into the office with "Export Audiogram To Orvalis", each
+// opened in the audiogram window, a note typed and saved, and sent back
+// with "Import Audiogram To NOAH": what comes back to NOAH holds every value
+// that went, or a box on the way named it: the export's, the window's when
+// it opened the test, the import's.
+TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
+  // The office's audiometer that the notes of NOAH name.
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  db()->insert("Instrument",
+               {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+  auto session = stored->clients.front()->memorySessions()->list().front();
+  auto* tabs = control<QTabWidget>("SSTab1");
+  int day = 0;
+  for (const NoahAudiogram& audiogram : noahAudiograms()) {
+    SCOPED_TRACE(audiogram.name);
+    auto record = std::make_unique<TAudioSession200>();
+    clearAudioSession(*record);
+    audiogram.fill(*record);
+    const noah::NoahDate created{2024, 6, ++day, 10, 0, 0};
+    auto action = std::make_shared<noah::MemoryAction>();
+    action->dataType()->setCode(1);
+    action->dataType()->setFormat(200);
+    action->setData(recordToActionData(*record));
+    action->setDescription("Audiogram");
+    action->setCreateDate(created);
+    session->actionList.push_back(action);
+
+    tabs->setCurrentIndex(0);
+    ASSERT_TRUE(choose("List2", 0));
+    ASSERT_TRUE(choose("List1", rows("List1") - 1));
+    std::size_t before = boxes.count();
+    click("BtTest");
+    std::vector<std::string> said;
+    for (const std::string& text : saidSince(before))
+      if (text.rfind("The NOAH audiogram of", 0) == 0 || text.find("ERROR") != std::string::npos) said.push_back(text);
+    const std::vector<std::string> notStored = onRoad(audiogram.notStored, Road::Module);
+    if (notStored.empty()) {
+      EXPECT_TRUE(said.empty()) << said.front();
+    } else {
+      std::string expected = "The NOAH audiogram of " + noahDateText(created) +
+                             " was stored in Orvalis without these values as NOAH gave them, for which the office "
+                             "has no place:";
+      for (const std::string& value : notStored) expected += "\n- " + value;
+      EXPECT_EQ(said, std::vector<std::string>{expected});
+    }
+    const auto test = static_cast<std::int32_t>(lastTest());
+
+    bool saved = false;
+    const std::vector<std::string> opened = openTypeANoteAndSave(test, client, boxes, saved);
+    ASSERT_TRUE(saved);
+    const std::vector<std::string> notShown = onRoad(audiogram.notShown, Road::Module);
+    EXPECT_EQ(opened, notShown.empty() ? std::vector<std::string>{} : std::vector<std::string>{notShownText(notShown)});
+
+    tabs->setCurrentIndex(1);
+    click("impRefresh");
+    const std::string listed = "Orvalis TEST - Audiogram - 2024/06/0" + std::to_string(day) + " - 10:00:00 - from NOAH";
+    ASSERT_TRUE(choose("List3", rowOf("List3", listed))) << listed;
+    const std::size_t actions = session->actionList.size();
+    before = boxes.count();
+    click("impAudCmd");
+    ASSERT_EQ(session->actionList.size(), actions + 1);
+    std::vector<std::string> notSent = onRoad(audiogram.notSentBack, Road::Module);
+    notSent.push_back("General Notes: 'Imported from NOAH on 2024/05/06 seen again'");
+    std::string expected = "The audiogram '" + listed +
+                           "' was sent to NOAH without these values, for which a NOAH audiogram has no place:";
+    for (const std::string& value : notSent) expected += "\n- " + value;
+    EXPECT_EQ(saidSince(before), std::vector<std::string>{expected});
+
+    auto back = std::make_unique<TAudioSession200>();
+    ASSERT_TRUE(READAud200_fromNOAH(*back, *session->actionList.back()));
+    EXPECT_EQ(changedValues(noahValues(*record), noahValues(*back)), onRoad(audiogram.changed, Road::Module));
+  }
+  tabs->setCurrentIndex(1);
+  window->grab().save(
+      QString::fromStdString((artefactFolder("noah_roundtrip") / "module-after-noah-round-trips.png").string()));
+}
+
 // "Export Audiogram To Orvalis" once more on an audiogram exported before
 // stores no second test and says so; two like audiograms exported together
 // are two tests, and an export of both again adds none.
@@ -161,28 +240,22 @@ TEST_F(ModuleRoundTrip, AnAudiogramExportedTwiceIsOneTest) {
             (std::vector<std::string>{"The NOAH audiogram of 2024-04-01 09:00:00 is in the Orvalis database already "
                                       "(exported before): it was not stored again."}));
 
-  // The same audiogram sent to NOAH a second time: two like NOAH audiograms.
+  // The same office test sent to NOAH a second time is in NOAH already:
+  // nothing is added, and that is said.
   control<QTabWidget>("SSTab1")->setCurrentIndex(1);
   ASSERT_TRUE(choose("List3", rowOf("List3", listed)));
-  click("impAudCmd");
   control<QTabWidget>("SSTab1")->setCurrentIndex(0);
   ASSERT_TRUE(choose("List2", 0));
-  auto* noahList = control<QListWidget>("List1");
-  noahList->clearSelection();
-  const int n = noahList->count();
-  noahList->setCurrentRow(n - 1);
-  noahList->item(n - 2)->setSelected(true);
-  noahList->item(n - 1)->setSelected(true);
-  click("BtTest");
-  EXPECT_EQ(count("Test"), tests + 1) << "one of the two was exported before";
-  const std::int64_t afterBoth = count("Test");
+  const int noahAudiograms = rows("List1");
+  control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  const std::size_t sent = boxes.count();
+  click("impAudCmd");
+  EXPECT_EQ(saidSince(sent), (std::vector<std::string>{"The audiogram '" + listed +
+                                                       "' is in NOAH already (sent before): it was not sent again."}));
+  control<QTabWidget>("SSTab1")->setCurrentIndex(0);
   ASSERT_TRUE(choose("List2", 0));
-  noahList->clearSelection();
-  noahList->setCurrentRow(n - 1);
-  noahList->item(n - 2)->setSelected(true);
-  noahList->item(n - 1)->setSelected(true);
-  click("BtTest");
-  EXPECT_EQ(count("Test"), afterBoth) << "both were exported before";
+  EXPECT_EQ(rows("List1"), noahAudiograms);
+  EXPECT_EQ(count("Test"), tests);
   EXPECT_EQ(shownValues(static_cast<std::int32_t>(lastTest()), client), expectedValues(audiogram, true));
 }
 

@@ -14,7 +14,9 @@
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramScreen.h"
+#include "audiometry/AudiogramTestList.h"
 #include "audiometry/AudiometryState.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 
@@ -186,6 +188,33 @@ inline std::map<std::string, std::string> shownValues(std::int32_t test, std::in
   state.currentTestCode = test;
   audiometry::AudioOpen(screen, state);
   return shownValues(screen);
+}
+
+// The stored test opened in the audiogram window, " seen again" typed after
+// its general notes and saved, as a person looks at a test that came from
+// NOAH; the boxes the opening and the save raised, and whether it saved.
+inline std::vector<std::string> openTypeANoteAndSave(std::int32_t test, std::int32_t client,
+                                                     const ScriptedMessageBoxes& boxes, bool& saved) {
+  using namespace audiometry;
+  AudiogramScreen screen;
+  AudiometryState state;
+  state.currentClientCode = client;
+  screen.CliNo = std::to_string(client);
+  const std::size_t before = boxes.count();
+  OpenAudiogramTest(screen, state, test);
+  screen.AudNoteTxt += " seen again";
+  saved = AudioSave(screen, state);
+  std::vector<std::string> said;
+  for (std::size_t i = before; i < boxes.count(); ++i) said.push_back(boxes.asked()[i].text);
+  return said;
+}
+
+// What opening a test says of the values it does not show.
+inline std::string notShownText(const std::vector<std::string>& values) {
+  std::string text =
+      "This test holds values the audiogram has no place for; they are not shown here and are kept as stored:";
+  for (const std::string& value : values) text += "\n- " + value;
+  return text;
 }
 
 // What the window shows of the audiogram as entered (`afterTrip` false) or

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <utility>
 
+#include "NoahAudiograms.h"
 #include "OfficeAudiograms.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
@@ -191,6 +193,76 @@ TEST_F(XmlRoundTrip, EveryOfficeAudiogramComesBackFromANoahExport) {
     ASSERT_GT(cameBack, original) << "nothing came back";
     EXPECT_EQ(db()->scalar("SELECT CliCode FROM Test WHERE TstCode = ?", {cameBack}).asInteger(), client);
     EXPECT_EQ(shownValues(cameBack, client), expectedValues(audiogram, true));
+  }
+}
+
+// What of a record a NOAH XML export carries: its points and the sixteen
+// conditions of each audiogram; no notes, word lists or threshold types.
+std::unique_ptr<TAudioSession200> asExported(const TAudioSession200& record) {
+  auto exported = std::make_unique<TAudioSession200>(record);
+  exported->toneNotes = TMeasurementsNotes{};
+  exported->speechNotes = TMeasurementsNotes{};
+  exported->forEachAudiogramArray([](auto& audiograms) {
+    for (auto& a : audiograms) {
+      a.measCond.lenWordListName = 0;
+      a.measCond.wordListName.fill(0);
+      a.measCond.speechThresholdType = th_Unknown;
+    }
+  });
+  return exported;
+}
+
+// NOAH audiograms into the office through a NOAH XML export and the XML
+// import, each opened in the audiogram window, a note typed and saved, and
+// read back as the module sends it to NOAH: what comes back holds every
+// value the export carried, or the import's closing message, the window
+// or the reading named it.
+TEST_F(XmlRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
+  int day = 0;
+  for (const NoahAudiogram& audiogram : noahAudiograms()) {
+    SCOPED_TRACE(audiogram.name);
+    auto filled = std::make_unique<TAudioSession200>();
+    clearAudioSession(*filled);
+    audiogram.fill(*filled);
+    const auto record = asExported(*filled);
+    const std::string modified = "2024060" + std::to_string(++day) + " 10:00:00";
+    const std::filesystem::path file = folder / "exports" / ("noah-" + std::to_string(day) + ".xml");
+    writeFile(file, exportOf(*record, modified));
+    noahxml::noahXmlState().xmlImportPath = file.string();
+    noahxml::ImportXMLFile(file.string(), [](std::int32_t) { return true; });
+    ASSERT_FALSE(boxes.texts().empty());
+    const std::string closing = boxes.last().text;
+    const std::vector<std::string> notStored = onRoad(audiogram.notStored, Road::Xml);
+    if (notStored.empty()) {
+      EXPECT_NE(closing.find("completed successfuly."), std::string::npos) << closing;
+    } else {
+      EXPECT_NE(closing.find("completed, but not everything in it could be imported."), std::string::npos) << closing;
+      // Each named after its client and the audiogram's date, a line each.
+      std::vector<std::string> named;
+      std::istringstream lines(closing);
+      const std::string of = ", audiogram of " + modified + ": ";
+      for (std::string line; std::getline(lines, line);)
+        if (const std::size_t at = line.find(of); at != std::string::npos) named.push_back(line.substr(at + of.size()));
+      EXPECT_EQ(named, notStored) << closing;
+    }
+    const auto test = static_cast<std::int32_t>(db()->scalar("SELECT MAX(TstCode) FROM Test").asInteger());
+
+    bool saved = false;
+    const std::vector<std::string> opened = openTypeANoteAndSave(test, client, boxes, saved);
+    ASSERT_TRUE(saved);
+    const std::vector<std::string> notShown = onRoad(audiogram.notShown, Road::Xml);
+    EXPECT_EQ(opened, notShown.empty() ? std::vector<std::string>{} : std::vector<std::string>{notShownText(notShown)});
+
+    auto back = std::make_unique<TAudioSession200>();
+    clearAudioSession(*back);
+    std::string comment;
+    std::optional<LocalDateTime> date;
+    ValuesNotCarried notCarried;
+    ASSERT_TRUE(ReadAudiogramFromOrvalis(shellState().currentDatabasePath, test, *back, comment, date, &notCarried));
+    std::vector<std::string> notSent = onRoad(audiogram.notSentBack, Road::Xml);
+    notSent.push_back("General Notes: 'Imported from NOAH on 2024/05/06 seen again'");
+    EXPECT_EQ(notCarried, notSent);
+    EXPECT_EQ(changedValues(noahValues(*record), noahValues(*back)), onRoad(audiogram.changed, Road::Xml));
   }
 }
 

@@ -443,9 +443,9 @@ void FrmUjoAud::buildTabs() {
   infoBox("Last Name", "Text2")->setReadOnly(true);
   infoBox("First Name", "Text1")->setReadOnly(true);
   infoBox("Birth Date", "Text9")->setReadOnly(true);
-  // A date typed after a click replaces the one the box shows.
-  firstKeyReplaces(infoBox("Test Date", "Dtext1"));
-  infoBox("Time", "TText1");
+  // A date or time typed after a click replaces the one the box shows.
+  everyClickReplaces(infoBox("Test Date", "Dtext1"));
+  everyClickReplaces(infoBox("Time", "TText1"));
   infoLayout->addWidget(caption("Audiometer", info), row, 0);
   dbCombo4_ = nameControl(new QComboBox(info), "DBCombo4");
   infoLayout->addWidget(dbCombo4_, row++, 1);

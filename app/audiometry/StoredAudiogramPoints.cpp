@@ -1,0 +1,88 @@
+#include "audiometry/StoredAudiogramPoints.h"
+
+#include <map>
+#include <utility>
+
+#include "audiometry/AudioTestFields.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "db/CodeTables.h"
+#include "jet/Connection.h"
+
+namespace orvalis::audiometry {
+
+namespace {
+
+bool noResponseMark(const jet::Value& mark) { return !mark.isNull() && mark.asReal() == 1.0; }
+
+// A cell's text as the loader writes it.
+std::string cellTextOf(const StoredPoint& p) {
+  return (noResponseMark(p.noResponse) ? "*" : "") + storedText(p.level);
+}
+
+}  // namespace
+
+int audiogramRowOf(double frequency) {
+  const auto& table = audiogramFrequencyTable();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (static_cast<double>(table[i]) == frequency) return static_cast<int>(i);
+  return -1;
+}
+
+const StoredPoint* PlacedPoints::at(const AudColumn& column, int row) const {
+  for (const Shown& s : shown)
+    if (s.column.grid == column.grid && s.column.offset == column.offset && s.row == row) return &s.point;
+  return nullptr;
+}
+
+PlacedPoints placeStoredPoints(jet::Connection& db, std::int32_t testCode) {
+  PlacedPoints placed;
+  // The text each filled cell shows, by grid, column and row.
+  std::map<std::pair<int, int>, std::map<int, std::string>> filled;
+  for (const jet::Row& curve :
+       db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurType, CurCode", {testCode})) {
+    const std::int64_t type = curve["CurType"].asInteger(0);
+    placed.curveTypes.insert(type);
+    const auto column = curveCodeColumn(static_cast<int>(type));
+    for (const jet::Row& row : db.query("SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData WHERE CurCode = ? "
+                                        "ORDER BY CurDatXVal, rowid",
+                                        {curve["CurCode"]})) {
+      StoredPoint point{type, row["CurDatXVal"], row["CurDatYVal"], row["CurDatZVal"]};
+      // A row without a level is no value: the save stores the empty rows
+      // of a curve too.
+      if (isEmpty(point.level)) continue;
+      const int at = point.frequency.isNull() ? -1 : audiogramRowOf(point.frequency.asReal());
+      if (!column || at < 0) {
+        placed.notShown.push_back(point);
+        continue;
+      }
+      auto& cells = filled[{static_cast<int>(column->grid), column->offset}];
+      const auto taken = cells.find(at);
+      // A second value at a filled cell would overwrite the first; the same
+      // value again (a target kept twice) shows as it is.
+      if (taken != cells.end()) {
+        if (taken->second != cellTextOf(point)) placed.notShown.push_back(point);
+        continue;
+      }
+      cells[at] = cellTextOf(point);
+      placed.shown.push_back({*column, at, point});
+    }
+  }
+  return placed;
+}
+
+std::string pointsNotShownText(const std::vector<StoredPoint>& notShown) {
+  if (notShown.empty()) return {};
+  constexpr std::size_t kNamed = 12;
+  std::string text =
+      "This test holds values the audiogram has no place for; they are not shown here and are kept as stored:";
+  for (std::size_t i = 0; i < notShown.size() && i < kNamed; ++i) {
+    const StoredPoint& p = notShown[i];
+    text += "\n- " + db::curveTypeName(static_cast<int>(p.curveType)) + ", " +
+            (isEmpty(p.frequency) ? std::string("no frequency") : storedText(p.frequency) + " Hz") + ": " +
+            (noResponseMark(p.noResponse) ? "no response at " : "") + storedText(p.level) + " dB";
+  }
+  if (notShown.size() > kNamed) text += "\n- and " + std::to_string(notShown.size() - kNamed) + " more";
+  return text;
+}
+
+}  // namespace orvalis::audiometry
