@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
+#include <optional>
 
 #include "FittingViews.h"
 #include "shell/MessageBox.h"
@@ -46,15 +47,22 @@ std::string reach(QTableWidget* table, const QString& place, int col) {
   return {};
 }
 
-void key(QTableWidget* table, Qt::Key k) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, k); }
+// The keys of a typed change, as text: "\r" Return, "\b" Backspace, and
+// these for the keys that type nothing.
+constexpr char kUp = '\x01', kDown = '\x02', kDelete = '\x7f';
 
-// Keys typed where the keyboard is; "\r" is Return.
+// Keys typed where the keyboard is.
 void type(QTableWidget* table, const QString& keys) {
   for (const QChar c : keys) {
-    if (c == '\r')
-      key(table, Qt::Key_Return);
-    else
-      QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : table, QString(c));
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : table;
+    switch (c.toLatin1()) {
+      case '\r': QTest::keyClick(at, Qt::Key_Return); break;
+      case '\b': QTest::keyClick(at, Qt::Key_Backspace); break;
+      case kUp: QTest::keyClick(at, Qt::Key_Up); break;
+      case kDown: QTest::keyClick(at, Qt::Key_Down); break;
+      case kDelete: QTest::keyClick(at, Qt::Key_Delete); break;
+      default: QTest::keyClicks(at, QString(c));
+    }
   }
 }
 
@@ -73,50 +81,49 @@ std::string triggered(QWidget* window, const char* command) {
   return roads::trigger(window, command) ? "" : std::string("no ") + command;
 }
 
+// A cell of a grid by its row's place (a frequency) and its column.
+struct Cell {
+  QString place;
+  int column = 1;
+};
+
+// A change typed into the grid `name`: the keyboard first put on `from`
+// where one is given (else the keys go on where the keyboard is), the keys,
+// and the cell `shows` waited for until it reads `value`.
+CellChange typed(std::string what, const char* name, std::optional<Cell> from, QString keys, Cell shows, QString value) {
+  return {std::move(what), [=](QWidget* w, ScriptedMessageBoxes&) {
+            QTableWidget* table = grid(w, name);
+            if (!table) return std::string("no ") + name;
+            if (from)
+              if (std::string failed = reach(table, from->place, from->column); !failed.empty()) return failed;
+            type(table, keys);
+            return until(table, shows.place, shows.column, value);
+          }};
+}
+
 // The audiogram's curve grids: typing, a refusal corrected, Delete, one
 // ear's values copied to the other and one ear's curves deleted whole.
 CellChangeWalk audiogramWalk() {
   CellChangeWalk walk{"audiogram", ui::kAudiogramWindow, "Curve Data Values", {"CrvGrid2", "CrvGrid1"}, {}, {}};
-  auto right = [](QWidget* w) { return grid(w, "CrvGrid2"); };
+  const QString down(kDown), up(kUp);
   walk.changes = {
-      {"\"*130\" typed at 2000 Hz of the right ear, Return",
-       [right](QWidget* w, ScriptedMessageBoxes&) {
-         if (std::string failed = reach(right(w), "2000", 1); !failed.empty()) return failed;
-         type(right(w), "*130\r");
-         return until(right(w), "2000", 1, "*130");
-       }},
-      {"Up, Down, \"*100\" typed over it, Return",
-       [right](QWidget* w, ScriptedMessageBoxes&) {
-         // The keyboard stays on a value past its field; come back to, the
-         // cell takes a new one.
-         key(right(w), Qt::Key_Up);
-         key(right(w), Qt::Key_Down);
-         type(right(w), "*100\r");
-         return until(right(w), "2000", 1, "*100");
-       }},
-      {"Down, 45 typed at 3000 Hz, Return, Up",
-       [right](QWidget* w, ScriptedMessageBoxes&) {
-         // (A full cell takes no Return.)
-         key(right(w), Qt::Key_Down);
-         type(right(w), "45\r");
-         key(right(w), Qt::Key_Up);
-         return until(right(w), "3000", 1, "45");
-       }},
-      {"Delete at 3000 Hz",
-       [right](QWidget* w, ScriptedMessageBoxes&) {
-         key(right(w), Qt::Key_Delete);
-         return until(right(w), "3000", 1, "");
-       }},
+      typed("\"*130\" typed at 2000 Hz of the right ear, Return", "CrvGrid2", Cell{"2000"}, "*130\r", {"2000"}, "*130"),
+      // The keyboard stays on a value past its field; come back to, the
+      // cell takes a new one.
+      typed("Up, Down, \"*100\" typed over it, Return", "CrvGrid2", {}, up + down + "*100\r", {"2000"}, "*100"),
+      // (A full cell takes no Return.)
+      typed("Down, 45 typed at 3000 Hz, Return, Up", "CrvGrid2", {}, down + "45\r" + up, {"3000"}, "45"),
+      typed("Delete at 3000 Hz", "CrvGrid2", {}, QString(kDelete), {"3000"}, ""),
       {"the right ear copied to the left",
        [](QWidget* w, ScriptedMessageBoxes&) {
          if (std::string failed = triggered(w, "mnuCopyRtoL"); !failed.empty()) return failed;
          return until(grid(w, "CrvGrid1"), "2000", 1, "*100");
        }},
       {"the right ear's curves deleted",
-       [right](QWidget* w, ScriptedMessageBoxes& boxes) {
+       [](QWidget* w, ScriptedMessageBoxes& boxes) {
          boxes.thenAnswer(BoxAnswer::Yes);
          if (std::string failed = triggered(w, "mnuCrvDelAllR"); !failed.empty()) return failed;
-         return until(right(w), "1000", 1, "");
+         return until(grid(w, "CrvGrid2"), "1000", 1, "");
        }},
   };
   return walk;
@@ -132,24 +139,10 @@ CellChangeWalk fittingWalk() {
     showFittingControl(assessment);
     return assessment->isVisible() ? std::string() : std::string("the assessment grid did not show");
   };
-  auto assessment = [](QWidget* w) { return grid(w, "Gr_DSLAssessment"); };
   walk.changes = {
-      {"40 typed as the threshold at 1000 Hz",
-       [assessment](QWidget* w, ScriptedMessageBoxes&) {
-         if (std::string failed = reach(assessment(w), "1000", 1); !failed.empty()) return failed;
-         type(assessment(w), "40");
-         return until(assessment(w), "1000", 1, "40");
-       }},
-      {"5 more typed: 405, past the field",
-       [assessment](QWidget* w, ScriptedMessageBoxes&) {
-         type(assessment(w), "5");
-         return until(assessment(w), "1000", 1, "405");
-       }},
-      {"Backspace: 40 again",
-       [assessment](QWidget* w, ScriptedMessageBoxes&) {
-         key(assessment(w), Qt::Key_Backspace);
-         return until(assessment(w), "1000", 1, "40");
-       }},
+      typed("40 typed as the threshold at 1000 Hz", "Gr_DSLAssessment", Cell{"1000"}, "40", {"1000"}, "40"),
+      typed("5 more typed: 405, past the field", "Gr_DSLAssessment", {}, "5", {"1000"}, "405"),
+      typed("Backspace: 40 again", "Gr_DSLAssessment", {}, "\b", {"1000"}, "40"),
       {"Refresh",
        [](QWidget* w, ScriptedMessageBoxes&) { return triggered(w, "mnuRefreshData"); }},
       {"the other ear",

@@ -24,7 +24,6 @@ with Qt's accessibility bridge on. Exits 0 when every change was heard.
 """
 import importlib.util
 import os
-import subprocess
 import sys
 import time
 
@@ -151,8 +150,7 @@ def main():
         print("usage: check-screen-reader-cell-changes.py ORVALIS-SCREEN-READER-WINDOWS --changes NAME", file=sys.stderr)
         return 2
     Atspi.init()
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    harness = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    harness = names_walk.start_harness(sys.argv[1:])
     heard = names_walk.Heard()
     keeper = CellKeeper()
     failures = []
@@ -191,24 +189,14 @@ def main():
             for control, times in renamed:
                 failures.append(f"{window} ({view}): {control} was told renamed {times} times to the name it had")
             heard.forget()
-            harness.stdin.write("next\n")
-            harness.stdin.flush()
+            names_walk.next_view(harness)
     finally:
-        try:
-            harness.stdin.close()
-        except OSError:
-            pass
-        code = harness.wait(timeout=120)
-    if code != 0:
-        failures.append(f"orvalis-screen-reader-windows ended with {code}")
+        names_walk.end_harness(harness, failures)
     if views < 2:
         failures.append("no change was read")
     if not keeper.kept:
         failures.append("no cell was kept")
-    for failure in dict.fromkeys(failures):
-        print(failure)
-    print(f"{views} views read, {len(keeper.kept)} cells kept, {len(set(failures))} failures")
-    return 1 if failures else 0
+    return names_walk.report(failures, f"{views} views read, {len(keeper.kept)} cells kept")
 
 
 if __name__ == "__main__":

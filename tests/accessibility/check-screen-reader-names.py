@@ -718,13 +718,44 @@ def focused_in(reading, title):
     return any(frame in frames and focusable and name for frame, name, _, _, focusable in reading.focused)
 
 
+def start_harness(argv):
+    """The program's walk, started with Qt's accessibility bridge on, its
+    views read from its standard output."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    return subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+
+
+def next_view(harness, line="next"):
+    """Tells the walk to go on (or to write the view `again`)."""
+    harness.stdin.write(line + "\n")
+    harness.stdin.flush()
+
+
+def end_harness(harness, failures):
+    """Lets the walk end, and fails where it did not end well."""
+    try:
+        harness.stdin.close()
+    except OSError:
+        pass
+    code = harness.wait(timeout=120)
+    if code != 0:
+        failures.append(f"orvalis-screen-reader-windows ended with {code}")
+
+
+def report(failures, summary):
+    """Prints each failure once and the summary; the exit status."""
+    for failure in dict.fromkeys(failures):
+        print(failure)
+    print(f"{summary}, {len(set(failures))} failures")
+    return 1 if failures else 0
+
+
 def main():
     if len(sys.argv) < 2:
         print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS [WINDOW...]", file=sys.stderr)
         return 2
     Atspi.init()
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    harness = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    harness = start_harness(sys.argv[1:])
     failures = []
     views = 0
     app = None
@@ -765,8 +796,7 @@ def main():
                 if (agreed and focus_found) or time.monotonic() > deadline:
                     break
                 if not agreed and time.monotonic() - asked > AGAIN_SECONDS:
-                    harness.stdin.write("again\n")
-                    harness.stdin.flush()
+                    next_view(harness, "again")
                     again = read_view(harness)
                     if again is None:
                         break
@@ -800,22 +830,12 @@ def main():
                 failures += refused_failures(window, view, refused, controls, heard)
             before = {control: value for control, _, value in controls.values()}
             heard.forget()
-            harness.stdin.write("next\n")
-            harness.stdin.flush()
+            next_view(harness)
     finally:
-        try:
-            harness.stdin.close()
-        except OSError:
-            pass
-        code = harness.wait(timeout=120)
-    if code != 0:
-        failures.append(f"orvalis-screen-reader-windows ended with {code}")
+        end_harness(harness, failures)
     if views == 0:
         failures.append("no window was read")
-    for failure in dict.fromkeys(failures):
-        print(failure)
-    print(f"{views} views read, {len(set(failures))} failures")
-    return 1 if failures else 0
+    return report(failures, f"{views} views read")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 // Lists, trees and grids read part by part: each row or cell with its text,
 // its headings and its state, the current one focused only while its view
-// has the keyboard.
+// has the keyboard, and each change to what a part says told once.
 #include "shell/ui/AccessibleItemViews.h"
 
 #include "shell/ui/AccessibleChildren.h"
+#include "shell/ui/AccessibleReadOnlyText.h"
 #include "shell/ui/AccessibleTabBar.h"
 #include "shell/ui/RefusedKeys.h"
 
@@ -236,7 +237,7 @@ constexpr const char* kCellsEar = "orvalisCellsEar";
 class ItemPart : public AccessiblePartOf<QAbstractItemView>,
                  public QAccessibleTableCellInterface,
                  public QAccessibleActionInterface,
-                 public QAccessibleTextInterface {
+                 public AccessibleReadOnlyText {
  public:
   ItemPart(QAbstractItemView* view, Shape shape, const QModelIndex& index)
       : AccessiblePartOf(view), shape_(shape), index_(index), told_(said()) {}
@@ -293,27 +294,8 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
   }
 
   // Its value as a reader reads text: what the cell shows, never its place.
-  QString text(int startOffset, int endOffset) const override {
-    const QString value = shown();
-    startOffset = std::clamp(startOffset, 0, static_cast<int>(value.size()));
-    endOffset = endOffset < 0 ? static_cast<int>(value.size()) : std::clamp(endOffset, startOffset, static_cast<int>(value.size()));
-    return value.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return static_cast<int>(shown().size()); }
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = -1;
-    return {};
-  }
+  QString readOnlyText() const override { return shown(); }
+  QRect readOnlyTextRect() const override { return rect(); }
 
   QAccessible::Role role() const override {
     if (shape_ == Shape::List) return QAccessible::ListItem;

@@ -7,7 +7,9 @@
 // while its control has the keyboard; everything else reads as before: the
 // same objects, in the same order, with the same names, headings and states.
 // Nor does a grid tell the reader the focus moved to a cell the program made
-// current while the keyboard is elsewhere.
+// current while the keyboard is elsewhere. And where the toolkit tells the
+// bridge nothing of a changed cell (a reader keeping what it heard heard a
+// typed value as the one before), every change a reader may hold is told.
 #pragma once
 
 class QAbstractItemView;
