@@ -58,7 +58,9 @@
 // the view written again as it stands then, any other line the next view. Given window names as its arguments, it reads those windows
 // alone, as they open, and with their data too where --with-data is among
 // the arguments; given --share K/N, it reads the K-th of N shares of every
-// reading (each window as it opens, each view of a window with its data). A box is then answered with the button that changes nothing
+// reading (each window as it opens, each view of a window with its data);
+// given --changes NAME, it takes that walk of cell changes alone
+// (CellChangeWalks.h), each change a view. A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>

@@ -524,8 +524,8 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
     tellPending_ = true;
     QMetaObject::invokeMethod(
         view(),
-        [shown = QPointer<QAbstractItemView>(view())] {
-          if (shown) tellChangedCells(shown);
+        [id = QAccessible::uniqueId(this)] {
+          if (auto* parts = dynamic_cast<AccessibleItemView*>(QAccessible::accessibleInterface(id))) parts->tellChanges();
         },
         Qt::QueuedConnection);
   }
