@@ -39,9 +39,11 @@ _spec = importlib.util.spec_from_file_location(
 names_walk = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(names_walk)
 
-# The cells read of each grid kept: every cell a person works in there.
-ROWS_KEPT = 20
-COLUMNS_KEPT = 16
+# The cells read of each grid kept: those the walks change and their
+# neighbours (each cell costs the bus a few questions at every view, and
+# the walk runs under the sanitizers too).
+ROWS_KEPT = 16
+COLUMNS_KEPT = 6
 
 # What a reader is told that changes what it keeps of a cell.
 TOLD = ("object:property-change:accessible-name", "object:property-change:accessible-description",
@@ -51,10 +53,7 @@ TOLD = ("object:property-change:accessible-name", "object:property-change:access
 def read_cell(cell):
     """(name, description, text) of a cell, fresh from the program."""
     cell.clear_cache()
-    text = None
-    if "Text" in cell.get_interfaces():
-        text = Atspi.Text.get_text(cell, 0, -1) or ""
-    return [cell.get_name() or "", cell.get_description() or "", text]
+    return [cell.get_name() or "", cell.get_description() or "", Atspi.Text.get_text(cell, 0, -1) or ""]
 
 
 class CellKeeper:
