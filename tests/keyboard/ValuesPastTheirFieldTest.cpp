@@ -22,6 +22,7 @@
 #include "fitting/FittingState.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/RefusedKeys.h"
+#include "support/OutsideMark.h"
 
 namespace orvalis::testing {
 namespace {
@@ -295,7 +296,7 @@ TEST_F(ValuesPastTheirField, CtrlAThenDigitsReplaceAndCtrlVPastesInTheAudiograms
   QTest::keyClick(score, Qt::Key_Tab);
   flushDeletes();
   EXPECT_EQ(score->text().toStdString(), "104");
-  EXPECT_FALSE(ui::outsideValueWords(score).isEmpty()) << "a score of 104 % is not marked";
+  EXPECT_FALSE(testing::outsideMarkWords(score).isEmpty()) << "a score of 104 % is not marked";
   refusedEachTime(audiogram, "mnuaudsave", "104", 1);
   score->setFocus(Qt::TabFocusReason);
   QTest::keyClick(score, Qt::Key_A, Qt::ControlModifier);
