@@ -42,13 +42,25 @@
 //     (after a key the control refused: the reader must have been told
 //      those words as the description of the part it is on, the grid's
 //      current cell or the box)
+//   KEEP <tab> control name
+//     (a grid whose cells the reader keeps as a reader does, told of each
+//      change only by what it hears: the cells it kept must read as they
+//      read now; written by the walks of cell changes, CellChangeWalks.h)
+//   RENAMED <tab> control name <tab> how many times
+//     (a control the program told renamed to the name it was last told by,
+//      since the view before, in the walks of cell changes)
+//   EAR <tab> control name <tab> the ear
+//     (a grid shown that exists for one ear, where its name does not say
+//      which: each of its cells must say that ear)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
 // the view written again as it stands then, any other line the next view. Given window names as its arguments, it reads those windows
 // alone, as they open, and with their data too where --with-data is among
 // the arguments; given --share K/N, it reads the K-th of N shares of every
-// reading (each window as it opens, each view of a window with its data). A box is then answered with the button that changes nothing
+// reading (each window as it opens, each view of a window with its data);
+// given --changes NAME, it takes that walk of cell changes alone
+// (CellChangeWalks.h), each change a view. A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
@@ -77,17 +89,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "CellChangeWalks.h"
 #include "RoadProgram.h"
 #include "ProgramWindows.h"
 #include "coupler/windows/TestProgressWindow.h"
@@ -98,6 +113,7 @@
 #include "layout/ProgramWindowsWithData.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/AccessibleItemViews.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/RefusedKeys.h"
@@ -231,6 +247,38 @@ std::vector<std::pair<std::string, HeardName>> controlsHeard(const std::string& 
   return heard;
 }
 
+// The grids whose cells the reader keeps, in the walks of cell changes.
+std::vector<std::string>& keptGrids() {
+  static std::vector<std::string> grids;
+  return grids;
+}
+
+// The controls told renamed to the name they were last told by, and how
+// often, since the view before: such a rename tells a reader nothing and
+// costs it a question (a curve's box named anew at every pass of a
+// measurement). Counted where the program hands its words to the bridge.
+std::map<std::string, int>& needlessRenames() {
+  static std::map<std::string, int> renames;
+  return renames;
+}
+
+void watchRenames(QAccessibleEvent* event) {
+  static QHash<QAccessible::Id, QString> told;
+  QAccessibleInterface* part = event->type() == QAccessible::NameChanged ? event->accessibleInterface() : nullptr;
+  if (part && part->isValid()) {
+    const QAccessible::Id id = QAccessible::uniqueId(part);
+    const QString name = part->text(QAccessible::Name);
+    if (told.contains(id) && told.value(id) == name) {
+      auto* w = qobject_cast<QWidget*>(event->object());
+      ++needlessRenames()[w ? controlName(w) : oneLine(name)];
+    }
+    told.insert(id, name);
+  }
+  // On to the bridge, through the program's own handler, which takes it
+  // back from here.
+  QAccessible::updateAccessibility(event);
+}
+
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
                QWidget* focusBack, const std::string& quiet, const std::string& arrived,
                const std::string& refused) {
@@ -254,6 +302,11 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
     for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
       if (auto* w = ui::findControl<QWidget>(shown, QString::fromStdString(control)); w && w->isVisible())
         std::cout << "NAMED\t" << control << '\t' << heard(w) << '\n';
+  for (const std::string& grid : keptGrids()) std::cout << "KEEP\t" << grid << '\n';
+  for (const auto& [control, times] : needlessRenames()) std::cout << "RENAMED\t" << control << '\t' << times << '\n';
+  needlessRenames().clear();
+  for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
+    for (const auto& [grid, ear] : testing::gridEars(shown)) std::cout << "EAR\t" << grid << '\t' << ear << '\n';
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
@@ -667,6 +720,53 @@ std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* wi
   return {};
 }
 
+// A walk of cell changes: the window with its data, reached by its road,
+// on the page that shows its grids, read as the road leaves it (the reader
+// keeps the cells of the grids it names) and again after each change.
+std::string readCellChanges(const testing::CellChangeWalk& walk, const roads::RoadOffice& office,
+                            ScriptedMessageBoxes& boxes) {
+  const std::vector<testing::ProgramWindowWithData> all = testing::everyProgramWindowWithData();
+  const auto road = std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.window == walk.window; });
+  if (road == all.end()) return "no road to " + walk.window + " with its data";
+  std::unique_ptr<testing::RoadInstrument> instrument;
+  if (!road->instrument.empty()) {
+    instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
+                                                           road->instrument, road->instrumentOptions);
+    if (!instrument->started()) return "the " + road->instrument + " did not start";
+  }
+  std::string failure;
+  QWidget* window = road->open(office, failure);
+  if (!window) return failure;
+  for (QWidget* other : testing::shownWindows())
+    if (other != window && !other->isAncestorOf(window)) other->hide();
+  window->show();
+  window->raise();
+  window->activateWindow();
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count() && !walk.page.empty(); ++i)
+      if (tabs->tabText(i).trimmed() == QString::fromStdString(walk.page)) tabs->setCurrentIndex(i);
+  settle();
+  if (walk.prepare) failure = walk.prepare(window);
+  if (!failure.empty()) return walk.window + ": " + failure;
+  settle();
+  // The renames the program hands to the bridge are watched from here on.
+  QAccessible::installUpdateHandler(watchRenames);
+  ui::installAccessibleItemViews();
+  needlessRenames().clear();
+  keptGrids() = walk.grids;
+  struct Unkeep {
+    ~Unkeep() { keptGrids().clear(); }
+  } unkeep;
+  if (!announce(walk.window, "as its road leaves it")) return kReaderStopped;
+  for (const testing::CellChange& change : walk.changes) {
+    failure = change.make(window, boxes);
+    if (!failure.empty()) return walk.window + ", " + change.what + ": " + failure;
+    settle();
+    if (!announce(walk.window, change.what)) return kReaderStopped;
+  }
+  return {};
+}
+
 // The readings a run makes: every window as it opens and every view of
 // every window with its data, or the windows named, or one share of all the
 // readings, dealt out in turn, so that each share is a run short enough for
@@ -677,6 +777,7 @@ struct Readings {
   int share = 0;   // the share this run reads, from 0
   int shares = 1;  // of so many
   int dealt = 0;
+  std::string changes;  // a walk of cell changes alone, by its name
   // Whether the next reading (a window as it opens, or one view of a window
   // with its data) of the window `name` is this run's.
   bool takes(const std::string& name) {
@@ -685,7 +786,7 @@ struct Readings {
   }
 };
 
-std::string run(Readings& readings) {
+std::string run(Readings& readings, ScriptedMessageBoxes& boxes) {
   QLineEdit mark;
   mark.setObjectName("readerMark");
   markBox() = &mark;
@@ -695,7 +796,13 @@ std::string run(Readings& readings) {
   std::string folder;
   roads::RoadOffice office;
   std::string failure = roads::startWalk("orvalis-screen-reader", folder, office);
-  if (failure.empty()) {
+  if (failure.empty() && !readings.changes.empty()) {
+    if (QWidget* menu = ui::windows().find(ui::kMainMenuWindow)) menu->hide();
+    const std::vector<testing::CellChangeWalk> walks = testing::cellChangeWalks();
+    const auto walk = std::find_if(walks.begin(), walks.end(), [&](const auto& w) { return w.name == readings.changes; });
+    failure = walk == walks.end() ? "no walk of cell changes named " + readings.changes
+                                  : readCellChanges(*walk, office, boxes);
+  } else if (failure.empty()) {
     // The database manager registers its two import windows when it loads.
     ui::registerImportWindows();
     ui::registerMergeImportWindow();
@@ -795,6 +902,11 @@ int main(int argc, char** argv) {
   bool named = false, withData = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--changes" && i + 1 < argc) {
+      readings.changes = argv[++i];
+      named = true;
+      continue;
+    }
     if (arg == "--with-data") {
       withData = true;
       continue;
@@ -813,7 +925,7 @@ int main(int argc, char** argv) {
   }
   readings.withData = !named || withData;
   const int status = roads::runWalkingProgram(argc, argv, "orvalis-screen-reader-windows",
-                                              [&](ScriptedMessageBoxes&) { return run(readings); });
+                                              [&](ScriptedMessageBoxes& boxes) { return run(readings, boxes); });
   if (status != 0) return status;
   std::cout << "DONE" << std::endl;
   return 0;

@@ -22,6 +22,11 @@ focusable part of its own inside it. After a key changes a control's value,
 the reader must have been told the value shown now (for a list's or tree's
 row and a tab strip's page: that the focus went to the one shown now).
 
+Every cell of a grid that exists for one ear (a grid named by its ear, or
+one the program says shows an ear) says that ear in its name or its
+description, whether the reader reads it or arrives on it: the two ears'
+grids read alike cell by cell.
+
 Only what has the keyboard reads focused: a row of a list or tree, a cell of
 a grid or a page of a tab strip whose control has not got the keyboard is
 not focused.
@@ -264,18 +269,20 @@ def read_view(harness):
     must not have been told the focus went into or None, the grid a key took
     the keyboard into or None, the mark told after the view's work or None,
     {control name: the name it must be heard by}, (the control that refused
-    a key, the part of it the reader is on, the words it says) or None) or
-    None at the end."""
+    a key, the part of it the reader is on, the words it says) or None,
+    {grid: the ear its cells must say} where the grid's name does not say
+    it) or None at the end."""
     window = view = title = told = focus_back = quiet = arrived = mark = refused = None
     controls = {}
     named = {}
+    ears = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
         if parts[0] == "DONE":
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls, named = parts[1], parts[2], parts[3], {}, {}
+            window, view, title, controls, named, ears = parts[1], parts[2], parts[3], {}, {}, {}
             told = focus_back = quiet = arrived = mark = refused = None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
@@ -292,11 +299,14 @@ def read_view(harness):
             mark = parts[1]
         elif parts[0] == "NAMED":
             named[parts[1]] = parts[2]
+        elif parts[0] == "EAR":
+            parts += [""] * (3 - len(parts))
+            ears[parts[1]] = parts[2]
         elif parts[0] == "REFUSED":
             parts += [""] * (4 - len(parts))
             refused = (parts[1], parts[2], parts[3])
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused
+            return window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused, ears
     return None
 
 
@@ -435,7 +445,7 @@ class Heard:
         self.told = []
         self.focus_moves = []
         # (place, name, role, row headings, column headings, whether it
-        # shows) of each part the focus moved to, in order.
+        # shows, description) of each part the focus moved to, in order.
         self.focus_parts = []
         # (place, role, description) of each part whose description the
         # reader was told changed, read as it was told.
@@ -469,7 +479,7 @@ class Heard:
                 self.focus_moves.append(((r.x, r.y, r.width, r.height), text))
                 self.focus_parts.append(((r.x, r.y, r.width, r.height), text, event.source.get_role_name(),
                                          header_names(event.source, True), header_names(event.source, False),
-                                         showing(event.source)))
+                                         showing(event.source), event.source.get_description() or ""))
         except GLib.Error:
             pass
 
@@ -522,7 +532,7 @@ def refused_failures(window, view, refused, controls, heard):
     at = [(role, text) for place, role, text in heard.descriptions if control_at(names, place) == control]
     if part == "cell":
         at = [(role, text) for role, text in at if role == "table cell"]
-    if not any(text.strip() == said.strip() for _, text in at):
+    if not any(text.strip() == said.strip() or text.strip().startswith(said.strip() + " (") for _, text in at):
         return [f"{window} ({view}): {control} refused a key and said '{said}'; the reader on its {part} was told "
                 f"{', '.join(repr(text) + ' (' + role + ')' for role, text in at) or 'nothing'}"]
     return []
@@ -537,11 +547,12 @@ def quiet_failures(window, view, quiet, controls, heard):
             f"is elsewhere" for place, text in heard.focus_moves if control_at(names, place) == quiet]
 
 
-def arrived_failures(window, view, grid, controls, heard):
+def arrived_failures(window, view, grid, controls, heard, ears):
     """Whether the reader, after a key took the keyboard into `grid`, was told
-    the focus went to a cell of it, with its row and column headings, and was
-    told of nothing else on the way, nor of the grid (the table itself) after
-    that (judged once the view's mark has been heard)."""
+    the focus went to a cell of it, with its row and column headings (and the
+    ear of a grid that exists for one ear, `ears`), and was told of nothing
+    else on the way, nor of the grid (the table itself) after that (judged
+    once the view's mark has been heard)."""
     names = {place: control for place, (control, _, _) in controls.items()}
     passing = [part for part in heard.focus_parts if control_at(names, part[0]) != grid]
     if passing:
@@ -552,7 +563,10 @@ def arrived_failures(window, view, grid, controls, heard):
         return [f"{window} ({view}): the keyboard went into {grid} and the reader was told nothing of it "
                 f"(told of {', '.join(repr(part[1]) + ' (' + part[2] + ')' for part in heard.focus_parts) or 'nothing'})"]
     failures = []
-    for place, name, role, rows, columns, on_screen in told:
+    for place, name, role, rows, columns, on_screen, description in told:
+        if grid in ears and not says_ear(ears[grid], name, description):
+            failures.append(f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
+                            f"'{name}' ({description or 'no description'}) without its ear, {ears[grid]}")
         if not on_screen:
             failures.append(f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
                             f"'{name}', a cell the screen does not show")
@@ -594,15 +608,52 @@ def places_itself(heading):
 OWN_PLACE = re.compile(r"^(\d+(\.\d+)? k?Hz|In \S+( \S+)?|-?\d+°)(, \S.*)?$")
 
 
-def grid_failures(window, view, frames, reading):
+# The ears a grid's name (or a cell) says.
+EAR_WORDS = ("right", "left")
+
+
+def ear_of(name):
+    """The ear a grid's name says its values are of ("Right"), or None."""
+    said = [ear for ear in EAR_WORDS if ear in words(name)]
+    return said[0].capitalize() if len(said) == 1 else None
+
+
+def says_ear(ear, *texts):
+    """Whether texts a reader hears of a cell say `ear` ("Left Ear")."""
+    return words(ear) <= words(" ".join(texts))
+
+
+def extents(node):
+    r = node.get_extents(Atspi.CoordType.SCREEN)
+    return (r.x, r.y, r.width, r.height)
+
+
+def grid_ears(names, ears, frames, reading):
+    """{grid: the ear its cells must say} of the grids shown that exist for
+    one ear: those the program says so of (`ears`), and those whose name
+    says an ear."""
+    found = dict(ears)
+    for frame, name, grid in reading.grids:
+        ear = ear_of(name) if frame in frames else None
+        if ear:
+            try:
+                found.setdefault(control_at(names, extents(grid)) or name, ear)
+            except GLib.Error:
+                continue
+    return found
+
+
+def grid_failures(window, view, frames, reading, names, ears, headings=True):
     """The value cells of the grids shown that a reader would hear without
     their column heading, or without a row heading where the column does not
-    itself say the row's place."""
+    itself say the row's place (with `headings`), or, in a grid that exists
+    for one ear (`ears`), without that ear."""
     failures = []
     for frame, name, grid in reading.grids:
         if frame not in frames:
             continue
         try:
+            ear = ears.get(control_at(names, extents(grid)) or name)
             rows = min(Atspi.Table.get_n_rows(grid), GRID_ROWS_READ)
             columns = min(Atspi.Table.get_n_columns(grid), GRID_COLUMNS_READ)
             read = 0
@@ -614,7 +665,11 @@ def grid_failures(window, view, frames, reading):
                     if cell is None or not states(cell).contains(Atspi.StateType.SELECTABLE):
                         continue
                     text = (cell.get_name() or "").strip()
-                    if not text:
+                    if ear and not says_ear(ear, text, cell.get_description() or ""):
+                        failures.append(f"{window} ({view}): the cell '{text}' (row {r}, column {c}) of the grid "
+                                        f"'{name}' is heard without its ear, {ear}")
+                        ear = None
+                    if not text or not headings:
                         continue
                     read += 1
                     column = header_names(cell, False)
@@ -663,13 +718,44 @@ def focused_in(reading, title):
     return any(frame in frames and focusable and name for frame, name, _, _, focusable in reading.focused)
 
 
+def start_harness(argv):
+    """The program's walk, started with Qt's accessibility bridge on, its
+    views read from its standard output."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    return subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+
+
+def next_view(harness, line="next"):
+    """Tells the walk to go on (or to write the view `again`)."""
+    harness.stdin.write(line + "\n")
+    harness.stdin.flush()
+
+
+def end_harness(harness, failures):
+    """Lets the walk end, and fails where it did not end well."""
+    try:
+        harness.stdin.close()
+    except OSError:
+        pass
+    code = harness.wait(timeout=120)
+    if code != 0:
+        failures.append(f"orvalis-screen-reader-windows ended with {code}")
+
+
+def report(failures, summary):
+    """Prints each failure once and the summary; the exit status."""
+    for failure in dict.fromkeys(failures):
+        print(failure)
+    print(f"{summary}, {len(set(failures))} failures")
+    return 1 if failures else 0
+
+
 def main():
     if len(sys.argv) < 2:
         print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS [WINDOW...]", file=sys.stderr)
         return 2
     Atspi.init()
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    harness = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    harness = start_harness(sys.argv[1:])
     failures = []
     views = 0
     app = None
@@ -681,7 +767,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused = announced
+            window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused, ears = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -710,12 +796,11 @@ def main():
                 if (agreed and focus_found) or time.monotonic() > deadline:
                     break
                 if not agreed and time.monotonic() - asked > AGAIN_SECONDS:
-                    harness.stdin.write("again\n")
-                    harness.stdin.flush()
+                    next_view(harness, "again")
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused = again
+                    window, view, title, controls, told, focus_back, quiet, arrived, mark, named, refused, ears = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
@@ -730,35 +815,27 @@ def main():
                                 f"'{focus_back}' has it")
             failures += check_view(window, view, title, controls, reading)
             failures += named_failures(window, view, title, controls, named, reading)
-            if view == "as it opens" or view.startswith("page "):
-                names = {place: control for place, (control, _, _) in controls.items()}
-                failures += grid_failures(window, view, frames_of(title, names, reading), reading)
+            names = {place: control for place, (control, _, _) in controls.items()}
+            ears = grid_ears(names, ears, frames_of(title, names, reading), reading)
+            opening = view == "as it opens" or view.startswith("page ")
+            if opening or ears:
+                failures += grid_failures(window, view, frames_of(title, names, reading), reading, names, ears, opening)
             if told:
                 failures += told_failures(window, view, told, controls, before, heard)
             if quiet:
                 failures += quiet_failures(window, view, quiet, controls, heard)
             if arrived:
-                failures += arrived_failures(window, view, arrived, controls, heard)
+                failures += arrived_failures(window, view, arrived, controls, heard, ears)
             if refused:
                 failures += refused_failures(window, view, refused, controls, heard)
             before = {control: value for control, _, value in controls.values()}
             heard.forget()
-            harness.stdin.write("next\n")
-            harness.stdin.flush()
+            next_view(harness)
     finally:
-        try:
-            harness.stdin.close()
-        except OSError:
-            pass
-        code = harness.wait(timeout=120)
-    if code != 0:
-        failures.append(f"orvalis-screen-reader-windows ended with {code}")
+        end_harness(harness, failures)
     if views == 0:
         failures.append("no window was read")
-    for failure in dict.fromkeys(failures):
-        print(failure)
-    print(f"{views} views read, {len(set(failures))} failures")
-    return 1 if failures else 0
+    return report(failures, f"{views} views read")
 
 
 if __name__ == "__main__":

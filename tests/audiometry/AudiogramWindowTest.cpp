@@ -68,6 +68,7 @@
 #include "fitting/ui/FittingWindows.h"
 #include "reports/header/HeaderSettings.h"
 #include "shell/ReportHeaderGlobals.h"
+#include "shell/ui/ShellUi.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -79,6 +80,9 @@ class AudiogramWindow : public AudiometryFixture {
  protected:
   void SetUp() override {
     testing::qtApp();
+    // As the program starts: the windows are read as the shell reads them
+    // from their first control on.
+    ui::installShellUi();
     AudiometryFixture::SetUp();
     // The pictures are taken as a person sees the window: the program's
     // symbol pictures in place and the settings' curve colours read.
@@ -1185,6 +1189,31 @@ TEST_F(AudiogramWindow, CurveCellsAreHeardAtTheirFrequencyUnderTheirCurve) {
       EXPECT_EQ(grid->item(15, offsetCol(7))->text(), "") << name << " " << keys;
     }
   }
+}
+
+// The two ears' grids read alike cell by cell: each cell says its ear (a
+// reflex grid the ear of its stimulus), after the words of a value past its
+// field; the sound-field grid says its ear in each column's heading.
+TEST_F(AudiogramWindow, EveryCellOfAGridForOneEarSaysItsEar) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  struct Case {
+    const char* grid;
+    int row, col;
+    const char* described;
+  };
+  for (const Case& c : {Case{"CrvGrid2", freqRow(4), offsetCol(0), "Right Ear"},
+                        Case{"CrvGrid1", freqRow(4), offsetCol(0), "Left Ear"},
+                        Case{"CrvGrid1", freqRow(12), offsetCol(7), "Left Ear"},
+                        Case{"ImpGrid(2)", 0, 2, "Stimulus (Right)"},
+                        Case{"ImpGrid(3)", 0, 2, "Stimulus (Left)"},
+                        Case{"Grid3", freqRow(3), offsetCol(3), ""}})
+    EXPECT_EQ(testing::heardCell(findControl<QTableWidget>(window(), c.grid), c.row, c.col).description, c.described)
+        << c.grid << " " << c.row << "," << c.col;
+  auto* left = findControl<QTableWidget>(window(), "CrvGrid1");
+  typeInto(left, freqRow(4), offsetCol(0), "250\r");
+  const QString described = testing::heardCell(left, freqRow(4), offsetCol(0)).description;
+  EXPECT_TRUE(described.startsWith("250 ") && described.endsWith(" (Left Ear)")) << described.toStdString();
 }
 
 TEST_F(AudiogramWindow, TargetFormLoadsUnderItsTrap) {

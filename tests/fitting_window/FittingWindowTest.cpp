@@ -235,6 +235,28 @@ TEST_F(FittingWindowTest, EachGridCellIsHeardWithItsFrequencyAndColumnTitle) {
   }
 }
 
+// The grids of one ear's values read alike for both ears: every cell says
+// the ear the window shows, and the other once the ear button switched it.
+TEST_F(FittingWindowTest, EveryCellOfTheEarsGridsSaysTheEarShown) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  auto* earButton = findControl<QPushButton>(window, "EarCmd");
+  ASSERT_NE(earButton, nullptr);
+  for (const char* ear : {"Right Ear", "Left Ear"}) {
+    if (!earButton->text().contains(QString(ear).section(' ', 0, 0), Qt::CaseInsensitive)) earButton->click();
+    for (const char* name : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification",
+                             "Gr_DSLHASpecifications"}) {
+      auto* grid = findControl<QTableWidget>(window, name);
+      ASSERT_NE(grid, nullptr) << name;
+      for (int r = 2; r < grid->rowCount(); ++r)
+        for (int c = 1; c < grid->columnCount(); ++c)
+          EXPECT_EQ(heardCell(grid, r, c).description.toStdString(), ear) << name << " " << r << "," << c;
+    }
+    // The long-term speech spectrum is the same for both ears, and says none.
+    EXPECT_EQ(heardCell(findControl<QTableWidget>(window, "Gr_LTass"), 2, 1).description, "");
+  }
+}
+
 TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
   audiogram("2026-03-01", 30, {{250, 20}, {500, 25}, {1000, 40}});
   auto* window = openNew();

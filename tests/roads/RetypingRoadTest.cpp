@@ -121,8 +121,9 @@ void saveWithTip(QWidget* window, const std::string& name) {
 }
 
 // What a screen reader hears of a control's refusal: the tip shown, a tool
-// tip to the reader, and the control's description.
-void expectSaid(QWidget* control, const std::string& words) {
+// tip to the reader, and the control's description; a grid's cell says it
+// with the ear of a grid that exists for one (`ear`).
+void expectSaid(QWidget* control, const std::string& words, const std::string& ear = {}) {
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text().toStdString(), words);
   QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control);
@@ -132,7 +133,8 @@ void expectSaid(QWidget* control, const std::string& words) {
   if (qobject_cast<QTableWidget*>(control)) {
     QAccessibleInterface* cell = field->focusChild();
     ASSERT_NE(cell, nullptr) << "no cell has the keyboard";
-    EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), words) << "the cell the reader is on says nothing";
+    EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), ear.empty() ? words : words + " (" + ear + ")")
+        << "the cell the reader is on says nothing";
   }
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->isVisible() && top->inherits("QTipLabel")) {
@@ -360,7 +362,7 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   clickCell(grid, row, 1);
   type("250");
   EXPECT_EQ(text(grid, row, 1), "250");
-  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the most an AU47 gives here, no AU47 or AU49 being named.");
+  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the most an AU47 gives here, no AU47 or AU49 being named.", "Right Ear");
   expectTipBeside(grid->viewport(), grid->visualItemRect(grid->item(row, 1)));
   saveWithTip(window, "audiogram-refused-key-said");
   press(Qt::Key_Backspace);

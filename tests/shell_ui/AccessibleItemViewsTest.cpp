@@ -98,6 +98,37 @@ TEST(AccessibleItemViews, AValueChangedKeepsTheReadersHoldOnACellRowsChangedDoNo
   EXPECT_EQ(table->tableInterface()->cellAt(2, 1)->text(QAccessible::Name), "typed");
 }
 
+// A cell's value is read as its text, never its place; a grid that exists
+// for one ear has each cell say the ear after its own words.
+TEST(AccessibleItemViews, ACellReadsItsValueAsTextAndSaysTheEarOfItsGrid) {
+  testing::qtApp();
+  installAccessibleItemViews();
+  QTableWidget grid(1, 2);
+  grid.setItem(0, 0, new QTableWidgetItem("45"));
+  grid.item(0, 0)->setData(Qt::AccessibleTextRole, "250 Hz, 45");
+  grid.setItem(0, 1, new QTableWidgetItem("*130"));
+  grid.item(0, 1)->setData(Qt::AccessibleDescriptionRole, "*130 is out of range.");
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+  ASSERT_NE(table, nullptr);
+  const auto cell = [&](int column) { return table->tableInterface()->cellAt(0, column); };
+  ASSERT_NE(cell(0)->textInterface(), nullptr);
+  EXPECT_EQ(cell(0)->text(QAccessible::Name), "250 Hz, 45");
+  EXPECT_EQ(cell(0)->textInterface()->text(0, -1), "45");
+  EXPECT_EQ(cell(0)->textInterface()->characterCount(), 2);
+
+  struct Case {
+    const char* ear;
+    int column;
+    const char* described;
+  };
+  for (const Case& c : {Case{"", 0, ""}, Case{"", 1, "*130 is out of range."}, Case{"Left Ear", 0, "Left Ear"},
+                        Case{"Left Ear", 1, "*130 is out of range. (Left Ear)"}, Case{"", 1, "*130 is out of range."}}) {
+    setCellsEar(&grid, c.ear);
+    EXPECT_EQ(cellsEar(&grid), c.ear);
+    EXPECT_EQ(cell(c.column)->text(QAccessible::Description), c.described) << c.ear << " " << c.column;
+  }
+}
+
 TEST(AccessibleItemViews, ATreesRowsAreNumberedAsItShowsThem) {
   testing::qtApp();
   installAccessibleItemViews();

@@ -1,6 +1,6 @@
 // A grid's cell as a screen reader hears it: the cell's name (its text, or
-// its place and text where the cell says its own), and the row and column
-// headings the toolkit hands the reader as the cell's header cells. Read
+// its place and text where the cell says its own), its description, and the
+// row and column headings the toolkit hands the reader as the cell's header cells. Read
 // in-process through the same accessibility interfaces the desktop's bridge
 // reads.
 #pragma once
@@ -17,6 +17,9 @@ struct HeardCell {
   QString name;
   QString rowHeading;
   QString columnHeading;
+  // What a reader says after it: the words of a refusal or of a value past
+  // its field, and the ear of a grid that exists for one.
+  QString description;
 
   // As a reader says it when it arrives on the cell: "250 Hz, AC Threshold
   // (HL), 30".
@@ -47,6 +50,7 @@ inline HeardCell heardCell(QTableWidget* table, int row, int col) {
   QAccessibleInterface* cell = grid->tableInterface()->cellAt(row, col);
   if (!cell || !cell->tableCellInterface()) return heard;
   heard.name = cell->text(QAccessible::Name);
+  heard.description = cell->text(QAccessible::Description);
   heard.rowHeading = heard_detail::firstName(cell->tableCellInterface()->rowHeaderCells());
   heard.columnHeading = heard_detail::firstName(cell->tableCellInterface()->columnHeaderCells());
   return heard;

@@ -29,6 +29,7 @@
 #include "audiometry/SpeechBoxTables.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ShellTables.h"
+#include "shell/ui/AccessibleItemViews.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/FirstKeyReplaces.h"
 #include "shell/ui/GridTableBinding.h"
@@ -365,6 +366,9 @@ void FrmUjoAud::buildTabs() {
   crvGrid1_ = gridTable(data, "CrvGrid1", &screen_.CrvGrid1);
   markOutsideValues(crvGrid2_, audiometry::AudGrid::CrvGrid2);
   markOutsideValues(crvGrid1_, audiometry::AudGrid::CrvGrid1);
+  // The two grids read alike cell by cell: each cell says its ear.
+  setCellsEar(crvGrid2_, "Right Ear");
+  setCellsEar(crvGrid1_, "Left Ear");
   dataLayout->addWidget(crvGrid2_, 1, 0);
   dataLayout->addWidget(crvGrid1_, 1, 1);
   dataLayout->addWidget(caption("( ' * ' Shows no response values)", data), 2, 0, 1, 2);
@@ -498,6 +502,7 @@ void FrmUjoAud::buildTabs() {
     const QString reflexes = n < 2 ? "Contralateral Acoustic Reflexes" : "Ipsilateral Acoustic Reflexes";
     const QString stimulus = QString(stimuli[n % 2]).trimmed();
     impGrid_[static_cast<std::size_t>(n)]->setAccessibleName(reflexes + ", " + stimulus);
+    setCellsEar(impGrid_[static_cast<std::size_t>(n)], stimulus);
     for (int half : {0, 4}) {
       const int index = n + half;
       auto* decay = nameControl(new QPushButton(impedance), "impDecay1", index);

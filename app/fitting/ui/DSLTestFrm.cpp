@@ -53,6 +53,7 @@
 #include "shell/ShellState.h"
 #include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
+#include "shell/ui/AccessibleItemViews.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/RefusedKeys.h"
 #include "shell/ui/KeyboardAccess.h"
@@ -948,6 +949,11 @@ void DSLTestFrm::showModel() {
     if (auto* binding = table->findChild<GridTableBinding*>()) binding->refresh();
     if (shown.second) showGridLook(table, *shown.first, *shown.second);
   }
+  // The grids of the ear's own values say with every cell which ear they
+  // show, now this one, now the other.
+  const QString ear = fittingState().session.DSLCurrentEar == 1 ? "Right Ear" : "Left Ear";
+  for (const char* perEar : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification", "Gr_DSLHASpecifications"})
+    setCellsEar(findControl<QTableWidget>(this, perEar), ear);
   // The headings' heights follow their captions: the grids take their room again.
   for (const auto& fit : pageFitters_) fit();
   findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);

@@ -67,6 +67,15 @@ class AccessibleChildren {
     return -1;
   }
 
+  // The parts kept and still held by the registry: those a reader may have
+  // been given.
+  QList<QAccessibleInterface*> kept() const {
+    QList<QAccessibleInterface*> parts;
+    for (const Kept& kept : parts_)
+      if (QAccessible::accessibleInterface(kept.id) == kept.part) parts << kept.part;
+    return parts;
+  }
+
   // Lets every part go: the control's rows changed, or the control goes.
   void forget() {
     for (const Kept& kept : std::as_const(parts_))

@@ -1,5 +1,6 @@
 // Drop-down lists read by their names, their choices as their values.
 #include "shell/ui/AccessibleComboBox.h"
+#include "shell/ui/AccessibleReadOnlyText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -13,7 +14,7 @@ namespace {
 // A drop-down list also offers its choice as text: this platform's bridge
 // publishes no value of a drop-down list, but a reader reads a drop-down
 // list's text as its choice, as it reads the text of a typed-in one.
-class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
+class AccessibleComboBox : public QAccessibleWidget, public AccessibleReadOnlyText {
  public:
   explicit AccessibleComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
@@ -65,24 +66,8 @@ class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInter
 
   // The choice as text, read-only: it is chosen, not typed, here (a list
   // one may type into is typed into through its text box).
-  QString shown() const { return text(QAccessible::Value); }
-  QString text(int start, int end) const override { return shown().mid(start, end < 0 ? -1 : end - start); }
-  int characterCount() const override { return static_cast<int>(shown().size()); }
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  void selection(int, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  QRect characterRect(int) const override { return rect(); }
-  int offsetAtPoint(const QPoint&) const override { return 0; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* start, int* end) const override {
-    *start = 0;
-    *end = characterCount();
-    return {};
-  }
+  QString readOnlyText() const override { return text(QAccessible::Value); }
+  QRect readOnlyTextRect() const override { return rect(); }
 };
 
 // A change of choice is told as a change of the text: the old choice goes,

@@ -1,9 +1,10 @@
 // Lists, trees and grids read part by part: each row or cell with its text,
 // its headings and its state, the current one focused only while its view
-// has the keyboard.
+// has the keyboard, and each change to what a part says told once.
 #include "shell/ui/AccessibleItemViews.h"
 
 #include "shell/ui/AccessibleChildren.h"
+#include "shell/ui/AccessibleReadOnlyText.h"
 #include "shell/ui/AccessibleTabBar.h"
 #include "shell/ui/RefusedKeys.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvalis::ui {
@@ -226,21 +228,47 @@ class HeadingPart : public AccessiblePartOf<QAbstractItemView> {
 
 class AccessibleItemView;
 
+constexpr const char* kCellsEar = "orvalisCellsEar";
+
 // A row of a list or tree, or a cell of a grid: its text, where it stands,
-// and its state, focused only while the view has the keyboard.
+// and its state, focused only while the view has the keyboard. Its value is
+// read as its text too; what it said when a reader last had it (made for
+// the reader, or told since) is kept, so that a change is told once.
 class ItemPart : public AccessiblePartOf<QAbstractItemView>,
                  public QAccessibleTableCellInterface,
-                 public QAccessibleActionInterface {
+                 public QAccessibleActionInterface,
+                 public AccessibleReadOnlyText {
  public:
   ItemPart(QAbstractItemView* view, Shape shape, const QModelIndex& index)
-      : AccessiblePartOf(view), shape_(shape), index_(index) {}
+      : AccessiblePartOf(view), shape_(shape), index_(index), told_(said()) {}
 
   QModelIndex index() const { return index_; }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
     if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return nullptr;
+  }
+
+  // Tells a reader what the part says differently from what it was last
+  // told: its name, its value (as text) and its description, each once.
+  void tellChanges() {
+    if (!isValid()) return;
+    const Said now = said();
+    const Said before = std::exchange(told_, now);
+    if (now.name != before.name) {
+      QAccessibleEvent renamed(this, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&renamed);
+    }
+    if (now.value != before.value) {
+      QAccessibleTextUpdateEvent retyped(this, 0, before.value, now.value);
+      QAccessible::updateAccessibility(&retyped);
+    }
+    if (now.description != before.description) {
+      QAccessibleEvent redescribed(this, QAccessible::DescriptionChanged);
+      QAccessible::updateAccessibility(&redescribed);
+    }
   }
 
   bool isValid() const override { return owner_ && owner_->model() && index_.isValid(); }
@@ -255,12 +283,19 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
     if (t == QAccessible::Description) {
       // The current cell reads what the grid says of a key refused there
       // while the words hold: a reader is on the cell, not on the grid.
-      if (shape_ == Shape::Grid && owner_->currentIndex() == index_)
-        if (const QString said = refusedKeyWords(owner_); !said.isEmpty()) return said;
-      return index_.data(Qt::AccessibleDescriptionRole).toString();
+      QString own;
+      if (shape_ == Shape::Grid && owner_->currentIndex() == index_) own = refusedKeyWords(owner_);
+      if (own.isEmpty()) own = index_.data(Qt::AccessibleDescriptionRole).toString();
+      const QString ear = owner_->property(kCellsEar).toString();
+      if (ear.isEmpty()) return own;
+      return own.isEmpty() ? ear : own + " (" + ear + ")";
     }
     return {};
   }
+
+  // Its value as a reader reads text: what the cell shows, never its place.
+  QString readOnlyText() const override { return shown(); }
+  QRect readOnlyTextRect() const override { return rect(); }
 
   QAccessible::Role role() const override {
     if (shape_ == Shape::List) return QAccessible::ListItem;
@@ -332,6 +367,14 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
+  struct Said {
+    QString name, value, description;
+  };
+  QString shown() const { return isValid() ? index_.data(Qt::DisplayRole).toString() : QString(); }
+  Said said() const {
+    if (!isValid()) return {};
+    return {text(QAccessible::Name), shown(), text(QAccessible::Description)};
+  }
   std::pair<int, int> place() const;
   bool tickable() const {
     return isValid() && index_.flags().testFlag(Qt::ItemIsUserCheckable) && index_.data(Qt::CheckStateRole).isValid();
@@ -344,6 +387,7 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
 
   Shape shape_;
   QPersistentModelIndex index_;
+  Said told_;
 };
 
 // The view: its parts numbered as the view numbers them, its current part
@@ -467,11 +511,30 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
 
   // The rows changed: every part is made again when next asked for. A
   // value changed moves nothing: the parts stay, the reader's hold on the
-  // focused one too. (Called twice for a change the program hands on to the
-  // bridge; see tellOnlyWhereTheKeyboardIs.)
+  // focused one too, and what changed is told once the pass of the event
+  // loop that changed it ends: a run writing a whole grid cell by cell is
+  // told once, with each cell's last value. (Called twice for a change the
+  // program hands on to the bridge; see tellOnlyWhereTheKeyboardIs.)
   void modelChange(QAccessibleTableModelChangeEvent* event) override {
-    if (event->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged) return;
-    parts_.forget();
+    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) {
+      parts_.forget();
+      return;
+    }
+    if (tellPending_) return;
+    tellPending_ = true;
+    QMetaObject::invokeMethod(
+        view(),
+        [id = QAccessible::uniqueId(this)] {
+          if (auto* parts = dynamic_cast<AccessibleItemView*>(QAccessible::accessibleInterface(id))) parts->tellChanges();
+        },
+        Qt::QueuedConnection);
+  }
+
+  // Tells a reader what each part it may hold says differently now.
+  void tellChanges() {
+    tellPending_ = false;
+    for (QAccessibleInterface* part : parts_.kept())
+      if (auto* item = dynamic_cast<ItemPart*>(part)) item->tellChanges();
   }
 
   // Something of the view was told to the reader: a tree's rows are read
@@ -523,6 +586,7 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   Shape shape_;
   std::unique_ptr<ShownTreeRows> treeRows_;
   mutable AccessibleChildren parts_;
+  bool tellPending_ = false;
 };
 
 AccessibleItemView* viewOf(const QAbstractItemView* view) {
@@ -562,6 +626,29 @@ QAccessible::UpdateHandler handedOn = nullptr;
 // it back is not handed it again.
 const QAccessibleEvent* handingOn = nullptr;
 
+// Whether a name change is one: a control named again by the name it has
+// (a curve's box named anew at every pass of a live run, a caption given
+// again) tells a reader nothing, and a reader told of it reads it again for
+// nothing. The name each part was last told by is kept by its number.
+bool renamed(QAccessibleEvent* event) {
+  static QHash<QAccessible::Id, QString> told;
+  static qsizetype keptAtLastSweep = 64;
+  QAccessibleInterface* part = event->accessibleInterface();
+  if (!part || !part->isValid()) return true;
+  const QAccessible::Id id = QAccessible::uniqueId(part);
+  const QString name = part->text(QAccessible::Name);
+  const auto at = told.constFind(id);
+  if (at != told.cend() && *at == name) return false;
+  told.insert(id, name);
+  // The names of parts gone from the registry are let go now and then.
+  if (told.size() > 2 * keptAtLastSweep) {
+    for (auto it = told.begin(); it != told.end();)
+      it = QAccessible::accessibleInterface(it.key()) ? std::next(it) : told.erase(it);
+    keptAtLastSweep = std::max<qsizetype>(64, told.size());
+  }
+  return true;
+}
+
 // A grid tells the reader the focus went to its current cell whenever the
 // current cell moves, even when the program moves it while the keyboard is in
 // another field (lists, trees and tab strips ask first): the reader would
@@ -573,6 +660,7 @@ const QAccessibleEvent* handingOn = nullptr;
 // and value only after an arrow key. The view's own focus is told as its
 // current cell's (row, tree row), where it has one.
 void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::NameChanged && handingOn != event && !renamed(event)) return;
   if (auto* view = qobject_cast<QAbstractItemView*>(event->object())) {
     if (event->type() == QAccessible::Focus && event->child() >= 0 && !view->hasFocus()) return;
     AccessibleItemView* parts = viewOf(view);
@@ -601,6 +689,19 @@ void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
 }
 
 }  // namespace
+
+void tellChangedCells(QAbstractItemView* view) {
+  if (!view || !QAccessible::isActive()) return;
+  if (AccessibleItemView* parts = viewOf(view)) parts->tellChanges();
+}
+
+void setCellsEar(QAbstractItemView* view, const QString& ear) {
+  if (!view || view->property(kCellsEar).toString() == ear) return;
+  view->setProperty(kCellsEar, ear);
+  tellChangedCells(view);
+}
+
+QString cellsEar(const QAbstractItemView* view) { return view ? view->property(kCellsEar).toString() : QString(); }
 
 void installAccessibleItemViews() {
   static bool installed = false;

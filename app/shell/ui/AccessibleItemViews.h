@@ -7,8 +7,13 @@
 // while its control has the keyboard; everything else reads as before: the
 // same objects, in the same order, with the same names, headings and states.
 // Nor does a grid tell the reader the focus moved to a cell the program made
-// current while the keyboard is elsewhere.
+// current while the keyboard is elsewhere. And where the toolkit tells the
+// bridge nothing of a changed cell (a reader keeping what it heard heard a
+// typed value as the one before), every change a reader may hold is told.
 #pragma once
+
+class QAbstractItemView;
+class QString;
 
 namespace orvalis::ui {
 
@@ -16,5 +21,22 @@ namespace orvalis::ui {
 // QApplication. Called again, it stands again between the program and
 // whatever now takes what the program tells the bus.
 void installAccessibleItemViews();
+
+// A reader that keeps what it last heard of a cell (its name, its value and
+// its description) hears again only when it is told of a change: every
+// change to the cells of a view's model is told, once each pass of the event
+// loop, for each cell a reader may hold, as the change of its name, of its
+// text and of its description, whichever changed; a run filling a grid is
+// one such telling, however many cells it wrote. `tellChangedCells` tells
+// at once what changed without a change to the model (words a grid says of
+// a key it refused).
+void tellChangedCells(QAbstractItemView* view);
+
+// The ear of a grid that exists per ear ("Left Ear"): every cell of `view`
+// says it in its description, after its own words, so a reader arriving in
+// the grid, or moving in it, hears which ear the values are of. Empty for a
+// grid of no one ear. A changed ear is told to a reader holding cells.
+void setCellsEar(QAbstractItemView* view, const QString& ear);
+QString cellsEar(const QAbstractItemView* view);
 
 }  // namespace orvalis::ui

@@ -1,6 +1,7 @@
 // The tip and the description of a refused key, and the one watch over the
 // boxes with a length limit.
 #include "shell/ui/RefusedKeys.h"
+#include "shell/ui/AccessibleItemViews.h"
 
 #include <algorithm>
 
@@ -87,13 +88,7 @@ void hideTipOf(const QString& words) {
 void tellDescriptionChanged(QWidget* field) {
   QAccessibleEvent changed(field, QAccessible::DescriptionChanged);
   QAccessible::updateAccessibility(&changed);
-  if (!qobject_cast<QAbstractItemView*>(field)) return;
-  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(field);
-  QAccessibleInterface* cell = grid ? grid->focusChild() : nullptr;
-  if (!cell) return;
-  QAccessibleEvent cellChanged(field, QAccessible::DescriptionChanged);
-  cellChanged.setChild(grid->indexOfChild(cell));
-  QAccessible::updateAccessibility(&cellChanged);
+  if (auto* view = qobject_cast<QAbstractItemView*>(field)) tellChangedCells(view);
 }
 
 void clearWords(QWidget* field) {
