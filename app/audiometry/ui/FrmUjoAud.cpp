@@ -507,17 +507,17 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   } else if (word == "delrecurrent") {
     redraw = audiometry::Audio_DelRECurrent(screen_, state);
   } else if (word == "delreall") {
-    redraw = audiometry::Audio_DelREAll(screen_);
+    redraw = audiometry::Audio_DelREAll(screen_, state);
   } else if (word == "dellecurrent") {
     redraw = audiometry::Audio_DelLECurrent(screen_, state);
   } else if (word == "delleall") {
-    redraw = audiometry::Audio_DelLEAll(screen_);
+    redraw = audiometry::Audio_DelLEAll(screen_, state);
   } else if (word == "delall" || word == "deletecurves") {
-    redraw = audiometry::Audio_DelAll(screen_);
+    redraw = audiometry::Audio_DelAll(screen_, state);
   } else if (word == "copyltor") {
-    redraw = audiometry::copyLtoR(screen_);
+    redraw = audiometry::copyLtoR(screen_, state);
   } else if (word == "copyrtol") {
-    redraw = audiometry::copyRtoL(screen_);
+    redraw = audiometry::copyRtoL(screen_, state);
   } else if (word == "check") {
     if (shellTables().autoBaudSearch)
       checkAudiometerConnection();
