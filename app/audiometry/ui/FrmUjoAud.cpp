@@ -347,6 +347,9 @@ void FrmUjoAud::showModel() {
   selectCode(dbCombo3_, screen_.DBCombo3);
   selectCode(dbCombo4_, screen_.DBCombo4);
   pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+  const std::string notShown = audiometry::pointsNotShownLine(audiometryState().pointsNotShown);
+  pointsNotShownLbl_->setText(QString::fromStdString(notShown));
+  pointsNotShownLbl_->setVisible(!notShown.empty());
 }
 
 void FrmUjoAud::showCurrentCurveMarkers() {
@@ -496,7 +499,8 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
       return reports::AudiogramReportSource{screen_, dbCombo3_->currentText().toStdString(),
                                             dbCombo4_->currentText().toStdString(), display.showGrid,
                                             !display.showSymbols, audiometry::audiogramSymbolTables(),
-                                            audiometryState().currentClientCode};
+                                            audiometryState().currentClientCode,
+                                            audiometry::pointsNotShownLine(audiometryState().pointsNotShown)};
     });
     couplerTestState().testState = 1;
     showPrintOptions(this, 1, audiogramPrintView());
