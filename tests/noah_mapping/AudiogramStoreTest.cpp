@@ -400,7 +400,8 @@ TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
   for (const char* method : {"AudSrtFFMethod", "AudDiscr1FFMethod", "AudDiscr2FFMethod"})
     EXPECT_TRUE(audio[method].isNull()) << method;
 
-  // Sent back, the test gives NOAH the notes it came with.
+  // Sent back, the test gives NOAH the notes it came with, and names none of
+  // the words the store wrote in its comment.
   auto back = clearedRecord();
   std::string comment;
   std::optional<LocalDateTime> date;
@@ -408,7 +409,7 @@ TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
   ASSERT_TRUE(ReadAudiogramFromOrvalis(shellState().currentDatabasePath,
                                        static_cast<std::int32_t>(db()->scalar("SELECT TstCode FROM Test").asInteger()),
                                        *back, comment, date, &notCarried));
-  EXPECT_EQ(notCarried, (ValuesNotCarried{"General Notes: '" + comment + "'"}));
+  EXPECT_EQ(notCarried, ValuesNotCarried{}) << comment;
   EXPECT_EQ(back->toneNotes, record->toneNotes);
   EXPECT_EQ(back->speechNotes.testMethod, record->speechNotes.testMethod);
   EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Maico MA 53");
