@@ -34,8 +34,17 @@ std::vector<std::int64_t> linkedClients(jet::Connection& office, const std::stri
 
 }  // namespace
 
+namespace {
+
+// A source client known by more than its name: its number, or its birth date.
+bool knownByMoreThanItsName(const LinkedSourceClient& linked) {
+  return linked.number.find_first_not_of(' ') != std::string::npos || !linked.born.empty();
+}
+
+}  // namespace
+
 void rememberClientLink(jet::Connection& office, std::int64_t client, const LinkedSourceClient& linked) {
-  if (client <= 0 || linked.number.find_first_not_of(' ') == std::string::npos) return;
+  if (client <= 0 || !knownByMoreThanItsName(linked)) return;
   for (std::int64_t held : rememberedClients(office, linked, true))
     if (held == client) return;
   if (!office.tableExists(kTable))
@@ -51,7 +60,7 @@ void rememberClientLink(jet::Connection& office, std::int64_t client, const Link
 
 std::vector<std::int64_t> rememberedClients(jet::Connection& office, const LinkedSourceClient& linked,
                                             bool withDeleted) {
-  if (linked.number.find_first_not_of(' ') == std::string::npos) return {};
+  if (!knownByMoreThanItsName(linked)) return {};
   jet::Params params;
   const std::string where = sameSourceClient(linked, params) + " AND IFNULL(l.SrcBirthDate, '') = ?";
   params.push_back(jet::Value(linked.born));

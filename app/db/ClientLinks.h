@@ -31,8 +31,8 @@ struct LinkedSourceClient {
 };
 
 // Keeps that `client` of the office is `linked`, unless that is kept
-// already. Nothing for a source client without a number: nothing would find
-// it again but its name. Throws jet::DbError.
+// already. Nothing for a source client with neither a number nor a birth
+// date: nothing would find it again but its name. Throws jet::DbError.
 void rememberClientLink(jet::Connection& office, std::int64_t client, const LinkedSourceClient& linked);
 
 // The office clients the person confirmed `linked` to be, every particular

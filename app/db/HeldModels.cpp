@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/QueryBuilder.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 
@@ -25,6 +26,22 @@ std::string typedName(std::string_view typed) {
   while (trimBack()) {
   }
   return std::string(typed);
+}
+
+const std::vector<TypedNameColumn>& typedNameColumns() {
+  static const std::vector<TypedNameColumn> columns = {
+      {"Client", "CliName"},      {"Client", "CliLastName"},     {"Client", "CliNo"},   {"Client", "CliSocSec"},
+      {"Manufacturer", "ManName"}, {"HearingAid", "AidModel"},   {"CliAid", "AidSerialNo"},
+      {"Personel", "PerName"},    {"Personel", "PerLastName"},   {"Personel", "PerSocSec"},
+      {"Instrument", "InsModel"},
+      {"Instrument", "InsSerialNo"}};
+  return columns;
+}
+
+bool holdsTypedName(std::string_view table, std::string_view column) {
+  for (const TypedNameColumn& c : typedNameColumns())
+    if (names::sameName(c.table, table) && names::sameName(c.column, column)) return true;
+  return false;
 }
 
 std::vector<ModelOfMaker> modelsNamed(jet::Connection& db, const std::string& model, bool withDeleted,

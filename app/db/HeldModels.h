@@ -16,12 +16,28 @@
 
 namespace orvalis::db {
 
-// A maker's, model's or client's name as it is looked up and stored:
-// without the blanks at its ends (spaces, tabs, a pasted no-break space),
-// which no list shows, so that "Hörwerk Süd " is the maker "Hörwerk Süd",
-// " Pro 3" the model "Pro 3" and "Lee " the client "Lee", never a second
-// one that looks the same.
+// A name or identifier a person types (a maker's, model's or client's
+// name; a client or social security number, an aid's or instrument's
+// serial number) as it is looked up, compared and stored: without the
+// blanks at its ends (spaces, tabs, a pasted no-break space), which no list
+// shows, so that "Hörwerk Süd " is the maker "Hörwerk Süd", " Pro 3" the
+// model "Pro 3", "Lee " the client "Lee" and "S-1 " the serial "S-1",
+// never a second one that looks the same. Compared with what the office
+// holds, it goes through sameTexts, as names do (letter case aside).
 std::string typedName(std::string_view typed);
+
+// The columns that hold what typedName is for: every name and identifier a
+// person types. Whatever stores into one of them (a window's save, an
+// import's copy) stores typedName of its text, and the upgrade trims them
+// in files stored before.
+struct TypedNameColumn {
+  const char* table;
+  const char* column;
+};
+const std::vector<TypedNameColumn>& typedNameColumns();
+// Whether `column` of `table` is one of them (names compared as SQL
+// compares them, letter case aside).
+bool holdsTypedName(std::string_view table, std::string_view column);
 
 // A model of the office with the name looked for, and its maker (a live
 // one; null when it has none).

@@ -58,17 +58,9 @@ std::int64_t handedOfficeClient(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : -1;
 }
 
-// "John Smith, number 7, born 1940/03/03", as the office shows it.
-std::string shownClient(jet::Connection& db, std::int64_t client) {
-  const auto rows = db.query("SELECT IFNULL(CliName, ''), IFNULL(CliLastName, ''), IFNULL(CliNo, ''), "
-                             "IFNULL(CliBirthDate, ''), IFNULL(CliPhone1, '') FROM Client WHERE CliCode = ?",
-                             {jet::Value(static_cast<long long>(client))});
-  if (rows.empty()) return {};
-  const jet::Row& row = rows.front();
-  const std::string last = row.at(1).asText();
-  return row.at(0).asText() + (last.empty() ? "" : " " + last) + ", " +
-         import::describedParticulars({row.at(2).asText(), row.at(3).asText(), {}, row.at(4).asText()});
-}
+// "John Smith, number 7, born 1940/03/03, 2 tests, the last of
+// 2024/03/03", as the office shows it beside the others it may be.
+std::string shownClient(jet::Connection& db, std::int64_t client) { return import::describedCandidate(db, client); }
 
 // Where several office clients may be the NOAH client, the person says
 // which: each in turn, Yes opening it. -1 when they chose none.
@@ -89,6 +81,25 @@ std::int64_t askWhichClient(jet::Connection& db, const std::vector<std::int64_t>
     if (answer == BoxAnswer::Cancel) return -1;
   }
   return -1;
+}
+
+// Why the handed-over test `test` is not one the program opens for the
+// client found (`found`, -1 for none) for the NOAH client `noahName`.
+std::string whyTestNotOpened(jet::Connection& db, std::int64_t test, std::int64_t found, const std::string& noahName,
+                             const std::string& number, const std::string& born) {
+  const auto rows = db.query("SELECT TstDel, CliCode FROM Test WHERE TstCode = ?", {jet::Value(static_cast<long long>(test))});
+  if (rows.empty() || rows.front().at(0).asBool())
+    return "it has been deleted since NOAH listed it.";
+  const jet::Value owner = rows.front().at(1);
+  const std::int64_t client = owner.isNull() ? 0 : owner.asInteger();
+  const auto clients = db.query("SELECT CliDel FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(client))});
+  if (clients.empty() || clients.front().at(0).asBool())
+    return "its client has been deleted since NOAH listed it.";
+  const std::string noah = noahName + " (" + import::describedParticulars({number, born, {}, {}}) + ")";
+  if (found > 0)
+    return "it is a test of another client of this office (" + shownClient(db, client) + "), not of " +
+           shownClient(db, found) + ", whom NOAH's client " + noah + " is.";
+  return "its client is now " + shownClient(db, client) + ", who is not NOAH's client " + noah + ".";
 }
 
 }  // namespace
@@ -122,24 +133,37 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     // several, the person says which; none born on another day is opened.
     const std::vector<std::int64_t> clients = officeClientsOfNoahClient(*db, name, lastName, number, born);
     std::int64_t found = -1;
-    if (std::find(clients.begin(), clients.end(), named) != clients.end())
+    bool chosenNone = false;
+    if (std::find(clients.begin(), clients.end(), named) != clients.end()) {
       found = named;
-    else if (clients.size() == 1)
+    } else if (clients.size() == 1) {
       found = clients.front();
-    else if (clients.size() > 1)
+    } else if (clients.size() > 1) {
       found = askWhichClient(*db, clients, name + (lastName.empty() ? "" : " " + lastName), number, born);
+      chosenNone = found <= 0;
+    }
     std::int16_t result = 0;
     if (found > 0) {
       clientCode = static_cast<std::int32_t>(found);
       result = 1;
     }
-    // The handed-over test opens only when it is one of this client's tests.
+    // The handed-over test opens only when it is one of this client's tests;
+    // where it does not, the person hears why (a colleague deleted it, or
+    // deleted, renamed or changed its client since NOAH listed it), unless
+    // they chose no client themselves.
     if (testCode != -1) {
       jet::Value test = clientCode == -1
                             ? jet::Value()
                             : db->scalar("SELECT TstCode FROM Test WHERE TstCode = ? AND CliCode = ? AND TstDel = 0",
                                          {testCode, clientCode});
-      if (test.isNull()) testCode = -1;
+      if (test.isNull()) {
+        if (!chosenNone)
+          messageBox("The audiogram NOAH handed over (Test Code " + std::to_string(testCode) + ") was not opened: " +
+                         whyTestNotOpened(*db, testCode, clientCode, name + (lastName.empty() ? "" : " " + lastName),
+                                          number, born),
+                     BoxButtons::OK | BoxIcon::Information, "NOAH Client");
+        testCode = -1;
+      }
     }
     return result;
   } catch (const jet::DbError& e) {

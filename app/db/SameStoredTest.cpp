@@ -225,6 +225,35 @@ std::int64_t TestsOfAnotherDatabase::sameAs(std::int64_t fromTest, const TestIde
   return 0;
 }
 
+namespace {
+
+// The values of a test's own row a copy takes along as they are, as text:
+// its date the caller compares, in the form each database keeps it.
+std::string testRowText(jet::Connection& db, std::int64_t tstCode) {
+  std::string out;
+  for (const jet::Row& row : db.query("SELECT TstTypeNo, TstTime, TstComment FROM Test WHERE TstCode = ?",
+                                      {jet::Value(static_cast<long long>(tstCode))}))
+    for (std::size_t i = 0; i < 3; ++i) appendValue(out, row.at(i));
+  return out;
+}
+
+}  // namespace
+
+bool TestsOfAnotherDatabase::sameContent(std::int64_t fromTest, std::int64_t intoTest) {
+  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
+    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
+  };
+  return testRowText(from_, fromTest) == testRowText(into_, intoTest) &&
+         storedTestContent(from_, fromTest, both) == storedTestContent(into_, intoTest, both);
+}
+
+std::string TestsOfAnotherDatabase::contentOf(std::int64_t fromTest) {
+  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
+    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
+  };
+  return testRowText(from_, fromTest) + storedTestContent(from_, fromTest, both);
+}
+
 std::int64_t nextTestKey(jet::Connection& db) {
   return db.scalar("SELECT IFNULL(max(TstCode), 0) + 1 FROM Test").asInteger(1);
 }

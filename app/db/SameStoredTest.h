@@ -73,6 +73,15 @@ class TestsOfAnotherDatabase {
   std::int64_t sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below,
                       bool* likeOnes = nullptr);
 
+  // Whether the test `fromTest` of `from` holds what the test `intoTest` of
+  // `into` holds: its kind, time and comment, and every row under it (its
+  // date, kept in another form by an older source, is for the caller to
+  // compare).
+  bool sameContent(std::int64_t fromTest, std::int64_t intoTest);
+  // What `fromTest` holds as sameContent compares it, in a short form: a
+  // fingerprint of it stays the same while the test does.
+  std::string contentOf(std::int64_t fromTest);
+
  private:
   bool hasColumn(jet::Connection& db, const std::string& table, const std::string& column);
 

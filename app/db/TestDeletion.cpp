@@ -23,6 +23,30 @@ int deleteCurvesOfTest(jet::Connection& db, std::int64_t tstCode) {
   return removed;
 }
 
+void takeTestContent(jet::Connection& db, std::int64_t into, std::int64_t from) {
+  static const RowKind below = [] {
+    RowKind test = testsBy("TstCode");
+    test.fate = Fate::Kept;
+    return test;
+  }();
+  jet::Transaction transaction(db);
+  deleteWithRows(db, below, into);
+  // The rows right below a test name it; those below them name their own
+  // parents, whose keys stay.
+  for (const RowKind& rows : below.rows)
+    if (db.tableExists(rows.table))
+      db.execute("UPDATE " + rows.table + " SET " + rows.column + " = ? WHERE " + rows.column + " = ?",
+                 {jet::Value(static_cast<long long>(into)), jet::Value(static_cast<long long>(from))});
+  const auto taken = db.query("SELECT TstDate, TstTime, TstComment FROM Test WHERE TstCode = ?",
+                              {jet::Value(static_cast<long long>(from))});
+  if (!taken.empty())
+    db.update("Test",
+              {{"TstDate", taken.front().at(0)}, {"TstTime", taken.front().at(1)}, {"TstComment", taken.front().at(2)}},
+              "TstCode", into);
+  db.execute("DELETE FROM Test WHERE TstCode = ?", {jet::Value(static_cast<long long>(from))});
+  transaction.commit();
+}
+
 int deleteTestWithRows(jet::Connection& db, std::int64_t tstCode) {
   static const RowKind test = testsBy("TstCode");
   return deleteWithRows(db, test, tstCode);

@@ -19,6 +19,14 @@ namespace orvalis::db {
 // Throws jet::DbError; nothing is removed then.
 int deleteTestWithRows(jet::Connection& db, std::int64_t tstCode);
 
+// The test `into` takes what the test `from` holds: its rows below the Test
+// row (its own go), and its date, time and comment; `from` is gone after.
+// A test an import copied and the source changed since is so changed in
+// place, keeping its key (the NOAH hand-over and other tests' links name
+// it). Tables a file lacks are passed over. Throws jet::DbError; nothing
+// is changed then.
+void takeTestContent(jet::Connection& db, std::int64_t into, std::int64_t from);
+
 // Deletes the curves of a test (CurveParam rows and their points, distortion
 // points, header codes and source rows) in one transaction; the test stays.
 int deleteCurvesOfTest(jet::Connection& db, std::int64_t tstCode);

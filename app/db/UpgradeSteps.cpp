@@ -5,21 +5,26 @@
 #include <sqlite3.h>
 #include <SQLiteCpp/Database.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "db/ChangeCounters.h"
 #include "db/CodeTables.h"
+#include "db/HeldModels.h"
 #include "db/DatabaseState.h"
 #include "db/SchemaDefinition.h"
 #include "db/TextDates.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
-#include "shell/MessageBox.h"
 #include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "textcase/NameCase.h"
@@ -261,38 +266,135 @@ void UpdateDatabaseFittingChoices(Connection& db) {
   if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
 }
 
+namespace {
+
+// What the upgrade says when two records hold one identifier once the
+// blanks at its end are gone: `scope` names the column within which the
+// identifier must differ (the model of an aid's serial), `described` the
+// rows for the log.
+struct IdentifierColumn {
+  const char* table;
+  const char* key;
+  const char* column;
+  const char* scope;       // "" for the whole table
+  const char* deleteFlag;  // "" where the table keeps none
+  const char* what;        // "client number", for the log
+  const char* described;   // SQL text naming one row, for the log
+};
+
+const std::vector<IdentifierColumn>& identifierColumns() {
+  static const char* const kClientNamed =
+      "IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') || ' (Client Code: ' || CliCode || ')'";
+  static const std::vector<IdentifierColumn> columns = {
+      {"Client", "CliCode", "CliNo", "", "CliDel", "client number", kClientNamed},
+      {"Client", "CliCode", "CliSocSec", "", "CliDel", "social security number", kClientNamed},
+      {"CliAid", "CliAidCode", "AidSerialNo", "AidCode", "", "serial number",
+       "'Aid Code: ' || CliAidCode || IFNULL(' of the model ' || (SELECT AidModel FROM HearingAid h WHERE h.AidCode = "
+       "CliAid.AidCode), '')"},
+      {"Instrument", "InsCode", "InsSerialNo", "InsModel", "InsDel", "serial number",
+       "'Instrument Code: ' || InsCode || IFNULL(' of the model ' || InsModel, '')"},
+  };
+  return columns;
+}
+
+// The rows that hold one identifier with the row `key` (whose identifier
+// lost its blanks), as the office compares what people type: the same
+// scope, the same text but for letter case. Each as the log names it.
+std::vector<std::string> rowsHoldingTheSame(Connection& db, const IdentifierColumn& c, const Value& key) {
+  const std::string table = quoteName(c.table), column = quoteName(c.column);
+  const auto ofKey = [&](const std::string& of) {
+    return "(SELECT i." + of + " FROM " + table + " i WHERE i." + quoteName(c.key) + " = ?)";
+  };
+  std::string sql = std::string("SELECT ") + c.described + " FROM " + table + " WHERE " + jet::kFoldCaseFunction + "(" +
+                    table + "." + column + ") = " + jet::kFoldCaseFunction + "(" + ofKey(column) + ")";
+  Params params{key};
+  if (*c.scope) {
+    sql += " AND " + table + "." + quoteName(c.scope) + " IS " + ofKey(quoteName(c.scope));
+    params.push_back(key);
+  }
+  if (*c.deleteFlag) sql += " AND " + table + "." + quoteName(c.deleteFlag) + " = 0";
+  std::vector<std::string> rows;
+  for (const jet::Row& row : db.query(sql + " ORDER BY " + table + "." + quoteName(c.key), params))
+    rows.push_back(row.at(0).asText());
+  return rows;
+}
+
+// Appends the upgrade's notes about one office to its log, whole lines
+// only; an office whose notes cannot be written says them in a box, so
+// that none goes unsaid.
+void appendUpgradeLog(Connection& db, const std::vector<std::string>& notes) {
+  std::string entry = "* * *\r\n" + isoDateText(programClock().now()) + " Upgrade of the office database '" +
+                      db.path() + "':\r\n";
+  for (const std::string& note : notes) entry += note + "\r\n";
+  std::ofstream log(typedBlanksLogPath(), std::ios::app | std::ios::binary);
+  if (log.write(entry.data(), static_cast<std::streamsize>(entry.size())) && log.flush()) return;
+  std::string said;
+  for (const std::string& note : notes) said += (said.empty() ? "" : "\n") + note;
+  showDatabaseMessage("UpdateDatabaseNameBlanks: " + said);
+}
+
+}  // namespace
+
+std::string typedBlanksLogPath() { return (programFolder() / "UpgradeOrvalisDB.txt").string(); }
+
 void UpdateDatabaseNameBlanks(Connection& db) {
   if (db.isReadOnly()) return;
   // Spaces, tabs and no-break spaces, as typedName drops them from what is
   // typed now. One pass over each table, writing only the rows that differ.
   static const char* const kBlanks = "(' ' || char(9) || char(160))";
-  static const std::pair<const char*, std::vector<const char*>> kNames[] = {
-      {"Client", {"CliName", "CliLastName"}}, {"Manufacturer", {"ManName"}}, {"HearingAid", {"AidModel"}},
-      {"Personel", {"PerName", "PerLastName"}}, {"Instrument", {"InsModel"}}};
-  for (const auto& [table, columns] : kNames) {
+  std::vector<std::string> tables;
+  for (const TypedNameColumn& c : typedNameColumns())
+    if (std::find(tables.begin(), tables.end(), c.table) == tables.end()) tables.push_back(c.table);
+  std::vector<std::string> collisions;
+  for (const std::string& table : tables) {
     const auto info = db.findTable(table);
     if (!info) continue;
     std::string set, differ;
-    for (const char* column : columns) {
-      if (!info->find(column)) continue;
-      const std::string trimmed = std::string("trim(") + column + ", " + kBlanks + ")";
-      set += (set.empty() ? "" : ", ") + std::string(column) + " = " + trimmed;
-      differ += (differ.empty() ? "" : " OR ") + std::string(column) + " <> " + trimmed;
+    for (const TypedNameColumn& c : typedNameColumns()) {
+      if (c.table != table || !info->find(c.column)) continue;
+      const std::string trimmed = std::string("trim(") + c.column + ", " + kBlanks + ")";
+      set += (set.empty() ? "" : ", ") + std::string(c.column) + " = " + trimmed;
+      differ += (differ.empty() ? "" : " OR ") + std::string(c.column) + " <> " + trimmed;
     }
     if (set.empty()) continue;
     // Looked for first: a read never waits for another workstation, and an
     // office whose names are tidy already is not written at all, so that a
     // program starting while a colleague saves does not queue for the file.
-    if (db.query(std::string("SELECT 1 FROM ") + table + " WHERE " + differ + " LIMIT 1").empty()) continue;
+    if (db.query("SELECT 1 FROM " + table + " WHERE " + differ + " LIMIT 1").empty()) continue;
+    // The identifiers about to lose their blanks: one that then stands
+    // beside another record's is named in the log, for a person to mend.
+    std::vector<std::pair<const IdentifierColumn*, Value>> trimmedRows;
+    for (const IdentifierColumn& c : identifierColumns()) {
+      if (c.table != table || !info->find(c.column) || !info->find(c.key) || (*c.scope && !info->find(c.scope)) ||
+          (*c.deleteFlag && !info->find(c.deleteFlag)))
+        continue;
+      for (const jet::Row& row : db.query(std::string("SELECT ") + quoteName(c.key) + " FROM " + table + " WHERE " +
+                                          c.column + " <> trim(" + c.column + ", " + kBlanks + ")"))
+        trimmedRows.push_back({&c, row.at(0)});
+    }
     try {
-      db.execute(std::string("UPDATE ") + table + " SET " + set + " WHERE " + differ);
+      db.execute("UPDATE " + table + " SET " + set + " WHERE " + differ);
     } catch (const DbError& e) {
       // Another program held the office past the wait: the names are tidied
       // at the next start; a save trims what it stores meanwhile.
       if (e.kind() != ErrorKind::Locked) throw;
       return;
     }
+    std::set<std::string> said;
+    for (const auto& [c, key] : trimmedRows) {
+      const std::vector<std::string> holders = rowsHoldingTheSame(db, *c, key);
+      if (holders.size() < 2) continue;
+      const std::string held = db.scalar(std::string("SELECT ") + quoteName(c->column) + " FROM " + table + " WHERE " +
+                                             quoteName(c->key) + " = ?",
+                                         {key})
+                                   .asText();
+      std::string line = "These records now hold one " + std::string(c->what) + " (" + held +
+                         "), which blanks at its ends told apart before:";
+      for (const std::string& holder : holders) line += "\r\n- " + holder;
+      if (said.insert(line).second) collisions.push_back(line);
+    }
   }
+  if (!collisions.empty()) appendUpgradeLog(db, collisions);
 }
 
 void UpdateDatabaseListIndexes(Connection& db) {
@@ -314,6 +416,11 @@ void UpdateDatabaseListIndexes(Connection& db) {
       {"Client_SearchZipCode", "Client", {"CliDel", "CliZipCode", "CliName", "CliLastName", "CliNo"}},
       {"Client_SearchBirthDate", "Client", {"CliDel", "CliBirthDate"}},
       {"Client_SearchLastVisit", "Client", {"CliDel", "CliLastEntryDate"}},
+      // Copies of a source client's records, found by their days whoever
+      // holds them now (a client renamed since an earlier merge).
+      {"Test_TstDate", "Test", {"TstDate", "TstTypeNo"}},
+      {"Services_SerDate", "Services", {"SerDate"}},
+      {"Payments_payDate", "Payments", {"payDate"}},
   };
   if (db.isReadOnly()) return;
   std::vector<std::string> missing;

@@ -56,16 +56,23 @@ void UpdateDatabaseDSL_NALFields(jet::Connection& db);
 // output choice); quiet, and a file without the table is passed over.
 void UpdateDatabaseFittingChoices(jet::Connection& db);
 // The record lists' order indexes (<table>_ListOrder in the schema), the
-// client search's and the indexes of the columns a save looks up, where an
-// older file lacks them; quiet, and a file that cannot be written is passed
-// over.
+// client search's, the indexes of the columns a save looks up and those
+// the merge finds copies of a source client's records by, where an older
+// file lacks them; quiet, and a file that cannot be written is passed over.
 void UpdateDatabaseListIndexes(jet::Connection& db);
-// Clients', makers' and models' names stored with blanks at their ends (as
-// they were stored before names were trimmed) without them, so that "Lee "
-// is found as "Lee" and a maker "Hörwerk Süd " is asked about beside
-// "Hörwerk Süd", never passed over as another; quiet, and a file that
-// cannot be written is passed over.
+// Names and identifiers people type (clients', makers', models', personnel
+// and instrument names; client and social security numbers, aid and
+// instrument serial numbers) stored with blanks at their ends (as they were
+// stored before they were trimmed) without them, so that "Lee " is found
+// as "Lee", a maker "Hörwerk Süd " is asked about beside "Hörwerk Süd" and
+// the serial "S-1 " is the aid S-1's lookalike, never passed over as
+// another. Records that then hold one identifier (two aids of a model with
+// one serial, two clients with one number) are named in the upgrade's log
+// (typedBlanksLogPath), for a person to tell apart. Quiet otherwise, and a
+// file that cannot be written is passed over.
 void UpdateDatabaseNameBlanks(jet::Connection& db);
+// The upgrade's log: "UpgradeOrvalisDB.txt" in the program folder.
+std::string typedBlanksLogPath();
 // The change counters and their triggers (db/ChangeCounters.h) where an
 // older file lacks them; quiet, and a file that cannot be written is passed
 // over (its lists then follow every change to the file).

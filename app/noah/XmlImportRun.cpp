@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "db/SameStoredTest.h"
 #include "db/StillAsShown.h"
 #include "db/TestDeletion.h"
+#include "db/ClientLinks.h"
 #include "import/common/CommitSlices.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportReporting.h"
 #include "jet/ConnectionRegistry.h"
@@ -24,6 +27,7 @@
 #include "noah/NoahXmlState.h"
 #include "noah/XmlAidsAndDates.h"
 #include "noah/XmlValues.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/RecordFailures.h"
 #include "shell/ShellState.h"
@@ -296,7 +300,39 @@ struct CheckedClient {
   std::string place;
   ClientTransferRecord record;
   std::vector<std::string> unreadDates;  // of its own attributes
+  std::map<pugi::xml_node, std::string> audiogramKeys;
+  // Its audiograms an earlier import copied that the file holds changed,
+  // as the person answered: whether the change is taken.
+  std::map<pugi::xml_node, bool> changesTaken;
 };
+
+// What the file knows an audiogram of a client by: its moment (the text of
+// its LastModifiedDate, which dates the test) and, of several of one
+// moment, its place among them. The export keeps no key of its own for an
+// action: an audiogram corrected in NOAH keeping its moment is that
+// audiogram changed; one given another moment is another audiogram.
+std::map<pugi::xml_node, std::string> audiogramKeys(const pugi::xml_node& client) {
+  std::map<pugi::xml_node, std::string> keys;
+  std::map<std::string, int> ofMoment;
+  const pugi::xml_node holder = client.first_child();
+  if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return keys;
+  for (pugi::xml_node session : holder.children())
+    for (pugi::xml_node action : session.children("ACTION")) {
+      if (std::string_view(action.attribute("DataTypeCode").value()) != "1" ||
+          std::string_view(action.attribute("DataFmtCodeStd").value()) != "200")
+        continue;
+      const std::string moment = action.attribute("LastModifiedDate").value();
+      keys[action] = moment + "#" + std::to_string(++ofMoment[moment]);
+    }
+  return keys;
+}
+
+// A fingerprint of an audiogram action as the file holds it.
+std::string seenOf(const pugi::xml_node& action) {
+  std::ostringstream text;
+  action.print(text, "", pugi::format_raw);
+  return import::fingerprintOf(text.str());
+}
 
 // The days and times of a client's audiograms as their copies stand in the
 // office (TstDate, TstTime), read without refusing anything: what the file
@@ -372,14 +408,60 @@ class Run {
       }
       matched.push_back(sourceClientOf(r, static_cast<std::int64_t>(at)));
       audiogramsOf[static_cast<std::int64_t>(at)] = audiogramTimes(client);
+      checked.audiogramKeys = audiogramKeys(client);
+      numbers_[static_cast<std::int64_t>(at)] = r.number;
       checked_.push_back(std::move(checked));
     }
     // A client here holding the audiograms an earlier import copied from a
     // client of the file is that client's first candidate, whatever number
-    // either holds now.
-    matches_ = import::ClientMatches(db_, matched, {}, [&](std::int64_t key, std::int64_t office) {
-      return holdsNoahAudiogramOf(db_, audiogramsOf[key], office);
-    });
+    // or name either holds now.
+    matches_ = import::ClientMatches(
+        db_, matched, {},
+        [&](std::int64_t key, std::int64_t office) { return holdsNoahAudiogramOf(db_, audiogramsOf[key], office); },
+        [&](std::int64_t key, bool withDeleted) {
+          return import::clientsHoldingCopiesOf(db_, db::kNoahLinks, numbers_[key], withDeleted, {});
+        });
+  }
+
+  // Asks, before anything is stored, about each audiogram an earlier import
+  // copied to the office client a client of the file is taken as, that the
+  // file holds changed since the person last saw it: both shown (the file's
+  // written for a moment, to be read as the office reads a test, and taken
+  // back), and whether to take the change. False when the person stopped.
+  bool askAboutChangedAudiograms() {
+    for (CheckedClient& client : checked_) {
+      const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing;
+      if (existing <= 0) continue;
+      place_ = client.place;
+      for (const auto& [action, key] : client.audiogramKeys) {
+        if (action.attribute("Removed").as_int() != 0) continue;
+        const import::SourceRecord record{db::kNoahLinks, client.record.number, "Audiogram", key};
+        const auto copy = import::heldCopyOf(db_, record, import::kTestCopies, existing);
+        if (!copy || copy->seen == seenOf(action)) continue;
+        std::vector<std::string> changes;
+        {
+          jet::Transaction probe(db_);  // taken back: nothing of it stays
+          std::int64_t fresh = 0;
+          if (!storeAudiogram(action, static_cast<std::int32_t>(existing), fresh) || fresh <= 0) continue;
+          const jet::Value freshDate = db_.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(fresh)});
+          const jet::Value heldDate = db_.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(copy->key)});
+          // As here already (taken by hand): nothing to ask; the store
+          // keeps that it was seen so.
+          if (freshDate.asText() == heldDate.asText() && sameAudiogram(fresh, copy->key)) continue;
+          changes = import::testChanges(db_, copy->key, db_, fresh, freshDate.isNull() ? "" : freshDate.asText(),
+                                        "in the file");
+        }
+        const jet::Value day = db_.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(copy->key)});
+        const std::string name = client.record.name + " " + client.record.lastName;
+        const import::ChangeAnswer answer = import::askToTakeChange(
+            "The audiogram" + (day.isNull() ? std::string() : " of " + storedDateShown(day.asText())) +
+                " of the NOAH client " + name + " (ClientNo " + client.record.number + ")",
+            changes, "in the file", "Warning");
+        if (answer == import::ChangeAnswer::Stop) return false;
+        client.changesTaken[action] = answer == import::ChangeAnswer::Take;
+      }
+    }
+    return true;
   }
 
   // Asks, before anything is stored, about every client of the file linked
@@ -388,10 +470,15 @@ class Run {
   // client one client of the file is not is then asked about for the next
   // one linked to it.
   void askAboutWeakLinks() {
-    import::askEveryWeakPair(matches_, [this](const import::ClientPair& pair) -> std::optional<bool> {
+    // The clients each may be as its first question found them: each later
+    // question about it lists them all again.
+    std::map<std::int64_t, std::vector<std::int64_t>> candidates;
+    import::askEveryWeakPair(matches_, [&](const import::ClientPair& pair) -> std::optional<bool> {
+      const auto& listed = candidates.try_emplace(pair.key, matches_.candidatesOf(pair.key)).first->second;
       for (const CheckedClient& client : checked_)
         if (static_cast<std::int64_t>(client.position) == pair.key)
-          return !askNewClientOfSameName(client.record, matches_.of(pair.key), OfficeVariant::mainProgram());
+          return !askNewClientOfSameName(db_, client.record, matches_.of(pair.key), OfficeVariant::mainProgram(),
+                                         listed);
       return false;
     });
   }
@@ -447,14 +534,15 @@ class Run {
  private:
   // Where the run's outcome stood before a unit.
   struct OutcomeMark {
-    int failedStores, clientsTaken, format100, held, aids, audiograms;
+    int failedStores, clientsTaken, format100, held, aids, audiograms, changed, kept;
     std::size_t cut, unread, notStored, values, failures;
   };
   OutcomeMark mark(const KeptRecordFailures& failures) const {
     const ImportOutcome& o = outcome_;
     return {o.failedStores,     o.clientsTaken,           o.format100Audiograms,    o.audiogramsHeld,
-            o.aidsStored,       o.audiogramsStored,       o.cutTexts.size(),        o.unreadDates.size(),
-            o.clientsNotStored.size(), o.valuesNotStored.size(), failures.texts().size()};
+            o.aidsStored,       o.audiogramsStored,       o.audiogramsChanged,      o.audiogramsKept,
+            o.cutTexts.size(),  o.unreadDates.size(),     o.clientsNotStored.size(), o.valuesNotStored.size(),
+            failures.texts().size()};
   }
   // A unit taken back, by its own failure or its slice's: nothing of it is
   // counted or named as stored.
@@ -466,6 +554,8 @@ class Run {
     o.audiogramsHeld = m.held;
     o.aidsStored = m.aids;
     o.audiogramsStored = m.audiograms;
+    o.audiogramsChanged = m.changed;
+    o.audiogramsKept = m.kept;
     o.cutTexts.resize(m.cut);
     o.unreadDates.resize(m.unread);
     o.clientsNotStored.resize(m.notStored);
@@ -521,6 +611,7 @@ class Run {
   }
 
   bool storeClient(CheckedClient& client) {
+    current_ = &client;
     outcome_.unreadDates.insert(outcome_.unreadDates.end(), client.unreadDates.begin(), client.unreadDates.end());
     std::vector<CutClientText> cuts;
     clientCode_ = officeClientOf(client, cuts);
@@ -555,27 +646,82 @@ class Run {
         if (read.whenUnread)
           noteUnreadDate(outcome_.unreadDates, place_, action, "LastModifiedDate",
                          read.when.date ? " (its time)" : read.when.time ? " (its date)" : "");
-        std::int64_t stored = 0;
-        ValuesNotStored notStored;
-        if (!SaveAudiogramToOrvalis(record, clientCode_, read.when, OfficeVariant::mainProgram(), &stored,
-                                    &notStored)) {
-          ++outcome_.failedStores;
-        } else if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
-          // The client held this audiogram already: the export was imported before.
-          db::deleteTestWithRows(db_, stored);
-          ++outcome_.audiogramsHeld;
-        } else {
-          ++outcome_.audiogramsStored;
-          const std::string audiogram =
-              place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
-          for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
-        }
+        audiogram(action, record, read.when);
         break;
       }
       case ActionRead::Kind::Format100:
         ++outcome_.format100Audiograms;
         break;
     }
+  }
+
+  // Stores the audiogram action as a test of `clientCode`: `stored` its key.
+  bool storeAudiogram(const pugi::xml_node& action, std::int32_t clientCode, std::int64_t& stored) {
+    TAudioSession200& record = importAudioRecord();
+    const ActionRead read = readAction(action, record);
+    return SaveAudiogramToOrvalis(record, clientCode, read.when, OfficeVariant::mainProgram(), &stored);
+  }
+
+  // What of the audiogram `action`, stored, has no place in its test: named
+  // in the closing message.
+  void nameValuesNotStored(const pugi::xml_node& action, const ValuesNotStored& notStored) {
+    const std::string audiogram = place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
+    for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
+  }
+
+  // Whether two tests of the office hold one audiogram.
+  bool sameAudiogram(std::int64_t a, std::int64_t b) {
+    db::TestsOfAnotherDatabase tests(db_, db_);
+    return tests.sameContent(a, b);
+  }
+
+  // An audiogram an earlier import copied to the client is that audiogram:
+  // passed over, or changed where the person took its change. Any other is
+  // stored, unless the client holds it already (the export was imported
+  // before it was linked).
+  void audiogram(const pugi::xml_node& action, TAudioSession200& record200, const TestWhen& when) {
+    const CheckedClient& client = *current_;
+    std::optional<import::SourceRecord> record;
+    std::string seen;
+    if (const auto key = client.audiogramKeys.find(action); key != client.audiogramKeys.end()) {
+      record = import::SourceRecord{db::kNoahLinks, client.record.number, "Audiogram", key->second};
+      seen = seenOf(action);
+      if (const auto copy = import::heldCopyOf(db_, *record, import::kTestCopies, clientCode_)) {
+        const auto answer = client.changesTaken.find(action);
+        const bool take = answer != client.changesTaken.end() && answer->second;
+        if (take) {
+          std::int64_t fresh = 0;
+          ValuesNotStored notStored;
+          if (!SaveAudiogramToOrvalis(record200, clientCode_, when, OfficeVariant::mainProgram(), &fresh, &notStored))
+            ++outcome_.failedStores;
+          if (fresh <= 0) return;
+          db::takeTestContent(db_, copy->key, fresh);
+          nameValuesNotStored(action, notStored);
+          ++outcome_.audiogramsChanged;
+        } else if (answer != client.changesTaken.end()) {
+          ++outcome_.audiogramsKept;
+        } else {
+          ++outcome_.audiogramsHeld;
+        }
+        import::rememberCopy(db_, *record, import::kTestCopies, copy->key, seen);
+        return;
+      }
+    }
+    std::int64_t stored = 0;
+    ValuesNotStored notStored;
+    if (!SaveAudiogramToOrvalis(record200, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored))
+      ++outcome_.failedStores;
+    if (stored <= 0) return;
+    // The client held this audiogram already: the export was imported before.
+    if (const std::int64_t earlier = db::earlierSameTest(db_, stored, firstTestOfClient_); earlier > 0) {
+      db::deleteTestWithRows(db_, stored);
+      ++outcome_.audiogramsHeld;
+      stored = earlier;
+    } else {
+      ++outcome_.audiogramsStored;
+      nameValuesNotStored(action, notStored);
+    }
+    if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, stored, seen);
   }
 
   void hearingAid(const ActionRead& read) {
@@ -603,6 +749,8 @@ class Run {
   std::int16_t unnamedModels_ = 0;
   std::int64_t firstTestOfClient_ = 0;  // tests with lower keys were stored before this client
   std::vector<CheckedClient> checked_;
+  const CheckedClient* current_ = nullptr;  // the client being stored
+  std::map<std::int64_t, std::string> numbers_;  // each checked client's NOAH number, by its place
   import::ClientMatches matches_;
   import::TakenAids aidsOfRun_;  // each stands for one aid action of the file
 };
@@ -616,6 +764,13 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
+  if (outcome.audiogramsChanged > 0)
+    extra += " " + std::to_string(outcome.audiogramsChanged) +
+             " audiogram(s) an earlier import copied, changed in the file since, were changed here as you answered.";
+  if (outcome.audiogramsKept > 0)
+    extra += " " + std::to_string(outcome.audiogramsKept) +
+             " audiogram(s) an earlier import copied, changed in the file since, were kept here as they are, as you "
+             "answered.";
   // Lists a person reads, one line an item: the first few, and how many
   // more. A box taller than the screen would hide its own OK.
   const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more) {
@@ -706,6 +861,10 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     // The questions come before the run takes the office.
     run.askAboutWeakLinks();
     run.checkActions();
+    if (!run.askAboutChangedAudiograms()) {
+      messageBox("Nothing was imported from the NOAH database file: " + path + ". You stopped the import.");
+      return outcome;
+    }
     // A record that cannot be stored is said in the closing message: a box
     // now would hold the office for every other workstation until someone
     // answers it.

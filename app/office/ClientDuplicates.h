@@ -1,7 +1,7 @@
 // The duplicate questions asked before a client is stored: the same full
 // name, social-security number or client number as another live client:
-// the names compared as the office compares names (the case of every
-// letter aside), the numbers with letter case. The Office Manager and the
+// the names and the numbers compared as the office compares names (the
+// case of every letter and the blanks at their ends aside). The Office Manager and the
 // quick client entry ask them through this one routine, before the save's
 // transaction begins.
 #pragma once

@@ -27,7 +27,7 @@ ClientRecord::ClientRecord(OfficeManager& manager) : OfficeKind(manager, kClient
 
 const std::vector<Binding>& ClientRecord::bindings() const {
   static const std::vector<Binding> bound = {
-      {"CName", "CliName", false, true}, {"LastName", "CliLastName", false, true}, {"CliNo", "CliNo"},
+      {"CName", "CliName", false, true}, {"LastName", "CliLastName", false, true}, {"CliNo", "CliNo", false, true},
       {"Text10", "CliAddress"},       {"Text8", "CliCity"},                {"Text9", "CliState"},
       {"Zip", "CliZipCode"},          {"Text12", "CliCountry"},            {"PText1(0)", "CliPhone1", true},
       {"PText1(1)", "CliPhone2", true}, {"PText1(2)", "CliCellPhone3", true}, {"PText1(6)", "CliOfficePhone", true},
@@ -117,9 +117,11 @@ bool ClientRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
-  // The names are stored without the blanks at their ends, which no list
-  // shows and which would keep "Lee " from every search for "Lee".
+  // The names and numbers are stored without the blanks at their ends,
+  // which no list shows and which would keep "Lee " from every search for
+  // "Lee" and "C1 " from the question about the client number C1.
   trimTypedNames();
+  trimTypedBox("SSec(0)");
   if (c().text("CName").empty() || c().text("LastName").empty()) {
     messageBox("Client; Name, Last Name must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

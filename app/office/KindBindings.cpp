@@ -18,7 +18,7 @@ const std::vector<Binding>& manufacturerBindings() {
 
 const std::vector<Binding>& instrumentBindings() {
   static const std::vector<Binding> bound = {{"TModel", "InsModel", false, true}, {"IType1", "InsType"},
-                                             {"TSerialNo", "InsSerialNo"}, {"Text29", "InsComment"},
+                                             {"TSerialNo", "InsSerialNo", false, true}, {"Text29", "InsComment"},
                                              {"text1", "InsCalibOpr"}};
   return bound;
 }

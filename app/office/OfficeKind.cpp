@@ -50,11 +50,13 @@ db::RowAsRead OfficeKind::rowAsRead() {
 }
 
 void OfficeKind::trimTypedNames() {
-  for (const Binding& b : bindings()) {
-    if (!b.name) continue;
-    const std::string trimmed = typedName(c().text(b.control));
-    if (trimmed != c().text(b.control)) c().setText(b.control, trimmed);
-  }
+  for (const Binding& b : bindings())
+    if (b.name) trimTypedBox(b.control);
+}
+
+void OfficeKind::trimTypedBox(const char* control) {
+  const std::string trimmed = typedName(c().text(control));
+  if (trimmed != c().text(control)) c().setText(control, trimmed);
 }
 
 std::vector<jet::Field> OfficeKind::boundFields(const db::RowAsRead& asRead) const {

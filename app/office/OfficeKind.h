@@ -26,7 +26,8 @@ class OfficeManager;
 // A box bound to a column: filled from the row on each reposition, compared
 // by the change test and written by the kind's Save. Phone boxes count the
 // empty phone masks as no value; a name (a person's, a maker's, a model's)
-// is taken without the blanks at its ends (typedName).
+// or an identifier a person types (a client number, a serial number) is
+// taken without the blanks at its ends (typedName).
 struct Binding {
   const char* control;
   const char* column;
@@ -65,10 +66,12 @@ class OfficeKind {
   virtual void showUnbound(const jet::Row* row) { (void)row; }
   bool boundChanged();
   void clearBound();
-  // The name boxes lose the blanks at their ends before a save reads them:
-  // what the duplicate check compares, the save stores and the box shows
-  // is one name ("IŞIK " is "IŞIK").
+  // The name and identifier boxes lose the blanks at their ends before a
+  // save reads them: what the duplicate check compares, the save stores and
+  // the box shows is one name ("IŞIK " is "IŞIK", "C1 " is "C1").
   void trimTypedNames();
+  // The same for a box the kind writes itself (a social security number).
+  void trimTypedBox(const char* control);
   // Whether a bound box differs from the value read for its column.
   bool boundDiffers(const Binding& binding, const jet::Value& stored) const;
   // The stored row the tab shows, as it was read when it became current;

@@ -80,7 +80,9 @@ bool PersonnelRecord::save() {
     return false;
   }
   if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  // Names and the social security number without the blanks at their ends.
   trimTypedNames();
+  trimTypedBox("SSec(1)");
   if (c().text("PLastName").empty() || c().text("PName").empty()) {
     messageBox("Personel; Name and Last Name ; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

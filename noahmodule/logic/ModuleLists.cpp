@@ -100,10 +100,12 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
     // Found as the client copy finds it, and as the program finds it at
     // the hand-over: never one known under another name, born on another
     // day or holding another number, whose audiograms are another
-    // person's.
+    // person's. Of several that fit alike none is taken: the list would
+    // show one person's audiograms as NOAH's client's, and the program,
+    // handed none, asks which.
     const std::vector<std::int64_t> known =
         import::clientsKnownUnasked(*db, sourceClientOf(clientRecordFromNoah(cli), 0));
-    return known.empty() ? -1 : static_cast<std::int32_t>(known.front());
+    return known.size() == 1 ? static_cast<std::int32_t>(known.front()) : -1;
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
     return -1;

@@ -17,10 +17,11 @@ void ListClientsAudiograms(ModuleModel& model, std::int32_t index);
 // The office client of the NOAH client, as the client copy finds it and
 // the program at the hand-over: the one the operator confirmed it to be,
 // else of its first name (and middle name when there is one) and last
-// name, not deleted, holding its NOAH number, else born on its birth day,
-// else the lowest code; never one born on another day or holding another
-// number; one respelled here is found where it holds the NOAH number and
-// the birth date. -1 when none.
+// name, not deleted, holding its NOAH number, else born on its birth day;
+// never one born on another day or holding another number; one respelled
+// here is found where it holds the NOAH number and the birth date. -1 when
+// none, and when several fit alike (import/common clientsKnownUnasked):
+// which of them it is, the person says.
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli);
 void ListOrvalisAudiograms(ModuleModel& model);
 void findOrvalisAudiograms(ModuleModel& model, std::int32_t cliCode);

@@ -1,5 +1,6 @@
 #include "mapping/ClientStore.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "db/ClientLinks.h"
@@ -143,8 +144,8 @@ std::string numberKept(const ClientTransferRecord& record, const import::ClientM
 
 }  // namespace
 
-bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
-                            const OfficeVariant& variant) {
+bool askNewClientOfSameName(jet::Connection& db, const ClientTransferRecord& record, const import::ClientMatch& match,
+                            const OfficeVariant& variant, const std::vector<std::int64_t>& candidates) {
   const std::string name = record.name + " " + record.lastName;
   std::string heading;
   if (!match.sameName)
@@ -157,12 +158,27 @@ bool askNewClientOfSameName(const ClientTransferRecord& record, const import::Cl
   if (match.sameName && match.sameNumber) heading += " with the same NOAH client number and another birth date,";
   if (match.holdsRecords)
     heading += " holding the audiograms an earlier import copied from this client, under another client number,";
+  // Every client here it may be is listed, so that the person sees the
+  // others (and their tests) before taking one: never the first unasked.
+  std::string others;
+  const auto asked = std::find(candidates.begin(), candidates.end(), match.existing);
+  const bool several = candidates.size() > 1 && asked != candidates.end();
+  if (several) {
+    others = "\n\n" + std::to_string(candidates.size()) + " clients of this office may be this client:";
+    for (std::int64_t candidate : candidates) others += "\n- " + import::describedCandidate(db, candidate);
+    others += "\nThis question is about client " + std::to_string(asked - candidates.begin() + 1) + " of them (" +
+              import::describedCandidate(db, match.existing) + ").";
+  }
+  const bool lastAsked = !several || asked + 1 == candidates.end();
   const std::string question =
       heading + "\n\n" +
       import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file",
                             match.heldName) +
+      others +
       (match.sameName ? "\n\nDo you want to enter a new client with the same name?" : "\n\nDo you want to enter a new client?") +
-      "\nYes: a new client is added" +
+      (lastAsked ? "\nYes: a new client is added"
+                 : "\nYes: it is not this one; the next of them is shown, and a new client is added only if you click "
+                   "'Yes' for the last") +
       (variant.isModule() ? ".\nNo: the client in this office is taken as this NOAH client, and its audiograms go to it"
                           : ", with the file's audiograms and hearing aids.\nNo: the file's audiograms and hearing aids "
                             "are put on the client in this office") +
@@ -185,8 +201,11 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t /*mo
                                  std::vector<CutClientText>* cuts) {
   return storeClient(record, variant, cuts, [&](jet::Connection& db) -> std::optional<std::int32_t> {
     import::ClientMatches matches(db, {sourceClientOf(record, 0)});
+    // The clients it may be as the first question found them: each later
+    // question lists them all again.
+    const std::vector<std::int64_t> candidates = matches.candidatesOf(0);
     import::askEveryWeakPair(matches, [&](const import::ClientPair& pair) -> std::optional<bool> {
-      return !askNewClientOfSameName(record, matches.of(pair.key), variant);
+      return !askNewClientOfSameName(db, record, matches.of(pair.key), variant, candidates);
     });
     const std::int64_t existing = matches.of(0).existing;
     if (existing <= 0) return std::nullopt;

@@ -76,8 +76,12 @@ import::SourceClient sourceClientOf(const ClientTransferRecord& record, std::int
 // client is wanted; No takes the client found here, which keeps the NOAH
 // number. Where the client here holds the NOAH number or the audiograms an
 // earlier import copied, No is the default: Enter adds no second copy.
-bool askNewClientOfSameName(const ClientTransferRecord& record, const import::ClientMatch& match,
-                            const OfficeVariant& variant);
+// Where several office clients may be the NOAH client (`candidates`, the
+// match among them, as ClientMatches::candidatesOf gives them), the
+// question lists each, with its number, birth date and tests, and says
+// which it asks about; Yes then shows the next before a client is added.
+bool askNewClientOfSameName(jet::Connection& db, const ClientTransferRecord& record, const import::ClientMatch& match,
+                            const OfficeVariant& variant, const std::vector<std::int64_t>& candidates = {});
 
 // Links the record to an office client by the imports' one matcher (never a
 // deleted one): a client it is firmly linked to (the NOAH number it holds,

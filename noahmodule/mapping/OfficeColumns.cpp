@@ -1,5 +1,6 @@
 #include "mapping/OfficeColumns.h"
 
+#include "db/HeldModels.h"
 #include "db/TextDates.h"
 #include "jet/Connection.h"
 #include "shell/TextConversion.h"
@@ -35,8 +36,11 @@ std::string cutToColumn(jet::Connection& connection, std::string_view table, std
   // found in a temporary description would be gone by the next line.
   const jet::TableInfo description = connection.tableInfo(table);
   const jet::ColumnInfo* info = description.find(column);
-  if (!info || !info->textSize) return text;
-  return firstCharacters(text, static_cast<std::size_t>(*info->textSize));
+  // A name or identifier loses the blanks at its ends, as the office
+  // stores what people type.
+  const std::string typed = db::holdsTypedName(table, column) ? db::typedName(text) : text;
+  if (!info || !info->textSize) return typed;
+  return firstCharacters(typed, static_cast<std::size_t>(*info->textSize));
 }
 
 std::string textOf(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }

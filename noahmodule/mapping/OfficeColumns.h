@@ -16,7 +16,8 @@ class Connection;
 namespace orvalis::noahmodule {
 
 // The text cut to the declared size of the column (its first characters);
-// unchanged for a column without a size.
+// unchanged for a column without a size. A name or identifier people type
+// (db::holdsTypedName) first loses the blanks at its ends.
 std::string cutToColumn(jet::Connection& connection, std::string_view table, std::string_view column,
                         const std::string& text);
 

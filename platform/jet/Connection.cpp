@@ -136,6 +136,9 @@ class StatementLease {
       sqlite3_finalize(handle_);
       throwSqlite(db, rc, c.path_);
     }
+    // A text of blanks or comments alone prepares to no statement at all:
+    // nothing to run, and nothing a lease could give back.
+    if (!handle_) throw DbError(ErrorKind::Other, "There is no statement in the SQL text");
     if (!keep) return;
     if (c.statements_.size() >= 256) {
       // Built texts (criteria, sorts) would make the cache grow without end.

@@ -41,12 +41,14 @@ class NoahHandOverTest : public OfficeDbFixture {
   std::int64_t anna = 0, other = 0, irish = 0, gone = 0, annasTest = 0, othersTest = 0, deletedTest = 0;
 };
 
+// A handed-over test that does not open is said, and why.
 TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
   struct Case {
     std::string what;
     std::string active, name, middle, last, number, selected, testCode;
     int result;
     std::int64_t client, test;
+    std::string why = {};  // what the box says after "was not opened: "; none when empty
   };
   const std::string own = std::to_string(annasTest), foreign = std::to_string(othersTest),
                     deleted = std::to_string(deletedTest);
@@ -57,22 +59,35 @@ TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
       {"middle name joined with one blank", "True", "Anna", "B", "Lee", "17", "", "", 1, anna, -1},
       {"no middle name", "True", "Anna", "", "Lee", "17", "", "", 1, other, -1},
       {"own test", "True", "Anna", "B", "Lee", "17", "True", own, 1, anna, annasTest},
-      {"another client's test", "True", "Anna", "B", "Lee", "17", "True", foreign, 1, anna, -1},
-      {"deleted test", "True", "Anna", "B", "Lee", "17", "True", deleted, 1, anna, -1},
+      {"another client's test", "True", "Anna", "B", "Lee", "17", "True", foreign, 1, anna, -1,
+       "it is a test of another client of this office (Anna Lee, number 17, no birth date, 1 test), not of Anna B "
+       "Lee, number 17, no birth date, 1 test, whom NOAH's client Anna B Lee (number 17, no birth date) is."},
+      {"deleted test", "True", "Anna", "B", "Lee", "17", "True", deleted, 1, anna, -1,
+       "it has been deleted since NOAH listed it."},
       {"test not selected", "True", "Anna", "B", "Lee", "17", "False", own, 1, anna, -1},
       {"apostrophe in the name", "True", "Seán", "", "O'Brien", "3", "", "", 1, irish, -1},
-      {"deleted client", "True", "Gone", "", "Away", "9", "True", own, 0, -1, -1},
-      {"unknown client", "True", "Nobody", "", "Lee", "17", "True", own, 0, -1, -1},
+      {"deleted client", "True", "Gone", "", "Away", "9", "True", own, 0, -1, -1,
+       "its client is now Anna B Lee, number 17, no birth date, 1 test, who is not NOAH's client Gone Away (number 9, "
+       "no birth date)."},
+      {"unknown client", "True", "Nobody", "", "Lee", "17", "True", own, 0, -1, -1,
+       "its client is now Anna B Lee, number 17, no birth date, 1 test, who is not NOAH's client Nobody Lee (number "
+       "17, no birth date)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     handOver(c.active, c.name, c.middle, c.last, c.number, c.selected, c.testCode);
+    ScriptedMessageBoxes boxes;
     std::int32_t client = 0, test = -1;
     EXPECT_EQ(db::GetNOAHCondtition(client, test), c.result);
     EXPECT_EQ(client, c.client);
     if (c.active == "True" && !c.name.empty()) {
       EXPECT_EQ(test, c.test);
     }
+    const std::vector<std::string> said =
+        c.why.empty() ? std::vector<std::string>()
+                      : std::vector<std::string>{"The audiogram NOAH handed over (Test Code " + c.testCode +
+                                                 ") was not opened: " + c.why};
+    EXPECT_EQ(boxes.texts(), said);
   }
   EXPECT_TRUE(messages.empty()) << messageTexts();
   // The hand-over is only read, never changed.
@@ -135,15 +150,27 @@ TEST_F(NoahHandOverTest, OpensTheClientNoahChoseAndAsksWhichWhereTwoFit) {
     EXPECT_EQ(db::GetNOAHCondtition(opened, test), c.opened > 0 ? 1 : 0);
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(test, c.opened == younger ? youngersTest : -1);
-    ASSERT_EQ(boxes.count(), c.answers.size()) << (boxes.count() ? boxes.last().text : "");
+    // The younger's test handed over and not opened is said, unless the
+    // person chose none.
+    const bool choseNone = !c.answers.empty() && c.opened == -1;
+    const std::size_t said = c.opened != younger && !choseNone ? 1 : 0;
+    ASSERT_EQ(boxes.count(), c.answers.size() + said) << (boxes.count() ? boxes.last().text : "");
+    if (said) {
+      EXPECT_EQ(boxes.last().text.rfind("The audiogram NOAH handed over (Test Code " + std::to_string(youngersTest) +
+                                        ") was not opened: ",
+                                        0),
+                0u)
+          << boxes.last().text;
+    }
     if (!c.answers.empty()) {
       const std::string& asked = boxes.asked().front().text;
       EXPECT_NE(asked.find("NOAH hands over the client John Smith (number 7, no birth date), who may be any of 2 "
-                           "clients of this office:\n- John Smith, number 7, born 1940/03/03\n- John Smith, number 7, "
-                           "born 1950/01/02"),
+                           "clients of this office:\n- John Smith, number 7, born 1940/03/03, no tests\n- John "
+                           "Smith, number 7, born 1950/01/02, 1 test"),
                 std::string::npos)
           << asked;
-      EXPECT_NE(asked.find("Is it John Smith, number 7, born 1940/03/03 (1 of 2)?"), std::string::npos) << asked;
+      EXPECT_NE(asked.find("Is it John Smith, number 7, born 1940/03/03, no tests (1 of 2)?"), std::string::npos)
+          << asked;
     }
   }
 }

@@ -59,6 +59,8 @@ struct Person {
   std::vector<const char*> tests;    // the days of its audiograms
   std::vector<const char*> serials;  // its aids' serial numbers, "" for none
   bool deleted = false;              // held as deleted by the merged office
+  int level = 30;                    // dB of each audiogram's one point
+  long long charge = 1250000, payment = 1250000;  // on each audiogram's day, in ten-thousandths
 };
 
 // A client the office holds at the end of a story.
@@ -72,6 +74,9 @@ struct Held {
   const char* born = "";  // told where a NOAH number is held by namesakes
   bool deleted = false;
   std::vector<int> alsoNoah = {};  // NOAH clients of another number linked to it
+  std::vector<int> levels = {};    // the level of each audiogram, by day, where told
+  long long charged = -1, paid = -1;  // its account in the merged office, where told
+  bool typedHere = false;  // typed in by the office: held whatever the import
 };
 
 const char* const kImportNames[] = {"NOAH XML", "merge", "older", "NOAH module"};
@@ -87,6 +92,9 @@ struct Story {
   std::vector<Import> imports = {};  // the imports it applies to; every one when empty
   std::vector<Person> office = {};   // clients the office typed in itself before the first import
   std::vector<std::pair<Import, const char*>> said = {};  // what a box of that import says
+  // Questions whether to take a change of a record an earlier import
+  // copied, asked of each import in all.
+  std::array<std::size_t, 4> changes = {};
 };
 
 const std::vector<Person> kCorrectedBirthDate = {
@@ -113,6 +121,18 @@ const std::vector<Person> kSmith1950 = {
 const std::vector<Person> kDeletedAtSource = {
     {"Anna", "Berg", "7", 7, "C7", "1960-03-03", "", {"2020-02-02"}, {"AB-1"}, true},
     {"Per", "Holm", "9", 9, "C9", "1950-05-05", "", {"2020-04-04"}, {"PH-1"}, true}};
+
+const std::vector<Person> kRenamedGivenANumber = {
+    {"Gro", "Lind", "12", 12, "C12", "1960-06-06", "", {"2020-02-02", "2021-03-03"}, {"GB-1"}, false, 30, 1010000,
+     505000}};
+const std::vector<Person> kRenamedWithoutANumber = {
+    {"Gro", "Lind", "", 0, "", "1960-06-06", "", {"2020-02-02", "2021-03-03"}, {"GB-1"}, false, 30, 1010000, 505000}};
+const std::vector<Person> kCorrected = {
+    {"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-02-02"}, {"OD-1"}, false, 50, 1100000, 550000}};
+const std::vector<Person> kAnnLeeOfTheSource = {
+    {"Ann", "Lee", "", 1, "C1", "1960-05-05", "", {"2020-01-01"}, {}}};
+const std::vector<Person> kSerialWithBlanks = {
+    {"Per", "Berg", "31", 31, "C31", "1970-07-07", "", {"2019-09-09"}, {" PB-1 "}}};
 
 const Story kStories[] = {
     // The corrected export, imported three times: the person confirms the
@@ -265,6 +285,84 @@ const Story kStories[] = {
                "Anna Berg (Client Code: 2)"},
       {kMerge, "The imported database holds the client Per Holm as deleted. The client of this office it is (Client "
                "Code: 1) holds 1 test, 1 service charge and 1 payment that did not come from the imported database."}}},
+    // Her records are the identity, whatever her name: the branch renamed
+    // Gro Berg and gave her a number since the last merge. The person is
+    // asked, both names shown, and she takes only her 2021 audiogram.
+    {"a client renamed and given a number",
+     {{{"Gro", "Berg", "", 0, "", "1960-06-06", "", {"2020-02-02"}, {"GB-1"}, false, 30, 1010000, 505000}},
+      kRenamedGivenANumber, kRenamedGivenANumber},
+     {0, 1, 0, 0},
+     {"shares the records an earlier import copied, under another name, with", "in this office, as Gro Berg:",
+      "in the imported database, as Gro Lind:"},
+     {{"Gro Berg", "12", 0, "", {"2020-02-02", "2021-03-03"}, {"GB-1"}, "1960-06-06", false, {}, {30, 30}, 2020000,
+       1010000}},
+     {0, 1, 0, 0},
+     {kMerge},  // the other sources know no client without a number
+     {},
+     {{kMerge, "completed!"}}},
+    {"a client renamed without a number",
+     {{{"Gro", "Berg", "", 0, "", "1960-06-06", "", {"2020-02-02"}, {"GB-1"}, false, 30, 1010000, 505000}},
+      kRenamedWithoutANumber, kRenamedWithoutANumber},
+     {0, 1, 0, 0},
+     {"shares the records an earlier import copied, under another name, with", "in this office, as Gro Berg:",
+      "in the imported database, as Gro Lind:"},
+     {{"Gro Berg", "", 0, "", {"2020-02-02", "2021-03-03"}, {"GB-1"}, "1960-06-06", false, {}, {30, 30}, 2020000,
+       1010000}},
+     {0, 1, 0, 0},  // kept by her birth date: the next merge asks nothing
+     {kMerge},
+     {},
+     {{kMerge, "completed!"}}},
+    // The source corrects the audiogram (40 to 50 dB), the charge and the
+    // payment: each is that record changed, asked about once, taken, never
+    // added beside it.
+    {"a record corrected at the source",
+     {{{"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-02-02"}, {"OD-1"}, false, 40, 1000000, 500000}},
+      kCorrected, kCorrected},
+     {0, 0, 0, 0},
+     {},
+     {{"Ole Dahl", "21", 21, "C21", {"2020-02-02"}, {"OD-1"}, "1955-05-05", false, {}, {50}, 1100000, 550000}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kOlder},  // the module copies clients alone
+     {},
+     {{kMerge, "The audiometric test of 2020/02/02 of the client Ole Dahl (Client Code: 1) was copied by an earlier "
+               "import, and has been changed since in the imported database:\n- R. Air HTL, 1000 Hz: 40 here, 50 in "
+               "the imported database"},
+      {kMerge, "The service charge of 2020/02/02 of the client Ole Dahl (Client Code: 1) was copied by an earlier "
+               "import, and has been changed since in the imported database:\n- Charge: 100 here, 110 in the "
+               "imported database"},
+      {kMerge, "- Amount: 50 here, 55 in the imported database"},
+      {kXml, ", 1000 Hz: 40 here, 50 in the file"},
+      {kOlder, ", 125 Hz: 40 here, 50 in the old database"}},
+     {1, 3, 1, 0}},
+    // Two office clients "Ann Lee", neither with a number or a birth date,
+    // the second holding a 2024 audiogram: the source's Ann Lee (NOAH's
+    // no. 1) is asked about, every client here she may be listed, never
+    // filed under the first unasked. The older program's code tells its Ann
+    // Lee from clients without one, and the merged office gives her no
+    // number, which would tell her apart from them too.
+    {"two office clients fitting one client",
+     {kAnnLeeOfTheSource, kAnnLeeOfTheSource},
+     {1, 1, 0, 1},
+     {"in this office:\n      no number, no birth date"},
+     {{"Ann Lee", "", 1, "C1", {"2020-01-01"}, {}},
+      {"Ann Lee", "", 0, "", {"2024-04-04"}, {}, "", false, {}, {}, -1, -1, true}},
+     {1, 1, 0, 1},  // the person confirmed the first, whose particulars differ
+     {kXml, kMerge, kModule},
+     {{"Ann", "Lee", "", 0, "", "", "", {}, {}}, {"Ann", "Lee", "", 0, "", "", "", {"2024-04-04"}, {}}},
+     {{kXml, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
+             "Lee, no number, no birth date, 1 test, of 2024/04/04"},
+      {kModule, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
+                "Lee, no number, no birth date, 1 test, of 2024/04/04"},
+      {kMerge, "   in this office:\n      no number, no birth date\n      no address\n      1 test, of 2024/04/04"}}},
+    // A serial sent with blanks at its ends is the aid's serial.
+    {"an aid serial with blanks",
+     {{{"Per", "Berg", "31", 31, "C31", "1970-07-07", "", {"2019-09-09"}, {"PB-1"}}}, kSerialWithBlanks,
+      kSerialWithBlanks},
+     {0, 0, 0, 0},
+     {},
+     {{"Per Berg", "31", 31, "C31", {"2019-09-09"}, {"PB-1"}, "1970-07-07"}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kOlder}},
 };
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -281,7 +379,9 @@ std::string json(const std::vector<Person>& people) {
     text += "{\"first\":" + quoted(p.first) + ",\"last\":" + quoted(p.last) + ",\"number\":" + quoted(p.number) +
             ",\"xmlNo\":" + (p.xmlNo ? std::to_string(p.xmlNo) : "null") + ",\"oldCode\":" + quoted(p.oldCode) +
             ",\"born\":" + quoted(p.born) + ",\"address\":" + quoted(p.address) + ",\"phone\":\"\",\"tests\":[" +
-            tests + "],\"aids\":[" + aids + "],\"deleted\":" + (p.deleted ? "true" : "false") + "}";
+            tests + "],\"aids\":[" + aids + "],\"deleted\":" + (p.deleted ? "true" : "false") +
+            ",\"level\":" + std::to_string(p.level) + ",\"charge\":" + std::to_string(p.charge) +
+            ",\"payment\":" + std::to_string(p.payment) + "}";
   }
   return text + "]";
 }
@@ -323,6 +423,7 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
         text.find("No: you answer once") != std::string::npos)
       return BoxAnswer::No;
     if (text.find("Do you want to mark the client deleted here too?") != std::string::npos) return BoxAnswer::No;
+    if (text.find("Do you want to take the change?") != std::string::npos) return BoxAnswer::Yes;
     const bool newClientQuestion = text.find("Do you want to enter a new client") != std::string::npos;
     if (!newClientQuestion && text.find("Are they the same person?") == std::string::npos) return scripted;
     const std::size_t hereAt = text.find("\n   in this office");
@@ -466,7 +567,7 @@ class ClientStoriesTest : public EveryImportFixture, public ::testing::WithParam
     std::multiset<std::string> held;
     for (const Held& h : story.held) {
       // A NOAH client without a number cannot be listed in the XML import.
-      if (import == kXml && h.xmlNo == 0) continue;
+      if (import == kXml && h.xmlNo == 0 && !h.typedHere) continue;
       std::string entry = std::string(h.name) + "|" + numberFor(import, h.number, h.xmlNo, h.oldCode) +
                           (h.deleted ? "|deleted" : "");
       if (import != kModule) {
@@ -501,7 +602,7 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
   SCOPED_TRACE(kImportNames[import]);
   auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
   for (const Person& p : story.office) typeIn(*office, p, import);
-  std::vector<std::string> questions, said;
+  std::vector<std::string> questions, said, changes;
   const std::string mergeLog = import::merge::mergeImportLogPath();
   const std::size_t logBefore = fs::exists(mergeLog) ? readFile(mergeLog).size() : 0;
   for (std::size_t v = 0; v < story.versions.size(); ++v) {
@@ -518,6 +619,7 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
       if (text.find("Do you want to enter a new client") != std::string::npos ||
           text.find("Are they the same person?") != std::string::npos)
         questions.push_back(text);
+      if (text.find("Do you want to take the change?") != std::string::npos) changes.push_back(text);
       // The runs end as having done all they were given.
       EXPECT_EQ(text.find("interrupted"), std::string::npos) << text;
     }
@@ -555,6 +657,31 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
         << text;
   }
   EXPECT_EQ(heldBy(*office, import), expected(story, import));
+  // A record changed at the source is asked about once, never added beside
+  // the copy: each client's audiograms hold the levels, and its account the
+  // amounts, the source holds now.
+  EXPECT_EQ(changes.size(), story.changes[import]);
+  for (const Held& h : story.held) {
+    if (import == kModule || (h.levels.empty() && h.charged < 0)) continue;
+    SCOPED_TRACE(h.name);
+    const jet::Value client = office->scalar("SELECT CliCode FROM Client WHERE CliName || ' ' || CliLastName = ?",
+                                             {h.name});
+    ASSERT_FALSE(client.isNull());
+    std::vector<int> levels;
+    for (const jet::Row& test : office->query("SELECT (SELECT d.CurDatYVal FROM CurveParam c JOIN CurveData d ON "
+                                              "d.CurCode = c.CurCode WHERE c.TstCode = t.TstCode ORDER BY c.CurCode, "
+                                              "d.CurDatXVal LIMIT 1) FROM Test t WHERE t.CliCode = ? AND "
+                                              "t.CliAidCode IS NULL ORDER BY t.TstDate",
+                                              {client}))
+      levels.push_back(test.at(0).isNull() ? -1 : static_cast<int>(test.at(0).asReal()));
+    EXPECT_EQ(levels, h.levels);
+    if (import == kMerge && h.charged >= 0) {
+      EXPECT_EQ(office->scalar("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", {client}).asInteger(),
+                h.charged);
+      EXPECT_EQ(office->scalar("SELECT IFNULL(SUM(payAmount), 0) FROM Payments WHERE CliCode = ?", {client}).asInteger(),
+                h.paid);
+    }
+  }
   EXPECT_EQ(office->tableExists("ClientLinks") ? office->scalar("SELECT COUNT(*) FROM ClientLinks").asInteger() : 0,
             story.links[import]);
   // The hand-over of each NOAH client, as the last export names it,

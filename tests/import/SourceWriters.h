@@ -9,8 +9,11 @@
 // phone, tests (the days of the person's audiograms, each at 10:00), aids
 // ([{model, serial, emptySerial}]: a serial "" is none, and emptySerial
 // writes the export's SerialNo all the same, empty), deleted (optional:
-// the merged office holds the client as deleted). The merged office also
-// holds a charge and a payment on each audiogram's day.
+// the merged office holds the client as deleted), level (optional, 30: the
+// dB of each audiogram's one threshold point: at 1000 Hz in the merged
+// office and the export, at 125 Hz in the older program's), charge and
+// payment (optional, 1250000 each, in ten-thousandths). The merged office
+// also holds a charge and a payment on each audiogram's day.
 #pragma once
 
 #include <cstdio>
@@ -42,11 +45,15 @@ for p in people:
                         'VALUES (?, ?, ?, ?, ?, ?, ?)', (p['first'], p['last'], p['number'] or None, p['born'] or None,
                         p['address'] or None, p['phone'] or None, 1 if p.get('deleted') else 0)).lastrowid
     for day in p['tests']:
-        db.execute('INSERT INTO Test (CliCode, TstTypeNo, TstDate, TstTime) VALUES (?, 1, ?, ?)', (client, day, '10:00:00'))
-        charge = db.execute('INSERT INTO Services (CliCode, SerDate, SerCharge, SerComments) VALUES (?, ?, 1250000, ?)',
-                            (client, day, 'fitting')).lastrowid
-        db.execute('INSERT INTO Payments (CliCode, serCode, payDate, payAmount) VALUES (?, ?, ?, 1250000)',
-                   (client, charge, day))
+        test = db.execute('INSERT INTO Test (CliCode, TstTypeNo, TstDate, TstTime) VALUES (?, 1, ?, ?)',
+                          (client, day, '10:00:00')).lastrowid
+        curve = db.execute('INSERT INTO CurveParam (TstCode, CurType) VALUES (?, 30)', (test,)).lastrowid
+        db.execute('INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, 1000, ?)',
+                   (curve, p.get('level', 30)))
+        charge = db.execute('INSERT INTO Services (CliCode, SerDate, SerCharge, SerComments) VALUES (?, ?, ?, ?)',
+                            (client, day, p.get('charge', 1250000), 'fitting')).lastrowid
+        db.execute('INSERT INTO Payments (CliCode, serCode, payDate, payAmount) VALUES (?, ?, ?, ?)',
+                   (client, charge, day, p.get('payment', 1250000)))
     for a in p['aids']:
         db.execute('INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, ?)',
                    (client, models[a['model']], a['serial'] or None, 'L'))
@@ -71,7 +78,7 @@ for i, p in enumerate(people):
     clients.append((p['oldCode'], p['last'] + ', ' + p['first'], p['address'], '', '', '', p['phone'], '', '', '', ''))
     for j, tested in enumerate(p['tests']):
         audiograms.append((p['oldCode'], 'AU%d_%d' % (i, j), day(tested)))
-        curves.append(('AU%d_%d' % (i, j), 1, 40))
+        curves.append(('AU%d_%d' % (i, j), 1, p.get('level', 30)))
     for j, a in enumerate(p['aids']):
         aids.append((a['model'], a['serial'], '', 'L', '', '', '', p['oldCode'], 'A%d_%d' % (i, j), ''))
 for t in (clients, audiograms, curves, aids):
@@ -96,7 +103,7 @@ for p in people:
                                                    'LastModifiedDate': tested.replace('-', '') + ' 10:00:00'})
         threshold = ET.SubElement(ET.SubElement(action, 'Audiogram2xx'), 'ToneTHRAudiogram')
         ET.SubElement(threshold, 'MeasCond', {'SignalOuput1': 'ACR'})
-        ET.SubElement(threshold, 'TonePoint', {'Freq1': '1000', 'Intensity1': '300'})
+        ET.SubElement(threshold, 'TonePoint', {'Freq1': '1000', 'Intensity1': str(p.get('level', 30) * 10)})
 ET.ElementTree(root).write(folder + '/export.xml', encoding='utf-8', xml_declaration=True)
 )PY";
 

@@ -114,6 +114,18 @@ TEST_F(ConnectionTest, BoundValuesAreNeverReadAsSql) {
   EXPECT_EQ(db->scalar("SELECT count(*) FROM Client WHERE CliName = ?", {"o'br"}).asInteger(), 1);
 }
 
+// A text that holds no statement (blanks, a comment) is refused with an
+// error, whichever way it is run; the connection goes on working.
+TEST_F(ConnectionTest, ATextWithoutAStatementIsRefused) {
+  auto db = Connection::openFile(path);
+  for (const char* text : {"", "   ", "-- nothing here\n"}) {
+    SCOPED_TRACE(std::string("'") + text + "'");
+    EXPECT_EQ(errorOf([&] { db->execute(text); }).kind(), ErrorKind::Other);
+    EXPECT_EQ(errorOf([&] { db->query(text); }).kind(), ErrorKind::Other);
+  }
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM Client").asInteger(), 0);
+}
+
 TEST_F(ConnectionTest, TransactionsRollBackUnlessCommittedAndNest) {
   auto db = Connection::openFile(path);
   {

@@ -73,13 +73,42 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
                                    " to the current Orvalis database completed successfuly. 1 audiogram(s) already in "
                                    "the database (same client, date, time and values) were passed over.");
 
-  // An audiogram of the same day with another level is another audiogram.
-  std::string changed = kJaneAndAnn;
-  changed.replace(changed.find("Intensity1=\"400\""), 16, "Intensity1=\"450\"");
-  writeFile(file, changed);
-  boxes.clear();
-  EXPECT_EQ(import(list).audiogramsHeld, 0);
-  EXPECT_EQ(count("Test"), 2);
+  // The audiogram corrected in NOAH (45 dB at 2000 Hz where it was 40),
+  // keeping its moment: that audiogram, changed, never a second one. The
+  // person is asked with both shown: No keeps it as it is, and is not asked
+  // again while the file holds it so; Yes, for the next correction,
+  // changes it in place.
+  const auto importCorrected = [&](const char* level, BoxAnswer answer) {
+    std::string changed = kJaneAndAnn;
+    changed.replace(changed.find("Intensity1=\"400\""), 16, std::string("Intensity1=\"") + level + "\"");
+    writeFile(file, changed);
+    boxes.clear();
+    boxes.thenAnswer(answer);
+    return import(list);
+  };
+  const auto questions = [&] {
+    std::vector<std::string> asked;
+    for (const std::string& text : boxes.texts())
+      if (text.find("Do you want to take the change?") != std::string::npos) asked.push_back(text);
+    return asked;
+  };
+  const std::int64_t audiogram = db()->scalar("SELECT TstCode FROM Test").asInteger();
+  EXPECT_EQ(importCorrected("450", BoxAnswer::No).audiogramsKept, 1);
+  ASSERT_EQ(questions().size(), 1u);
+  EXPECT_NE(questions()[0].find("The audiogram of 2004/03/15 of the NOAH client Jane Doe (ClientNo 101) was copied by "
+                                "an earlier import, and has been changed since in the file:\n- "),
+            std::string::npos)
+      << questions()[0];
+  EXPECT_NE(questions()[0].find(", 2000 Hz: 40 here, 45 in the file\n\n"), std::string::npos) << questions()[0];
+  EXPECT_EQ(importCorrected("450", BoxAnswer::Yes).audiogramsHeld, 1);
+  EXPECT_TRUE(questions().empty());
+  EXPECT_EQ(importCorrected("500", BoxAnswer::Yes).audiogramsChanged, 1);
+  EXPECT_EQ(questions().size(), 1u);
+  EXPECT_EQ(count("Test"), 1);
+  EXPECT_EQ(db()->scalar("SELECT TstCode FROM Test").asInteger(), audiogram);
+  EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 2000").asReal(), 50.0);
+  EXPECT_EQ(importCorrected("500", BoxAnswer::Yes).audiogramsHeld, 1);
+  EXPECT_TRUE(questions().empty());
 }
 
 // Texts longer than their fields are stored cut to fit, and the closing

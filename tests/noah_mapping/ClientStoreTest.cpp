@@ -96,8 +96,8 @@ TEST_F(ClientStoreTest, TheModuleWritesNothingIntoADamagedOffice) {
 }
 
 // Clients here that share no more than the name with the NOAH client are
-// put to the person in either mode, with both sides shown, the next after
-// a Yes; a deleted one is nobody's match. The client added is found again
+// put to the person in either mode, with both sides shown and every client
+// it may be listed, the next after a Yes; a deleted one is nobody's match. The client added is found again
 // by its number and birth date, without a question.
 TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
   const std::int64_t deleted = addOffice("John Q", "Smith", true);
@@ -125,9 +125,13 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
     EXPECT_EQ(boxes.texts().front(),
               " Another Client already have the same full name in Orvalis System,\n\nJohn Q Smith\n   in this office:\n      "
               "no number, no birth date\n      no address\n   in NOAH:\n      number N-7, born 12/04/1950, "
-              "phone (212) 555 0147\n      12 Main St Apt 4\n\nDo you want to enter a new client with the same "
-              "name?\nYes: a new client is added.\nNo: the client in this office is taken as this NOAH client, and its "
-              "audiograms go to it; it keeps the NOAH client number N-7, by which it is found again.");
+              "phone (212) 555 0147\n      12 Main St Apt 4\n\n2 clients of this office may be this client:\n- John Q "
+              "Smith, no number, no birth date, no tests\n- John Q Smith, no number, no birth date, no tests\nThis "
+              "question is about client 1 of them (John Q Smith, no number, no birth date, no tests).\n\nDo you want "
+              "to enter a new client with the same name?\nYes: it is not this one; the next of them is shown, and a "
+              "new client is added only if you click 'Yes' for the last.\nNo: the client in this office is taken as "
+              "this NOAH client, and its audiograms go to it; it keeps the NOAH client number N-7, by which it is found "
+              "again.");
     EXPECT_EQ(boxes.asked().front().title, "Warning");
     EXPECT_EQ(boxes.asked().front().style.buttons, BoxButtons::YesNo);
     if (c.taken) {

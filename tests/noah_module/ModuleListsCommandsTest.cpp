@@ -12,6 +12,7 @@
 #include "logic/ModuleLists.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
+#include "shell/NoahHandOverSettings.h"
 #include "support/OfficeWriterProcess.h"
 
 namespace orvalis::testing {
@@ -262,6 +263,107 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
     db::GetNOAHCondtition(opened, test);
     EXPECT_EQ(std::to_string(opened), listedClient);
     EXPECT_EQ(boxes.count(), 0u);
+    documentShutDown(model);
+  }
+}
+
+// Two office clients "Ann Lee", no number, no birth date, the second holding
+// a 2024 audiogram; NOAH's Ann Lee A-1, born 1961-05-06. Neither is taken
+// unasked: the module lists no one's audiograms and hands over no office
+// client; the program, started on the hand-over, asks which, showing each
+// one's number, birth date and tests; the export's question lists both,
+// and a Yes to the first shows the second, whose No files the NOAH
+// audiogram under her. The other keeps hers alone.
+TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAboutNeverTakenUnasked) {
+  const auto first = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  const auto second = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  const auto hers = db()->insert("Test", {{"CliCode", second}, {"TstTypeNo", 1}, {"TstDate", "2024-02-02"}});
+  auto ann = addAnnLee();
+  ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+  start();
+  EXPECT_TRUE(model.List3.entries.empty());
+  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), "-1");
+  EXPECT_EQ(boxes.count(), 0u);
+
+  // "Start Orvalis" (the hand-over as the command leaves it for the
+  // program it starts): the program asks which.
+  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
+  boxes.thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
+  std::int32_t opened = -1, test = -1;
+  EXPECT_EQ(db::GetNOAHCondtition(opened, test), 1);
+  EXPECT_EQ(opened, second);
+  ASSERT_EQ(boxes.count(), 2u);
+  const std::string listed = "\n- Ann Lee, no number, no birth date, no tests\n- Ann Lee, no number, no birth date, "
+                             "1 test, of 2024/02/02\n";
+  for (const std::string& question : boxes.texts()) EXPECT_NE(question.find(listed), std::string::npos) << question;
+
+  // "Export Audiogram To Orvalis": both listed, each asked in turn.
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  selectAll(model.List1);
+  boxes.clear();
+  boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  exportAudiogramToOrvalis(model);
+  std::vector<std::string> questions;
+  for (const std::string& text : boxes.texts())
+    if (text.find("Do you want to enter a new client") != std::string::npos) questions.push_back(text);
+  ASSERT_EQ(questions.size(), 2u);
+  for (const std::string& question : questions) {
+    EXPECT_NE(question.find("2 clients of this office may be this client:" + listed.substr(0, listed.size() - 1)),
+              std::string::npos)
+        << question;
+  }
+  EXPECT_NE(questions[0].find("This question is about client 1 of them"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[0].find("Yes: it is not this one; the next of them is shown"), std::string::npos);
+  EXPECT_NE(questions[1].find("This question is about client 2 of them"), std::string::npos) << questions[1];
+  EXPECT_EQ(count("Client"), 2);
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {first}).asInteger(), 0);
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstCode <> ?", {second, hers}).asInteger(), 1);
+}
+
+// "View Audiogram in Orvalis" for a test whose client a colleague has since
+// renamed, given another birth date or deleted, or which a colleague has
+// deleted: the program opens no test, and says why.
+TEST_F(ModuleListsCommandsTest, ATestThatCannotOpenAtTheHandOverIsSaidWhy) {
+  struct Case {
+    const char* what;
+    const char* change;  // run once the module listed the test
+    const char* why;
+    int opened;  // 1 where the program still opens the NOAH client's office client
+  };
+  const Case cases[] = {
+      {"renamed", "UPDATE Client SET CliName = 'Anna'",
+       "its client is now Anna Lee, number A-1, born 1961/05/06, 1 test, of 2004/01/03, who is not NOAH's client Ann "
+       "Lee (number A-1, born 1961/05/06).",
+       0},
+      {"another birth date", "UPDATE Client SET CliBirthDate = '1931-02-02'",
+       "its client is now Ann Lee, number A-1, born 1931/02/02, 1 test, of 2004/01/03, who is not NOAH's client Ann "
+       "Lee (number A-1, born 1961/05/06).",
+       0},
+      {"client deleted", "UPDATE Client SET CliDel = 1", "its client has been deleted since NOAH listed it.", 0},
+      {"test deleted", "UPDATE Test SET TstDel = 1", "it has been deleted since NOAH listed it.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db()->execute("DELETE FROM Client");
+    db()->execute("DELETE FROM Test");
+    const auto client = db()->insert(
+        "Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}, {"CliBirthDate", "1961-05-06"}});
+    const auto stored = db()->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}});
+    auto ann = addAnnLee();
+    ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+    start();
+    ASSERT_EQ(model.List3.entries.size(), 1u);
+    // "View Audiogram in Orvalis", as the command leaves the hand-over.
+    SetAudiogramOrvalisRegistry(model.settingsFilePath, model.List3.entries[0].itemData);
+    db()->execute(c.change);
+    boxes.clear();
+    std::int32_t opened = -1, test = -1;
+    EXPECT_EQ(db::GetNOAHCondtition(opened, test), c.opened);
+    EXPECT_EQ(test, -1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The audiogram NOAH handed over (Test Code " +
+                                                      std::to_string(stored) + ") was not opened: " + c.why});
     documentShutDown(model);
   }
 }

@@ -73,7 +73,7 @@ TEST_F(ClientRecordTest, NamesAreRequiredAndNoIsTheDefaultNoClientLeftAtTheLoad)
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
 }
 
-TEST_F(ClientRecordTest, DuplicateQuestionsAskForTheNamesAndExactNumbersOfAnyLiveClient) {
+TEST_F(ClientRecordTest, DuplicateQuestionsAskForTheNamesAndNumbersOfAnyLiveClient) {
   client("AAA", "BBB");
   client("Aaa", "Bbb", {{"CliSocSec", "123-45-6789"}, {"CliNo", "N1"}});
   client("Old", "Gone", {{"CliNo", "N2"}, {"CliDel", 1}});
@@ -91,7 +91,8 @@ TEST_F(ClientRecordTest, DuplicateQuestionsAskForTheNamesAndExactNumbersOfAnyLiv
       {"Ann ", " Lee", "___-__-____", "", ""},      // stored without them
       {"Xx", "Yy", "123-45-6789", "", socSec},
       {"Xx", "Zz", "___-__-____", "N1", number},
-      {"Xx", "Zz", "___-__-____", "n1", ""},
+      {"Xx", "Zz", "___-__-____", "n1", number},  // the number as the office compares what people type
+      {"Xx", "Zz", "___-__-____", "N1 ", number},
       {"Xy", "Zz", "___-__-____", "N2", ""},
   };
   load();

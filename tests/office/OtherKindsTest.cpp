@@ -363,15 +363,19 @@ TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLette
   EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
   EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'Zeta 2' COLLATE BINARY"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 2);
-  // A person's names the same, and the boxes show them as stored.
+  // A person's names and social security number the same, and the boxes
+  // show them as stored.
   OfficeManager& people = onTab(kPersonnel);
   people.Office_new();
   type("PName", " Deniz");
   type("PLastName", "Kaya\t ");
+  type("SSec(1)", "123-45-6789 ");
   boxes.clear();
   people.Office_save();
   EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Personel WHERE PerName = 'Deniz' AND PerLastName = 'Kaya' COLLATE BINARY"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Personel WHERE PerName = 'Deniz' AND PerLastName = 'Kaya' AND PerSocSec = "
+                  "'123-45-6789' COLLATE BINARY"),
+            1);
   EXPECT_EQ(c().text("PLastName"), "Kaya");
 }
 

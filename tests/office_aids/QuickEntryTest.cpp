@@ -271,7 +271,11 @@ TEST_F(QuickEntryTest, DuplicateQuestionsCheckEveryLiveClient) {
   EXPECT_FALSE(second.save(names("Aaa", "Bbb", "N1")));
   EXPECT_EQ(boxes.texts().back(), " Another Client already have the same Client #, Do you want to Continue?");
   boxes.clear();
-  ASSERT_TRUE(second.save(names("Aaa", "Ccc", "n1")));  // the number compares with letter case
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(second.save(names("Aaa", "Ccc", "n1 ")));  // the number compares as names do
+  EXPECT_EQ(boxes.texts().back(), " Another Client already have the same Client #, Do you want to Continue?");
+  boxes.clear();
+  ASSERT_TRUE(second.save(names("Aaa", "Ccc", "N3")));
   EXPECT_TRUE(boxes.texts().empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
 

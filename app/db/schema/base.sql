@@ -182,6 +182,7 @@ CREATE TABLE Test (
 );
 CREATE INDEX Test_CliCode ON Test (CliCode);
 CREATE INDEX Test_CliAidCode ON Test (CliAidCode);
+CREATE INDEX Test_TstDate ON Test (TstDate, TstTypeNo);
 
 CREATE TABLE HitTest (
   HitCode INTEGER PRIMARY KEY AUTOINCREMENT,

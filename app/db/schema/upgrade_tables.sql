@@ -75,6 +75,7 @@ CREATE TABLE Services (
   SerComments TEXT COLLATE NOCASE
 );
 CREATE INDEX Services_CliCode ON Services (CliCode);
+CREATE INDEX Services_SerDate ON Services (SerDate);
 
 CREATE TABLE Payments (
   payCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -87,6 +88,7 @@ CREATE TABLE Payments (
   payComments TEXT COLLATE NOCASE
 );
 CREATE INDEX Payments_CliCode ON Payments (CliCode);
+CREATE INDEX Payments_payDate ON Payments (payDate);
 
 CREATE TABLE ServiceTypes (
   SerTypeCode INTEGER,
@@ -289,3 +291,28 @@ CREATE TABLE ClientLinks (
   LinkDate DATE
 );
 CREATE INDEX ClientLinks_SrcNo ON ClientLinks (LinkSource, SrcNo);
+
+-- Not one of the tables above either: made by an import the first time it
+-- copies a record that its source knows by an identity of its own (another
+-- office's key of a test, charge or payment; the older program's code of an
+-- audiogram; a NOAH client's audiogram by its moment). Each row links the
+-- source record (whose source, its client there, its table and key) to the
+-- copy here, with a fingerprint of the source record as the import last saw
+-- it, copied or asked about: a record changed at the source is found again
+-- as that record changed and the person is asked whether to take the
+-- change, once for each change; and the office client holding the copies is
+-- the source client's first candidate, whatever name it goes by now.
+CREATE TABLE CopiedRecords (
+  CopyCode INTEGER PRIMARY KEY AUTOINCREMENT,
+  LinkSource TEXT(10) COLLATE NOCASE,
+  SrcClient TEXT(50) COLLATE BINARY,
+  SrcTable TEXT(20) COLLATE NOCASE,
+  SrcKey TEXT(50) COLLATE BINARY,
+  OfficeTable TEXT(20) COLLATE NOCASE,
+  OfficeKey INTEGER,
+  SrcSeen TEXT(20) COLLATE BINARY,
+  LinkDate DATE
+);
+CREATE INDEX CopiedRecords_Source ON CopiedRecords (LinkSource, SrcTable, SrcKey);
+CREATE INDEX CopiedRecords_Client ON CopiedRecords (LinkSource, SrcClient);
+CREATE INDEX CopiedRecords_Office ON CopiedRecords (OfficeTable, OfficeKey);

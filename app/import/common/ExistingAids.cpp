@@ -83,7 +83,7 @@ std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner) {
 std::int64_t findHeldModel(jet::Connection& office, const std::string& model, const jet::Value& maker,
                            bool withDeleted) {
   return db::modelOfMaker(
-      db::modelsNamed(office, storedText(office, "HearingAid", "AidModel", db::typedName(model)), withDeleted), maker);
+      db::modelsNamed(office, storedText(office, "HearingAid", "AidModel", model), withDeleted), maker);
 }
 
 }  // namespace orvalis::import

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "db/ClientLinks.h"
+#include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
 #include "db/StillAsShown.h"
 #include "jet/DbError.h"
@@ -92,14 +93,26 @@ struct HeldClient {
   std::string first, last;
 };
 
+// "2 tests, the last of 2024/03/03", "1 test, of 2024/03/03".
+std::string testsHeldText(const jet::Value& count, const jet::Value& lastDay) {
+  const long long tests = count.isNull() ? 0 : count.asInteger();
+  const std::string day = lastDay.isNull() ? std::string() : storedDateShown(lastDay.asText());
+  if (tests == 1) return "1 test" + (day.empty() ? std::string() : ", of " + day);
+  return std::to_string(tests) + " tests" + (day.empty() ? std::string() : ", the last of " + day);
+}
+
 HeldClient readHeld(jet::Connection& office, std::int64_t client) {
   const auto rows = office.query("SELECT IFNULL(CliNo, ''), IFNULL(CliSocSec, ''), IFNULL(CliBirthDate, ''), "
                                  "IFNULL(CliAddress, ''), IFNULL(CliPhone1, ''), IFNULL(CliName, ''), "
-                                 "IFNULL(CliLastName, '') FROM Client WHERE CliCode = ?",
+                                 "IFNULL(CliLastName, ''), (SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode "
+                                 "AND t.TstDel = 0), (SELECT max(TstDate) FROM Test t WHERE t.CliCode = c.CliCode AND "
+                                 "t.TstDel = 0) FROM Client c WHERE CliCode = ?",
                                  {jet::Value(static_cast<long long>(client))});
   if (rows.empty()) return {};
   const jet::Row& row = rows.front();
-  return {{row.at(0).asText(), row.at(2).asText(), row.at(3).asText(), row.at(4).asText()},
+  const bool holdsTests = row.at(7).asInteger() > 0;
+  return {{row.at(0).asText(), row.at(2).asText(), row.at(3).asText(), row.at(4).asText(),
+           holdsTests ? testsHeldText(row.at(7), row.at(8)) : std::string()},
           row.at(1).asText(),
           row.at(5).asText(),
           row.at(6).asText()};
@@ -151,11 +164,22 @@ std::string describedPair(const std::string& name, const ClientParticulars& here
   // again at its left edge, where it would read as a client of its own.
   const auto side = [](const std::string& label, const ClientParticulars& p) {
     return "\n   " + label + ":\n      " + describedParticulars(p) + "\n      " +
-           (isBlank(p.address) ? std::string("no address") : p.address);
+           (isBlank(p.address) ? std::string("no address") : p.address) + (p.tests.empty() ? "" : "\n      " + p.tests);
   };
   if (!hereName.empty() && letters::foldCase(hereName) != letters::foldCase(name))
     return name + side("in this office, as " + hereName, here) + side(sourceSide + ", as " + name, source);
   return name + side("in this office", here) + side(sourceSide, source);
+}
+
+std::string describedCandidate(jet::Connection& office, std::int64_t client) {
+  if (office.scalar("SELECT CliCode FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(client))})
+          .isNull())
+    return {};
+  const HeldClient held = readHeld(office, client);
+  ClientParticulars shown = held.particulars;
+  shown.address.clear();
+  return held.first + (held.last.empty() ? "" : " " + held.last) + ", " + describedParticulars(shown) + ", " +
+         (shown.tests.empty() ? std::string("no tests") : shown.tests);
 }
 
 std::string takenAsText(int policy) {
@@ -164,6 +188,8 @@ std::string takenAsText(int policy) {
 }
 
 std::string weakLinkWhy(const ClientMatch& match) {
+  if (match.holdsCopies && !match.holdsRecords)
+    return match.sameName ? kSharesRecordsBornElsewhen : kSharesRecordsUnderAnotherName;
   if (!match.sameName) return "holds the same client number, under another name, as";
   if (match.holdsRecords && !match.sameNumber) return kSharesRecords;
   if (match.sameNumber) return "holds the same client number, with another birth date, as";
@@ -201,8 +227,11 @@ std::string notTheSamePersonLog(std::int64_t officeClient, const std::string& so
 namespace {
 
 std::string storedIn(const jet::TableInfo& table, const std::string& column, const std::string& text) {
+  // A name or identifier loses the blanks at its ends, as the office stores
+  // what people type.
+  const std::string typed = db::holdsTypedName(table.name, column) ? db::typedName(text) : text;
   const jet::ColumnInfo* found = table.find(column);
-  return found && found->textSize ? firstCharacters(text, static_cast<std::size_t>(*found->textSize)) : text;
+  return found && found->textSize ? firstCharacters(typed, static_cast<std::size_t>(*found->textSize)) : typed;
 }
 
 }  // namespace
@@ -303,7 +332,7 @@ LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool h
 }  // namespace
 
 ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers,
-                             const HoldsRecordsOf& holdsRecordsOf)
+                             const HoldsRecordsOf& holdsRecordsOf, const RecordHolders& recordHolders)
     : answers_(std::move(answers)) {
   std::map<std::int64_t, HeldClient> heldClients;
   const auto held = [&](std::int64_t code) -> const HeldClient& {
@@ -358,6 +387,12 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
       for (std::int64_t namesake : clientsByNameAndNumber(office, c.first, c.last, ClientNumberMatch::Ignored, {},
                                                           c.particulars.born, c.deleted))
         if (recordsHeldBy(namesake)) addCandidate(namesake);
+    // Whoever holds what an earlier run copied from it, by any name now.
+    if (recordHolders)
+      for (std::int64_t holder : recordHolders(c.key, c.deleted)) {
+        holding[holder] = true;
+        addCandidate(holder);
+      }
     for (std::int64_t candidate : candidates) {
       const HeldClient& h = held(candidate);
       const bool holdsRecords = recordsHeldBy(candidate);
@@ -395,7 +430,7 @@ void ClientMatches::assign() {
     if (answerOf(link) != false) links.push_back(link);
   const auto rank = [&](const Link& link) {
     return std::make_tuple(answerOf(link) == true || link.remembered ? 0 : 1, link.holdsItsRecords ? 0 : 1,
-                           link.sameNumber ? 0 : 1, link.weak ? 1 : 0, link.holdsRecords ? 0 : 1, link.equal ? 0 : 1,
+                           link.holdsRecords ? 0 : 1, link.sameNumber ? 0 : 1, link.weak ? 1 : 0, link.equal ? 0 : 1,
                            -link.strength, link.source, link.office);
   };
   std::stable_sort(links.begin(), links.end(), [&](const Link& a, const Link& b) { return rank(a) < rank(b); });
@@ -415,9 +450,13 @@ void ClientMatches::assign() {
   std::map<std::int64_t, std::size_t> matchedTo;  // office client -> its source's place
   for (std::size_t i = 0; i < stored_.size(); ++i)
     if (matched[i]) matchedTo[matches_[stored_[i].key].existing] = i;
+  candidates_.clear();
   for (const Link& link : links) {
     const auto owner = matchedTo.find(link.office);
-    if (owner == matchedTo.end() || owner->second == link.source) ++matches_[stored_[link.source].key].candidates;
+    if (owner == matchedTo.end() || owner->second == link.source) {
+      ++matches_[stored_[link.source].key].candidates;
+      candidates_[stored_[link.source].key].push_back(link.office);
+    }
   }
   for (std::size_t i = 0; i < stored_.size(); ++i) {
     if (matched[i]) continue;
@@ -459,10 +498,16 @@ ClientMatch ClientMatches::matchOf(const Link& link) const {
   m.sameNumber = link.sameNumber;
   m.sameName = link.sameName;
   m.holdsRecords = link.holdsItsRecords;
+  m.holdsCopies = link.holdsRecords;
   if (const auto name = names_.find(link.office); name != names_.end()) m.heldName = name->second;
   if (const auto held = shown_.find(link.office); held != shown_.end()) m.held = held->second;
   m.source = stored_[link.source].particulars;
   return m;
+}
+
+std::vector<std::int64_t> ClientMatches::candidatesOf(std::int64_t key) const {
+  const auto found = candidates_.find(key);
+  return found == candidates_.end() ? std::vector<std::int64_t>() : found->second;
 }
 
 ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
@@ -501,6 +546,12 @@ std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const Sou
   ClientMatches matches(office, {alive});
   const std::string name = client.first + (client.last.empty() ? "" : " " + client.last);
   std::vector<std::int64_t> known;
+  // How firmly each is linked: one the person confirmed, then one holding
+  // the number and born that day, one holding the number, one born that
+  // day, one that only bears the name. Of several, those as firm as the
+  // firmest are the ones it may be: two namesakes neither of which holds
+  // the number or the birth day are two the person must choose between.
+  int firmest = 5;
   // Each office client it may be in turn, most firmly linked first: one
   // passed over leaves the next to be looked at (a client of another name
   // that holds the same number, an office's own numbering, does not hide
@@ -517,7 +568,18 @@ std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const Sou
     // Groß") is his, where he holds the number and was born that day.
     const bool respelled = letters::withoutMarks(name) == letters::withoutMarks(match.heldName);
     const bool otherName = !match.sameName && !(match.sameNumber && bornSameDay && respelled);
-    if (match.remembered || !(bornElsewhen || otherNumber || otherName)) known.push_back(match.existing);
+    if (match.remembered || !(bornElsewhen || otherNumber || otherName)) {
+      const int firmness = match.remembered                    ? 0
+                           : match.sameNumber && bornSameDay ? 1
+                           : match.sameNumber                ? 2
+                           : bornSameDay                     ? 3
+                                                             : 4;
+      if (firmness < firmest) {
+        known.clear();
+        firmest = firmness;
+      }
+      if (firmness == firmest) known.push_back(match.existing);
+    }
     matches.answer({alive.key, match.existing}, false);
   }
 }

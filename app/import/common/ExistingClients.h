@@ -88,14 +88,24 @@ struct ClientParticulars {
   std::string born;     // "YYYY-MM-DD", empty when not known
   std::string address;  // the street
   std::string phone;    // the home phone
+  // Of a client of this office: the tests it holds ("2 tests, the last of
+  // 2024/03/03"), empty for none, so that two clients alike are told apart.
+  std::string tests = {};
 };
 // "number 7, born 1950/01/01, phone 555-1111" (the birth date in the
 // office's date format), for a question.
 std::string describedParticulars(const ClientParticulars& particulars);
 
+// "Ann Lee, no number, no birth date, 2 tests, the last of 2024/03/03": an
+// office client as a question shows it beside the others a source client
+// may be, so that the person can tell them apart. Empty for a code no
+// client holds. Throws jet::DbError.
+std::string describedCandidate(jet::Connection& office, std::int64_t client);
+
 // A pair for a question: the name, then each side under its label ("in this
 // office", and `sourceSide`: "in the imported database"), its particulars
-// on one line and its address on the next. Where the client here holds
+// on one line and its address on the next (and, for the client here, the
+// tests it holds). Where the client here holds
 // another name (`hereName`, given), each label says its side's name.
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
                           const std::string& sourceSide, const std::string& hereName = {});
@@ -114,6 +124,12 @@ inline constexpr const char* kNoMoreThanTheName = "shares no more than the name,
 // which now comes with another number (or one given since).
 inline constexpr const char* kSharesRecords =
     "shares the records an earlier import copied, under another client number, with";
+// The same, the source client now going by another name, or born on
+// another day.
+inline constexpr const char* kSharesRecordsUnderAnotherName =
+    "shares the records an earlier import copied, under another name, with";
+inline constexpr const char* kSharesRecordsBornElsewhen =
+    "shares the records an earlier import copied, with another birth date, with";
 struct ClientMatch;
 std::string weakLinkWhy(const ClientMatch& match);
 
@@ -179,6 +195,9 @@ struct ClientMatch {
   // It holds the records an earlier run copied from the source client, under
   // its name and not born on another day.
   bool holdsRecords = false;
+  // It holds records an earlier run copied from the source client, whatever
+  // name or birth date either has now.
+  bool holdsCopies = false;
   std::string heldName;       // the existing client's first and last name, as stored
   // The office clients the source client may be, the existing one among
   // them: those the person has not said are other people.
@@ -199,6 +218,12 @@ struct ClientMatch {
 // `key` as a copy of them would stand (an earlier run made the client, or
 // put the records on it): such a client is that source client's.
 using HoldsRecordsOf = std::function<bool(std::int64_t key, std::int64_t office)>;
+// The office clients, whatever their names, numbers or birth dates now,
+// that hold records an earlier run copied from the source client `key`
+// (deleted ones too `withDeleted`): each is a candidate of that client,
+// its first where nothing firmer links another. The records are the
+// identity: a client renamed at the source or here is found by them.
+using RecordHolders = std::function<std::vector<std::int64_t>(std::int64_t key, bool withDeleted)>;
 
 // The matches of a whole source, worked out at once before the import
 // writes: each office client goes to the source client it is most firmly
@@ -207,10 +232,11 @@ using HoldsRecordsOf = std::function<bool(std::int64_t key, std::int64_t office)
 // (at this import, or at an earlier one, the source client unchanged since)
 // first, then a namesake not born on another day that holds the source
 // client's records (found by them, whatever number either holds: with
-// `holdsRecordsOf`, the namesakes are looked through for them), then one
-// holding the source's number, then firm links before weak ones, then a
-// client holding the source client's records, then one equal
-// in every particular (empty where the source's is empty) before one that
+// `holdsRecordsOf`, the namesakes are looked through for them), then any
+// client holding them (`recordHolders` finds those, whatever their names:
+// asked about, where name or birth date differ), then one holding the
+// source's number, then firm links before weak ones, then one equal in
+// every particular (empty where the source's is empty) before one that
 // differs, then the strength of the link; of equals, the earliest in
 // `clients`, and the lowest code. A pair the person answered is two people
 // is no link. Clients the import adds afterwards are nobody's match.
@@ -218,11 +244,15 @@ class ClientMatches {
  public:
   ClientMatches() = default;
   ClientMatches(jet::Connection& office, const std::vector<SourceClient>& clients, WeakLinkAnswers answers = {},
-                const HoldsRecordsOf& holdsRecordsOf = {});
+                const HoldsRecordsOf& holdsRecordsOf = {}, const RecordHolders& recordHolders = {});
   // The match of the source client `key`; none for a key not matched.
   const ClientMatch& of(std::int64_t key) const;
   // The pair as it would stand were it the source client's match.
   ClientMatch asMatch(const ClientPair& pair) const;
+  // The office clients the source client `key` may still be (those not
+  // refused and not another's match), its match first, then in the order
+  // the matches rank them.
+  std::vector<std::int64_t> candidatesOf(std::int64_t key) const;
   // Keeps the link of the source client `key` to the office client it was
   // taken as, where the person confirmed it though the two differ, so that
   // the next import asks nothing about it again. Call in the transaction
@@ -272,6 +302,7 @@ class ClientMatches {
   WeakLinkAnswers answers_;
   std::map<std::int64_t, std::int64_t> settled_;
   std::map<std::int64_t, ClientMatch> matches_;
+  std::map<std::int64_t, std::vector<std::int64_t>> candidates_;
 };
 
 // A NOAH client as a source client (`first` with the middle name after a
@@ -281,13 +312,17 @@ SourceClient noahSourceClient(std::int64_t key, const std::string& first, const 
                               const std::string& number, const std::string& born, const std::string& address = {},
                               const std::string& phone = {});
 
-// The office clients `client` is without asking anyone, most firmly linked
-// first: one the person confirmed it to be, else one that neither was born
-// on another day, nor holds another number, nor goes by another name
-// (unless, spelt here without the marks of its letters, it holds the
-// source's number and was born on the same day). Not deleted ones only. What the NOAH module lists
-// for a NOAH client and the client the program opens for it at the NOAH
-// hand-over are both found so. Throws jet::DbError.
+// The office clients `client` may be without asking anyone: those that
+// neither were born on another day, nor hold another number, nor go by
+// another name (unless, spelt here without the marks of its letters, they
+// hold the source's number and were born on the same day), and of them
+// those linked as firmly as the firmest: the one the person confirmed it
+// to be, else those holding its number and born on its day, else those
+// holding its number, else those born on its day, else every namesake.
+// Not deleted ones only. One is the client; several are for the person to
+// choose between, never the first taken unasked. What the NOAH module
+// lists for a NOAH client and the client the program opens for it at the
+// NOAH hand-over are both found so. Throws jet::DbError.
 std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const SourceClient& client);
 
 // Asks the person about every weak pair of `matches` in turn with `ask`
@@ -348,8 +383,9 @@ ExistingClientDecision walkCandidates(ClientMatches& matches, std::int64_t key, 
   }
 }
 
-// The text as the office's `column` of `table` stores it: cut to the
-// column's size.
+// The text as the office's `column` of `table` stores it: a name or
+// identifier people type (db::holdsTypedName) without the blanks at its
+// ends, and cut to the column's size.
 std::string storedText(jet::Connection& office, const std::string& table, const std::string& column,
                        const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "import/common/RowInsert.h"
 
+#include "db/HeldModels.h"
 #include "shell/TextCut.h"
 
 namespace orvalis::import {
@@ -18,6 +19,10 @@ std::string cutDescription(const CutText& cut) {
 std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table, std::vector<jet::Field> fields,
                                      const std::function<void(const jet::DbError&)>& onRefused,
                                      const std::function<void(const CutText&, const jet::DbError&)>& onCut) {
+  // A name or identifier is stored as the office stores what people type.
+  for (auto& field : fields)
+    if (field.value.isText() && db::holdsTypedName(table, field.name))
+      field.value = jet::Value(db::typedName(field.value.asText()));
   bool whole = true;
   try {
     db.checkFields(table, fields);  // nearly every row fits whole: one check for all its columns

@@ -29,10 +29,11 @@ CutText cutToSize(const std::string& column, std::size_t size, const std::string
 // characters cut are: '...'".
 std::string cutDescription(const CutText& cut);
 
-// Adds the row and returns its key; `onRefused` hears of each column left
-// out. With `onCut` given, a text too long for its column is cut to fit and
-// `onCut` hears of it, with the refusal it mends. Throws when the table is
-// missing or the row itself cannot be added.
+// Adds the row and returns its key, a name or identifier people type
+// (db::holdsTypedName) without the blanks at its ends; `onRefused` hears of
+// each column left out. With `onCut` given, a text too long for its column
+// is cut to fit and `onCut` hears of it, with the refusal it mends. Throws
+// when the table is missing or the row itself cannot be added.
 std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table, std::vector<jet::Field> fields,
                                      const std::function<void(const jet::DbError&)>& onRefused,
                                      const std::function<void(const CutText&, const jet::DbError&)>& onCut = {});

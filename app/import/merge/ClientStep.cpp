@@ -1,20 +1,79 @@
 #include <algorithm>
 
+#include "db/ClientLinks.h"
 #include "import/common/CommitSlices.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
 namespace {
 
-// Copies the rows of one client's account table under its new code; a row
-// the client holds already, with the same values, is passed over.
+// A row of a client's account as its copy here holds its own values:
+// without its key, its client and its link to another copied record (a
+// charge's aid, a payment's charge), which say nothing of the row itself.
+std::vector<jet::Field> ownValues(const std::vector<jet::Field>& fields, const char* key, const char* link) {
+  std::vector<jet::Field> own;
+  for (const jet::Field& f : fields)
+    if (!names::sameName(f.name, key) && !names::sameName(f.name, "CliCode") && !names::sameName(f.name, link))
+      own.push_back(f);
+  return own;
+}
+
+// What a fingerprint of a row is taken of: its values in one text.
+std::string valuesText(const std::vector<jet::Field>& fields) {
+  std::string text;
+  for (const jet::Field& f : fields)
+    text += f.name + "=" + (f.value.isNull() ? std::string("\x01") : f.value.asText()) + "\x1f";
+  return text;
+}
+
+// The values the office's row `key` of `table` holds, by the names of `like`.
+std::vector<jet::Field> heldValues(jet::Connection& current, const char* table, const char* keyColumn,
+                                   std::int64_t key, const std::vector<jet::Field>& like) {
+  std::vector<jet::Field> held;
+  const auto rows = current.query(std::string("SELECT * FROM ") + table + " WHERE " + keyColumn + " = ?",
+                                  {jet::Value(static_cast<long long>(key))});
+  if (rows.empty()) return held;
+  for (const jet::Field& f : like) {
+    const jet::Value* value = rows.front().find(f.name);
+    held.push_back({f.name, value ? *value : jet::Value()});
+  }
+  return held;
+}
+
+bool sameValues(const std::vector<jet::Field>& a, const std::vector<jet::Field>& b) {
+  return valuesText(a) == valuesText(b);
+}
+
+// The copy of a source account row as the client's unit would store it:
+// its fields, fitted to the current table.
+template <class Adjust>
+std::vector<jet::Field> accountFields(MergeDatabases& dbs, const char* table, const char* key, const jet::Row& row,
+                                      std::int64_t newClient, const Adjust& adjust, std::vector<ImportError>& refused) {
+  auto fields = copiedFields(dbs, table, row, {key, "CliCode"});
+  setField(fields, "CliCode", jet::Value(static_cast<long long>(newClient)));
+  adjust(row, fields);
+  return fittedFields(dbs, table, std::move(fields), row[key].asInteger(), refused);
+}
+
+const CopyPlace& placeOf(const char* table) {
+  return std::string_view(table) == "Services" ? kServiceCopies : kPaymentCopies;
+}
+
+// Copies the rows of one client's account table under its new code. A row
+// an earlier merge copied is known by its source key: passed over where it
+// is as copied, changed where the person answered to take its change; a
+// row with no link kept is known by the same values held here, and
+// passed over.
 template <class Adjust>
 void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, const char* progress,
                        const char* errorStart, const char* what, std::int64_t importedClient, std::int64_t newClient,
@@ -28,13 +87,30 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
     yieldToWindow();
     showImportProgress(progress);
     try {
-      auto fields = copiedFields(dbs, table, row, {key, "CliCode"});
-      setField(fields, "CliCode", jet::Value(static_cast<long long>(newClient)));
-      adjust(row, fields);
       std::vector<ImportError> refused;
-      fields = fittedFields(dbs, table, std::move(fields), row[key].asInteger(), refused);
+      const auto fields = accountFields(dbs, table, key, row, newClient, adjust, refused);
+      const std::int64_t sourceKey = row[key].asInteger();
+      const SourceRecord record{db::kMergeLinks, std::to_string(importedClient), table, std::to_string(sourceKey)};
+      const std::vector<jet::Field> own = ownValues(fields, key, adjust.link);
+      const std::string seen = fingerprintOf(valuesText(own));
+      if (const auto copy = heldCopyOf(dbs.current, record, placeOf(table), newClient)) {
+        held.added(copy->key);
+        const auto answer = mergeImport().changesTaken.find({table, sourceKey});
+        if (answer != mergeImport().changesTaken.end() && answer->second) {
+          dbs.current.update(table, own, key, jet::Value(static_cast<long long>(copy->key)));
+          writeImportLog(std::string("Changed - The ") + what + " (" + key + ": " + std::to_string(copy->key) +
+                         ") is changed as the imported database holds it now" + codes);
+        } else {
+          writeImportLog(std::string("Existing - The ") + what + " is already in the current database (" + key +
+                         ": " + std::to_string(copy->key) + "): it is not imported again" + codes);
+        }
+        adjust.found(dbs, row, copy->key);
+        rememberCopy(dbs.current, record, placeOf(table), copy->key, seen);
+        continue;
+      }
       if (const std::int64_t earlier = held.take(newClient, fields, {adjust.notCompared})) {
         adjust.found(dbs, row, earlier);
+        rememberCopy(dbs.current, record, placeOf(table), earlier, seen);
         writeImportLog(std::string("Existing - The ") + what + " is already in the current database (" + key + ": " +
                        std::to_string(earlier) + "): it is not imported again" + codes);
         continue;
@@ -42,6 +118,7 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
       const std::int64_t added = dbs.insertRow(table, fields);
       held.added(added);
       adjust.added(row, added);
+      rememberCopy(dbs.current, record, placeOf(table), added, seen);
       for (const auto& r : refused) reportError(r, errorStart, codes);
     } catch (const std::exception& e) {
       reportError(importErrorOf(e), errorStart, codes);  // the next row is still copied
@@ -53,6 +130,7 @@ struct ServiceAdjust {
   std::vector<std::int64_t>* recordedServices;
   // The aid a charge concerns is set once the aids have their new keys.
   const char* notCompared = "AidCode";
+  const char* link = "AidCode";
   void operator()(const jet::Row&, std::vector<jet::Field>& fields) const {
     setField(fields, "AidCode", jet::Value());
   }
@@ -80,6 +158,7 @@ struct ServiceAdjust {
 
 struct PaymentAdjust {
   const char* notCompared = "";
+  const char* link = "serCode";
   void operator()(const jet::Row& row, std::vector<jet::Field>& fields) const {
     const auto service = codeOf(row["serCode"]);
     setField(fields, "serCode", service ? mappedOrNull(mergeImport().serviceCodes.lookup(*service)) : jet::Value());
@@ -145,6 +224,59 @@ DeletionAtSource deletionAtSource(MergeDatabases& dbs, const jet::Row& sourceCli
 }
 
 }  // namespace
+
+namespace {
+
+// The question about each account row of `table` an earlier merge copied
+// to `officeClient` whose source now differs from the copy, as the unit
+// would find it. False when the person stopped.
+template <class Adjust>
+bool askAboutChangedRows(MergeDatabases& dbs, const char* table, const char* key, const char* what,
+                         std::int64_t importedClient, std::int64_t officeClient, const std::string& whose,
+                         const Adjust& adjust, const std::function<void()>& beforeQuestion) {
+  if (!dbs.sourceHas(table)) return true;
+  for (const jet::Row& row : dbs.source.query(std::string("SELECT * FROM ") + table + " WHERE CliCode = ? ORDER BY " +
+                                                  key,
+                                              {jet::Value(static_cast<long long>(importedClient))})) {
+    const std::int64_t sourceKey = row[key].asInteger();
+    const SourceRecord record{db::kMergeLinks, std::to_string(importedClient), table, std::to_string(sourceKey)};
+    const auto copy = heldCopyOf(dbs.current, record, placeOf(table), officeClient);
+    if (!copy) continue;
+    std::vector<ImportError> refused;
+    const std::vector<jet::Field> own =
+        ownValues(accountFields(dbs, table, key, row, officeClient, adjust, refused), key, adjust.link);
+    if (fingerprintOf(valuesText(own)) == copy->seen) continue;  // as copied, or as the person answered
+    const std::vector<jet::Field> here = heldValues(dbs.current, table, key, copy->key, own);
+    if (sameValues(here, own)) continue;
+    const jet::Value* day = fieldValue(own, std::string_view(table) == "Services" ? "SerDate" : "payDate");
+    const std::string when = day && !day->isNull() ? " of " + storedDateShown(day->asText()) : std::string();
+    if (beforeQuestion) beforeQuestion();
+    const ChangeAnswer answer = askToTakeChange(std::string("The ") + what + when + " of the client " + whose,
+                                                accountRowChanges(here, own, "in the imported database"),
+                                                "in the imported database", "Importing Client Records");
+    if (answer == ChangeAnswer::Stop) return false;
+    mergeImport().changesTaken[{table, sourceKey}] = answer == ChangeAnswer::Take;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool askAboutChangedRecords(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t officeClient,
+                            const ClientTestsChosen& tests, const std::function<void()>& beforeQuestion) {
+  mergeImport().changesTaken.clear();
+  const auto names = dbs.current.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client "
+                                       "WHERE CliCode = ?",
+                                       {jet::Value(static_cast<long long>(officeClient))});
+  const std::string whose = (names.empty() ? std::string() : names.front().at(0).asText()) + " (Client Code: " +
+                            std::to_string(officeClient) + ")";
+  std::vector<std::int64_t> ignored;
+  return askAboutChangedRows(dbs, "Services", "SerCode", "service charge", importedClient, officeClient, whose,
+                             ServiceAdjust{&ignored}, beforeQuestion) &&
+         askAboutChangedRows(dbs, "Payments", "payCode", "payment", importedClient, officeClient, whose,
+                             PaymentAdjust{}, beforeQuestion) &&
+         askAboutChangedTests(dbs, importedClient, officeClient, tests, whose, beforeQuestion);
+}
 
 void importServices(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
   std::vector<std::int64_t> ignored;
@@ -225,6 +357,16 @@ void importClients(MergeDatabases& dbs) {
       if (deletion == DeletionAtSource::Stop) decision = ExistingClientDecision::Stop;
     }
     matches.settle(imported, addedNew ? 0 : existing, addedNew && state.existingClientPolicy == kPromptPolicy);
+    // Records an earlier merge copied to the client here that the source
+    // holds changed since: each is asked about before the unit opens, with
+    // the slice committed, and is then changed in place or kept, never
+    // added beside the copy.
+    state.changesTaken.clear();
+    if (decision == ExistingClientDecision::TestsOnly && existing > 0 &&
+        !askAboutChangedRecords(dbs, imported, existing, tests, [&slices] { slices.commit(); })) {
+      decision = ExistingClientDecision::Stop;
+      state.changesTaken.clear();
+    }
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);

@@ -12,7 +12,9 @@
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/ImportReporting.h"
+#include "import/merge/RowCopy.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
 #include "jet/Connection.h"
@@ -127,9 +129,20 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
   const jet::TableInfo info = current.tableInfo(table);
   RowsAlreadyCopied held(current, table, key, ownerColumn);
   long long added = 0;
+  // A row an earlier merge copied is known by its source key: it is no
+  // addition, changed or not (a change is asked about on its own).
+  const CopyPlace& place = std::string_view(table) == "Services" ? kServiceCopies : kPaymentCopies;
   for (const jet::Row& row : source.query(std::string("SELECT * FROM ") + table + " WHERE " + ownerColumn +
                                               " = ? ORDER BY " + key,
                                           {jet::Value(static_cast<long long>(sourceOwner))})) {
+    if (owner > 0)
+      if (const auto copy = heldCopyOf(current, {db::kMergeLinks, std::to_string(sourceOwner), table,
+                                                  std::to_string(row[key].asInteger())},
+                                        place, owner)) {
+        held.added(copy->key);
+        if (found) found(row, copy->key);
+        continue;
+      }
     auto fields = copiedFields(info, row, {key, ownerColumn});
     setField(fields, ownerColumn, jet::Value(static_cast<long long>(owner)));
     adjust(row, fields);
@@ -152,6 +165,54 @@ class RecordsOfSourceClients {
   RecordsOfSourceClients(jet::Connection& source, jet::Connection& current)
       : source_(source), current_(current), tests_(source, current) {}
 
+  // The office clients, whatever their names now, that hold the source
+  // client's records: those an earlier merge linked to them (each still of
+  // the kind and day of its source record, so that another source's record
+  // of the same key is not taken for it), and those holding an exact copy
+  // of one of its tests, charges or payments.
+  std::vector<std::int64_t> holders(std::int64_t sourceClient, bool withDeleted) {
+    std::set<std::int64_t> found;
+    const jet::Value client(static_cast<long long>(sourceClient));
+    const auto stillItsCopy = [this](const std::string& table, const std::string& sourceKey, std::int64_t copy) {
+      return sameKindAndDay(table, sourceKey, copy);
+    };
+    for (std::int64_t holder :
+         clientsHoldingCopiesOf(current_, db::kMergeLinks, std::to_string(sourceClient), withDeleted, stillItsCopy))
+      found.insert(holder);
+    const std::string alive = withDeleted ? "" : " AND c.CliDel = 0";
+    for (const jet::Row& test : source_.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
+                                              "AND CliAidCode IS NULL AND TstTypeNo IN (1, 15) ORDER BY TstCode",
+                                              {client})) {
+      // By its day (an index serves it): a test without one is found by
+      // its links alone.
+      const std::string date = storedDateOf(test["TstDate"]);
+      if (date.empty()) continue;
+      for (const jet::Row& like : current_.query(
+               "SELECT t.TstCode, t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstDate = ? "
+               "AND t.TstTypeNo = ? AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND t.TstDel = 0" + alive,
+               {jet::Value(date), test["TstTypeNo"], test["TstTime"]}))
+        if (!found.count(like.at(1).asInteger()) && tests_.held(test, like.at(1), jet::Value()))
+          found.insert(like.at(1).asInteger());
+    }
+    for (const auto& [table, date, amount] : {std::tuple{"Services", "SerDate", "SerCharge"},
+                                              std::tuple{"Payments", "payDate", "payAmount"}}) {
+      if (!source_.tableExists(table)) continue;
+      for (const jet::Row& row : source_.query(std::string("SELECT ") + date + ", " + amount + " FROM " + table +
+                                                   " WHERE CliCode = ?",
+                                               {client})) {
+        const std::string day = storedDateOf(row.at(0));
+        if (day.empty()) continue;
+        for (const jet::Row& owner : current_.query(
+                 std::string("SELECT DISTINCT o.CliCode FROM ") + table + " o JOIN Client c ON c.CliCode = o.CliCode "
+                     "WHERE o." + date + " = ? AND o." + amount + " IS ?" + alive,
+                 {jet::Value(day), row.at(1)}))
+          if (!found.count(owner.at(0).asInteger()) && heldBy(sourceClient, owner.at(0).asInteger()))
+            found.insert(owner.at(0).asInteger());
+      }
+    }
+    return {found.begin(), found.end()};
+  }
+
   bool heldBy(std::int64_t sourceClient, std::int64_t office) {
     const jet::Value client(static_cast<long long>(sourceClient)), owner(static_cast<long long>(office));
     for (const jet::Row& test : source_.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
@@ -170,6 +231,31 @@ class RecordsOfSourceClients {
   }
 
  private:
+  // Whether the office's `copy` of `table` is still of the kind and day of
+  // the source's record `sourceKey`: a copy is its record changed, seldom
+  // moved to another kind or day, while a key of another source named
+  // alike is of another record.
+  bool sameKindAndDay(const std::string& table, const std::string& sourceKey, std::int64_t copy) {
+    const auto number = codeOf(jet::Value(sourceKey));
+    if (!number) return false;
+    const jet::Value key(static_cast<long long>(*number));
+    const jet::Value office(static_cast<long long>(copy));
+    if (table == "Test") {
+      const auto there = source_.query("SELECT TstTypeNo, TstDate FROM Test WHERE TstCode = ?", {key});
+      const auto here = current_.query("SELECT TstTypeNo, TstDate FROM Test WHERE TstCode = ?", {office});
+      return !there.empty() && !here.empty() && there[0].at(0).asInteger() == here[0].at(0).asInteger() &&
+             storedDateOf(there[0].at(1)) == (here[0].at(1).isNull() ? std::string() : here[0].at(1).asText());
+    }
+    const bool services = table == "Services";
+    if (!source_.tableExists(table)) return false;
+    const std::string sql = std::string("SELECT ") + (services ? "SerDate" : "payDate") + " FROM " + table + " WHERE " +
+                            (services ? "SerCode" : "payCode") + " = ?";
+    const auto there = source_.query(sql, {key});
+    const auto here = current_.query(sql, {office});
+    return !there.empty() && !here.empty() &&
+           storedDateOf(there[0].at(0)) == (here[0].at(0).isNull() ? std::string() : here[0].at(0).asText());
+  }
+
   // Some of the client's rows of `table` would not be added: they are held.
   bool held(long long toAdd, const char* table, std::int64_t sourceClient) {
     if (!source_.tableExists(table)) return false;
@@ -257,8 +343,9 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
                        db::kMergeLinks});
   }
   RecordsOfSourceClients records(source, current);
-  return ClientMatches(current, clients, answers,
-                       [&records](std::int64_t key, std::int64_t office) { return records.heldBy(key, office); });
+  return ClientMatches(
+      current, clients, answers, [&records](std::int64_t key, std::int64_t office) { return records.heldBy(key, office); },
+      [&records](std::int64_t key, bool withDeleted) { return records.holders(key, withDeleted); });
 }
 
 ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
@@ -326,7 +413,9 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
                                                "AND TstTypeNo IN (" + kinds + ") ORDER BY TstCode",
                                                {jet::Value(static_cast<long long>(code))}))
         if (additions.clientsAddedAgain ||
-            !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value()))
+            (!heldCopyOf(current, {db::kMergeLinks, std::to_string(code), "Test", std::to_string(test["TstCode"].asInteger())},
+                         kTestCopies, plan.match.existing) &&
+             !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value())))
           ++additions.clientTests;
     });
   }

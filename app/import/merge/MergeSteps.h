@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "import/merge/MergeState.h"
 #include "import/merge/RowCopy.h"
@@ -31,6 +33,21 @@ void importClientAudioTests(MergeDatabases& dbs, std::int64_t importedClient, st
 void importClientDSLTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
 void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t newAid, const jet::Value& newClient,
                     const MergeChoices& choices);
+
+// Asks, before the client's unit opens, about each record an earlier merge
+// copied from the source client `importedClient` to the office client
+// `officeClient` that the source holds changed since the person last saw
+// it (its charges, payments, and its tests of the kinds chosen): whether
+// to take the change, both sides shown. The answers go to the run's state
+// for the unit; false when the person stopped the import. `beforeQuestion`
+// runs before the first question (the run commits its slice, so that no
+// question holds the office).
+bool askAboutChangedRecords(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t officeClient,
+                            const ClientTestsChosen& tests, const std::function<void()>& beforeQuestion);
+// The same for the client's tests alone (TestCopy).
+bool askAboutChangedTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t officeClient,
+                          const ClientTestsChosen& tests, const std::string& whose,
+                          const std::function<void()>& beforeQuestion);
 
 // Adds the rows without keys of the tests the unit in hand copied (its last
 // step before it is stored); a test whose rows held a value their table

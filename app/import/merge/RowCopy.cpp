@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "db/HeldModels.h"
 #include "db/TextDates.h"
 #include "import/common/RowInsert.h"
 #include "jet/DbError.h"
@@ -580,6 +581,11 @@ std::vector<jet::Field> fitted(jet::Connection& current, const jet::TableInfo& i
                            "Item not found in this collection: the table " + info.name + " has no column " + field.name);
       continue;
     }
+    // A name or identifier is stored as the office stores what people type
+    // ("S-1 " is the serial S-1): the copy is found again, and asked about,
+    // as the office's own.
+    if (field.value.isText() && db::holdsTypedName(info.name, column->name))
+      field.value = jet::Value(db::typedName(field.value.asText()));
     const jet::ColumnKind kind = jet::columnKindOf(*column);
     // A date of an older file, kept as it was typed, is a date all the
     // same: it takes the stored form, read as the office's windows wrote it.

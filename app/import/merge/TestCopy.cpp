@@ -3,11 +3,15 @@
 #include <SQLiteCpp/Database.h>
 
 #include <functional>
+#include <optional>
 
+#include "db/ClientLinks.h"
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "import/common/CopiedRecords.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
+#include "shell/GeneralFormats.h"
 
 namespace orvalis::import::merge {
 
@@ -125,6 +129,13 @@ struct CopiedTest {
   int kind = 0;
   Counter counter = kAidTests;
   bool lookAgain = true;  // whether the copy may be a test the current database holds
+  // A client's test is linked to its source test once the unit keeps it
+  // (`record`, as the run saw it: `seen`); one whose change the person
+  // took is copied to stand in for the test an earlier merge copied
+  // (`replaces`), which takes what it holds.
+  std::optional<SourceRecord> record;
+  std::string seen;
+  std::int64_t replaces = 0;
   // Values of its Test row left out, and points of its curves: said once
   // the test is known to stay.
   std::vector<ImportError> valuesLeftOut;
@@ -165,11 +176,23 @@ void takeOutFailedTest(MergeDatabases& dbs, std::int64_t newTest) {
   db::deleteTestWithRows(dbs.current, newTest);
 }
 
+// A client's test as its source knows it, and what a fingerprint of it is
+// taken of.
+SourceRecord sourceRecordOf(std::int64_t sourceClient, std::int64_t sourceTest) {
+  return {db::kMergeLinks, std::to_string(sourceClient), "Test", std::to_string(sourceTest)};
+}
+std::string seenOf(MergeDatabases& dbs, const jet::Row& test) {
+  return fingerprintOf(storedDateOf(test["TstDate"]) + "|" + dbs.sourceTests.contentOf(test["TstCode"].asInteger()));
+}
+
 // Copies each selected test with its rows; a test that cannot be copied
-// whole is taken out again.
+// whole is taken out again. A client's test an earlier merge copied
+// (`sourceClient` its client there, 0 for an aid's test) is known by its
+// source key: passed over, or copied to stand in for the earlier copy
+// where the person took its change.
 void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params& params, TestOwner owner,
                std::int64_t newOwner, const jet::Value& aidClient, Counter counter, const char* progress,
-               const std::function<void(std::int64_t, std::int64_t, int)>& copyRows) {
+               const std::function<void(std::int64_t, std::int64_t, int)>& copyRows, std::int64_t sourceClient = 0) {
   auto& state = mergeImport();
   for (const jet::Row& test : dbs.source.query(query, params)) {
     yieldToWindow();
@@ -178,14 +201,34 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
     const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
     std::int64_t newTest = 0;
     try {
+      std::optional<SourceRecord> record;
+      std::string seen;
+      std::int64_t replaces = 0;
+      if (owner == TestOwner::Client && sourceClient > 0) {
+        record = sourceRecordOf(sourceClient, sourceTest);
+        seen = seenOf(dbs, test);
+        if (const auto copy = heldCopyOf(dbs.current, *record, kTestCopies, newOwner)) {
+          const auto answer = state.changesTaken.find({"Test", sourceTest});
+          if (answer == state.changesTaken.end() || !answer->second) {
+            rememberCopy(dbs.current, *record, kTestCopies, copy->key, seen);
+            writeImportLog(alreadyHeldText(copy->key, sourceTest, kind));
+            if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, copy->key);
+            continue;
+          }
+          replaces = copy->key;
+        }
+      }
       // A test the current database held before this unit is not copied
       // again; what this look misses (a value the copy stores in another
       // form) the unit's last look finds among the copies.
       const jet::Value ownerClient = owner == TestOwner::Aid ? aidClient : key(newOwner);
       const jet::Value ownerAid = owner == TestOwner::Aid ? key(newOwner) : jet::Value();
       bool likeOnes = false;
-      if (const std::int64_t earlier = dbs.sourceTests.sameAs(sourceTest, currentIdentityOf(test, ownerClient, ownerAid),
-                                                              firstTestOfUnit(dbs), &likeOnes)) {
+      if (const std::int64_t earlier =
+              replaces > 0 ? 0
+                           : dbs.sourceTests.sameAs(sourceTest, currentIdentityOf(test, ownerClient, ownerAid),
+                                                    firstTestOfUnit(dbs), &likeOnes)) {
+        if (record) rememberCopy(dbs.current, *record, kTestCopies, earlier, seen);
         writeImportLog(alreadyHeldText(earlier, sourceTest, kind));
         if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, earlier);
         continue;
@@ -210,9 +253,9 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       copyRows(sourceTest, newTest, kind);
       // Only where the look before found tests of that day, or the copy
       // stored the test's own values otherwise, can the copy be one of them.
-      const bool lookAgain = likeOnes || !refused.empty();
-      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, std::move(refused), {}};
-      count(counter);
+      const bool lookAgain = replaces == 0 && (likeOnes || !refused.empty());
+      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, record, seen, replaces, std::move(refused), {}};
+      if (replaces == 0) count(counter);
       showImportProgress(progress);
     } catch (const std::exception& e) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
@@ -227,13 +270,46 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
 void importClientAudioTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
   copyTests(dbs, "SELECT * FROM Test WHERE CliCode = ? AND TstTypeNo = 1 ORDER BY TstCode", {key(importedClient)},
             TestOwner::Client, newClient, jet::Value(), kAudioTests, "Importing Audiometric Test ...",
-            [&](std::int64_t source, std::int64_t copy, int) { importAudioTestRows(dbs, source, copy); });
+            [&](std::int64_t source, std::int64_t copy, int) { importAudioTestRows(dbs, source, copy); },
+            importedClient);
 }
 
 void importClientDSLTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
   copyTests(dbs, "SELECT * FROM Test WHERE CliCode = ? AND TstTypeNo = 15 ORDER BY TstCode", {key(importedClient)},
             TestOwner::Client, newClient, jet::Value(), kDslTests, "Importing DSL Test ...",
-            [&](std::int64_t source, std::int64_t copy, int) { importDslTestRows(dbs, source, copy); });
+            [&](std::int64_t source, std::int64_t copy, int) { importDslTestRows(dbs, source, copy); },
+            importedClient);
+}
+
+bool askAboutChangedTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t officeClient,
+                          const ClientTestsChosen& tests, const std::string& whose,
+                          const std::function<void()>& beforeQuestion) {
+  std::string kinds;
+  if (tests.audiometric) kinds += "1";
+  if (tests.dsl) kinds += std::string(kinds.empty() ? "" : ", ") + "15";
+  if (kinds.empty()) return true;
+  for (const jet::Row& test : dbs.source.query("SELECT * FROM Test WHERE CliCode = ? AND TstTypeNo IN (" + kinds +
+                                                   ") ORDER BY TstCode",
+                                               {key(importedClient)})) {
+    const std::int64_t sourceTest = test["TstCode"].asInteger();
+    const auto copy = heldCopyOf(dbs.current, sourceRecordOf(importedClient, sourceTest), kTestCopies, officeClient);
+    if (!copy || seenOf(dbs, test) == copy->seen) continue;  // as copied, or as the person answered
+    const std::string date = storedDateOf(test["TstDate"]);
+    const jet::Value heldDate = dbs.current.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {key(copy->key)});
+    if (dbs.sourceTests.sameContent(sourceTest, copy->key) &&
+        date == (heldDate.isNull() ? std::string() : heldDate.asText()))
+      continue;
+    if (beforeQuestion) beforeQuestion();
+    const std::string kind = test["TstTypeNo"].asInteger() == 1 ? "audiometric test" : "DSL test";
+    const std::string when = date.empty() ? std::string() : " of " + storedDateShown(date);
+    const ChangeAnswer answer =
+        askToTakeChange("The " + kind + when + " of the client " + whose,
+                        testChanges(dbs.current, copy->key, dbs.source, sourceTest, date, "in the imported database"),
+                        "in the imported database", "Importing Client Records");
+    if (answer == ChangeAnswer::Stop) return false;
+    mergeImport().changesTaken[{"Test", sourceTest}] = answer == ChangeAnswer::Take;
+  }
+  return true;
 }
 
 void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t newAid, const jet::Value& newClient,
@@ -266,7 +342,7 @@ void takeOutCopiedTest(MergeDatabases& dbs, std::int64_t newTest, const CopiedTe
   for (const jet::Row& dsl : dbs.current.query("SELECT DSLTstCode FROM DSLTest WHERE TstCode = ?", {key(newTest)}))
     std::erase_if(state.dslTestsAwaitingAid, [&](const auto& waiting) { return waiting.first == dsl.at(0).asInteger(); });
   db::deleteTestWithRows(dbs.current, newTest);
-  --state.counters[test.counter];
+  if (test.replaces == 0) --state.counters[test.counter];  // a change taken was never counted
 }
 
 }  // namespace
@@ -293,12 +369,24 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   // again after it was stopped, adds each test once.
   const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
   for (const auto& [newTest, test] : tests) {
+    // The change the person took: the earlier copy takes what the new one
+    // holds, and keeps its key.
+    if (test.replaces > 0) {
+      // Its DSL curves keep their keys, and still wait for their aid's.
+      db::takeTestContent(dbs.current, test.replaces, newTest);
+      rememberCopy(dbs.current, *test.record, kTestCopies, test.replaces, test.seen);
+      writeImportLog("Changed - The test (Test Code: " + std::to_string(test.replaces) +
+                     ") is changed as the imported database holds it now. " + testCodes(test.sourceTest, test.kind));
+      continue;
+    }
     if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit) : 0) {
       takeOutCopiedTest(dbs, newTest, test);
+      if (test.record) rememberCopy(dbs.current, *test.record, kTestCopies, earlier, test.seen);
       writeImportLog(alreadyHeldText(earlier, test.sourceTest, test.kind));
       if (test.kind == 15) awaitAidsOfHeldTest(dbs, test.sourceTest, earlier);
       continue;
     }
+    if (test.record) rememberCopy(dbs.current, *test.record, kTestCopies, newTest, test.seen);
     for (const auto& r : test.valuesLeftOut)
       reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(test.sourceTest) + ".");
     for (const auto& r : test.pointsLeftOut)

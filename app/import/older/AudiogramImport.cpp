@@ -3,10 +3,16 @@
 
 #include <array>
 
+#include "db/ClientLinks.h"
+#include "db/SameStoredTest.h"
+#include "db/TestDeletion.h"
+#include "import/common/CopiedRecords.h"
 #include "import/older/ImportSteps.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/Connection.h"
 #include "jet/DbaseFolder.h"
+#include "jet/Transaction.h"
+#include "shell/GeneralFormats.h"
 
 namespace orvalis::import {
 
@@ -128,6 +134,147 @@ std::int16_t oldAudCurveTypeCode(int oldNumber) {
   return 31;
 }
 
+namespace {
+
+// Writes one old audiogram as a test of `clientCode`, with its speech
+// results and curves; its key, 0 where its Test row could not be written.
+std::int64_t writeOldAudiogram(jet::DbaseFolder& old, jet::Connection& office, const jet::DbaseTable& table,
+                               const jet::Row& audiogram, std::int64_t clientCode, const std::string& audCode,
+                               const std::string& whose) {
+  std::int64_t tstCode = 0;
+  try {
+    tstCode = addRow(office, "Test", {{"TstDate", storedOldDate(table, audiogram, "date", whose)},
+                                      {"CliCode", clientCode},
+                                      {"TstTypeNo", 1},
+                                      {"TstComment", kOldTestComment},
+                                      {"TstDel", false}},
+                     nullptr, whose);
+  } catch (const std::exception& e) {
+    reportError(importErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
+    return 0;
+  }
+  std::vector<jet::Field> fields{{"TstCode", tstCode}};
+  std::vector<std::string> keptAsText;
+  for (const auto& column : kLeadingColumns) copyWhenPresent(fields, table, audiogram, column, keptAsText);
+  fields.push_back({"AudCommentL", joinedNotes(audiogram, "Comment1", "Comment2", "Comment5")});
+  fields.push_back({"AudCommentR", joinedNotes(audiogram, "Comment3", "Comment4", "Comment6")});
+  for (const auto& column : kTrailingColumns) copyWhenPresent(fields, table, audiogram, column, keptAsText);
+  reportUnreadableValues(table, audiogram, whose, keptAsText);
+  std::int64_t audioCode = 0;
+  try {
+    audioCode = addRow(office, "AudioTest", fields, nullptr, whose);
+  } catch (const std::exception& e) {
+    reportError(importErrorOf(e), {}, ". The audiometric test's speech results are not imported. Orvalis Test Code: " +
+                                        std::to_string(tstCode));
+  }
+  if (audioCode > 0) {
+    for (const auto& line : kSpeechLines) {
+      std::vector<jet::Field> param{{"AudCode", audioCode}, {"AudLineNo", line.lineNo}};
+      if (line.ear > 0) param.push_back({"AudEar", line.ear});
+      if (line.aidCode >= 0) param.push_back({"aidCode", line.aidCode});
+      for (std::size_t i = 0; i < kResultColumns.size(); ++i)
+        param.push_back({kResultColumns[i], oldValue(audiogram, line.oldColumns[i])});
+      try {
+        addRow(office, "AudioParam", param, nullptr, whose);
+      } catch (const std::exception& e) {
+        reportError(importErrorOf(e), {},
+                    ". The speech results of line " + std::to_string(line.lineNo) + " are not imported. " + whose);
+      }
+    }
+  }
+  importCurves(old, office, audCode, tstCode, whose);
+  return tstCode;
+}
+
+// A fingerprint of an old audiogram as the folder holds it: its row and the
+// rows of its curves.
+std::string oldAudiogramSeen(jet::DbaseFolder& old, const jet::Row& audiogram, const std::string& audCode) {
+  std::string text;
+  const auto add = [&text](const jet::Row& row) {
+    for (std::size_t i = 0; i < row.size(); ++i)
+      text += (row.at(i).isNull() ? std::string("\x01") : row.at(i).asText()) + "\x1f";
+    text += "\x1e";
+  };
+  add(audiogram);
+  try {
+    for (const jet::Row* curve : old.table("AudCrvs")->rowsWhere("AudCode", jet::Value(audCode)))
+      if (oldText(*curve, "AudCode") == audCode) add(*curve);
+  } catch (const std::exception&) {
+    // a folder without its curve table has none: said when the audiogram is imported
+  }
+  return fingerprintOf(text);
+}
+
+SourceRecord oldAudiogramRecord(const std::string& oldClientCode, const std::string& audCode) {
+  return {db::kOlderLinks, oldClientCode, "Aud", audCode};
+}
+
+// The old client's audiograms, with the table they come from; none (and
+// nothing said) when it cannot be read: the import of them says it.
+std::vector<const jet::Row*> oldAudiogramsOf(jet::DbaseFolder& old, const std::string& oldClientCode,
+                                             std::shared_ptr<const jet::DbaseTable>& table) {
+  table = old.table("Aud");
+  return table->rowsWhere("CCode", jet::Value(oldClientCode));
+}
+
+}  // namespace
+
+bool askAboutChangedOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::int64_t clientCode,
+                                  const std::string& oldClientCode, const std::function<void()>& beforeQuestion) {
+  auto& state = orvadosImport();
+  state.changesTaken.clear();
+  std::vector<const jet::Row*> audiograms;
+  std::shared_ptr<const jet::DbaseTable> table;
+  try {
+    audiograms = oldAudiogramsOf(old, oldClientCode, table);
+  } catch (const std::exception&) {
+    return true;
+  }
+  for (const jet::Row* audiogram : audiograms) {
+    const std::string audCode = oldText(oldValue(*audiogram, "AudCODE"));
+    if (audCode.empty()) continue;
+    const auto copy = heldCopyOf(office, oldAudiogramRecord(oldClientCode, audCode), kTestCopies, clientCode);
+    if (!copy || copy->seen == oldAudiogramSeen(old, *audiogram, audCode)) continue;
+    std::vector<std::string> changes;
+    std::string day;
+    {
+      // Written for a moment, to be read as the office reads a test: what
+      // it logs and counts goes with it.
+      const HeldLogMark mark = markHeldImportLog();
+      const auto counters = state.counters();
+      std::int64_t fresh = 0;
+      {
+        jet::Transaction probe(office);
+        fresh = writeOldAudiogram(old, office, *table, *audiogram, clientCode, audCode, {});
+        if (fresh > 0) {
+          const jet::Value freshDate = office.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(fresh)});
+          const jet::Value heldDate = office.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(copy->key)});
+          day = heldDate.isNull() ? std::string() : heldDate.asText();
+          db::TestsOfAnotherDatabase tests(office, office);
+          if (freshDate.asText() != heldDate.asText() || !tests.sameContent(fresh, copy->key))
+            changes = testChanges(office, copy->key, office, fresh, freshDate.isNull() ? "" : freshDate.asText(),
+                                  "in the old database");
+        }
+      }
+      rewindHeldImportLog(mark);
+      state.restoreCounters(counters);
+      if (fresh <= 0 || changes.empty()) continue;  // as here already: the import keeps that it was seen so
+    }
+    if (beforeQuestion) beforeQuestion();
+    const auto names = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
+                                    "CliCode = ?",
+                                    {jet::Value(clientCode)});
+    const ChangeAnswer answer = askToTakeChange(
+        "The audiogram" + (day.empty() ? std::string() : " of " + storedDateShown(day)) + " of the client " +
+            (names.empty() ? std::string() : names.front().at(0).asText()) + " (Client Code: " +
+            std::to_string(clientCode) + ", Orvados Audiogram Code: " + audCode + ")",
+        changes, "in the old database", "Importing Client Records...");
+    if (answer == ChangeAnswer::Stop) return false;
+    state.changesTaken[audCode] = answer == ChangeAnswer::Take;
+  }
+  return true;
+}
+
 void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::int64_t clientCode,
                          const std::string& oldClientCode) {
   auto& state = orvadosImport();
@@ -138,8 +285,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     office.tableInfo("Test");
     office.tableInfo("AudioTest");
     office.tableInfo("AudioParam");
-    table = old.table("Aud");
-    audiograms = table->rowsWhere("CCode", jet::Value(oldClientCode));
+    audiograms = oldAudiogramsOf(old, oldClientCode, table);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Cannot import Audiogram test. ",
                 ". Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " + std::to_string(clientCode));
@@ -155,59 +301,45 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       continue;
     }
     const std::string audCode = oldText(audCodeValue);
-    const HeldLogMark mark = markHeldImportLog();
-    reportLostNotes(*table, *audiogram, "Orvados Client Code: " + oldClientCode + ". Orvados Audiogram Code: " + audCode);
     const std::string whose = "Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " +
                               std::to_string(clientCode) + ". Orvados Audiogram Code: " + audCode + ".";
+    // One an earlier run copied to this client is that audiogram.
+    const SourceRecord record = oldAudiogramRecord(oldClientCode, audCode);
+    const std::string seen = oldAudiogramSeen(old, *audiogram, audCode);
+    const auto copy = heldCopyOf(office, record, kTestCopies, clientCode);
+    const auto answer = state.changesTaken.find(audCode);
+    if (copy && (answer == state.changesTaken.end() || !answer->second)) {
+      rememberCopy(office, record, kTestCopies, copy->key, seen);
+      writeOrvadosImportLog("Existing - Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose +
+                            " is already in the office (Orvalis Test Code: " + std::to_string(copy->key) + ")" +
+                            (answer == state.changesTaken.end() ? std::string(": it is not imported again.")
+                                                                : ": the change the old database holds is not "
+                                                                  "taken, as you answered."));
+      continue;
+    }
+    const HeldLogMark mark = markHeldImportLog();
+    reportLostNotes(*table, *audiogram, "Orvados Client Code: " + oldClientCode + ". Orvados Audiogram Code: " + audCode);
     ++state.impAudTestCount;
     showImportProgress("Importing Audiometric Test ...");
     writeOrvadosImportLog("Added - Audiometric Test: Client Code: " + std::to_string(clientCode));
-
-    std::int64_t tstCode = 0;
-    try {
-      tstCode = addRow(office, "Test", {{"TstDate", storedOldDate(*table, *audiogram, "date", whose)},
-                                        {"CliCode", clientCode},
-                                        {"TstTypeNo", 1},
-                                        {"TstComment", kOldTestComment},
-                                        {"TstDel", false}},
-                     nullptr, whose);
-    } catch (const std::exception& e) {
-      reportError(importErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
+    const std::int64_t tstCode = writeOldAudiogram(old, office, *table, *audiogram, clientCode, audCode, whose);
+    if (tstCode <= 0) continue;
+    if (copy) {
+      // The change the person took: the earlier copy takes what the new one
+      // holds, and keeps its key.
+      db::takeTestContent(office, copy->key, tstCode);
+      rewindHeldImportLog(mark);
+      --state.impAudTestCount;
+      writeOrvadosImportLog("Changed - Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose +
+                            " (Orvalis Test Code: " + std::to_string(copy->key) +
+                            ") is changed as the old database holds it now.");
+      rememberCopy(office, record, kTestCopies, copy->key, seen);
       continue;
     }
-    std::vector<jet::Field> fields{{"TstCode", tstCode}};
-    std::vector<std::string> keptAsText;
-    for (const auto& column : kLeadingColumns) copyWhenPresent(fields, *table, *audiogram, column, keptAsText);
-    fields.push_back({"AudCommentL", joinedNotes(*audiogram, "Comment1", "Comment2", "Comment5")});
-    fields.push_back({"AudCommentR", joinedNotes(*audiogram, "Comment3", "Comment4", "Comment6")});
-    for (const auto& column : kTrailingColumns) copyWhenPresent(fields, *table, *audiogram, column, keptAsText);
-    reportUnreadableValues(*table, *audiogram, whose, keptAsText);
-    std::int64_t audioCode = 0;
-    try {
-      audioCode = addRow(office, "AudioTest", fields, nullptr, whose);
-    } catch (const std::exception& e) {
-      reportError(importErrorOf(e), {}, ". The audiometric test's speech results are not imported. Orvalis Test Code: " +
-                                          std::to_string(tstCode));
-    }
-    if (audioCode > 0) {
-      for (const auto& line : kSpeechLines) {
-        std::vector<jet::Field> param{{"AudCode", audioCode}, {"AudLineNo", line.lineNo}};
-        if (line.ear > 0) param.push_back({"AudEar", line.ear});
-        if (line.aidCode >= 0) param.push_back({"aidCode", line.aidCode});
-        for (std::size_t i = 0; i < kResultColumns.size(); ++i)
-          param.push_back({kResultColumns[i], oldValue(*audiogram, line.oldColumns[i])});
-        try {
-          addRow(office, "AudioParam", param, nullptr, whose);
-        } catch (const std::exception& e) {
-          reportError(importErrorOf(e), {},
-                      ". The speech results of line " + std::to_string(line.lineNo) + " are not imported. " + whose);
-        }
-      }
-    }
-    importCurves(old, office, audCode, tstCode, whose);
-    if (passedOverAsStoredBefore(office, tstCode, mark,
-                                 "Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose))
-      --state.impAudTestCount;
+    const std::int64_t earlier = passedOverAsStoredBefore(
+        office, tstCode, mark, "Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose);
+    if (earlier > 0) --state.impAudTestCount;
+    rememberCopy(office, record, kTestCopies, earlier > 0 ? earlier : tstCode, seen);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "import/older/ClientImport.h"
 
 #include "db/ClientLinks.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/RowInsert.h"
 #include "import/older/AddressParsing.h"
 #include "import/older/ImportSteps.h"
@@ -158,7 +159,13 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
     holdsRecords = [&office, old, &rows](std::int64_t key, std::int64_t officeClient) {
       return holdsOldAudiogramsOf(office, *old, rows.at(static_cast<std::size_t>(key)), officeClient);
     };
-  return ClientMatches(office, clients, {}, holdsRecords);
+  // Whoever holds the audiograms an earlier run copied from an old client,
+  // by the client's code, whatever name either goes by now.
+  const RecordHolders holders = [&office, &rows](std::int64_t key, bool withDeleted) {
+    return clientsHoldingCopiesOf(office, db::kOlderLinks, rows.at(static_cast<std::size_t>(key)).CCode, withDeleted,
+                                  {});
+  };
+  return ClientMatches(office, clients, {}, holdsRecords, holders);
 }
 
 ClientMatch findOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatches& matches,

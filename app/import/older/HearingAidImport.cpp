@@ -22,7 +22,7 @@ std::int64_t addIndividualAid(jet::Connection& office, const OldInstrsRow& row, 
   writeOrvadosImportLog("Added - New Hearing Aid: " + row.model + ": " + row.Serial + ".");
 
   std::vector<jet::Field> fields{{"AidCode", aidCode}};
-  if (!row.Serial.empty()) fields.push_back({"AidSerialNo", row.Serial});
+  if (!row.Serial.empty()) fields.push_back({"AidSerialNo", db::typedName(row.Serial)});
   office.checkFields("CliAid", fields);
   // Columns that are only descriptive: one the table refuses is left unset.
   std::vector<jet::Field> optional;

@@ -1,6 +1,7 @@
 #include "import/older/ImportRun.h"
 
 #include "import/common/CommitSlices.h"
+#include "import/older/AudiogramImport.h"
 #include "import/common/ImportClosing.h"
 
 #include <algorithm>
@@ -171,6 +172,18 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       const bool addedNew = plan.match.existing <= 0 || plan.decision == ExistingClientDecision::AddNew;
       matches.settle(key, addedNew ? 0 : plan.match.existing,
                      addedNew && state.importExistingPolicy == kPromptPolicy);
+      // Audiograms an earlier run copied to the client here that the old
+      // folder holds changed: each asked about before the unit opens, with
+      // the slice committed, then changed in place or kept, never added
+      // beside the copy.
+      state.changesTaken.clear();
+      if (!addedNew && plan.decision == ExistingClientDecision::TestsOnly &&
+          !askAboutChangedOldAudiograms(old, office, plan.match.existing, client.CCode, [&slices] { slices.commit(); })) {
+        state.importCancelFlag = -1;
+        writeOrvadosImportLog("You stopped the import at the client '" + client.name + "' (Orvados Client Code: " +
+                              client.CCode + "): nothing of it was imported.");
+        break;
+      }
       slices.beginUnit();
       jet::Transaction unit(office);
       // The client here taken for the old one may have been deleted by

@@ -79,15 +79,15 @@ std::optional<std::string> unreadableText(const jet::DbaseTable& table, const je
   return std::nullopt;
 }
 
-bool passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
-                              const std::string& what) {
+std::int64_t passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
+                                      const std::string& what) {
   const std::int64_t earlier = db::earlierSameTest(office, tstCode, orvadosImport().firstTestOfUnit);
-  if (earlier == 0) return false;
+  if (earlier == 0) return 0;
   db::deleteTestWithRows(office, tstCode);
   rewindHeldImportLog(mark);
   writeOrvadosImportLog("Existing - " + what + " is already in the office (Orvalis Test Code: " +
                         std::to_string(earlier) + "): it is not imported again.");
-  return true;
+  return earlier;
 }
 
 std::string oldAidTestPlace(const std::string& oldAidCode, const std::string& oldTestCode) {

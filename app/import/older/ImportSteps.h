@@ -77,9 +77,9 @@ std::optional<std::string> unreadableText(const jet::DbaseTable& table, const je
 // test before the unit in hand began (same owner, kind, date, time and
 // values), the copy is taken out again, what its import logged since
 // `mark` is taken back, its errors too, and one entry says that `what`
-// was passed over. True then.
-bool passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
-                              const std::string& what);
+// was passed over. The test held before then; 0 when there is none.
+std::int64_t passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
+                                      const std::string& what);
 
 // How the log names an old test of an aid: the old codes of its client
 // (the aid's owner), its aid and itself.

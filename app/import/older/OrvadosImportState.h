@@ -82,6 +82,10 @@ struct OrvadosImportState {
   // The key of the first test the unit in hand may add: tests with lower
   // keys were in the office before it.
   std::int64_t firstTestOfUnit = 0;
+  // The person's answers about audiograms an earlier run copied that the
+  // old folder holds changed, for the client unit in hand: by the old
+  // audiogram code, whether the change is taken. Asked before the unit.
+  std::map<std::string, bool> changesTaken;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;

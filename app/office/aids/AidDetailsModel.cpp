@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "db/HeldModels.h"
 #include "jet/DbError.h"
 #include "office/OfficeDeletes.h"
 #include "office/AidLists.h"
@@ -129,6 +130,10 @@ void AidDetailsModel::refreshOffice(bool countChange, int delta) {
 
 bool AidDetailsModel::saveHearingAid() {
   entry.ear = normalizedEar(entry.ear);
+  // The serial is stored and compared without the blanks at its ends, as
+  // names are: "S-1 " is the aid S-1's lookalike, asked about as its
+  // duplicate, and a serial of blanks is none.
+  entry.serial = db::typedName(entry.serial);
   if (entry.serial.empty()) {
     messageBox("Hearing Aid Serial #; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
@@ -49,7 +50,7 @@ std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t
 
 OthersLike aidsWithSerial(std::int64_t aidCode, const std::string& serial, std::int64_t exceptCliAidCode) {
   jet::Params params{aidCode};
-  const std::string sameSerial = db::sameTexts({{"AidSerialNo", serial}}, params);
+  const std::string sameSerial = db::sameTexts({{"AidSerialNo", db::typedName(serial)}}, params);
   return othersLike("hearing aid", "CliAid", "CliAidCode", "", "AidCode = ? AND " + sameSerial, params,
                     exceptCliAidCode);
 }

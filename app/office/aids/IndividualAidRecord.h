@@ -45,7 +45,8 @@ bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purcha
 // The stored aid, or nothing when there is no such row. Throws jet::DbError.
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode);
 
-// The other aids of the model that carry that serial.
+// The other aids of the model that carry that serial, compared as the
+// office compares what people type (db::typedName, letter case aside).
 OthersLike aidsWithSerial(std::int64_t aidCode, const std::string& serial, std::int64_t exceptCliAidCode);
 
 // The stored aid's row as read, for its save; nothing when there is none.

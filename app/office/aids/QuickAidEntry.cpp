@@ -65,7 +65,9 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
   // model "Pro 3".
   const std::string makerName = typedName(v.manufacturer);
   const std::string modelName = typedName(v.model);
-  if (modelName.empty() || v.serial.empty()) {
+  // The serial too: "S-1 " is the aid S-1, asked about as one.
+  const std::string serial = typedName(v.serial);
+  if (modelName.empty() || serial.empty()) {
     messageBox(kQuickAidMissingText, BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
@@ -98,7 +100,7 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
       answered.exactly("hearing aid model", models, names, db::keysFound(db_, models, names));
       if (!saved_ && found.code) {
         jet::Params params{*found.code};
-        const std::string sameSerial = db::sameTexts({{"AidSerialNo", v.serial}}, params);
+        const std::string sameSerial = db::sameTexts({{"AidSerialNo", serial}}, params);
         const std::string aids = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND " + sameSerial;
         const std::vector<std::int64_t> taken = db::keysFound(db_, aids, params);
         if (!taken.empty()) {
@@ -123,7 +125,7 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
       std::vector<jet::Field> aid = {
           asRead.field("AidCode", model != modelCode_, model),
           asRead.field("HAComment", v.comment != copy_.comment, v.comment),
-          asRead.field("AidSerialNo", v.serial != copy_.serial, v.serial),
+          asRead.field("AidSerialNo", serial != typedName(copy_.serial), serial),
           asRead.field("AidEar", v.ear != copy_.ear, v.ear),
           asRead.field("HABattSize", v.batterySize != copy_.batterySize, v.batterySize),
           asRead.field("HAType", v.type != copy_.type, v.type),

@@ -22,10 +22,12 @@ bool QuickClientEntry::needsSaving(const QuickClientValues& now) const {
 }
 
 bool QuickClientEntry::save(const QuickClientValues& typed) {
-  // The names are stored without the blanks at their ends (db::typedName).
+  // The names and the number are stored without the blanks at their ends
+  // (db::typedName).
   QuickClientValues v = typed;
   v.firstName = db::typedName(typed.firstName);
   v.lastName = db::typedName(typed.lastName);
+  v.number = db::typedName(typed.number);
   if (v.firstName.empty() || v.lastName.empty()) {
     messageBox(kQuickClientNamesText, BoxIcon::Exclamation, "Can Not Save");
     return false;
@@ -61,7 +63,8 @@ bool QuickClientEntry::save(const QuickClientValues& typed) {
     const SaveResult result = saveOverRowAsRead(db_, asRead, "client", ask, [&] {
       // A second Save leaves what it did not change as it stored it, and
       // the gender as the Office Manager may have set it.
-      const QuickClientValues& was = copy_;
+      QuickClientValues was = copy_;
+      was.number = db::typedName(was.number);
       std::vector<jet::Field> fields = {
           asRead.field("CliName", v.firstName != was.firstName, v.firstName),
           asRead.field("CliLastName", v.lastName != was.lastName, v.lastName),

@@ -1,5 +1,6 @@
 #include "office/lists/CriteriaBuilder.h"
 
+#include "db/HeldModels.h"
 #include "office/lists/RecordsList.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
@@ -59,7 +60,9 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
         }
         c.value = jet::Value(isoDateText(*when));
       } else {
-        c.value = jet::Value(values[b]);
+        // Compared as the office stores what people type: without the
+        // blanks at its ends.
+        c.value = jet::Value(db::typedName(values[b]));
       }
       group.alternatives.push_back(std::move(c));
     }

@@ -1,5 +1,6 @@
 #include "office/lists/RecordSearch.h"
 
+#include "db/HeldModels.h"
 #include "jet/DbError.h"
 #include "office/OfficeManager.h"
 #include "office/lists/ListKinds.h"
@@ -265,7 +266,11 @@ bool RecordSearch::run(bool prefix) {
       }
       criteria.push_back({box.column, db::Comparison::Equal, jet::Value(isoDateText(*when))});
     } else {
-      criteria.push_back({box.column, prefix ? db::Comparison::StartsWith : db::Comparison::Equal, jet::Value(text)});
+      // Looked for as the office stores what people type: without the
+      // blanks at its ends ("S-1 " is the serial S-1).
+      const std::string typed = db::typedName(text);
+      if (typed.empty()) continue;
+      criteria.push_back({box.column, prefix ? db::Comparison::StartsWith : db::Comparison::Equal, jet::Value(typed)});
     }
   }
   ListQuery q = table->query;

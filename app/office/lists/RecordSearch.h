@@ -2,7 +2,7 @@
 // table (base query, heading, six boxes with column and type, list columns,
 // key). The prefix search runs on every change of a box, the exact search
 // on Search or Enter; both bind their values and match text literally, in
-// any letter case. The result list is paged, so an empty search over a
+// any letter case, without the blanks at the ends of what is typed. The result list is paged, so an empty search over a
 // large office shows its first screen at once. Open hands the row's key to
 // the opener through small targets.
 #pragma once

@@ -1,0 +1,293 @@
+#include "import/common/CopiedRecords.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "db/SameStoredTest.h"
+#include "db/SchemaDefinition.h"
+#include "jet/Connection.h"
+#include "jet/SchemaCatalogue.h"
+#include "office/Money.h"
+#include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
+
+namespace orvalis::import {
+
+namespace {
+
+constexpr const char* kTable = "CopiedRecords";
+
+jet::Value code(std::int64_t key) { return jet::Value(static_cast<long long>(key)); }
+
+}  // namespace
+
+std::optional<HeldCopy> heldCopyOf(jet::Connection& office, const SourceRecord& record, const CopyPlace& place,
+                                   std::int64_t owner) {
+  if (!office.tableExists(kTable)) return std::nullopt;
+  // The copy is the record's while it is still here, under the owner the
+  // source client's records go to now: one moved to another client since,
+  // or deleted, is no longer the copy the run looks for.
+  const std::string sql = std::string("SELECT r.OfficeKey, IFNULL(r.SrcSeen, '') FROM CopiedRecords r JOIN ") +
+                          jet::quoteName(place.table) + " o ON o." + jet::quoteName(place.key) +
+                          " = r.OfficeKey WHERE r.LinkSource = ? AND r.SrcTable = ? AND r.SrcKey = ? AND "
+                          "r.OfficeTable = ? AND o." + jet::quoteName(place.owner) + " = ?" +
+                          (*place.deleted ? std::string(" AND o.") + jet::quoteName(place.deleted) + " = 0" : "") +
+                          " ORDER BY r.CopyCode DESC LIMIT 1";
+  const auto rows = office.query(sql, {jet::Value(record.source), jet::Value(record.table), jet::Value(record.key),
+                                       jet::Value(place.table), code(owner)});
+  if (rows.empty()) return std::nullopt;
+  return HeldCopy{rows.front().at(0).asInteger(), rows.front().at(1).asText()};
+}
+
+void rememberCopy(jet::Connection& office, const SourceRecord& record, const CopyPlace& place, std::int64_t key,
+                  const std::string& seen) {
+  if (!office.tableExists(kTable))
+    for (const std::string& statement : db::tableDefinitionStatements(kTable)) office.execute(statement);
+  office.execute("DELETE FROM CopiedRecords WHERE LinkSource = ? AND SrcTable = ? AND SrcKey = ? AND OfficeTable = ? "
+                 "AND (OfficeKey = ? OR SrcClient IS ?)",
+                 {jet::Value(record.source), jet::Value(record.table), jet::Value(record.key), jet::Value(place.table),
+                  code(key), jet::Value(record.client)});
+  office.insert(kTable, {{"LinkSource", record.source},
+                         {"SrcClient", record.client},
+                         {"SrcTable", record.table},
+                         {"SrcKey", record.key},
+                         {"OfficeTable", place.table},
+                         {"OfficeKey", code(key)},
+                         {"SrcSeen", seen},
+                         {"LinkDate", isoDateText(programClock().now())}});
+}
+
+std::vector<std::int64_t> clientsHoldingCopiesOf(jet::Connection& office, const std::string& source,
+                                                 const std::string& client, bool withDeleted,
+                                                 const StillItsCopy& stillItsCopy) {
+  std::set<std::int64_t> holders;
+  if (!office.tableExists(kTable) || client.empty()) return {};
+  static const CopyPlace kClientPlaces[] = {kTestCopies, kServiceCopies, kPaymentCopies};
+  for (const jet::Row& link : office.query("SELECT OfficeTable, OfficeKey, SrcKey FROM CopiedRecords WHERE LinkSource "
+                                           "= ? AND SrcClient = ? ORDER BY CopyCode",
+                                           {jet::Value(source), jet::Value(client)})) {
+    const std::string table = link.at(0).asText();
+    for (const CopyPlace& place : kClientPlaces) {
+      if (!names::sameName(place.table, table) || !office.tableExists(place.table)) continue;
+      const auto owner = office.query(
+          std::string("SELECT o.") + jet::quoteName(place.owner) + " FROM " + jet::quoteName(place.table) +
+              " o JOIN Client c ON c.CliCode = o." + jet::quoteName(place.owner) + " WHERE o." +
+              jet::quoteName(place.key) + " = ?" +
+              (*place.deleted ? std::string(" AND o.") + jet::quoteName(place.deleted) + " = 0" : "") +
+              (withDeleted ? "" : " AND c.CliDel = 0"),
+          {link.at(1)});
+      if (owner.empty() || owner.front().at(0).isNull()) break;
+      if (!stillItsCopy || stillItsCopy(place.table, link.at(2).asText(), link.at(1).asInteger()))
+        holders.insert(owner.front().at(0).asInteger());
+      break;
+    }
+  }
+  return {holders.begin(), holders.end()};
+}
+
+std::string fingerprintOf(const std::string& content) {
+  // FNV-1a, 64 bits: the same everywhere the program runs.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : content) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+ChangeAnswer askToTakeChange(const std::string& what, const std::vector<std::string>& changes,
+                             const std::string& sourceSide, const std::string& title) {
+  constexpr std::size_t kShown = 12;
+  std::string listed;
+  for (std::size_t i = 0; i < changes.size() && i < kShown; ++i) listed += "\n- " + changes[i];
+  if (changes.size() > kShown) listed += "\n- and " + std::to_string(changes.size() - kShown) + " more";
+  const BoxAnswer answer = messageBox(
+      what + " was copied by an earlier import, and has been changed since " + sourceSide + ":" + listed +
+          "\n\nDo you want to take the change?\nYes: the record here is changed as it stands " + sourceSide +
+          ".\nNo: the record here stays as it is; you are not asked again while it stands so " + sourceSide +
+          ".\nCancel: the import stops here.",
+      BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
+  if (answer == BoxAnswer::Yes) return ChangeAnswer::Take;
+  if (answer == BoxAnswer::No) return ChangeAnswer::Keep;
+  return ChangeAnswer::Stop;
+}
+
+std::string changeLine(const std::string& value, const std::string& here, const std::string& there,
+                       const std::string& sourceSide) {
+  const auto shown = [](const std::string& text) { return text.empty() ? std::string("none") : text; };
+  return value + ": " + shown(here) + " here, " + shown(there) + " " + sourceSide;
+}
+
+namespace {
+
+// A stored value as a person reads it: a number without a needless
+// fraction, an amount as the office's account shows it, a date in the
+// office's format.
+std::string shownValue(const jet::Value& value, bool amount, bool date) {
+  if (value.isNull()) return {};
+  if (date) return storedDateShown(value.asText());
+  if (amount)
+    if (const auto tenThousandths = office::storedAmount(value)) return office::centsText(office::toCents(*tenThousandths));
+  if (value.isReal()) {
+    const double real = value.asReal();
+    if (std::floor(real) == real && std::fabs(real) < 1e15) return std::to_string(static_cast<long long>(real));
+    return numberText(real);
+  }
+  return value.asText();
+}
+
+// What the question calls a column of a charge or a payment.
+std::string captionOf(const std::string& column) {
+  static const std::map<std::string, std::string> captions = {
+      {"sertype", "Type"},     {"serdate", "Date"},       {"sertime", "Time"},     {"sercharge", "Charge"},
+      {"sercomments", "Comments"}, {"paytype", "Type"},  {"paydate", "Date"},     {"paytime", "Time"},
+      {"payamount", "Amount"}, {"paycomments", "Comments"}};
+  std::string folded = column;
+  for (char& c : folded) c = static_cast<char>(names::lowerAscii(c));
+  const auto found = captions.find(folded);
+  return found == captions.end() ? column : found->second;
+}
+
+bool sameStored(const jet::Value& a, const jet::Value& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  if ((a.isInteger() || a.isReal()) && (b.isInteger() || b.isReal()))
+    return (a.isInteger() ? static_cast<double>(a.asInteger()) : a.asReal()) ==
+           (b.isInteger() ? static_cast<double>(b.asInteger()) : b.asReal());
+  return a.asText() == b.asText();
+}
+
+}  // namespace
+
+std::vector<std::string> accountRowChanges(const std::vector<jet::Field>& here, const std::vector<jet::Field>& there,
+                                           const std::string& sourceSide) {
+  std::vector<std::string> lines;
+  for (const jet::Field& now : there) {
+    const jet::Field* held = nullptr;
+    for (const jet::Field& f : here)
+      if (names::sameName(f.name, now.name)) held = &f;
+    const jet::Value was = held ? held->value : jet::Value();
+    if (sameStored(was, now.value)) continue;
+    const std::string caption = captionOf(now.name);
+    const bool amount = caption == "Charge" || caption == "Amount";
+    const bool date = caption == "Date";
+    lines.push_back(changeLine(caption, shownValue(was, amount, date), shownValue(now.value, amount, date), sourceSide));
+  }
+  return lines;
+}
+
+namespace {
+
+// A test's curves: per curve kind (its name, from the office's code table)
+// the points at each frequency, curves of one kind in their stored order.
+struct Curves {
+  std::map<std::pair<std::int64_t, int>, std::map<double, jet::Value>> points;  // (kind, n-th of kind) -> x -> y
+};
+
+Curves curvesOf(jet::Connection& db, std::int64_t test) {
+  Curves curves;
+  if (!db.tableExists("CurveParam")) return curves;
+  std::map<std::int64_t, int> ofKind;
+  for (const jet::Row& curve :
+       db.query("SELECT CurCode, IFNULL(CurType, 0) FROM CurveParam WHERE TstCode = ? AND IFNULL(CurDel, 0) = 0 "
+                "ORDER BY CurCode",
+                {code(test)})) {
+    const std::int64_t kind = curve.at(1).asInteger();
+    auto& points = curves.points[{kind, ofKind[kind]++}];
+    if (!db.tableExists("CurveData")) continue;
+    for (const jet::Row& point : db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY "
+                                          "CurDatXVal",
+                                          {curve.at(0)}))
+      if (!point.at(0).isNull()) points[point.at(0).isInteger() ? static_cast<double>(point.at(0).asInteger())
+                                                               : point.at(0).asReal()] = point.at(1);
+  }
+  return curves;
+}
+
+std::string curveName(jet::Connection& db, std::int64_t kind) {
+  if (db.tableExists("CurveType")) {
+    const jet::Value name = db.scalar("SELECT CType FROM CurveType WHERE CCode = ?", {code(kind)});
+    if (!name.isNull() && !name.asText().empty()) return name.asText();
+  }
+  return "Curve " + std::to_string(kind);
+}
+
+std::string frequencyText(double x) {
+  return (std::floor(x) == x ? std::to_string(static_cast<long long>(x)) : numberText(x)) + " Hz";
+}
+
+}  // namespace
+
+std::vector<std::string> testChanges(jet::Connection& here, std::int64_t hereTest, jet::Connection& there,
+                                     std::int64_t thereTest, const std::string& thereDate,
+                                     const std::string& sourceSide) {
+  std::vector<std::string> lines;
+  const auto rowOf = [](jet::Connection& db, std::int64_t test) {
+    return db.query("SELECT TstDate, TstTime, TstComment FROM Test WHERE TstCode = ?", {code(test)});
+  };
+  const auto wasRows = rowOf(here, hereTest), nowRows = rowOf(there, thereTest);
+  if (!wasRows.empty() && !nowRows.empty()) {
+    const jet::Row& was = wasRows.front();
+    const jet::Row& now = nowRows.front();
+    const std::string wasDate = was.at(0).isNull() ? std::string() : was.at(0).asText();
+    if (wasDate != thereDate)
+      lines.push_back(changeLine("Date", wasDate.empty() ? "" : storedDateShown(wasDate),
+                                 thereDate.empty() ? "" : storedDateShown(thereDate), sourceSide));
+    if (!sameStored(was.at(1), now.at(1)))
+      lines.push_back(changeLine("Time", shownValue(was.at(1), false, false), shownValue(now.at(1), false, false), sourceSide));
+    if (!sameStored(was.at(2), now.at(2)))
+      lines.push_back(changeLine("Comment", shownValue(was.at(2), false, false), shownValue(now.at(2), false, false), sourceSide));
+  }
+  const Curves a = curvesOf(here, hereTest), b = curvesOf(there, thereTest);
+  std::set<std::pair<std::int64_t, int>> kinds;
+  for (const auto& [kind, points] : a.points) kinds.insert(kind);
+  for (const auto& [kind, points] : b.points) kinds.insert(kind);
+  for (const auto& kind : kinds) {
+    static const std::map<double, jet::Value> none;
+    const auto& wasPoints = a.points.count(kind) ? a.points.at(kind) : none;
+    const auto& nowPoints = b.points.count(kind) ? b.points.at(kind) : none;
+    std::set<double> xs;
+    for (const auto& [x, y] : wasPoints) xs.insert(x);
+    for (const auto& [x, y] : nowPoints) xs.insert(x);
+    for (double x : xs) {
+      const jet::Value wasY = wasPoints.count(x) ? wasPoints.at(x) : jet::Value();
+      const jet::Value nowY = nowPoints.count(x) ? nowPoints.at(x) : jet::Value();
+      if (sameStored(wasY, nowY)) continue;
+      lines.push_back(changeLine(curveName(here, kind.first) + ", " + frequencyText(x), shownValue(wasY, false, false),
+                                 shownValue(nowY, false, false), sourceSide));
+    }
+  }
+  // What the lines above do not show: speech results, parameters, fitting
+  // curves, the curves' own settings: all but the points, by the columns
+  // both databases have.
+  const auto columnsOf = [](jet::Connection& db, const std::string& table) {
+    std::set<std::string> held;
+    if (const auto info = db.findTable(table))
+      for (const auto& c : info->columns) {
+        std::string folded = c.name;
+        for (char& ch : folded) ch = names::lowerAscii(ch);
+        held.insert(folded);
+      }
+    return held;
+  };
+  std::map<std::string, std::set<std::string>> hereColumns, thereColumns;
+  const db::ComparedColumns butPoints = [&](const std::string& table, const std::string& column) {
+    if (names::sameName(table, "CurveData")) return false;
+    if (!hereColumns.count(table)) hereColumns[table] = columnsOf(here, table);
+    if (!thereColumns.count(table)) thereColumns[table] = columnsOf(there, table);
+    std::string folded = column;
+    for (char& ch : folded) ch = names::lowerAscii(ch);
+    return hereColumns[table].count(folded) > 0 && thereColumns[table].count(folded) > 0;
+  };
+  if (db::storedTestContent(here, hereTest, butPoints) != db::storedTestContent(there, thereTest, butPoints))
+    lines.push_back("Other values of the test (speech results, parameters or settings) differ " + sourceSide);
+  return lines;
+}
+
+}  // namespace orvalis::import
