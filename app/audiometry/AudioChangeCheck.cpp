@@ -122,6 +122,8 @@ bool dataHasChanged(AudiogramScreen& screen, const AudiometryState& state) {
     bool changed = audioTestDiffers(*db, screen, state, speechCode);
     changed |= speechDiffers(*db, screen, speechCode);
     changed |= curvesDiffer(*db, screen, state.currentTestCode);
+    // Points not shown that a delete command took are a change the grids can't show.
+    changed |= !state.notShownPointsDeleted.empty();
     return changed;
   } catch (const std::exception& e) {
     messageBox(storeErrorText("dataHasChanged: ", e), BoxButtons::OK);

@@ -113,6 +113,8 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
     // inherit the rule of one opened before it.
     state.targetConvRuleR = 0;
     state.targetConvRuleL = 0;
+    state.pointsNotShown.clear();
+    state.notShownPointsDeleted.clear();
 
     loadTestClient(*db, screen, state);
 
@@ -144,8 +146,9 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       loadImpedanceRows(*db, screen, audCode);
     }
 
-    const std::vector<StoredPoint> notShown = loadCurves(*db, screen, state.currentTestCode);
-    if (!notShown.empty()) messageBox(pointsNotShownText(notShown), BoxButtons::OK | BoxIcon::Information);
+    state.pointsNotShown = loadCurves(*db, screen, state.currentTestCode);
+    if (!state.pointsNotShown.empty())
+      messageBox(pointsNotShownText(state.pointsNotShown), BoxButtons::OK | BoxIcon::Information);
 
     if (!tests) {
       // Nothing is stored under this code: the next save makes a new test.

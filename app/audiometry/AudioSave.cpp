@@ -311,12 +311,17 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
       KeptPoints kept;
       if (!state.isNewAudiogram) {
         kept = pointsNotShown(*db, testCode);
+        // A curve a delete command emptied goes whole, what was not shown too.
+        for (const std::int64_t type : state.notShownPointsDeleted) kept.erase(type);
         deleteStoredCurves(*db, testCode);
       }
       writeCurves(*db, screen, testCode, kept);
       SaveTargetCurves(*db, screen, state, testCode);
     });
     if (!written) return false;
+    // What the saved test now holds and the window does not show.
+    state.pointsNotShown = placeStoredPoints(*db, testCode).notShown;
+    state.notShownPointsDeleted.clear();
 
     screen.Dtext1 = dateBox;
     state.testDateShown = dateBox;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <initializer_list>
+#include <set>
+#include <vector>
 
 #include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/OfficeAudiometer.h"
 #include "audiometry/TransducerLimits.h"
@@ -43,15 +47,13 @@ bool askYes(const std::string& text, const std::string& title = std::string()) {
   return messageBox(text, BoxButtons::YesNo, title) == BoxAnswer::Yes;
 }
 
-void clearEar(AudiogramScreen& screen, bool right) {
-  for (int kind = 0; kind <= 8; ++kind) right ? ClearCrvGrid2Cols(screen, kind) : ClearCrvGrid1Cols(screen, kind);
-}
-
 }  // namespace
 
 void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
   try {
     clearTestValues(screen);
+    state.pointsNotShown.clear();
+    state.notShownPointsDeleted.clear();
     // A new test is taken with the office's audiometer: named, its limits
     // bound the test's no-response levels from the first one typed.
     screen.DBCombo4 = officeAudiometer(db::currentDatabase().get()).instrument;
@@ -128,53 +130,112 @@ void audiogramClosed(AudiometryState& state) {
   state.newAudiogramPending = false;
 }
 
-bool Audio_DelAll(AudiogramScreen& screen) {
-  if (!askYes("Do you want to delete all curves?", "Warning!")) return false;
-  clearEar(screen, true);
-  clearEar(screen, false);
+namespace {
+
+// The columns of curve kinds `kinds` (0 to 8) of the ears `ears`.
+std::vector<AudColumn> kindColumns(std::initializer_list<int> ears, const std::vector<int>& kinds) {
+  std::vector<AudColumn> columns;
+  for (int ear : ears)
+    for (int kind : kinds)
+      if (const auto column = curveKindColumn(ear, kind)) columns.push_back(*column);
+  return columns;
+}
+
+const std::vector<int> kAllKinds = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+bool sameColumn(const AudColumn& a, const AudColumn& b) { return a.grid == b.grid && a.offset == b.offset; }
+
+// The curve types stored in `columns`.
+std::set<std::int64_t> curveTypesIn(const std::vector<AudColumn>& columns) {
+  std::set<std::int64_t> types;
+  for (const AudCurveCode& curve : audiogramCurveCodes())
+    for (const AudColumn& column : columns)
+      if (sameColumn(curve.column, column)) types.insert(curve.code);
+  return types;
+}
+
+// The points not shown of the curves in `columns`: a command that empties
+// those curves empties them whole, what the window shows and what it does
+// not alike, and its question names what the person cannot see go.
+std::vector<StoredPoint> notShownPointsIn(const AudiometryState& state, const std::vector<AudColumn>& columns) {
+  const std::set<std::int64_t> types = curveTypesIn(columns);
+  std::vector<StoredPoint> points;
+  for (const StoredPoint& point : state.pointsNotShown)
+    if (types.count(point.curveType)) points.push_back(point);
+  return points;
+}
+
+void dropNotShownPointsIn(AudiometryState& state, const std::vector<AudColumn>& columns) {
+  const std::set<std::int64_t> types = curveTypesIn(columns);
+  std::erase_if(state.pointsNotShown, [&](const StoredPoint& point) {
+    if (!types.count(point.curveType)) return false;
+    state.notShownPointsDeleted.insert(point.curveType);
+    return true;
+  });
+}
+
+// Empties the curves in `columns` once the question is answered Yes.
+bool deleteCurves(AudiogramScreen& screen, AudiometryState& state, const std::string& question,
+                  const std::vector<AudColumn>& columns) {
+  if (!askYes(question + pointsNotShownDeletedText(notShownPointsIn(state, columns)), "Warning!")) return false;
+  for (const AudColumn& column : columns) {
+    GridModel& grid = screen.grid(column.grid);
+    const int col = gridColumn(screen, column);
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) grid.setTextMatrix(row, col, "");
+  }
+  dropNotShownPointsIn(state, columns);
   return true;
 }
 
-bool Audio_DelREAll(AudiogramScreen& screen) {
-  if (!askYes("Do you want to delete all 'Right Ear' Curves ?", "Warning!")) return false;
-  clearEar(screen, true);
-  return true;
+std::string kindCaption(int kind) {
+  return kind >= 0 && kind <= 8 ? kCurveBoxCaptions[static_cast<std::size_t>(kind)] : "";
 }
 
-bool Audio_DelLEAll(AudiogramScreen& screen) {
-  if (!askYes("Do you want to delete all 'Left Ear' Curves ?", "Warning!")) return false;
-  clearEar(screen, false);
-  return true;
+}  // namespace
+
+bool Audio_DelAll(AudiogramScreen& screen, AudiometryState& state) {
+  return deleteCurves(screen, state, "Do you want to delete all curves?", kindColumns({kRightEar, kLeftEar}, kAllKinds));
 }
 
-bool Audio_DelRECurrent(AudiogramScreen& screen, const AudiometryState& state) {
+bool Audio_DelREAll(AudiogramScreen& screen, AudiometryState& state) {
+  return deleteCurves(screen, state, "Do you want to delete all 'Right Ear' Curves ?", kindColumns({kRightEar}, kAllKinds));
+}
+
+bool Audio_DelLEAll(AudiogramScreen& screen, AudiometryState& state) {
+  return deleteCurves(screen, state, "Do you want to delete all 'Left Ear' Curves ?", kindColumns({kLeftEar}, kAllKinds));
+}
+
+bool Audio_DelRECurrent(AudiogramScreen& screen, AudiometryState& state) {
   const int kind = state.currentCurveRight;
-  const std::string caption = kind >= 0 && kind <= 8 ? kCurveBoxCaptions[static_cast<std::size_t>(kind)] : "";
-  if (!askYes("Do you want to delete selected 'Right Ear: " + caption + "' Curve ?", "Warning!")) return false;
-  ClearCrvGrid2Cols(screen, kind);
-  return true;
+  return deleteCurves(screen, state, "Do you want to delete selected 'Right Ear: " + kindCaption(kind) + "' Curve ?",
+                      kindColumns({kRightEar}, {kind}));
 }
 
-bool Audio_DelLECurrent(AudiogramScreen& screen, const AudiometryState& state) {
+bool Audio_DelLECurrent(AudiogramScreen& screen, AudiometryState& state) {
   const int kind = state.currentCurveLeft;
-  const std::string caption = kind >= 0 && kind <= 8 ? kCurveBoxCaptions[static_cast<std::size_t>(kind)] : "";
-  if (!askYes("Do you want to delete selected 'Left Ear: " + caption + "'  Curve ?", "Warning!")) return false;
-  ClearCrvGrid1Cols(screen, kind);
-  return true;
+  return deleteCurves(screen, state, "Do you want to delete selected 'Left Ear: " + kindCaption(kind) + "'  Curve ?",
+                      kindColumns({kLeftEar}, {kind}));
 }
 
 namespace {
 
-bool copyEar(AudiogramScreen& screen, bool leftToRight) {
+// The ear copied over loses all it held, the points it does not show of
+// the curves copied over included.
+bool copyEar(AudiogramScreen& screen, AudiometryState& state, bool leftToRight) {
   const std::string text = leftToRight ? "This will replace Right ear data with the Left ear data. "
                                        : "This will replace Left ear data with the Right ear data. ";
-  if (!askYes(text + "Do you want to continue? ")) return false;
   GridModel& from = leftToRight ? screen.CrvGrid1 : screen.CrvGrid2;
   GridModel& to = leftToRight ? screen.CrvGrid2 : screen.CrvGrid1;
+  GridModel& field = screen.Grid3;
+  const AudGrid toGrid = leftToRight ? AudGrid::CrvGrid2 : AudGrid::CrvGrid1;
+  std::vector<AudColumn> replaced;
+  for (int col = from.fixedCols(); col < from.cols(); ++col) replaced.push_back({toGrid, col - to.fixedCols()});
+  for (int group = 0; group < 3; ++group) replaced.push_back({AudGrid::Grid3, 3 * group + (leftToRight ? 0 : 1)});
+  if (!askYes(text + "Do you want to continue? " + pointsNotShownDeletedText(notShownPointsIn(state, replaced))))
+    return false;
   if (to.rows() < from.rows()) to.setRows(from.rows());
   for (int col = from.fixedCols(); col < from.cols(); ++col)
     for (int row = from.fixedRows(); row < from.rows(); ++row) to.setTextMatrix(row, col, from.textMatrix(row, col));
-  GridModel& field = screen.Grid3;
   for (int group = 0; group < 3; ++group) {
     const int right = field.fixedCols() + 3 * group;
     const int source = leftToRight ? right + 1 : right;
@@ -185,13 +246,14 @@ bool copyEar(AudiogramScreen& screen, bool leftToRight) {
   auto& sourceBoxes = leftToRight ? screen.CrvLblL : screen.CrvLblR;
   auto& targetBoxes = leftToRight ? screen.CrvLblR : screen.CrvLblL;
   for (std::size_t kind = 0; kind < 8; ++kind) targetBoxes[kind].checked = sourceBoxes[kind].checked;
+  dropNotShownPointsIn(state, replaced);
   return true;
 }
 
 }  // namespace
 
-bool copyLtoR(AudiogramScreen& screen) { return copyEar(screen, true); }
-bool copyRtoL(AudiogramScreen& screen) { return copyEar(screen, false); }
+bool copyLtoR(AudiogramScreen& screen, AudiometryState& state) { return copyEar(screen, state, true); }
+bool copyRtoL(AudiogramScreen& screen, AudiometryState& state) { return copyEar(screen, state, false); }
 
 std::string commandWord(const std::string& key) {
   return names::lowerName(key);

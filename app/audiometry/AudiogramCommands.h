@@ -36,14 +36,17 @@ bool confirmAudiogramClose(AudiogramScreen& screen, AudiometryState& state);
 // What the close resets.
 void audiogramClosed(AudiometryState& state);
 
-// Curve deletions and copies; true when the grids changed.
-bool Audio_DelAll(AudiogramScreen& screen);
-bool Audio_DelREAll(AudiogramScreen& screen);
-bool Audio_DelLEAll(AudiogramScreen& screen);
-bool Audio_DelRECurrent(AudiogramScreen& screen, const AudiometryState& state);
-bool Audio_DelLECurrent(AudiogramScreen& screen, const AudiometryState& state);
-bool copyLtoR(AudiogramScreen& screen);
-bool copyRtoL(AudiogramScreen& screen);
+// Curve deletions and copies; true when the grids changed. A curve deleted
+// or copied over goes whole: the points of it that the window does not
+// show (state.pointsNotShown) are named in the question and left out of
+// the next save.
+bool Audio_DelAll(AudiogramScreen& screen, AudiometryState& state);
+bool Audio_DelREAll(AudiogramScreen& screen, AudiometryState& state);
+bool Audio_DelLEAll(AudiogramScreen& screen, AudiometryState& state);
+bool Audio_DelRECurrent(AudiogramScreen& screen, AudiometryState& state);
+bool Audio_DelLECurrent(AudiogramScreen& screen, AudiometryState& state);
+bool copyLtoR(AudiogramScreen& screen, AudiometryState& state);
+bool copyRtoL(AudiogramScreen& screen, AudiometryState& state);
 
 // The command word of a toolbar key or menu entry, lower-cased whole.
 std::string commandWord(const std::string& key);

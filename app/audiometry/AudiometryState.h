@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "audiometry/StoredAudiogramPoints.h"
 
 namespace orvalis::audiometry {
 
@@ -49,6 +53,14 @@ struct AudiometryState {
   // Audiometer), 0 where it names none or one of no model the program
   // knows: its limits place and bound the test's no-response marks.
   std::int16_t testAudiometerModel = 0;
+  // The stored points of the window's test that it has no cell for, as
+  // opening or saving it found them, less those a delete command took with
+  // their curves: the Curve Data page and the printed pages name them.
+  std::vector<StoredPoint> pointsNotShown;
+  // The curve types whose points not shown a delete command took: the next
+  // save over the stored test leaves them out, and until then the test
+  // counts as changed.
+  std::set<std::int64_t> notShownPointsDeleted;
 };
 
 // The one instance for the process.

@@ -70,19 +70,45 @@ PlacedPoints placeStoredPoints(jet::Connection& db, std::int32_t testCode) {
   return placed;
 }
 
+std::string storedPointText(const StoredPoint& p) {
+  return db::curveTypeName(static_cast<int>(p.curveType)) + ", " +
+         (isEmpty(p.frequency) ? std::string("no frequency") : storedText(p.frequency) + " Hz") + ": " +
+         (noResponseMark(p.noResponse) ? "no response at " : "") + storedText(p.level) + " dB";
+}
+
+namespace {
+
+// A box names the first dozen and counts the rest: a box taller than the
+// screen would hide its own buttons.
+constexpr std::size_t kNamedInABox = 12;
+
+std::string valuesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
+
+}  // namespace
+
 std::string pointsNotShownText(const std::vector<StoredPoint>& notShown) {
   if (notShown.empty()) return {};
-  constexpr std::size_t kNamed = 12;
   std::string text =
       "This test holds values the audiogram has no place for; they are not shown here and are kept as stored:";
-  for (std::size_t i = 0; i < notShown.size() && i < kNamed; ++i) {
-    const StoredPoint& p = notShown[i];
-    text += "\n- " + db::curveTypeName(static_cast<int>(p.curveType)) + ", " +
-            (isEmpty(p.frequency) ? std::string("no frequency") : storedText(p.frequency) + " Hz") + ": " +
-            (noResponseMark(p.noResponse) ? "no response at " : "") + storedText(p.level) + " dB";
-  }
-  if (notShown.size() > kNamed) text += "\n- and " + std::to_string(notShown.size() - kNamed) + " more";
+  for (std::size_t i = 0; i < notShown.size() && i < kNamedInABox; ++i) text += "\n- " + storedPointText(notShown[i]);
+  if (notShown.size() > kNamedInABox) text += "\n- and " + std::to_string(notShown.size() - kNamedInABox) + " more";
   return text;
+}
+
+std::string pointsNotShownLine(const std::vector<StoredPoint>& notShown) {
+  if (notShown.empty()) return {};
+  std::string line = "Also stored, not shown:";
+  for (std::size_t i = 0; i < notShown.size(); ++i) line += (i == 0 ? " " : "; ") + storedPointText(notShown[i]);
+  return line;
+}
+
+std::string pointsNotShownDeletedText(const std::vector<StoredPoint>& deleted) {
+  if (deleted.empty()) return {};
+  std::string text = "\n\nThis also deletes " + valuesText(deleted.size()) + " not shown here:";
+  for (std::size_t i = 0; i < deleted.size() && i < kNamedInABox; ++i)
+    text += (i == 0 ? " " : "; ") + storedPointText(deleted[i]);
+  if (deleted.size() > kNamedInABox) text += " and " + std::to_string(deleted.size() - kNamedInABox) + " more";
+  return text + ".";
 }
 
 }  // namespace orvalis::audiometry

@@ -47,9 +47,21 @@ struct PlacedPoints {
 // The points of every curve of the test `testCode`, placed.
 PlacedPoints placeStoredPoints(jet::Connection& db, std::int32_t testCode);
 
+// A point as every text of the window names it: "R. Air HTL, 3500 Hz: 60 dB".
+std::string storedPointText(const StoredPoint& point);
+
 // What opening the test says of the points it does not show; empty when it
 // shows them all.
 std::string pointsNotShownText(const std::vector<StoredPoint>& notShown);
+
+// The line the Curve Data page and the printed pages show under their
+// values while the test keeps points they do not show, every one named:
+// "Also stored, not shown: R. Air HTL, 3500 Hz: 60 dB; ..."; empty for none.
+std::string pointsNotShownLine(const std::vector<StoredPoint>& notShown);
+
+// What a delete command's question adds of the points not shown that go
+// with the curves it deletes; empty for none.
+std::string pointsNotShownDeletedText(const std::vector<StoredPoint>& deleted);
 
 // The audiogram row (0 to 12) of a frequency: the row of that very
 // frequency; -1 for one the audiogram has no row for.

@@ -136,12 +136,15 @@ std::string damagedReadOnlyOfficeText(const std::string& path, const std::string
 
 std::string busyOfficeCheckText(const std::string& path, const std::string& words) {
   return "The office database '" + path + "' is busy: another workstation holds it while it saves (" + words +
-         "), so it could not be checked for damage now. Nothing is wrong with it for that.\n\nDo you want to try "
+         "), so it could not be checked for damage now. Being busy does not mean it is damaged.\n\nDo you want to try "
          "again? Cancel opens it without the check; it is checked again when it is next opened.";
 }
 
-std::string uncheckedOfficeText(const std::string& path, const std::string& words) {
-  return "The office database '" + path + "' could not be checked for damage: " + words + ".";
+std::string uncheckedOfficeText(const std::string& path, const std::string& words, const std::string& whatHappens) {
+  return "The office database '" + path + "' could not be checked for damage: " + words + ".\n\n" + whatHappens +
+         "\n\nWhat to do: make sure its disk, or the network drive it is on, can be read, then try again; it is "
+         "checked each time it is opened. If this goes on, keep a copy of the file and of the last backup ('" +
+         backupDatabasePath() + "') before anything else is done with it.";
 }
 
 std::string damagedOfficeText(const std::string& path, const std::string& damage) {

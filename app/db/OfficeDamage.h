@@ -46,8 +46,9 @@ inline constexpr const char* kDamagedOfficeTitle = "Damaged Database";
 // The words that say the office at `path` is busy, so that it could not be
 // checked now, with the question whether to try again.
 std::string busyOfficeCheckText(const std::string& path, const std::string& words);
-// The words that say the office at `path` could not be checked for damage.
-std::string uncheckedOfficeText(const std::string& path, const std::string& words);
+// The words that say the office at `path` could not be checked for damage,
+// what happens now (`whatHappens`, the caller's own words) and what to do.
+std::string uncheckedOfficeText(const std::string& path, const std::string& words, const std::string& whatHappens);
 inline constexpr const char* kBusyOfficeTitle = "Database Busy";
 
 // The offices found damaged since the program started, by path; the backup

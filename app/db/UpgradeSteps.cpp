@@ -559,7 +559,7 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
                                     kBusyOfficeTitle) == BoxAnswer::Retry)
     check = officeCheckOf(path);
   if (check.finding == OfficeCheck::Finding::Unchecked)
-    messageBox(uncheckedOfficeText(path, check.words), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation));
+    messageBox(uncheckedOfficeText(path, check.words, "It is opened all the same, without the check."), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation));
   if (check.damaged()) {
     const std::string& damage = check.words;
     rememberDamagedOffice(path, true);

@@ -795,7 +795,7 @@ std::string closingSentence(const ImportOutcome& outcome) {
   };
   // Each failure's words, as its box would have said them.
   listed("What could not be stored:", outcome.failureTexts, " more");
-  listed("Values of the audiograms were not stored as the file gave them, for which the office has no place:",
+  listed("Values of the audiograms that are kept otherwise than the file gave them, or not kept:",
          outcome.valuesNotStored, " more");
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");

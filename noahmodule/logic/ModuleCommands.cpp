@@ -72,7 +72,7 @@ std::string notSentText(const std::string& audiogram, const ValuesNotCarried& va
 // of the NOAH audiogram it stored, or keeps them otherwise.
 std::string notStoredText(const noah::NoahDate& created, const ValuesNotStored& values) {
   return "The NOAH audiogram of " + noahDateText(created) +
-         " was stored in Orvalis without these values as NOAH gave them, for which the office has no place:" +
+         " was stored in Orvalis; these values are kept otherwise than NOAH gave them, or not kept:" +
          valuesListed(values);
 }
 

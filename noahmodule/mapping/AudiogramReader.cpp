@@ -4,12 +4,14 @@
 #include <array>
 #include <cctype>
 #include <set>
+#include <string_view>
 
 #include "db/CodeTables.h"
 #include "db/HeldModels.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/AudiogramNotes.h"
+#include "mapping/AudiogramStore.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/NoahTexts.h"
 #include "mapping/OfficeColumns.h"
@@ -482,6 +484,9 @@ void readTestNotes(jet::Connection& db, const jet::Row& test, std::int32_t testC
   };
   for (const BoxNotCarried& box : kBoxesNotCarried) {
     const std::string text = valueOf(box.column);
+    // The words the store wrote when the test came from NOAH are not the
+    // office's: only what a person typed is named.
+    if (std::string_view(box.column) == "TstComment" && isFromNoahCommentOnly(text)) continue;
     if (!text.empty()) named.text(std::string(box.caption) + ": '" + text + "'");
   }
 

@@ -20,6 +20,14 @@
 
 namespace orvalis::noahmodule {
 
+bool isFromNoahCommentOnly(const std::string& comment) {
+  if (comment.rfind(kFromNoahComment, 0) != 0) return false;
+  const std::string day = comment.substr(std::string(kFromNoahComment).size());
+  for (const GeneralDateFormat& format : kGeneralDateFormats)
+    if (parseTypedDate(day, format.format)) return true;
+  return false;
+}
+
 namespace {
 
 constexpr std::int16_t kAudiometricTestType = 1;

@@ -23,6 +23,10 @@ inline constexpr std::int32_t kNoMaskCurve = -1;
 // How the comment of an office test stored from NOAH begins, followed by
 // the day it was stored: the lists tell such a test by it.
 inline constexpr const char* kFromNoahComment = "Imported from NOAH on ";
+// Whether a comment holds nothing but those words and their day, in any of
+// the office's date formats: nobody typed it, so sending the test back to
+// NOAH loses nothing a person wrote.
+bool isFromNoahCommentOnly(const std::string& comment);
 
 // When the test was made. The module passes the action's create date for
 // both; the main program passes the date and the time it read, either of

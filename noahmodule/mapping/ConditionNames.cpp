@@ -17,33 +17,71 @@ std::string nameIn(const Names& names, std::int32_t value) {
   return std::to_string(value);
 }
 
-const Names kSignals{{0, "Unknown"}, {1, "NoSignal"}, {2, "Tone"}, {3, "Warble"}, {4, "NBN"}, {5, "SN"}, {6, "WN"},
-                     {7, "PN"},      {8, "AUX"},      {9, "MIC"},  {21, "User1"}, {22, "User2"}, {23, "User3"}};
-const Names kOutputs{{1, "NoSignalOutput"}, {2, "ACL"},    {3, "ACR"},    {4, "ACBin"}, {5, "BCL"},   {6, "BCR"},
-                     {7, "BCBin"},          {8, "FFL"},    {9, "FFR"},    {10, "FFBin"}, {11, "IPL"}, {12, "IPR"},
-                     {13, "IPBin"},         {21, "User1"}, {22, "User2"}, {23, "User3"}};
-const Names kAuxParms{{0, "Unknown"},           {1, "NoAUXParm"},          {2, "MonoSyllabicWords"},
-                      {3, "MultiSyllabicWords"}, {4, "DichoticWords"},      {5, "Freiburger"},
-                      {6, "Reim"},               {7, "Numerals"},           {8, "SpondaicWords"},
-                      {9, "ConversationalSpeech"}, {10, "PhoneticallyBalanced"}, {11, "SentenceMaterials"},
-                      {12, "BodyParts"},         {21, "User1"},             {22, "User2"},
-                      {23, "User3"}};
-const Names kPresentTypes{{0, "Unknown"}, {1, "NoPresentType"}, {2, "Continous"}, {3, "Pulse"},   {4, "ABLB"},
-                          {5, "AM"},      {6, "FM"},            {7, "Impulse"},   {8, "SiSi"},    {21, "User1"},
-                          {22, "User2"},  {23, "User3"}};
-const Names kTransTypes{{0, "Unknown"}, {1, "NoTransType"}, {2, "TDH39"}, {3, "HDA200"}, {4, "EARTONE3A"},
-                        {5, "DT48"},    {6, "TDH49"},       {7, "B71"},   {8, "B72"},    {9, "Beoton"},
-                        {10, "Holmberg"}, {21, "User1"},    {22, "User2"}, {23, "User3"}};
-const Names kCalStands{{0, "Unknown"},  {1, "NoTransCalStand"}, {2, "ISO389"},        {3, "ISO389_FFEQ"},
-                       {4, "ISO7566"},  {5, "ISO7566_FFEQ"},    {6, "ISO8798"},       {7, "ISO8798_FFEQ"},
-                       {8, "ISO226"},   {9, "ISO226_FFEQ"},     {10, "ANSIS36"},      {11, "ANSIS36_FFEQ"},
-                       {21, "User1"},   {22, "User2"},          {23, "User3"}};
-const Names kWeightings{{0, "Unknown"}, {1, "NodBWeighting"}, {2, "HTL"},   {3, "SPL"},   {4, "ABS"},
-                        {5, "SL"},      {21, "User1"},        {22, "User2"}, {23, "User3"}};
-const Names kConditions{{0, "Unknown"}, {1, "NoCondition"}, {2, "UnAided"}, {3, "Aided"},
-                        {21, "User1"},  {22, "User2"},      {23, "User3"}};
-const Names kThresholdTypes{{0, "Unknown"}, {1, "NotUsed"}, {2, "SRT"},   {3, "SDT"},
-                            {4, "SAT"},     {5, "User1"},   {6, "User2"}, {7, "User3"}};
+// Each member in the words a person reads in the program's boxes; a member
+// a maker defines for itself is "user-defined 1" to 3.
+const Names kSignals{{0, "unknown"},           {1, "no signal"},       {2, "tone"},
+                     {3, "warble tone"},       {4, "narrow-band noise"}, {5, "speech noise"},
+                     {6, "white noise"},       {7, "pink noise"},      {8, "auxiliary input"},
+                     {9, "microphone"},        {21, "user-defined 1"}, {22, "user-defined 2"},
+                     {23, "user-defined 3"}};
+const Names kOutputs{{1, "no output"},                {2, "air, left ear"},         {3, "air, right ear"},
+                     {4, "air, both ears"},           {5, "bone, left"},            {6, "bone, right"},
+                     {7, "bone, both sides"},         {8, "sound field, left"},     {9, "sound field, right"},
+                     {10, "sound field, both sides"}, {11, "insert phone, left ear"}, {12, "insert phone, right ear"},
+                     {13, "insert phones, both ears"}, {21, "user-defined 1"},      {22, "user-defined 2"},
+                     {23, "user-defined 3"}};
+const Names kAuxParms{{0, "unknown"},
+                      {1, "no material"},
+                      {2, "monosyllables"},
+                      {3, "polysyllables"},
+                      {4, "dichotic words"},
+                      {5, "Freiburg words"},
+                      {6, "rhyme test"},
+                      {7, "numbers"},
+                      {8, "spondees"},
+                      {9, "conversational speech"},
+                      {10, "phonetically balanced words"},
+                      {11, "sentences"},
+                      {12, "body parts"},
+                      {21, "user-defined 1"},
+                      {22, "user-defined 2"},
+                      {23, "user-defined 3"}};
+const Names kPresentTypes{{0, "unknown"},         {1, "no presentation"},  {2, "continuous"},
+                          {3, "pulsed"},          {4, "ABLB"},             {5, "amplitude-modulated"},
+                          {6, "frequency-modulated"}, {7, "impulse"},      {8, "SISI"},
+                          {21, "user-defined 1"}, {22, "user-defined 2"},  {23, "user-defined 3"}};
+const Names kTransTypes{{0, "unknown"},    {1, "no transducer"}, {2, "TDH-39"},          {3, "HDA 200"},
+                        {4, "EARtone 3A"}, {5, "DT 48"},         {6, "TDH-49"},          {7, "B-71"},
+                        {8, "B-72"},       {9, "Beoton"},        {10, "Holmberg"},       {21, "user-defined 1"},
+                        {22, "user-defined 2"}, {23, "user-defined 3"}};
+const Names kCalStands{{0, "unknown"},
+                       {1, "no calibration standard"},
+                       {2, "ISO 389"},
+                       {3, "ISO 389, free-field equivalent"},
+                       {4, "ISO 7566"},
+                       {5, "ISO 7566, free-field equivalent"},
+                       {6, "ISO 8798"},
+                       {7, "ISO 8798, free-field equivalent"},
+                       {8, "ISO 226"},
+                       {9, "ISO 226, free-field equivalent"},
+                       {10, "ANSI S3.6"},
+                       {11, "ANSI S3.6, free-field equivalent"},
+                       {21, "user-defined 1"},
+                       {22, "user-defined 2"},
+                       {23, "user-defined 3"}};
+const Names kWeightings{{0, "unknown"},          {1, "no level scale"},   {2, "hearing level"},
+                        {3, "sound pressure level"}, {4, "absolute level"}, {5, "sensation level"},
+                        {21, "user-defined 1"},  {22, "user-defined 2"},  {23, "user-defined 3"}};
+const Names kConditions{{0, "unknown"},        {1, "no condition"},   {2, "unaided"},       {3, "aided"},
+                        {21, "user-defined 1"}, {22, "user-defined 2"}, {23, "user-defined 3"}};
+const Names kThresholdTypes{{0, "unknown"},
+                            {1, "not used"},
+                            {2, "speech reception threshold"},
+                            {3, "speech detection threshold"},
+                            {4, "speech awareness threshold"},
+                            {5, "user-defined 1"},
+                            {6, "user-defined 2"},
+                            {7, "user-defined 3"}};
 
 // A field of a condition and how a person calls it.
 class Changes {

@@ -1,7 +1,8 @@
 // The measurement conditions of a NOAH audiogram as a person reads them:
-// each enumeration member by the name NOAH gives it ("NBN", "TDH39",
-// "NoCondition"), and the parts of a condition that an office test cannot
-// keep, named with what NOAH gets back in their place.
+// each enumeration member in plain words ("narrow-band noise", "TDH-39",
+// "no condition"), the one table every box that names one reads, and the
+// parts of a condition that an office test cannot keep, named with what
+// NOAH gets back in their place.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ std::string memberName(EnTSpeechThresholdType value);
 
 // What NOAH said in `sent` that `back` (the condition NOAH gets back once
 // the audiogram has been stored in the office and sent again) does not
-// give, one text a field: "masking signal NBN, sent back as Tone". A field
+// give, one text a field: "masking signal narrow-band noise, sent back as
+// tone". A field
 // NOAH left unknown, or at its "no ..." member (no transducer, no
 // weighting), said nothing and is not named; a condition of "no condition"
 // is said, as aided and unaided are something else. The word list name is

@@ -46,8 +46,8 @@ std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant
       const db::OfficeCheck check = db::officeCheckOf(variant.databasePath);
       if (check.busy() || check.finding == db::OfficeCheck::Finding::Unchecked) {
         messageBox(check.busy() ? busyOfficeFromNoahText(variant.databasePath, check.words)
-                                : db::uncheckedOfficeText(variant.databasePath, check.words) +
-                                      "\n\nNothing was written to it from NOAH.",
+                                : db::uncheckedOfficeText(variant.databasePath, check.words,
+                                                          "Nothing was written to it from NOAH."),
                    BoxIcon::Exclamation, check.busy() ? db::kBusyOfficeTitle : std::string());
         throw OfficeRefusalSaid(check.words);
       }

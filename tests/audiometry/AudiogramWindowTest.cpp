@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BeyondMarksRead.h"
+#include "support/BoxPicture.h"
 #include "support/PictureReading.h"
 #include "support/HeardCells.h"
 #include "support/SpeechBoxesHeard.h"
@@ -1460,6 +1461,71 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
   grid = findControl<QTableWidget>(window(), "CrvGrid2");
   for (const auto& [index, text] : shown)
     EXPECT_EQ(grid->item(freqRow(index), offsetCol(0))->text().toStdString(), text) << index;
+}
+
+// A curve deleted goes whole: the points of it the window does not show go
+// with it, named in the question, and are not stored back by the save; the
+// curves not deleted keep theirs.
+TEST_F(AudiogramWindow, DeletingACurveDeletesItsPointsNotShownToo) {
+  struct Case {
+    const char* command;
+    std::string asked;     // what the question adds of the points not shown
+    std::string right;     // right air thresholds stored after the save
+    std::string left;      // left air thresholds stored after the save
+  };
+  const std::string rightGone =
+      "\n\nThis also deletes 2 values not shown here: R. Air HTL, 3500 Hz: 60 dB; R. Air HTL, 9000 Hz: 80 dB.";
+  const std::string leftGone = "\n\nThis also deletes 1 value not shown here: L. Air HTL, 10000 Hz: 85 dB.";
+  const std::vector<Case> cases{
+      {"delrecurrent", rightGone, " 3000/20", " 1000/30 10000/85"},
+      {"delreall", rightGone, " 3000/20", " 1000/30 10000/85"},
+      {"delleall", leftGone, " 3000/20 3500/60 4000/70 9000/80", ""},
+      {"delall",
+       "\n\nThis also deletes 3 values not shown here: R. Air HTL, 3500 Hz: 60 dB; R. Air HTL, 9000 Hz: 80 dB; "
+       "L. Air HTL, 10000 Hz: 85 dB.",
+       " 3000/20", ""},
+      {"copyltor", rightGone, " 1000/30 3000/20", " 1000/30 10000/85"},
+  };
+  const auto storedPoints = [&](std::int32_t test, int type) {
+    std::string stored;
+    for (const jet::Row& p : db->query("SELECT CurDatXVal, CurDatYVal FROM CurveData JOIN CurveParam ON "
+                                       "CurveParam.CurCode = CurveData.CurCode WHERE TstCode = ? AND CurType = ? AND "
+                                       "CurDatYVal IS NOT NULL ORDER BY CurDatXVal",
+                                       {test, type}))
+      stored += " " + p.at(0).asText() + "/" + p.at(1).asText();
+    return stored;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto test = static_cast<std::int32_t>(
+        db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2024-05-06"}}));
+    const auto right = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3000, 55}, {3500, 60}, {4000, 70}, {9000, 80}})
+      db->insert("CurveData", {{"CurCode", right}, {"CurDatXVal", x}, {"CurDatYVal", y}});
+    const auto left = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 35}});
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1000, 30}, {10000, 85}})
+      db->insert("CurveData", {{"CurCode", left}, {"CurDatXVal", x}, {"CurDatYVal", y}});
+    navigator::testMenuState().currentTestCode = test;
+    navigator::testMenuState().currentClientCode = clientCode;
+    navigator::testWindowOpeners().openStoredAudiogram();
+    ASSERT_NE(window(), nullptr);
+
+    boxes.alwaysAnswer("Do you want to delete", BoxAnswer::Yes).alwaysAnswer("This will replace", BoxAnswer::Yes);
+    const std::size_t before = boxes.count();
+    window()->runAudioCommand(c.command);
+    ASSERT_EQ(boxes.count(), before + 1);
+    const std::string& question = boxes.last().text;
+    EXPECT_EQ(question.substr(question.size() - std::min(question.size(), c.asked.size())), c.asked);
+    testing::saveBoxPicture(boxes.last(), testing::artefactFolder("audiometry") / (std::string(c.command) + "-box.png"));
+    auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
+    typeInto(grid, freqRow(7), offsetCol(0), "20\r");
+    window()->runAudioCommand("save");
+    EXPECT_EQ(storedPoints(test, 30), c.right);
+    EXPECT_EQ(storedPoints(test, 35), c.left);
+    EXPECT_FALSE(dataHasChanged(window()->screen(), audiometryState()));
+    window()->runAudioCommand("exit");
+    ASSERT_EQ(window(), nullptr);
+  }
 }
 
 }  // namespace

@@ -402,6 +402,41 @@ TEST_F(OfficeFileTest, ABusyOfficeIsSaidBusyAndCheckedAgainNeverDamaged) {
   jet::ConnectionRegistry::setBusyTimeoutMs(wait);
 }
 
+// An office the check cannot read (its file gone from its path while the
+// check looked) is neither damaged nor busy: the opening says it was not
+// checked, that it opens all the same and what to do, and opens it as any.
+TEST_F(OfficeFileTest, AnOfficeNotCheckedIsSaidWithWhatHappensAndWhatToDo) {
+  const std::string path = (folder / "Unread.mdb").string();
+  fs::copy_file(folder / "Templates" / db::kTemplateDatabaseName, path);
+  ASSERT_TRUE(db::beginOpeningOffice(path).officeDatabase) << messageTexts();
+  db::officeCheckOf(path);  // the check begun with the opening
+  const std::string away = path + ".away";
+  fs::rename(path, away);
+  struct PutBackWhileAsked : MessageBoxResponder {
+    std::string path, away;
+    std::vector<MessageBoxRequest> asked;
+    MessageBoxResponderOverride override_{this};
+    BoxAnswer respond(const MessageBoxRequest& r) override {
+      asked.push_back(r);
+      std::error_code ignored;
+      fs::rename(away, path, ignored);
+      return BoxAnswer::OK;
+    }
+  } person;
+  person.path = path;
+  person.away = away;
+  const std::optional<db::UpgradeResult> opened = db::finishOpeningOffice(path);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_FALSE(opened->damaged);
+  EXPECT_FALSE(opened->readOnly);
+  ASSERT_EQ(person.asked.size(), 1u);
+  const std::string& text = person.asked[0].text;
+  EXPECT_EQ(text.rfind("The office database '" + path + "' could not be checked for damage: ", 0), 0u) << text;
+  EXPECT_NE(text.find("It is opened all the same, without the check."), std::string::npos) << text;
+  EXPECT_NE(text.find("What to do: "), std::string::npos) << text;
+  EXPECT_FALSE(db::isKnownDamagedOffice(path));
+}
+
 TEST_F(OfficeFileTest, TheCurrentPathFallsBackToTheDefaultDatabase) {
   const std::string ini = shellState().settingsFilePath;
   const std::string fallback = (folder / db::kDefaultDatabaseName).string();

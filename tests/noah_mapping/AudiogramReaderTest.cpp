@@ -262,6 +262,27 @@ TEST_F(AudiogramReaderTest, ValuesWithoutAPlaceAreNamed) {
                                                   "Speech, Binaural: TEST I score 60", "Speech, Binaural: TEST I score 61"}));
 }
 
+// A test stored from NOAH carries the program's own words in its comment:
+// sending it back names the comment only where a person typed something.
+TEST_F(AudiogramReaderTest, OnlyTypedCommentsAreNamed) {
+  const std::vector<std::pair<std::string, bool>> comments{
+      {"Imported from NOAH on 2024/05/06", false},
+      {"Imported from NOAH on 06/05/2024", false},
+      {"Imported from NOAH on May 06 2024", false},
+      {"Imported from NOAH on 2024/05/06 tired, retest", true},
+      {"seen on a Monday", true},
+  };
+  for (const auto& [comment, named] : comments) {
+    SCOPED_TRACE(comment);
+    const std::int64_t test = addTest(comment);
+    addCurve(test, 30, {{1000, 40}});
+    auto record = clearedRecord();
+    ASSERT_TRUE(read(test, *record));
+    EXPECT_EQ(notCarried, named ? std::vector<std::string>{"General Notes: '" + comment + "'"}
+                                : std::vector<std::string>{});
+  }
+}
+
 // What the office test says beside its curves and speech lines: its
 // audiometer and both ears' reliability go into the tone notes, the
 // audiometer into the speech notes too, each word list with its test's

@@ -328,18 +328,18 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
   ASSERT_TRUE(store(*record));
 
   std::vector<std::string> expected{
-      "R. Air HTL: transducer TDH39, sent back as NoTransType",
-      "R. Air HTL: condition NoCondition, sent back as UnAided",
+      "R. Air HTL: transducer TDH-39, sent back as no transducer",
+      "R. Air HTL: condition no condition, sent back as unaided",
       "R. Air HTL: a second curve of 1 point, not stored",
-      "L. Air Masked: masking signal NBN, sent back as Tone",
-      "L. Air Masked: condition NoCondition, sent back as UnAided",
+      "L. Air Masked: masking signal narrow-band noise, sent back as tone",
+      "L. Air Masked: condition no condition, sent back as unaided",
       "Tone threshold audiogram 4: 1 point without an output, not stored",
       "SF L. Aided, 1000 Hz: masking level 30 dB, not stored",
       "R. UCL, 1000 Hz: masking level 50 dB, not stored",
-      "R. UCL: condition NoCondition, sent back as UnAided",
+      "R. UCL: condition no condition, sent back as unaided",
       "Tone MCL audiogram 1: 1 point, not stored",
       "Speech, Left: SRT: level 35.5 dB, stored as 36 dB",
-      "Speech, Left: SRT: material SpondaicWords, sent back as MonoSyllabicWords",
+      "Speech, Left: SRT: material spondees, sent back as monosyllables",
       "Speech, Left: word recognition: word score 96 % at 95 dB, not stored (the office keeps two)",
       "Speech audiometry: reliability 'fair', not stored",
       "Tone audiometry: method 'Hughson-Westlake', not stored",
@@ -400,7 +400,8 @@ TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
   for (const char* method : {"AudSrtFFMethod", "AudDiscr1FFMethod", "AudDiscr2FFMethod"})
     EXPECT_TRUE(audio[method].isNull()) << method;
 
-  // Sent back, the test gives NOAH the notes it came with.
+  // Sent back, the test gives NOAH the notes it came with, and names none of
+  // the words the store wrote in its comment.
   auto back = clearedRecord();
   std::string comment;
   std::optional<LocalDateTime> date;
@@ -408,7 +409,7 @@ TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
   ASSERT_TRUE(ReadAudiogramFromOrvalis(shellState().currentDatabasePath,
                                        static_cast<std::int32_t>(db()->scalar("SELECT TstCode FROM Test").asInteger()),
                                        *back, comment, date, &notCarried));
-  EXPECT_EQ(notCarried, (ValuesNotCarried{"General Notes: '" + comment + "'"}));
+  EXPECT_EQ(notCarried, ValuesNotCarried{}) << comment;
   EXPECT_EQ(back->toneNotes, record->toneNotes);
   EXPECT_EQ(back->speechNotes.testMethod, record->speechNotes.testMethod);
   EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Maico MA 53");

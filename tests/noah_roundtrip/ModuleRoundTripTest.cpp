@@ -182,8 +182,8 @@ TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
       EXPECT_TRUE(said.empty()) << said.front();
     } else {
       std::string expected = "The NOAH audiogram of " + noahDateText(created) +
-                             " was stored in Orvalis without these values as NOAH gave them, for which the office "
-                             "has no place:";
+                             " was stored in Orvalis; these values are kept otherwise than NOAH gave them, or not "
+                             "kept:";
       for (const std::string& value : notStored) expected += "\n- " + value;
       EXPECT_EQ(said, std::vector<std::string>{expected});
     }

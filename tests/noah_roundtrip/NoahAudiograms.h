@@ -117,7 +117,7 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          field.measCond.Condition1 = hc_Aided;
          points(field, {at(500, 300), at(1000, 350), at(6300, 400)});
        },
-       {{"R. Air Masked: masking signal NBN, sent back as Tone"}},
+       {{"R. Air Masked: masking signal narrow-band noise, sent back as tone"}},
        {{"SF R. Aided, 6300 Hz: 40 dB"},
         {"R. Air Masked, 3500 Hz: 65 dB"},
         {"L. Air HTL, 2500 Hz: 50 dB"},
@@ -131,7 +131,7 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
         {"L. Air HTL, 14000 Hz: 110 dB"},
         {"R. Air Mask Level, 3500 Hz: 55 dB"}},
        {},
-       {{"tone ACR masked masking signal: NBN -> Tone"}}},
+       {{"tone air, right ear masked masking signal: narrow-band noise -> tone"}}},
       {"every point status",
        [](TAudioSession200& r) {
          TToneTHRAudiogram& a = r.ToneTHRAudiogram[0];
@@ -146,10 +146,10 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
         {"R. Air HTL, 8000 Hz: could not test, not stored"}},
        {},
        {},
-       {{"tone ACR 4000 Hz: 100 dB not measurable -> 100 dB no response"},
-        {"tone ACR 6000 Hz: 50 dB did not test -> "},
-        {"tone ACR 750 Hz: 25 dB User1 -> 25 dB response"},
-        {"tone ACR 8000 Hz: could not test -> "}}},
+       {{"tone air, right ear 4000 Hz: 100 dB not measurable -> 100 dB no response"},
+        {"tone air, right ear 6000 Hz: 50 dB did not test -> "},
+        {"tone air, right ear 750 Hz: 25 dB User1 -> 25 dB response"},
+        {"tone air, right ear 8000 Hz: could not test -> "}}},
       {"three word scores on an ear, word lists, notes and reliability",
        [](TAudioSession200& r) {
          TToneTHRAudiogram& a = r.ToneTHRAudiogram[0];
@@ -184,16 +184,16 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          r.speechNotes.dateOfLastCalibration = notes.dateOfLastCalibration;
          writeNoahText("Recorded", r.speechNotes.lenTestMethod, r.speechNotes.testMethod);
        },
-       {{"L. Air HTL: condition NoCondition, sent back as UnAided"},
-        {"Speech, Left: SRT: material SpondaicWords, sent back as MonoSyllabicWords"},
+       {{"L. Air HTL: condition no condition, sent back as unaided"},
+        {"Speech, Left: SRT: material spondees, sent back as monosyllables"},
         {"Speech, Left: word recognition: word score 96 % at 95 dB, not stored (the office keeps two)"},
         {"Tone audiometry: method 'Hughson-Westlake', not stored", Road::Module}},
        {},
        {},
-       {{"Speech, Left SRT material: SpondaicWords -> MonoSyllabicWords"},
+       {{"Speech, Left SRT material: spondees -> monosyllables"},
         {"Speech, Left SRT score: none -> 35 %"},
         {"Speech, Left word score at 95 dB: 96 % -> "},
-        {"tone ACL condition: NoCondition -> UnAided"},
+        {"tone air, left ear condition: no condition -> unaided"},
         {"tone method: Hughson-Westlake -> ", Road::Module}}},
       {"conditions the office keeps otherwise, and an output it has no curve for",
        [](TAudioSession200& r) {
@@ -213,19 +213,19 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          r.ToneUCLAudiogram[0].measCond = tone(so_ACR);
          points(r.ToneUCLAudiogram[0], {at(1000, 1000), at(4000, 1050)});
        },
-       {{"R. Air HTL: transducer TDH39, sent back as NoTransType"},
-        {"R. Air HTL: calibration standard ISO389, sent back as NoTransCalStand"},
-        {"Tone threshold audiogram 2 (ACBin): 1 point, stored as a curve of the type 'Unknown', which Orvalis does "
+       {{"R. Air HTL: transducer TDH-39, sent back as no transducer"},
+        {"R. Air HTL: calibration standard ISO 389, sent back as no calibration standard"},
+        {"Tone threshold audiogram 2 (air, both ears): 1 point, stored as a curve of the type 'Unknown', which Orvalis does "
          "not show",
          Road::Module},
-        {"Tone threshold audiogram 2 (ACBin): 1 point, not stored: the office has no curve of this output", Road::Xml},
+        {"Tone threshold audiogram 2 (air, both ears): 1 point, not stored: the office has no curve of this output", Road::Xml},
         {"SF R. Aided, 1000 Hz: masking level 30 dB, not stored"}},
        {{"Unknown, 1000 Hz: 30 dB", Road::Module}},
        {{"Unknown: 1 point", Road::Module}},
-       {{"tone ACBin 1000 Hz: 30 dB response -> "},
-        {"tone ACBin condition: UnAided -> "},
-        {"tone ACR transducer: TDH39 -> "},
-        {"tone FFR/Aided mask 1000 Hz: 30 dB -> "}}},
+       {{"tone air, both ears 1000 Hz: 30 dB response -> "},
+        {"tone air, both ears condition: unaided -> "},
+        {"tone air, right ear transducer: TDH-39 -> "},
+        {"tone sound field, right/aided mask 1000 Hz: 30 dB -> "}}},
   };
   return table;
 }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
 #include <map>
+#include <sstream>
 
 #include "AudiometryFixture.h"
 #include "audiometry/ui/AudiogramPicture.h"
@@ -25,6 +28,7 @@
 #include "shell/ShellTables.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/ui/ControlNames.h"
 #include "support/PdfPage.h"
 #include "support/PictureReading.h"
 #include "support/TempProgramFolder.h"
@@ -224,6 +228,87 @@ TEST_F(AudiogramWindowPrint, ANoResponseWithoutALevelStandsAtItsTransducersLimit
   const std::filesystem::path pdf = folder / "no-response-page.pdf";
   printAudiogramTo(*window, pdf);
   EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// The values of a stored test the window has no cell for are named under
+// the curve data table and on both printed reports, whole: every word of
+// the line is on the paper in its order (what a page cannot hold goes on
+// after it), none on another word nor off the printable area. A curve
+// deleted takes its values with it from the line.
+TEST_F(AudiogramWindowPrint, ValuesNotShownAreNamedUnderTheCurveDataAndOnBothReports) {
+  std::string error;
+  ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
+  ProjectLOAD();
+  ASSERT_TRUE(InitIniDefaults());
+  const auto test = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2024-05-06"}}));
+  const auto addCurve = [&](int type, const std::vector<std::pair<int, int>>& points) {
+    const auto curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", type}});
+    for (const auto& [x, y] : points)
+      db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", x}, {"CurDatYVal", y}});
+  };
+  addCurve(30, {{1000, 30}, {3500, 60}, {9000, 80}, {10000, 85}, {12500, 90}});
+  std::vector<std::pair<int, int>> left;
+  for (int f : {2500, 3500, 5000, 7000, 9000, 10000, 11200, 12500, 14000}) left.push_back({f, f / 100});
+  addCurve(35, left);
+  navigator::testMenuState().currentTestCode = test;
+  navigator::testMenuState().currentClientCode = clientCode;
+  navigator::testWindowOpeners().openStoredAudiogram();
+  auto* window = dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+
+  const std::string line = pointsNotShownLine(audiometryState().pointsNotShown);
+  ASSERT_EQ(line.rfind("Also stored, not shown: R. Air HTL, 3500 Hz: 60 dB; R. Air HTL, 9000 Hz: 80 dB;", 0), 0u)
+      << line;
+  auto* label = ui::findControl<QLabel>(window, "pointsNotShownLbl");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().toStdString(), line);
+  ui::findControl<QTabWidget>(window, "SSTab1")->setCurrentIndex(1);
+  EXPECT_TRUE(label->isVisibleTo(window));
+  const std::filesystem::path folder = testing::artefactFolder("reports_audiogram");
+  window->grab().save(QString::fromStdString((folder / "values-not-shown-window.png").string()));
+
+  // Both reports to PDF files.
+  const std::map<std::string, std::filesystem::path> pdfs{{"Audiogram", folder / "values-not-shown-audiogram.pdf"},
+                                                          {"Audiometric Curve Data", folder / "values-not-shown-data.pdf"}};
+  for (const auto& [name, pdf] : pdfs) std::filesystem::remove(pdf);
+  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+    auto p = std::make_unique<print::PdfFilePrinter>(pdfs.at(name).string(), name);
+    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return p;
+  };
+  QTimer::singleShot(0, [] {
+    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
+  });
+  window->runAudioCommand("print");
+  std::vector<std::string> wanted;
+  std::istringstream words(line);
+  for (std::string w; words >> w;) wanted.push_back(w);
+  for (const auto& [name, pdf] : pdfs) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> printed;
+    for (int n = 1;; ++n) {
+      const testing::PdfPage page = testing::readPdfPage(pdf, n);
+      if (page.image.isNull()) break;
+      EXPECT_EQ(testing::overlappingWords(page), std::vector<std::string>{}) << "page " << n;
+      EXPECT_EQ(testing::wordsOffThePrintableArea(page), std::vector<std::string>{}) << "page " << n;
+      const std::vector<std::string> read = testing::wordsInReadingOrder(page);
+      printed.insert(printed.end(), read.begin(), read.end());
+    }
+    // Every word of the line, in its order (continuation notes between).
+    std::size_t found = 0;
+    for (const std::string& w : printed)
+      if (found < wanted.size() && w == wanted[found]) ++found;
+    EXPECT_EQ(found, wanted.size()) << "missing from '" << wanted[std::min(found, wanted.size() - 1)] << "' on";
+  }
+
+  boxes.alwaysAnswer("Do you want to delete", BoxAnswer::Yes);
+  window->runAudioCommand("delreall");
+  EXPECT_EQ(label->text().toStdString().rfind("Also stored, not shown: L. Air HTL, 2500 Hz: 25 dB;", 0), 0u)
+      << label->text().toStdString();
+  boxes.alwaysAnswer("Do you want to delete", BoxAnswer::Yes);
+  window->runAudioCommand("delleall");
+  EXPECT_FALSE(label->isVisibleTo(window));
 }
 
 }  // namespace

@@ -348,6 +348,9 @@ void FrmUjoAud::showModel() {
   selectCode(dbCombo3_, screen_.DBCombo3);
   selectCode(dbCombo4_, screen_.DBCombo4);
   pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+  const std::string notShown = audiometry::pointsNotShownLine(audiometryState().pointsNotShown);
+  pointsNotShownLbl_->setText(QString::fromStdString(notShown));
+  pointsNotShownLbl_->setVisible(!notShown.empty());
 }
 
 void FrmUjoAud::showCurrentCurveMarkers() {
@@ -497,7 +500,8 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
       return reports::AudiogramReportSource{screen_, dbCombo3_->currentText().toStdString(),
                                             dbCombo4_->currentText().toStdString(), display.showGrid,
                                             !display.showSymbols, audiometry::audiogramSymbolTables(),
-                                            audiometryState().currentClientCode};
+                                            audiometryState().currentClientCode,
+                                            audiometry::pointsNotShownLine(audiometryState().pointsNotShown)};
     });
     couplerTestState().testState = 1;
     showPrintOptions(this, 1, audiogramPrintView());
@@ -508,17 +512,17 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   } else if (word == "delrecurrent") {
     redraw = audiometry::Audio_DelRECurrent(screen_, state);
   } else if (word == "delreall") {
-    redraw = audiometry::Audio_DelREAll(screen_);
+    redraw = audiometry::Audio_DelREAll(screen_, state);
   } else if (word == "dellecurrent") {
     redraw = audiometry::Audio_DelLECurrent(screen_, state);
   } else if (word == "delleall") {
-    redraw = audiometry::Audio_DelLEAll(screen_);
+    redraw = audiometry::Audio_DelLEAll(screen_, state);
   } else if (word == "delall" || word == "deletecurves") {
-    redraw = audiometry::Audio_DelAll(screen_);
+    redraw = audiometry::Audio_DelAll(screen_, state);
   } else if (word == "copyltor") {
-    redraw = audiometry::copyLtoR(screen_);
+    redraw = audiometry::copyLtoR(screen_, state);
   } else if (word == "copyrtol") {
-    redraw = audiometry::copyRtoL(screen_);
+    redraw = audiometry::copyRtoL(screen_, state);
   } else if (word == "check") {
     if (shellTables().autoBaudSearch)
       checkAudiometerConnection();

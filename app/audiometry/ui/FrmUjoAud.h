@@ -195,6 +195,7 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   QLabel* showXYR_ = nullptr;
   QLabel* showXYL_ = nullptr;
   QLabel* audioStatusLbl_ = nullptr;
+  QLabel* pointsNotShownLbl_ = nullptr;
   QPushButton* buttonTF_ = nullptr;
   QTableWidget* crvGrid2_ = nullptr;
   QTableWidget* crvGrid1_ = nullptr;

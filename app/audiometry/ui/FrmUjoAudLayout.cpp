@@ -372,6 +372,13 @@ void FrmUjoAud::buildTabs() {
   dataLayout->addWidget(crvGrid2_, 1, 0);
   dataLayout->addWidget(crvGrid1_, 1, 1);
   dataLayout->addWidget(caption("( ' * ' Shows no response values)", data), 2, 0, 1, 2);
+  // The test's values the grids have no cell for, named under them while
+  // the test keeps any: once the opening box is closed, nothing else says so.
+  pointsNotShownLbl_ = nameControl(new QLabel(data), "pointsNotShownLbl");
+  pointsNotShownLbl_->setWordWrap(true);
+  pointsNotShownLbl_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  pointsNotShownLbl_->setVisible(false);
+  dataLayout->addWidget(pointsNotShownLbl_, 3, 0, 1, 2);
   auto earBoxes = [&](int column, const char* avg2, const char* avg3, const char* notes, const char* reliability,
                       const char* notesCaption) {
     auto* form = new QGridLayout();
@@ -383,7 +390,7 @@ void FrmUjoAud::buildTabs() {
     form->addWidget(box(data, notes, 250), 2, 1);
     form->addWidget(caption("Reliability", data), 3, 0);
     form->addWidget(box(data, reliability), 3, 1);
-    dataLayout->addLayout(form, 3, column);
+    dataLayout->addLayout(form, 4, column);
   };
   earBoxes(0, "Text14", "Text13", "CRText", "Text4", "Notes (Right)");
   earBoxes(1, "Text12", "Text11", "Text8", "Text5", "Notes (Left)");

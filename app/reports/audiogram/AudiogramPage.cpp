@@ -69,10 +69,19 @@ AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& s
   f.notes = s.AudNoteTxt;
   if (!s.CRText.empty()) f.notes += " (Right): " + s.CRText;
   if (!s.Text8.empty()) f.notes += " (Left): " + s.Text8;
+  f.pointsNotShown = source.pointsNotShownLine;
   return f;
 }
 
 namespace {
+
+// The notes, and on a line of its own after them the values the curves
+// have no place for: the page's one box of free text holds both, and sends
+// on what it cannot hold.
+std::string notesWithPointsNotShown(const AudiogramReportFields& f) {
+  if (f.pointsNotShown.empty()) return f.notes;
+  return f.notes.empty() ? f.pointsNotShown : f.notes + "\n" + f.pointsNotShown;
+}
 
 void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int rememberedWidth) {
   const std::string title = right ? "RIGHT EAR" : "LEFT EAR";
@@ -186,7 +195,7 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     // sent on before the word lists, to stand first on the pages after.)
     printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(std::min<double>(blockX, blockLeft - 25)),
                                 toInt16(bottom), toInt16(midX + 25)},
-                    f.notes, kSmallestReadablePoints, [&](const std::string& rest) {
+                    notesWithPointsNotShown(f), kSmallestReadablePoints, [&](const std::string& rest) {
                       return audiogramReportFields().continued.sendOn(p, "Test Notes", rest);
                     });
     p.setFontBold(false);

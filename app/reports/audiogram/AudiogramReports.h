@@ -29,12 +29,17 @@ struct AudiogramReportSource {
   // The symbol order of the window's last drawing of each ear.
   const audiometry::AudiogramSymbolTables& symbolOrder;
   std::int64_t clientCode = 0;
+  // The line that names the test's stored values the window has no cell
+  // for ("Also stored, not shown: ..."); empty for none.
+  std::string pointsNotShownLine;
 };
 
 // The texts one report run gathers before it draws; kept until the next run.
 // The birth date is the client's as stored, which the page header shows.
 struct AudiogramReportFields {
   std::string clientName, clientNumber, birthDate, operatorText, audiometer, testDate, testTime, notes;
+  // The values the page's tables and curves have no place for, named.
+  std::string pointsNotShown;
   float pageScaleHeight = 0;
   // The texts the page could not hold whole (the notes its box could not,
   // a word list too long for its line), printed on pages of their own

@@ -181,6 +181,19 @@ void PrnAudSF_New(print::Printer& p, const AudiogramReportSource& source) {
       for (int col = grid.fixedCols(), j = 0; col < grid.cols(); ++col, ++j)
         textAt(p, L + (2 + j) * c + 6, 530 + r * n + 5, grid.textMatrix(row, col));
     PrnAudEvalFooter(p, toInt16(L), toInt16(R), toInt16(830 + 10), toInt16(830 + 110));
+    // The values neither table has a row for, under the footer, in the
+    // notes' way: smaller where they need it, the rest on a page after.
+    const std::string& notShown = curveDataFields().pointsNotShown;
+    if (!notShown.empty()) {
+      p.setForeColor(print::kBlack);
+      p.setFontSize(7);
+      p.setFontBold(false);
+      p.moveTo(L, 830 + 118);
+      printNotesInBox(p, NotesBox{NotesStyle::General, toInt16(R), toInt16(995), toInt16(L)}, notShown,
+                      kSmallestReadablePoints, [&](const std::string& rest) {
+                        return curveDataFields().continued.sendOn(p, "Also stored, not shown", rest);
+                      });
+    }
   } catch (const std::exception& e) {
     messageBox("PrnAudSF_New_ERROR: " + describedWithNumber(e, ". "));
   }
@@ -198,10 +211,22 @@ bool printCurveDataReportOn(print::Printer& p, const AudiogramReportSource& sour
     p.setScale(0, 0, 1000, 1000);
     AudiogramReportFields& f = curveDataFields();
     f = gatherAudiogramReportFields(source);
-    SetGenericGraphHeader1(p, " --- Hearing  Evaluation  Report ---", "       (Audiometric Curve Data)     ",
-                           ReportClientBlock{f.clientNumber, f.clientName, f.birthDate});
+    const ReportClientBlock client{f.clientNumber, f.clientName, f.birthDate};
+    const auto header = [client](print::Printer& page) {
+      SetGenericGraphHeader1(page, " --- Hearing  Evaluation  Report ---", "       (Audiometric Curve Data)     ",
+                             client);
+    };
+    header(p);
+    // What the page cannot hold goes on after it, under the same header.
+    print::Font type = p.font();
+    type.size = 9;
+    type.bold = type.italic = type.underline = false;
+    f.continued = ContinuedTexts(NotesStyle::General, NotesPages{header, 100.0, 1000.0 / 25, 990.0, 980.0}, type,
+                                 p.pageCount() + 1);
     PrnAudCrvData_New(p, source);
     PrnAudSF_New(p, source);
+    p.setForeColor(print::kBlack);
+    f.continued.print(p);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
