@@ -51,6 +51,13 @@ std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int 
   return fittingValueField(grid, row, col);
 }
 
+std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int col) {
+  const std::string& text = grid.textMatrix(row, col);
+  if (const auto field = fittingValueField(grid, row, col); field && outsideOfField(text, *field, true))
+    return std::nullopt;
+  return gridCellNumber(text);
+}
+
 namespace {
 
 // The value and where it stands: the screen of the list, and the page.
