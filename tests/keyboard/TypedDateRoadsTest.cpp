@@ -123,6 +123,22 @@ class TypedDateRoads : public orvalis::testing::KeyboardTest {
     for (const orvalis::testing::PdfWord& word : orvalis::testing::readPdfPage(pdf, 1, 100).words) words += word.text + " ";
     return words;
   }
+  // The list of the client's tests a window's Open shows: every text whole,
+  // the AM/PM of a time (which tells the morning's test from the evening's)
+  // never cut off.
+  static void lookAtOpenList(QWidget* window, const char* list) {
+    SCOPED_TRACE(list);
+    findControl<QAction>(window, "mnuOpen")->trigger();
+    flushDeletes();
+    QWidget* shown = windows().find(list);
+    ASSERT_TRUE(shown && shown->isVisible());
+    picture(shown, std::string("twelve-hour-") + list);
+    for (const std::string& offence :
+         orvalis::testing::layoutOffences(list, shown, QRect(QPoint(0, 0), kDesignScreen)))
+      ADD_FAILURE() << offence;
+    shown->close();
+    flushDeletes();
+  }
   std::string newestTestDate(int kind) {
     const char* sql = kind == 15
                           ? "SELECT TstDate FROM Test WHERE CliCode = ? AND TstTypeNo = 15 ORDER BY TstCode DESC"
@@ -403,6 +419,7 @@ TEST_F(TypedDateRoads, EveryTimeShownIsInTheOfficesTimeFormat) {
   shown.push_back({"the audiogram's status line",
                    findControl<QStatusBar>(audiogram, "StatusBar1")->currentMessage().toStdString()});
   picture(audiogram, "twelve-hour-audiogram");
+  lookAtOpenList(audiogram, "AudOpenTest");
   for (const auto& line : audiometry::clientAudiogramTests(static_cast<std::int32_t>(client)))
     shown.push_back({"the audiogram's open list", line.created});
   windows().unloadAll();
@@ -417,16 +434,7 @@ TEST_F(TypedDateRoads, EveryTimeShownIsInTheOfficesTimeFormat) {
     shown.push_back({"the fitting open list's creation", item.created});
     shown.push_back({"the fitting open list's last save", item.lastSaved});
   }
-  // The list the window's Open shows: every text whole, the AM/PM of a time
-  // (which tells the morning's test from the evening's) never cut off.
-  findControl<QAction>(fitting, "mnuOpen")->trigger();
-  flushDeletes();
-  QWidget* openList = windows().find("DSLOpenTest");
-  ASSERT_TRUE(openList && openList->isVisible());
-  picture(openList, "twelve-hour-fitting-open-list");
-  for (const std::string& offence :
-       orvalis::testing::layoutOffences("DSLOpenTest", openList, QRect(QPoint(0, 0), kDesignScreen)))
-    ADD_FAILURE() << offence;
+  lookAtOpenList(fitting, "DSLOpenTest");
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"the test menu's line", "Time: 7:34 AM."},
       {"the audiogram's time box", "7:34 AM"},
