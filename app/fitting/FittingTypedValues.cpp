@@ -51,11 +51,14 @@ std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int 
   return fittingValueField(grid, row, col);
 }
 
+bool fittingCellHoldsOutsideValue(const GridModel& grid, int row, int col) {
+  const auto field = fittingValueField(grid, row, col);
+  return field && outsideOfField(grid.textMatrix(row, col), *field, true);
+}
+
 std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int col) {
-  const std::string& text = grid.textMatrix(row, col);
-  if (const auto field = fittingValueField(grid, row, col); field && outsideOfField(text, *field, true))
-    return std::nullopt;
-  return gridCellNumber(text);
+  if (fittingCellHoldsOutsideValue(grid, row, col)) return std::nullopt;
+  return gridCellNumber(grid.textMatrix(row, col));
 }
 
 namespace {

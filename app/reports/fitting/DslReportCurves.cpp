@@ -50,12 +50,13 @@ double rowFrequency(const GridModel& grid, int row) {
   return frequencies.at(static_cast<std::size_t>(row - grid.fixedRows()));
 }
 
-// The rows of a grid column that hold a level to draw, top to bottom (a
-// value outside its field is none, as on the window's graphs).
+// The rows of a grid column that hold a value, top to bottom (a value
+// outside its field is none, as on the window's graphs).
 std::vector<int> filledRows(const GridModel& grid, int column) {
   std::vector<int> rows;
   for (int row = grid.fixedRows(); row < grid.rows(); ++row)
-    if (fittingCellDrawnLevel(grid, row, column)) rows.push_back(row);
+    if (!grid.textMatrix(row, column).empty() && !fittingCellHoldsOutsideValue(grid, row, column))
+      rows.push_back(row);
   return rows;
 }
 

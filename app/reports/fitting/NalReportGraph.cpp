@@ -138,7 +138,9 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
     if (!arrows) arrows = &ownArrows.emplace(p, area);
     LevelsThroughWindow drawn = printedLevels(p, ink, area, *arrows);
     // A value outside its field is no level, as on the window's graphs.
-    const auto drawnAt = [&](int row) { return fittingCellDrawnLevel(grid, row, column).has_value(); };
+    const auto drawnAt = [&](int row) {
+      return !grid.textMatrix(row, column).empty() && !fittingCellHoldsOutsideValue(grid, row, column);
+    };
     for (int r = grid.fixedRows(); r <= last; ++r) {
       if (!drawnAt(r)) continue;
       const auto [x1, y1] = point(r);
