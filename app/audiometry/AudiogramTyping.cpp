@@ -130,7 +130,7 @@ std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col) {
   if (limit) {
     const std::string level = numberText(*limit);
     grid.setTextMatrix(row, col, "*" + level);
-    return "No response up to " + level + " dB HL, " + limitsOwnerWords() + ": the cell reads \"*" + level + "\".";
+    return "No response up to " + level + " dB HL, " + limitsOwnerWords() + ". The cell reads \"*" + level + "\".";
   }
   grid.setTextMatrix(row, col, std::string());
   return "\"" + text + "\" holds no level and is not kept: type a level" +

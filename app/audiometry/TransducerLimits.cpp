@@ -86,11 +86,14 @@ std::int16_t limitsModel() { return limitsAudiometer().model; }
 std::string limitsOwnerWords() {
   const LimitsAudiometer limits = limitsAudiometer();
   const std::string model = limits.model == modelAU49 ? "AU49" : "AU47";
+  // A limit that is not the test's own audiometer's says how to make it so:
+  // the person may hold an audiometer that gives more.
+  const std::string choose = ": choose the test's audiometer under Info > Audiometer to use its own";
   switch (limits.source) {
-    case LimitsSource::TestAudiometer: return "the most the test's " + model + " gives here";
-    case LimitsSource::OfficeAudiometer: return "the most the office's " + model + " gives here";
+    case LimitsSource::TestAudiometer: return "the limit of the test's " + model;
+    case LimitsSource::OfficeAudiometer: return "the limit of the office's " + model + choose;
     case LimitsSource::NoneKnown:
-    default: return "the most an " + model + " gives here, no AU47 or AU49 being named";
+    default: return "the " + model + "'s limit, no audiometer being named" + choose;
   }
 }
 

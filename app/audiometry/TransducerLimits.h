@@ -47,8 +47,9 @@ struct LimitsAudiometer {
 };
 LimitsAudiometer limitsAudiometer();
 std::int16_t limitsModel();
-// Whose limit a no-response level is held to, for the words a refusal says:
-// "the most the test's AU49 gives here".
+// Whose limit a no-response level is held to, for the words a refusal says
+// ("the limit of the test's AU49"), and, where it is not the test's own
+// audiometer's, how to choose that one.
 std::string limitsOwnerWords();
 
 // The audiometer model an instrument's model text names ("AU49", "au-49"):

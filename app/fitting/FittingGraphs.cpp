@@ -10,6 +10,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingState.h"
+#include "fitting/FittingTypedValues.h"
 #include "fitting/GridEditing.h"
 #include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
@@ -76,9 +77,10 @@ LevelsThroughWindow curveOnGraph(GraphCanvas& canvas, double width, double heigh
                              levelMarkGap(width));
 }
 
-// The cell as the grids' every read takes it.
+// The cell as the grids' every read takes it; a value outside its field is
+// not drawn.
 std::optional<double> cellValue(const GridModel& grid, int row, int column) {
-  return gridCellNumber(grid.textMatrix(row, column));
+  return fittingCellDrawnLevel(grid, row, column);
 }
 
 double rowFrequency(const GridModel& grid, int row) {

@@ -51,6 +51,16 @@ std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int 
   return fittingValueField(grid, row, col);
 }
 
+bool fittingCellHoldsOutsideValue(const GridModel& grid, int row, int col) {
+  const auto field = fittingValueField(grid, row, col);
+  return field && outsideOfField(grid.textMatrix(row, col), *field, true);
+}
+
+std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int col) {
+  if (fittingCellHoldsOutsideValue(grid, row, col)) return std::nullopt;
+  return gridCellNumber(grid.textMatrix(row, col));
+}
+
 namespace {
 
 // The value and where it stands: the screen of the list, and the page.

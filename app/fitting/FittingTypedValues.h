@@ -25,6 +25,15 @@ std::optional<NumberField> fittingValueField(const GridModel& grid, int row, int
 // window works out is no one's entry).
 std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int col);
 
+// Whether a cell of a fitting grid holds a value outside its field. Such a
+// value is no level: it stands marked in the grid until it is corrected,
+// and no graph or printed page draws it (an arrow on the edge would read as
+// a measured level beyond the scale).
+bool fittingCellHoldsOutsideValue(const GridModel& grid, int row, int col);
+// The level a graph draws for a cell: none for an empty cell, a text that is
+// no number, or a value outside its field.
+std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int col);
+
 // True when no value stands outside its field (the assessment grid,
 // the verification grids, the input level, the reserve gain). Otherwise the
 // screen holding the first is shown, the value named with `consequence`,

@@ -48,8 +48,8 @@ struct NumberField {
   // goes up to `noResponseHighest`.
   bool noResponseMark = false;
   double noResponseHighest = 0;
-  // Whose limit `noResponseHighest` is, said after it ("the most the test's
-  // AU49 gives here"); empty where it needs no owner.
+  // Whose limit `noResponseHighest` is, said after it ("the limit of the
+  // test's AU49"); empty where it needs no owner.
   std::string noResponseHighestOwner;
   // Characters at most, marks included; 0 for as many as the longest value
   // of the field has, and one digit more, so that a value past the range

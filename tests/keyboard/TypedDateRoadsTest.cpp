@@ -4,7 +4,9 @@
 // typed after a click in the box, the keyboard there already or not. The
 // time boxes are found by a walk over every window as the date fields are,
 // and every time a window or list shows goes out in the office's format.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,15 +17,18 @@
 #include <vector>
 
 #include "KeyboardFixture.h"
+#include "support/PdfPage.h"
 #include "audiometry/AudiogramTestList.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingWindowModel.h"
 #include "shell/ShellTables.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
+#include "layout/LayoutOffences.h"
 #include "layout/ProgramWindowList.h"
 #include "shell/GeneralFormats.h"
 #include "shell/ui/DatePicker.h"
+#include "shell/ui/WindowFit.h"
 
 using namespace orvalis;
 using namespace orvalis::ui;
@@ -95,6 +100,44 @@ class TypedDateRoads : public orvalis::testing::KeyboardTest {
     if (!fitting) return nullptr;
     findControl<QAction>(fitting, controlArrayName("mnuDSLScreens", 4))->trigger();
     return fitting;
+  }
+  // The words of the DSL report's graph page (the page that heads the test
+  // with its date and time), printed from the window's Print, one space
+  // between each two.
+  static std::string printedFittingReport(QWidget* fitting) {
+    const std::filesystem::path pdf = orvalis::testing::artefactFolder("keyboard") / "twelve-hour-fitting-report.pdf";
+    std::filesystem::remove(pdf);
+    ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+    fitting->activateWindow();
+    findControl<QAction>(fitting, "mnuPrint")->trigger();
+    flushDeletes();
+    if (QWidget* dialog = fitting->findChild<QWidget*>("DSLPrintFrm")) {
+      findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(true);
+      findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(false);
+      findControl<QAbstractButton>(dialog, "SSCommand3")->click();
+      flushDeletes();
+    }
+    ::unsetenv("ORVALIS_PRINT_PDF");
+    if (!std::filesystem::exists(pdf)) return "nothing printed";
+    std::string words;
+    for (const orvalis::testing::PdfWord& word : orvalis::testing::readPdfPage(pdf, 1, 100).words) words += word.text + " ";
+    return words;
+  }
+  // The list of the client's tests a window's Open shows: every text whole,
+  // the AM/PM of a time (which tells the morning's test from the evening's)
+  // never cut off.
+  static void lookAtOpenList(QWidget* window, const char* list) {
+    SCOPED_TRACE(list);
+    findControl<QAction>(window, "mnuOpen")->trigger();
+    flushDeletes();
+    QWidget* shown = windows().find(list);
+    ASSERT_TRUE(shown && shown->isVisible());
+    picture(shown, std::string("twelve-hour-") + list);
+    for (const std::string& offence :
+         orvalis::testing::layoutOffences(list, shown, QRect(QPoint(0, 0), kDesignScreen)))
+      ADD_FAILURE() << offence;
+    shown->close();
+    flushDeletes();
   }
   std::string newestTestDate(int kind) {
     const char* sql = kind == 15
@@ -376,6 +419,7 @@ TEST_F(TypedDateRoads, EveryTimeShownIsInTheOfficesTimeFormat) {
   shown.push_back({"the audiogram's status line",
                    findControl<QStatusBar>(audiogram, "StatusBar1")->currentMessage().toStdString()});
   picture(audiogram, "twelve-hour-audiogram");
+  lookAtOpenList(audiogram, "AudOpenTest");
   for (const auto& line : audiometry::clientAudiogramTests(static_cast<std::int32_t>(client)))
     shown.push_back({"the audiogram's open list", line.created});
   windows().unloadAll();
@@ -385,16 +429,19 @@ TEST_F(TypedDateRoads, EveryTimeShownIsInTheOfficesTimeFormat) {
   ASSERT_NE(fitting, nullptr);
   picture(fitting, "twelve-hour-fitting");
   shown.push_back({"the fitting window's status bar", fittingWindowModel().StatusBar1[4]});
+  shown.push_back({"the fitting report", printedFittingReport(fitting)});
   for (const auto& item : listClientTests(static_cast<std::int32_t>(client))) {
     shown.push_back({"the fitting open list's creation", item.created});
     shown.push_back({"the fitting open list's last save", item.lastSaved});
   }
+  lookAtOpenList(fitting, "DSLOpenTest");
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"the test menu's line", "Time: 7:34 AM."},
       {"the audiogram's time box", "7:34 AM"},
       {"the audiogram's status line", "Time: 7:34 AM"},
       {"the audiogram's open list", "2026/12/17. 7:34 AM"},
       {"the fitting window's status bar", "2010/02/25: 9:30 AM"},
+      {"the fitting report", "Test Time: 9:30 AM"},
       {"the fitting open list's creation", "2026/12/17. 7:34 AM"},
       {"the fitting open list's last save", "2026/12/18. 9:05 PM"},
   };

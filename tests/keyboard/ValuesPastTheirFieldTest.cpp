@@ -20,6 +20,8 @@
 #include "audiometry/AudiogramTyping.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "fitting/FittingState.h"
+#include "shell/ShellTables.h"
+#include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/RefusedKeys.h"
 #include "support/OutsideMark.h"
@@ -245,6 +247,18 @@ TEST_F(ValuesPastTheirField, AStoredValuePastItsFieldIsMarkedAndRefusedWhereverI
   EXPECT_NE(cellMark(grid, 3, 1), "") << "the threshold read from the audiogram is not marked";
   EXPECT_EQ(grid->item(3, 1)->background().color(), ui::outsideValueTint()) << "the threshold is not tinted";
   picture(fitting, "fitting-threshold-read-past-the-field");
+  // The graph draws the thresholds that stand (30 dB at 250 Hz, 40 dB at
+  // 1 kHz, joined) and nothing for a value past its field: no arrow on the
+  // edge that would read as a level beyond the scale.
+  auto* graph = findControl<ui::CurveGraphWidget>(fitting, "Grp_Assess");
+  ASSERT_NE(graph, nullptr);
+  int beyond = 0, symbols = 0;
+  for (const GraphOp& op : graph->currentOps()) {
+    beyond += op.kind == GraphOp::Kind::Beyond;
+    symbols += op.kind == GraphOp::Kind::Picture && op.marker && op.curve == shellTables().picRightAir;
+  }
+  EXPECT_EQ(beyond, 0) << "a value past its field is drawn as a level beyond the graph";
+  EXPECT_EQ(symbols, 2);
   refusedEachTime(fitting, "mnuSave", "250");
   refusedEachTime(fitting, "mnuRefreshData", "250");
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTest").asInteger(), 0) << said();

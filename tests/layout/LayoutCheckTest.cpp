@@ -4,6 +4,8 @@
 // picture the program does not ship. Screenshots of the windows that were
 // hardest to read go to the build folder.
 #include <QApplication>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +33,7 @@
 #include "fitting/measure/ui/FrmRECD.h"
 #include "fitting/measure/ui/MeasREQ9KFrm.h"
 #include "fitting/ui/DSLOpenTest.h"
+#include "fitting/ui/DSLOptionsForm.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
@@ -203,6 +206,41 @@ TEST_F(LayoutCheckTest, TheWindowsThatWereHardestToReadOpenWholeAndCentred) {
     windows().unloadAll();
     settle();
   }
+}
+
+// The fitting test's settings, opened modally over the fitting window: on
+// each tab every text whole, and the two "Use BC Data for NAL" frames each
+// naming its ear, the right ear's first as on the pages above them (the
+// choice moves that ear's NAL targets; "No" given to the other ear would be
+// a wrong fitting).
+TEST_F(LayoutCheckTest, TheFittingSettingsNameEachEarsFrameWholeRightFirst) {
+  auto* form = new DSLOptionsForm();
+  windows().adopt("DSLOptionsForm", form);
+  form->show();
+  settle();
+  auto* tabs = findControl<QTabWidget>(form, "optionsTab");
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    settle();
+    for (const std::string& offence : orvalis::testing::layoutOffences("DSLOptionsForm", form, kScreen))
+      ADD_FAILURE() << "tab " << i << ": " << offence;
+    saveScreenshot(form, "DSLOptionsForm-" + std::to_string(i));
+  }
+  QWidget* frames[2] = {};
+  for (int ear : {0, 1}) {
+    QWidget* yes = findControl<QWidget>(form, ear == 0 ? "NALBCOptionR" : "NALBCOptionL", 0);
+    ASSERT_NE(yes, nullptr) << ear;
+    frames[ear] = yes->parentWidget();
+  }
+  auto* right = qobject_cast<QGroupBox*>(frames[0]);
+  auto* left = qobject_cast<QGroupBox*>(frames[1]);
+  ASSERT_TRUE(right && left);
+  EXPECT_TRUE(right->title().contains("Right")) << right->title().toStdString();
+  EXPECT_TRUE(left->title().contains("Left")) << left->title().toStdString();
+  EXPECT_LT(right->mapTo(form, QPoint()).x(), left->mapTo(form, QPoint()).x()) << "the left ear's frame comes first";
+  windows().unloadAll();
+  settle();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/TypedNumberBox.h"
 
 namespace orvalis::ui {
@@ -301,12 +302,14 @@ QWidget* DSLOptionsForm::buildGeneralTab() {
 }
 
 void DSLOptionsForm::buildOutside(QWidget* parent, int top) {
-  for (int ear : {2, 1}) {
+  // One frame for each ear, the right first as on every page above them,
+  // each captioned with its ear: the choice moves the ear's NAL targets, and
+  // "No" given to the other ear would be a wrong fitting.
+  for (int ear : {1, 2}) {
     const QString side = ear == 1 ? "R" : "L";
-    QGroupBox* f = frame(parent, "Use BC Data for NAL", ear == 2 ? 4 : 170, top, 160, 50);
-    // The two frames of one title stand for the two ears, left and right as
-    // the pages' frames stand: a screen reader says which.
-    f->setAccessibleName(ear == 1 ? "Use BC Data for NAL (Right)" : "Use BC Data for NAL (Left)");
+    const char* caption = ear == 1 ? "Use BC Data for NAL (Right)" : "Use BC Data for NAL (Left)";
+    QGroupBox* f = frame(parent, caption, ear == 1 ? 4 : 170, top, 160, 50);
+    f->setAccessibleName(caption);
     for (int i = 0; i < 2; ++i) {
       auto* button = nameControl(new QRadioButton(i == 0 ? "Yes" : "No", f), "NALBCOption" + side, i);
       button->setGeometry(8 + 70 * i, 20, 60, 20);
@@ -329,7 +332,11 @@ void DSLOptionsForm::buildOutside(QWidget* parent, int top) {
     });
     refreshers_.push_back([button, i] { button->setChecked(dslOptionsModel().SSOption1[static_cast<std::size_t>(i)].Value); });
   }
-  auto* save = nameControl(new QPushButton("Save", parent), "SSCommand3");
+  // Save is a picture with its caption under it, as in the colour windows:
+  // a face saying "Save" over "Save Settings" would say it twice.
+  auto* save = nameControl(new QPushButton(parent), "SSCommand3");
+  giveButtonPicture(save, "save");
+  save->setIconSize(QSize(24, 24));
   save->setToolTip("Save DSL Test Options as client's default.");
   save->setGeometry(580, top + 4, 60, 40);
   connect(save, &QPushButton::clicked, this, [this] { userAction([] { DSLOptions_SaveAsDefault(); }); });

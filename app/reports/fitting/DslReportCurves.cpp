@@ -8,6 +8,7 @@
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
+#include "fitting/FittingTypedValues.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/MeasuredCurves.h"
 #include "reports/fitting/DslReport.h"
@@ -49,11 +50,13 @@ double rowFrequency(const GridModel& grid, int row) {
   return frequencies.at(static_cast<std::size_t>(row - grid.fixedRows()));
 }
 
-// The rows of a grid column that hold a value, top to bottom.
+// The rows of a grid column that hold a value, top to bottom (a value
+// outside its field is none, as on the window's graphs).
 std::vector<int> filledRows(const GridModel& grid, int column) {
   std::vector<int> rows;
   for (int row = grid.fixedRows(); row < grid.rows(); ++row)
-    if (!grid.textMatrix(row, column).empty()) rows.push_back(row);
+    if (!grid.textMatrix(row, column).empty() && !fittingCellHoldsOutsideValue(grid, row, column))
+      rows.push_back(row);
   return rows;
 }
 

@@ -184,10 +184,12 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     p.setForeColor(before);
     double bottom1 = p.currentY();
 
-    // The session keeps its dates as stored; the page shows the general date format.
+    // The session keeps its date and time as stored; the page shows them in
+    // the office's general formats, as the window's status bar does.
     const std::string testDate = storedDateShown(session.DSLTestDate);
+    const std::string testTime = storedTimeShown(session.DSLTestTime);
     const std::pair<const char*, const std::string*> rightColumn[] = {{"Test Date: ", &testDate},
-                                                                      {"Test Time: ", &session.DSLTestTime},
+                                                                      {"Test Time: ", &testTime},
                                                                       {"Test Operator: ", &session.DSLOperatorName},
                                                                       {"Test Instrument: ", &session.DSLAnalyzerName}};
     y = y0;

@@ -5,6 +5,7 @@
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
+#include "fitting/FittingTypedValues.h"
 #include "fitting/FittingWindowModel.h"
 #include "reports/fitting/FittingReportCommon.h"
 #include "reports/fitting/NalReport.h"
@@ -136,15 +137,19 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
     std::optional<ReportBeyondMarks> ownArrows;
     if (!arrows) arrows = &ownArrows.emplace(p, area);
     LevelsThroughWindow drawn = printedLevels(p, ink, area, *arrows);
+    // A value outside its field is no level, as on the window's graphs.
+    const auto drawnAt = [&](int row) {
+      return !grid.textMatrix(row, column).empty() && !fittingCellHoldsOutsideValue(grid, row, column);
+    };
     for (int r = grid.fixedRows(); r <= last; ++r) {
-      if (grid.textMatrix(r, column).empty()) continue;
+      if (!drawnAt(r)) continue;
       const auto [x1, y1] = point(r);
       if (drawn.level(x1, y1) && symbols)
         paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, l.NALAudLeft, l.NALAudRight, l.NALAudTop,
                          l.NALAudBottom, *arrows);
       int next = r < last ? r + 1 : r;
-      while (grid.textMatrix(next, column).empty() && next != last) ++next;
-      if (grid.textMatrix(next, column).empty()) continue;
+      while (!drawnAt(next) && next != last) ++next;
+      if (!drawnAt(next)) continue;
       const auto [x2, y2] = point(next);
       // The last row joins itself: a dot of the pen's width.
       drawn.join(x1, y1, roundToEvenWhole(x2), y2);
