@@ -122,10 +122,11 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
       nameTestAudiometer(screen.DBCombo4);
+      state.testDateTyped = state.testTimeTyped = false;
       screen.Dtext1 = storedDateShown(storedText(test["TstDate"]));
       state.testDateShown = screen.Dtext1;
       state.testDateIso = storedText(test["TstDate"]);
-      screen.TText1 = shownTime(storedText(test["TstTime"]));
+      screen.TText1 = storedTimeShown(storedText(test["TstTime"]));
       state.testTimeShown = screen.TText1;
     }
     const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",

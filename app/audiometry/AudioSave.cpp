@@ -246,7 +246,15 @@ void showSavedTestInTestMenu(const AudiogramScreen& screen, std::int64_t testCod
 
 }  // namespace
 
+void noteTypedTestDateAndTime(const AudiogramScreen& screen, AudiometryState& state) {
+  if (screen.Dtext1 != state.testDateShown) state.testDateTyped = true;
+  if (screen.TText1 != state.testTimeShown) state.testTimeTyped = true;
+}
+
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
+  // (the box shows the stored form after the save: what was typed is
+  // remembered here)
+  noteTypedTestDateAndTime(screen, state);
   // What is still being typed is stored as the window shows it once left:
   // a no-response mark without a level at the level the audiogram draws it.
   settleTypedValues(screen);
@@ -314,7 +322,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     state.testDateShown = dateBox;
     state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
     // The time box shows the time stored, in the office's time format.
-    screen.TText1 = shownTime(testTime.isNull() ? std::string() : testTime.asText());
+    screen.TText1 = storedTimeShown(testTime.isNull() ? std::string() : testTime.asText());
     state.testTimeShown = screen.TText1;
     showStoredCells(screen);
     state.currentTestCode = testCode;

@@ -27,6 +27,10 @@ namespace orvalis::audiometry {
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
 inline constexpr const char* kNoAudiogramValueText = "There is nothing to save: the audiogram holds no value.";
 
+// Notes a test date or time the person typed: a box that differs from what
+// the window put in it (testDateShown, testTimeShown).
+void noteTypedTestDateAndTime(const AudiogramScreen& screen, AudiometryState& state);
+
 // The client `currentClientCode` as stored: first and last name, picture and
 // birth date (kept as stored in `clientBirthDate`, shown in the general date
 // format); all empty when no such client is stored.

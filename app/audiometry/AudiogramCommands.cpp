@@ -22,13 +22,21 @@
 namespace orvalis::audiometry {
 namespace {
 
-void fillNow(AudiogramScreen& screen, AudiometryState& state) {
+bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+// The test dated now, but for a date or time the person typed in this
+// window, which stands.
+void dateNow(AudiogramScreen& screen, AudiometryState& state) {
   const LocalDateTime now = programClock().now();
-  screen.Dtext1 = generalDateText(now);
-  state.testDateShown = screen.Dtext1;
-  state.testDateIso = isoDateText(now);
-  screen.TText1 = generalTimeText(now);
-  state.testTimeShown = screen.TText1;
+  if (!state.testDateTyped || blank(screen.Dtext1)) {
+    screen.Dtext1 = generalDateText(now);
+    state.testDateShown = screen.Dtext1;
+    state.testDateIso = isoDateText(now);
+  }
+  if (!state.testTimeTyped || blank(screen.TText1)) {
+    screen.TText1 = generalTimeText(now);
+    state.testTimeShown = screen.TText1;
+  }
 }
 
 bool askYes(const std::string& text, const std::string& title = std::string()) {
@@ -49,7 +57,8 @@ void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
     screen.DBCombo4 = officeAudiometer(db::currentDatabase().get()).instrument;
     nameTestAudiometer(screen.DBCombo4);
     loadTestClient(*db::currentDatabase(), screen, state);
-    fillNow(screen, state);
+    state.testDateTyped = state.testTimeTyped = false;
+    dateNow(screen, state);
   } catch (const std::exception& e) {
     messageBox(storeErrorText("addNewAudiogram_ERROR: ", e));
   }
@@ -89,7 +98,8 @@ bool Audio_New(AudiogramScreen& screen, AudiometryState& state) {
 bool Audio_SaveAsNew(AudiogramScreen& screen, AudiometryState& state) {
   const AudiogramScreen before = screen;
   const AudiometryState stateBefore = state;
-  fillNow(screen, state);
+  noteTypedTestDateAndTime(screen, state);
+  dateNow(screen, state);
   state.isNewAudiogram = true;
   if (AudioSave(screen, state)) return true;
   // The failed copy leaves the window on the test it showed.

@@ -25,7 +25,8 @@ void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state);
 // false when the operator cancelled or the save failed.
 bool Audio_New(AudiogramScreen& screen, AudiometryState& state);
 
-// Stores the screen as a further test of the client, dated now.
+// Stores the screen as a further test of the client, dated now unless the
+// person typed its date or time in this window: what was typed stands.
 bool Audio_SaveAsNew(AudiogramScreen& screen, AudiometryState& state);
 
 // The close's question: true when the window may close. Yes saves first and

@@ -163,7 +163,6 @@ void ClearAudiogramScreen(AudiogramScreen& screen) {
   screen.DBCombo3.reset();
   screen.DBCombo4.reset();
   nameTestAudiometer(std::nullopt);
-  screen.typedSpeechBoxes.clear();
   for (std::string& text : screen.spcTxt1) text.clear();
   for (std::string& text : screen.spcTxt2) text.clear();
   for (std::string& text : screen.spcDiscTxt1) text.clear();

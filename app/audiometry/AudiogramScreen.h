@@ -83,10 +83,6 @@ struct AudiogramScreen {
   // "spcTxt1(11)", "TympoPeak(0)"; nullptr for any other name.
   std::string* box(std::string_view name);
 
-  // The numeric speech boxes whose text the person typed since the window
-  // last showed a test, by control name: only there is a value outside a
-  // box's field marked and refused, never in a value a stored test holds.
-  std::set<std::string> typedSpeechBoxes;
 };
 
 // Lays the three audiogram grids out as the window shows them: headings,

@@ -17,7 +17,7 @@ std::vector<AudiogramTestLine> clientAudiogramTests(std::int32_t clientCode) {
                  {clientCode})) {
     AudiogramTestLine line;
     line.created = dateAndTimeText(row["TstDate"].isNull() ? std::string() : storedDateShown(row["TstDate"].asText()),
-                                   row["TstTime"].isNull() ? std::string() : shownTime(row["TstTime"].asText()));
+                                   row["TstTime"].isNull() ? std::string() : storedTimeShown(row["TstTime"].asText()));
     line.testCode = static_cast<std::int32_t>(row["TstCode"].asInteger());
     line.code = "Code: " + std::to_string(line.testCode);
     lines.push_back(line);

@@ -95,7 +95,6 @@ std::string curveCellCaption(AudGrid which, const GridModel& grid, int row, int 
 }  // namespace
 
 bool cellHoldsOutsideValue(AudGrid which, const GridModel& grid, int row, int col) {
-  if (!grid.typedByPerson(row, col)) return false;
   const std::optional<NumberField> field = curveCellFieldAt(which, grid, row, col);
   return field && outsideOfField(grid.textMatrix(row, col), *field, true);
 }
@@ -106,15 +105,15 @@ std::optional<OutsideValue> firstOutsideAudiogramValue(const AudiogramScreen& sc
   for (const auto& [which, name] : grids) {
     const GridModel& grid = screen.grid(which);
     const AudGrid w = which;
-    if (auto outside = outsideTypedCell(
+    if (auto outside = outsideCellValue(
             grid, name, [&](int row, int col) { return curveCellFieldAt(w, grid, row, col); },
             [&](int row, int col) { return curveCellCaption(w, grid, row, col); }))
       return outside;
   }
-  for (const std::string& name : screen.typedSpeechBoxes) {
+  for (const std::string& name : numericSpeechBoxes()) {
     const std::string* text = const_cast<AudiogramScreen&>(screen).box(name);
     if (!text) continue;
-    if (auto outside = outsideTypedBox(name, speechBoxCaption(name), *text, true, speechBoxField())) return outside;
+    if (auto outside = outsideBoxValue(name, speechBoxCaption(name), *text, speechBoxField(name))) return outside;
   }
   return std::nullopt;
 }
@@ -146,9 +145,8 @@ bool settleTypedValues(AudiogramScreen& screen) {
       for (int col = grid.fixedCols(); col < grid.cols(); ++col)
         changed = !settleCurveCell(grid, which, row, col).empty() || changed;
   }
-  for (int line = 1; line <= 5; ++line)
-    for (std::string* box : speechLineBoxes(screen, line))
-      if (box) changed = !speechBoxLeave(*box).empty() || changed;
+  for (const std::string& name : numericSpeechBoxes())
+    if (std::string* box = screen.box(name)) changed = !speechBoxLeave(*box, speechBoxField(name)).empty() || changed;
   return changed;
 }
 
@@ -166,16 +164,50 @@ bool isSpeechTextBox(const std::string& arrayName, int index) {
   return index >= 14 && index <= 17;
 }
 
-NumberField speechBoxField() {
+const std::vector<std::string>& numericSpeechBoxes() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> found;
+    for (const SpeechTable& table : {speechAudiometryTable(), speechDiscriminationTable("spcDiscTxt1"),
+                                     speechDiscriminationTable("spcDiscTxt2")})
+      for (const SpeechBox& box : table.boxes)
+        if (!isSpeechTextBox(box.array, box.index))
+          found.push_back(std::string(box.array) + "(" + std::to_string(box.index) + ")");
+    return found;
+  }();
+  return names;
+}
+
+namespace {
+
+// A discrimination frame's "Score (%)" boxes: the share of the list's words
+// the patient repeated.
+bool isScoreBox(const std::string& controlName) {
+  for (const char* array : {"spcDiscTxt1", "spcDiscTxt2"}) {
+    const SpeechTable table = speechDiscriminationTable(array);
+    for (const SpeechBox& box : table.boxes)
+      if (box.column == 0 && controlName == std::string(array) + "(" + std::to_string(box.index) + ")") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+NumberField speechBoxField(const std::string& controlName) {
   NumberField field;
   field.lowest = -99;
   field.highest = 200;
   field.decimals = 0;
+  // A word score is a share of the list: no more than all of it, no less
+  // than none.
+  if (isScoreBox(controlName)) {
+    field.lowest = 0;
+    field.highest = 100;
+  }
   return field;
 }
 
 bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits,
-                  TextSelection selected, std::string* refusal) {
+                  TextSelection selected, std::string* refusal, const NumberField& field) {
   down = false;
   if (refusal) refusal->clear();
   const std::size_t limit = textBox ? 15 : 3;
@@ -217,7 +249,6 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
     number.erase(minus, 1);
     number = "-" + number;
   }
-  const NumberField field = speechBoxField();
   const NumberKeyResult typed = typeNumberKey(number, key, field, false, refusingDigits);
   refusingDigits = typed.refusingDigits;
   // A refused key leaves the box as it was, a selection it was typed over too.
@@ -226,9 +257,7 @@ bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& r
   return false;
 }
 
-std::string speechBoxLeave(std::string& text) {
-  // The range of the box's own field, the one its keys are read by.
-  const NumberField field = speechBoxField();
+std::string speechBoxLeave(std::string& text, const NumberField& field) {
   // A number outside it stays as typed, for the person to correct.
   if (outsideOfField(text, field, true)) return outsideWords(text, field, true);
   const auto number = parseNumber(text);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audiometry/AudiogramScreen.h"
 #include "shell/TypedNumber.h"
@@ -60,15 +61,17 @@ CellMove curveGridKey(GridModel& grid, char key, const NumberField& field, bool&
 // rows and columns, and of a row with no frequency, are left.
 std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col);
 
-// Whether the cell holds a value the person typed outside its field: such a
-// value is shown as typed and marked, and never drawn, stored or printed.
+// Whether the cell holds a value outside its field, whoever put it there
+// (typed, copied from the other ear, opened from a stored test, received):
+// such a value is shown as it stands and marked, and never drawn, stored or
+// printed.
 bool cellHoldsOutsideValue(AudGrid which, const GridModel& grid, int row, int col);
 
-// The first value the person typed outside its field, in the three curve
-// grids (right ear, left ear, sound field) and then the numeric speech
-// boxes; nothing where every typed value stands. A save, a print, a target
-// conversion and a send to the analyzer go no further while there is one
-// (TypedValueRefusal.h).
+// The first value outside its field, in the three curve grids (right ear,
+// left ear, sound field) and then the numeric speech boxes, whoever put it
+// there; nothing where every value stands. A save, a print, a target
+// conversion, an ear copy and a send to the analyzer go no further while
+// there is one (TypedValueRefusal.h).
 std::optional<OutsideValue> firstOutsideAudiogramValue(const AudiogramScreen& screen);
 // Every value typed into the screen as it stands once it ends: each value
 // cell of the three curve grids settled as above, and each numeric speech
@@ -97,21 +100,28 @@ bool isSpeechTextBox(const std::string& arrayName, int index);
 // the text the box shows selected (the whole text when the box was just
 // reached by Tab): a key typed over it replaces it, Backspace removes it.
 // `refusal` (when given) receives the words said of a refused key, and is
-// emptied for a key taken.
+// emptied for a key taken. `field` is the box's own (`speechBoxField`).
+//
+// A numeric speech box by its control name: whole numbers from -99 to 200,
+// three characters; a word score ("Score (%)") from 0 to 100.
+NumberField speechBoxField(const std::string& controlName);
+
 struct TextSelection {
   std::size_t start = 0;
   std::size_t length = 0;
 };
 bool speechBoxKey(std::string& text, char key, bool textBox, bool& down, bool& refusingDigits,
-                  TextSelection selected = {}, std::string* refusal = nullptr);
-// A numeric speech box: whole numbers from -99 to 200, three characters.
-NumberField speechBoxField();
+                  TextSelection selected = {}, std::string* refusal = nullptr,
+                  const NumberField& field = speechBoxField({}));
+// The control names of the numeric speech boxes ("spcTxt1(0)"), frame by
+// frame.
+const std::vector<std::string>& numericSpeechBoxes();
 
-// Leaving a numeric speech box: a whole number from -99 to 200 stays, and so
-// does a number outside that range, as typed (the box marks it and a save
+// Leaving a numeric speech box: a whole number of its field stays, and so
+// does a number outside the field, as typed (the box marks it and a save
 // refuses it); any other text (a lone "-") is emptied. The words said of
 // an emptied text or of a number outside; empty when the text stands.
-std::string speechBoxLeave(std::string& text);
+std::string speechBoxLeave(std::string& text, const NumberField& field);
 
 // A decay button's next mark: "" / "0", "+" / "1", "-" / "2", then back.
 void decayClick(DecayButton& button);

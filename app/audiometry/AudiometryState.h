@@ -36,6 +36,11 @@ struct AudiometryState {
   std::string testDateShown, testDateIso;
   // The test time as the window shows the test held (what the save stored).
   std::string testTimeShown;
+  // The person typed the test's date, or its time, in this window: Save As
+  // New keeps what was typed, as every save does, instead of dating the copy
+  // now. A new or opened test clears both.
+  bool testDateTyped = false;
+  bool testTimeTyped = false;
   // The birth date of the test's client as stored.
   std::string clientBirthDate;
   // The model code of the audiometer listened to last (0 before any).

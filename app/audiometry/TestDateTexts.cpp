@@ -91,10 +91,4 @@ std::optional<std::string> readTypedTime(const std::string& text) {
   return isoTimeText(*when);
 }
 
-std::string shownTime(const std::string& stored) {
-  const auto when = parseTime(stored);
-  if (!when) return stored;
-  return generalTimeText(*when);
-}
-
 }  // namespace orvalis::audiometry

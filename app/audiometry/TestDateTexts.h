@@ -27,8 +27,4 @@ std::string testTimeRefusedText();
 // no time of day.
 std::optional<std::string> readTypedTime(const std::string& text);
 
-// A stored time in the general time format; a text that is no time is
-// shown as stored. (A stored date shows through storedDateShown.)
-std::string shownTime(const std::string& stored);
-
 }  // namespace orvalis::audiometry

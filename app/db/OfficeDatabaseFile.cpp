@@ -19,6 +19,7 @@
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
+#include "shell/ErrorNumberText.h"
 #include "shell/IniSettings.h"
 #include "shell/NoahHandOverSettings.h"
 #include "shell/ProgramFolder.h"
@@ -336,11 +337,10 @@ bool CreateRep(const std::string& from, const std::string& to) {
     syncPath(fs::path(to).parent_path(), true);
     return true;
   } catch (const DbError& e) {
-    showDatabaseMessage("CreateRep_ERROR: " + e.description() + std::to_string(e.number()));
+    showDatabaseMessage(followedByNumber("CreateRep_ERROR: " + e.description(), e.number()));
     return false;
   } catch (const std::exception& e) {
-    showDatabaseMessage("CreateRep_ERROR: " + std::string(e.what()) +
-                        std::to_string(jet::errorNumberOf(ErrorKind::Other)));
+    showDatabaseMessage(followedByNumber("CreateRep_ERROR: " + std::string(e.what()), jet::errorNumberOf(ErrorKind::Other)));
     return false;
   }
 }

@@ -128,6 +128,14 @@ void writeCurve(DSLEarData& record, int code, const DSLCurve& field) {
 }  // namespace
 
 void MakeDSLDLLCalls32() {
+  // No target is worked out from a threshold or a transform outside its
+  // field (one read from an audiogram, say): the grids show the record as
+  // it stands, that value marked, and the command that needs it next names
+  // it.
+  if (!earRecordValuesStand(fittingState().currentEarRecord())) {
+    DSL_FillGrids();
+    return;
+  }
   try {
     // The hourglass stays; the callers put the pointer back.
     setScreenPointer(kPointerHourglass);

@@ -220,7 +220,7 @@ void NALoptionCT_Validate() {
 bool wideBandThresholdStands(std::string_view consequence) {
   NALoptionCT_Validate();
   const TextControl& box = dslOptionsModel().NALoptionCT;
-  const auto outside = outsideTypedBox("NALoptionCT", "CTWB", box.Text, box.Typed, wideBandThresholdField());
+  const auto outside = outsideBoxValue("NALoptionCT", "CTWB", box.Text, wideBandThresholdField());
   if (!outside) return true;
   dslOptionsModel().optionsTab = 1;
   return noOutsideValue(outside, consequence);

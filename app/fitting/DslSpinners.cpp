@@ -28,9 +28,15 @@ std::optional<double> leadingNumber(std::string_view text) {
 namespace {
 
 // A spin steps from the value the box shows; from the value in use where
-// the box holds one typed outside its field, which is no value to step from.
-double startNumber(const TextControl& box, const NumberField& field, std::int16_t inUse) {
-  if (box.Typed && outsideOfField(box.Text, field, true)) return inUse;
+// the box holds one outside its field, whoever put it there, which is no
+// value to step from: the box shows the value in use again (brought into
+// the field, where a stored record held one outside), and the spin steps
+// from there.
+double startNumber(TextControl& box, const NumberField& field, std::int16_t inUse) {
+  if (outsideOfField(box.Text, field, true)) {
+    box.Text = numberText(std::clamp<double>(inUse, field.lowest, field.highest));
+    return *leadingNumber(box.Text);
+  }
   return leadingNumber(box.Text).value_or(0.0);
 }
 

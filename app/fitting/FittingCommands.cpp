@@ -65,11 +65,6 @@ constexpr Screen kScreens[] = {
     {"HA2Spec", "Info", 1, nullptr},
 };
 
-std::string displayTime(const std::string& stored) {
-  if (stored.size() >= 5) return stored.substr(0, 5);
-  return stored;
-}
-
 void fittingErrorBox(const std::string& prefix, const std::exception& e, bool withNumber) {
   clearMousePointers();
   const FittingError error = fittingError(e);
@@ -247,12 +242,12 @@ std::vector<OpenTestItem> listClientTests(std::int32_t cliCode) {
   for (const jet::Row& t : tests) {
     OpenTestItem item;
     item.tstCode = static_cast<std::int32_t>(t["TstCode"].asInteger());
-    item.created = dateAndTimeText(storedDateShown(t["TstDate"].asText()), displayTime(t["TstTime"].asText()));
+    item.created = dateAndTimeText(storedDateShown(t["TstDate"].asText()), storedTimeShown(t["TstTime"].asText()));
     const auto right =
         db->query("SELECT * FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1 ORDER BY DSLTstCode", {item.tstCode});
     if (!right.empty())
       item.lastSaved = dateAndTimeText(storedDateShown(right.front()["DSLLastSaveDate"].asText()),
-                                       displayTime(right.front()["DSLLastSaveTime"].asText()));
+                                       storedTimeShown(right.front()["DSLLastSaveTime"].asText()));
     item.code = "Code: " + std::to_string(item.tstCode);
     items.push_back(item);
   }

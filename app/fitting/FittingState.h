@@ -206,8 +206,9 @@ struct FittingSession {
   std::int32_t DSLCurrentTstCode = 0;
   std::int32_t DSLCliCode = 0;
   std::string DSLTestDate, DSLTestTime, DSLLastSaveDate, DSLLastSaveTime;
-  // The person typed the test's date (the Test Creation Date picker): the
-  // first save stores that date, not today's.
+  // The person typed the test's date (the Test Creation Date picker) in this
+  // window: a save of a new test, Save As New among them, stores that date,
+  // not today's. A new or opened test clears it.
   bool DSLTestDateTyped = false;
   std::int32_t DSLOperatorCode = 0;
   std::string DSLOperatorName;

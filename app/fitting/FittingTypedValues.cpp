@@ -33,12 +33,22 @@ struct TypedGrid {
 
 }  // namespace
 
-std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int col) {
+std::optional<NumberField> fittingValueField(const GridModel& grid, int row, int col) {
   if (row < grid.fixedRows() || col < grid.fixedCols() || row >= grid.rows() || col >= grid.cols()) return std::nullopt;
   const FittingWindowModel& w = fittingWindowModel();
   if (&grid == &w.Gr_DSLAssessment) return assessmentField(col);
   if (&grid == &w.Gr_DSLMidVerification || &grid == &w.Gr_DSLH_LVerification) return verificationField();
   return std::nullopt;
+}
+
+std::optional<NumberField> fittingCellField(const GridModel& grid, int row, int col) {
+  const FittingWindowModel& w = fittingWindowModel();
+  // A value the window works out (a target, a predicted table) is no one's
+  // entry: only the columns that take typing in the view are looked at.
+  const bool takesTyping = &grid == &w.Gr_DSLAssessment ? assessmentColumnEditable(col)
+                                                        : verificationColumnEditable(grid, col);
+  if (!takesTyping) return std::nullopt;
+  return fittingValueField(grid, row, col);
 }
 
 namespace {
@@ -57,16 +67,17 @@ std::optional<Found> firstOutside() {
                              {&w.Gr_DSLH_LVerification, "Gr_DSLH_LVerification", 2, 0}};
   for (const TypedGrid& g : grids) {
     const GridModel& grid = *g.grid;
-    if (auto outside = outsideTypedCell(
+    if (auto outside = outsideCellValue(
             grid, g.control, [&](int row, int col) { return fittingCellField(grid, row, col); },
             [&](int row, int col) { return cellCaption(grid, row, col); }))
       return Found{*outside, g.screen, g.page};
   }
-  if (auto outside = outsideTypedBox("tTxtInput_HA", "Input (dB)", w.tTxtInput_HA.Text, w.tTxtInput_HA.Typed,
-                                     inputLevelField()))
-    return Found{*outside, 4, 1};
-  if (auto outside = outsideTypedBox("tTxtReserveGain", "Reserve Gain (dB)", w.tTxtReserveGain.Text,
-                                     w.tTxtReserveGain.Typed, reserveGainField()))
+  // The input level is the compressing aid's: a linear aid's box is not
+  // shown, and its level is used by nothing.
+  if (w.tTxtInput_HA.Visible)
+    if (auto outside = outsideBoxValue("tTxtInput_HA", "Input (dB)", w.tTxtInput_HA.Text, inputLevelField()))
+      return Found{*outside, 4, 1};
+  if (auto outside = outsideBoxValue("tTxtReserveGain", "Reserve Gain (dB)", w.tTxtReserveGain.Text, reserveGainField()))
     return Found{*outside, 4, 1};
   return std::nullopt;
 }

@@ -206,10 +206,11 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
       const int row = grid.fixedRows() + k;
-      // A value typed outside its field is none of the record's: the point
-      // keeps what it held until the person corrects the cell.
-      if (const auto field = fittingCellField(grid, row, column);
-          field && grid.typedByPerson(row, column) && outsideOfField(grid.textMatrix(row, column), *field, true))
+      // A value outside its field is none of the record's, whoever put it
+      // in the cell: the point keeps what it held until the cell is
+      // corrected.
+      if (const auto field = fittingValueField(grid, row, column);
+          field && outsideOfField(grid.textMatrix(row, column), *field, true))
         continue;
       const auto number = gridCellNumber(grid.textMatrix(row, column));
       // A text that is no number (a lone "-" left by typing) is taken as no
@@ -275,6 +276,22 @@ void DSL_WriteNALAudioToTest() {
   } catch (const std::exception& e) {
     fittingBox("DSL_WriteNALAudioToTest_Error: " + descriptionAndNumber(fittingError(e)));
   }
+}
+
+bool earRecordValuesStand(const DSLEarData& record) {
+  for (const Placement& p : kPlacements) {
+    if (p.readBack == ReadBack::No) continue;
+    // The field of the entry's column, whether or not a window shows it: the
+    // frequency is the grids' one fixed column.
+    constexpr int kFrequencyColumns = 1;
+    std::optional<NumberField> field;
+    if (p.grid == G::Assessment) field = assessmentField(kFrequencyColumns + p.offset);
+    if (p.grid == G::MidVerification || p.grid == G::HighLowVerification) field = verificationField();
+    if (!field) continue;
+    for (const float value : record.curve(p.code).DSLYDataVal)
+      if (!noValue(value) && outsideOfField(dslCellText(value, kDslNoValue, 1), *field, true)) return false;
+  }
+  return true;
 }
 
 DslRefreshSteps& dslRefreshSteps() {

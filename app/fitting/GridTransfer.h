@@ -35,6 +35,14 @@ void DSL_WriteNALAudioToTest();
 void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear);
 void DSL_Refresh();
 
+// Whether every value of the record's entries (the columns the person types
+// in: thresholds, upper limits, transforms, the aided threshold) stands in
+// its column's field, wherever it came from: typed, read from the client's
+// audiogram, opened with a stored test. No target is worked out from a
+// record that holds one outside; the grid shows it marked, and the next
+// command that needs it names it (FittingTypedValues.h).
+bool earRecordValuesStand(const DSLEarData& record);
+
 // The steps of the refresh that the window and the NAL side fill in (titles,
 // NAL curves and parameters); each runs when installed.
 struct DslRefreshSteps {

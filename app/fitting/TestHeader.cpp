@@ -95,7 +95,7 @@ void showTestDateTime() {
   const std::optional<LocalDateTime> made =
       readStoredDate(s.DSLTestTime.empty() ? s.DSLTestDate : s.DSLTestDate + " " + s.DSLTestTime);
   const LocalDateTime when = made ? *made : programClock().now();
-  fittingWindowModel().StatusBar1[4] = generalDateText(when) + ": " + formatDateTime(when, "hh:mm");
+  fittingWindowModel().StatusBar1[4] = generalDateText(when) + ": " + generalTimeText(when);
 }
 
 void DSL_ShowEarAndClient() {

@@ -436,7 +436,6 @@ bool DSL_Test_Save_NEW() {
       return false;
     }
     s.DSLCurrentTstCode = static_cast<std::int32_t>(tstCode);
-    s.DSLTestDateTyped = false;
   } catch (...) {
     restoreHeader(s, before);
     throw;

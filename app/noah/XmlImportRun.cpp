@@ -8,6 +8,7 @@
 #include "db/SameStoredTest.h"
 #include "db/StillAsShown.h"
 #include "db/TestDeletion.h"
+#include "import/common/CommitSlices.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportReporting.h"
 #include "jet/ConnectionRegistry.h"
@@ -231,6 +232,62 @@ ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t posi
   return r;
 }
 
+// An action of the file as read, before anything of it is stored.
+struct ActionRead {
+  enum class Kind { PassedOver, HearingAid, Audiogram, Format100 };
+  Kind kind = Kind::PassedOver;
+  TestWhen when;
+  bool whenUnread = false;  // LastModifiedDate set and yet no date and time
+  std::string description;
+  const char* ear = "";
+  std::string model, serialNo;  // of a hearing aid, as the file gives them
+};
+
+// Reads one action whole, an audiogram into `record`. Every value of the
+// file that ends the run is met here, so that one reading of all actions
+// before the first write finds it with nothing stored.
+ActionRead readAction(const pugi::xml_node& action, TAudioSession200& record) {
+  ActionRead read;
+  if (!action.attribute("DataTypeCode") || !action.attribute("DataFmtCodeStd")) return read;
+  const std::int32_t type = wholeNumber(action, "DataTypeCode", 32);
+  const std::int32_t format = wholeNumber(action, "DataFmtCodeStd", 32);
+  if (auto modified = action.attribute("LastModifiedDate")) {
+    read.when.date = xmlDateText(modified.value());
+    read.when.time = xmlTimeText(modified.value());
+    read.whenUnread = !isBlank(modified.value()) && (!read.when.date || !read.when.time);
+  }
+  read.description = text(action, "Description");
+  const std::int16_t removed = action.attribute("Removed") ? number16(action, "Removed") : 0;
+  if (removed != 0) return read;
+  if (type == 129 || type == 130) {
+    read.kind = ActionRead::Kind::HearingAid;
+    read.ear = type == 129 ? "L" : "R";
+    const pugi::xml_node device = action.first_child();
+    if (device && std::string(device.name()) == "HADev1xx") {
+      read.model = text(device, "TypeName");
+      read.serialNo = text(device, "SerialNo");
+    }
+  } else if (type == 1 && format == 200) {
+    read.kind = ActionRead::Kind::Audiogram;
+    // Named in the closing message when it is no date: a text that is not
+    // UTF-8 ends the run first.
+    if (read.whenUnread) (void)text(action, "LastModifiedDate");
+    readAudiogramAction(action, record);
+  } else if (type == 1 && format == 100) {
+    read.kind = ActionRead::Kind::Format100;
+  }
+  return read;
+}
+
+// The actions of a client element, session by session, in the order of the file.
+template <class Visit>
+void forEachAction(const pugi::xml_node& client, Visit visit) {
+  const pugi::xml_node holder = client.first_child();
+  if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return;
+  for (pugi::xml_node session : holder.children())
+    for (pugi::xml_node action : session.children("ACTION")) visit(action);
+}
+
 // A checked client of the file, read before anything is stored: the
 // clients of one file are matched with the office's all at once.
 struct CheckedClient {
@@ -339,17 +396,89 @@ class Run {
     });
   }
 
-  // Stores the checked clients; what a record's failure says is kept in
-  // `failures`, named by its client.
-  void storeClients(KeptRecordFailures& failures) {
-    for (CheckedClient& client : checked_) {
-      failures.about(client.place);
-      const std::size_t saidBefore = failures.texts().size();
-      const bool stored = this->client(client);
-      // A client whose failure was said is named once, by those words; one
-      // left out without a word is named in the list of clients not stored.
-      if (!stored && failures.texts().size() == saidBefore) outcome_.clientsNotStored.push_back(client.place);
+  // Reads every action of the checked clients as the store will read it,
+  // before the first write: a value of the file that ends the run ends it
+  // with nothing stored, wherever it stands.
+  void checkActions() {
+    for (const CheckedClient& client : checked_) {
+      place_ = client.place;
+      forEachAction(client.element, [](const pugi::xml_node& action) { (void)readAction(action, importAudioRecord()); });
     }
+    place_.clear();
+  }
+
+  // Stores the checked clients, each whole with its aids and audiograms in
+  // one unit, the units in slices: another workstation's save waits for
+  // one slice at most, never for the run. What a record's failure says is
+  // kept in `failures`, named by its client. A write the office refuses for
+  // a cause that refuses every later one too stops the run there, reported
+  // to the run's log; the slices before it stay.
+  void storeClients(KeptRecordFailures& failures) {
+    import::CommitSlices slices(db_, xmlSlices());
+    for (CheckedClient& client : checked_) {
+      slices.betweenUnits();
+      if (import::runRefused()) break;
+      const OutcomeMark before = mark(failures);
+      failures.about(client.place);
+      try {
+        slices.beginUnit();
+        jet::Transaction unit(db_);
+        const bool stored = this->client(client);
+        import::CommitSlices::storeUnit(unit);
+        // A client whose failure was said is named once, by those words;
+        // one left out without a word is named in the list of clients not
+        // stored.
+        if (!stored && failures.texts().size() == before.failures) outcome_.clientsNotStored.push_back(client.place);
+        // Should the slice's commit fail, the client is one not stored, and
+        // the run's report names it.
+        slices.unitDone("The " + client.place, [this, before, &failures] { takeBack(before, failures); });
+      } catch (const std::exception& e) {
+        takeBack(before, failures);
+        const import::ImportError error = import::importErrorOf(e);
+        if (!error.refusesEveryLaterWrite) throw;
+        import::reportError(error, client.place + ": ",
+                            ". The client was not stored, nor its hearing aids and audiograms.");
+        break;
+      }
+    }
+    slices.commit();
+  }
+
+ private:
+  // Where the run's outcome stood before a unit.
+  struct OutcomeMark {
+    int failedStores, clientsTaken, format100, held, aids, audiograms;
+    std::size_t cut, unread, notStored, values, failures;
+  };
+  OutcomeMark mark(const KeptRecordFailures& failures) const {
+    const ImportOutcome& o = outcome_;
+    return {o.failedStores,     o.clientsTaken,           o.format100Audiograms,    o.audiogramsHeld,
+            o.aidsStored,       o.audiogramsStored,       o.cutTexts.size(),        o.unreadDates.size(),
+            o.clientsNotStored.size(), o.valuesNotStored.size(), failures.texts().size()};
+  }
+  // A unit taken back, by its own failure or its slice's: nothing of it is
+  // counted or named as stored.
+  void takeBack(const OutcomeMark& m, KeptRecordFailures& failures) {
+    ImportOutcome& o = outcome_;
+    o.failedStores = m.failedStores;
+    o.clientsTaken = m.clientsTaken;
+    o.format100Audiograms = m.format100;
+    o.audiogramsHeld = m.held;
+    o.aidsStored = m.aids;
+    o.audiogramsStored = m.audiograms;
+    o.cutTexts.resize(m.cut);
+    o.unreadDates.resize(m.unread);
+    o.clientsNotStored.resize(m.notStored);
+    o.valuesNotStored.resize(m.values);
+    failures.keepFirst(m.failures);
+  }
+
+  // The run's slices: as long as a slice may hold the office while no
+  // window waits for a turn, as the other imports' unattended runs.
+  static import::SliceRun xmlSlices() {
+    import::SliceRun run;
+    run.sliceMs = [] { return import::kUnattendedSliceMs; };
+    return run;
   }
 
  private:
@@ -409,68 +538,60 @@ class Run {
                 std::to_string(cuts[i].kept) + " kept)";
       outcome_.cutTexts.push_back(text);
     }
-    const pugi::xml_node holder = client.element.first_child();
-    if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return true;
-    for (pugi::xml_node session : holder.children())
-      for (pugi::xml_node action : session.children("ACTION")) this->action(action);
+    forEachAction(client.element, [this](const pugi::xml_node& action) { this->action(action); });
     return true;
   }
 
   void action(const pugi::xml_node& action) {
-    const pugi::xml_attribute typeAttribute = action.attribute("DataTypeCode");
-    const pugi::xml_attribute formatAttribute = action.attribute("DataFmtCodeStd");
-    if (!typeAttribute || !formatAttribute) return;
-    const std::int32_t type = wholeNumber(action, "DataTypeCode", 32);
-    const std::int32_t format = wholeNumber(action, "DataFmtCodeStd", 32);
-    TestWhen when;
-    bool whenUnread = false;
-    if (auto modified = action.attribute("LastModifiedDate")) {
-      when.date = xmlDateText(modified.value());
-      when.time = xmlTimeText(modified.value());
-      whenUnread = !isBlank(modified.value()) && (!when.date || !when.time);
-    }
-    const std::string description = text(action, "Description");
-    const std::int16_t removed = action.attribute("Removed") ? number16(action, "Removed") : 0;
-    if (removed != 0) return;
-    if (type == 129 || type == 130) {
-      hearingAid(action, description, type == 129 ? "L" : "R");
-    } else if (type == 1 && format == 200) {
-      if (whenUnread)
-        noteUnreadDate(outcome_.unreadDates, place_, action, "LastModifiedDate",
-                       when.date ? " (its time)" : when.time ? " (its date)" : "");
-      TAudioSession200& record = importAudioRecord();
-      readAudiogramAction(action, record);
-      std::int64_t stored = 0;
-      ValuesNotStored notStored;
-      if (!SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored))
-        ++outcome_.failedStores;
-      // The client held this audiogram already: the export was imported before.
-      if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
-        db::deleteTestWithRows(db_, stored);
-        ++outcome_.audiogramsHeld;
-      } else if (stored > 0) {
-        const std::string audiogram = place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
-        for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
+    TAudioSession200& record = importAudioRecord();
+    const ActionRead read = readAction(action, record);
+    switch (read.kind) {
+      case ActionRead::Kind::PassedOver:
+        break;
+      case ActionRead::Kind::HearingAid:
+        hearingAid(read);
+        break;
+      case ActionRead::Kind::Audiogram: {
+        if (read.whenUnread)
+          noteUnreadDate(outcome_.unreadDates, place_, action, "LastModifiedDate",
+                         read.when.date ? " (its time)" : read.when.time ? " (its date)" : "");
+        std::int64_t stored = 0;
+        ValuesNotStored notStored;
+        if (!SaveAudiogramToOrvalis(record, clientCode_, read.when, OfficeVariant::mainProgram(), &stored,
+                                    &notStored)) {
+          ++outcome_.failedStores;
+        } else if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
+          // The client held this audiogram already: the export was imported before.
+          db::deleteTestWithRows(db_, stored);
+          ++outcome_.audiogramsHeld;
+        } else {
+          ++outcome_.audiogramsStored;
+          const std::string audiogram =
+              place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
+          for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
+        }
+        break;
       }
-    } else if (type == 1 && format == 100) {
-      ++outcome_.format100Audiograms;
+      case ActionRead::Kind::Format100:
+        ++outcome_.format100Audiograms;
+        break;
     }
   }
 
-  void hearingAid(const pugi::xml_node& action, const std::string& description, const char* ear) {
+  void hearingAid(const ActionRead& read) {
     XmlHearingAid aid;
-    aid.comment = description;
+    aid.comment = read.description;
     aid.clientCode = clientCode_;
-    aid.ear = ear;
-    const pugi::xml_node device = action.first_child();
-    if (device && std::string(device.name()) == "HADev1xx") {
-      aid.model = text(device, "TypeName");
-      aid.serialNo = text(device, "SerialNo");
-    }
+    aid.ear = read.ear;
+    aid.model = read.model;
+    aid.serialNo = read.serialNo;
     if (aid.model.empty()) aid.model = "OV-Auto: " + std::to_string(++unnamedModels_);
     ++aidCount_;
     if (aid.serialNo.empty()) aid.serialNo = "OV-Auto: " + std::to_string(aidCount_);
-    if (!SaveXMLAidToOrvalis(aid, &aidsOfRun_)) ++outcome_.failedStores;
+    if (SaveXMLAidToOrvalis(aid, &aidsOfRun_))
+      ++outcome_.aidsStored;
+    else
+      ++outcome_.failedStores;
   }
 
   jet::Connection& db_;
@@ -520,12 +641,45 @@ std::string closingSentence(const ImportOutcome& outcome) {
 
 }  // namespace
 
+namespace {
+
+// The run's report of what stopped it: a slice whose commit the office
+// refused, or the unit in which it refused a write. Said in the closing
+// box with what could not be stored.
+class XmlRunLog : public import::ImportErrorLog {
+ public:
+  explicit XmlRunLog(ImportOutcome& outcome) : outcome_(outcome) { import::setRunningImportLog(this); }
+  ~XmlRunLog() override { import::setRunningImportLog(nullptr); }
+  XmlRunLog(const XmlRunLog&) = delete;
+  XmlRunLog& operator=(const XmlRunLog&) = delete;
+
+  void write(const std::string& text) override { entries.push_back(text); }
+  void countError() override { ++outcome_.failedStores; }
+  void stopRun() override {}  // the run looks at runRefused() between units
+
+  std::vector<std::string> entries;
+
+ private:
+  ImportOutcome& outcome_;
+};
+
+// How far a run got that stopped: what the office holds of it.
+std::string storedSoFarText(const ImportOutcome& outcome) {
+  if (outcome.clientsTaken == 0) return " Nothing was imported.";
+  return " By then " +
+         import::importedSoFarText(outcome.clientsTaken, outcome.aidsStored, outcome.audiogramsStored) +
+         " had been imported.";
+}
+
+}  // namespace
+
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked) {
   ImportOutcome outcome;
   // The document outlives the run's try block: a refused value names its
   // element, which lives in the document, in the error box.
   pugi::xml_document document;
   std::string fileText, place;
+  std::optional<import::RunRefusal> refusal;
   try {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -551,24 +705,34 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     run.readClients(clients);
     // The questions come before the run takes the office.
     run.askAboutWeakLinks();
+    run.checkActions();
     // A record that cannot be stored is said in the closing message: a box
     // now would hold the office for every other workstation until someone
     // answers it.
+    XmlRunLog log(outcome);
     KeptRecordFailures failures;
-    jet::Transaction transaction(*db);
     run.storeClients(failures);
-    transaction.commit();
-    outcome.completed = true;
     outcome.failureTexts = failures.texts();
+    outcome.failureTexts.insert(outcome.failureTexts.end(), log.entries.begin(), log.entries.end());
+    refusal = log.refusal();
+    outcome.completed = !refusal;
   } catch (...) {
     const Failure f = currentFailure();
-    // The whole run is taken back: where it was when the office refused a
-    // write says nothing of what is stored. A value of the file is named
-    // where it stands, for the person to find it.
+    // A value of the file is named where it stands, for the person to find
+    // it; it is met before the first write. Where the run was when the
+    // office refused a write says nothing of what is stored.
     const std::string where = officeRefusedEveryLaterWrite() ? std::string() : placeOfFailure(place, fileText);
-    messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + " Nothing was imported." +
+    messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + storedSoFarText(outcome) +
                (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};
+  }
+  if (refusal) {
+    // Stopped at the first write the office refused for a cause that
+    // refuses the next one too: one box, with what the office holds.
+    messageBox("ImportXMLFile_Error: " + refusal->error.description + ". " + std::to_string(refusal->error.number) +
+               " " + import::stoppedAtText(*refusal) + storedSoFarText(outcome) +
+               (outcome.clientsTaken > 0 ? closingSentence(outcome) : std::string()));
+    return outcome;
   }
   // "Successfuly" only where nothing of the checked clients was left out,
   // and "completed" only where a client was taken at all.

@@ -8,6 +8,7 @@
 #include "jet/Transaction.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
+#include "shell/ErrorNumberText.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/DateFieldChecks.h"
@@ -165,7 +166,7 @@ bool ClientRecord::save() {
     });
     if (!written) return false;
   } catch (const jet::DbError& e) {
-    messageBox("ClientSave_Error: An error occured while saving the record." + std::to_string(e.number()) + ". " +
+    messageBox(followedByNumber("ClientSave_Error: An error occured while saving the record.", e.number()) + ". " +
                e.description());
     return false;
   }
@@ -205,7 +206,7 @@ void ClientRecord::remove() {
         removeShown([&](std::int64_t code) { db::deleteWithRows(db(), clientDelete(), code); }, asked);
     if (!removed) return;
   } catch (const jet::DbError& e) {
-    messageBox("ClientDelete_Error: An error occured while deleting..." + std::to_string(e.number()) + ". " +
+    messageBox(followedByNumber("ClientDelete_Error: An error occured while deleting...", e.number()) + ". " +
                e.description());
     return;
   }

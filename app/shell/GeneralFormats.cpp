@@ -24,4 +24,6 @@ std::string generalTimeText(const LocalDateTime& when) { return formatDateTime(w
 
 std::string storedDateShown(std::string_view stored) { return storedDateText(stored, generalDateFormatText()); }
 
+std::string storedTimeShown(std::string_view stored) { return storedTimeText(stored, generalTimeFormatText()); }
+
 }  // namespace orvalis

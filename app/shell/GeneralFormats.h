@@ -25,4 +25,9 @@ std::string generalTimeText(const LocalDateTime& when);
 // date, as it stands. Nothing shown is ever read back as a date.
 std::string storedDateShown(std::string_view stored);
 
+// A stored time ("21:05:00") as every window, list and page of the office
+// shows it: in the general time format, formatted here once; the empty text,
+// and a value that is no stored time, as it stands.
+std::string storedTimeShown(std::string_view stored);
+
 }  // namespace orvalis

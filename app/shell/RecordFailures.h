@@ -23,7 +23,8 @@ void sayRecordFailure(const std::string& text, BoxStyle style = BoxStyle(), cons
                       jet::CallPlace caller = jet::CallPlace::here());
 
 // Keeps the failures said while it lives (the latest one made keeps them),
-// for the run that made it to say after its transaction.
+// for the run that made it to say after its transaction, or for a command
+// to say in one box with what follows from them.
 class KeptRecordFailures {
  public:
   KeptRecordFailures();
@@ -35,13 +36,24 @@ class KeptRecordFailures {
   // Doe)"), put before each failure kept: a list read after the run must
   // say whose record each failure was.
   void about(std::string record) { record_ = std::move(record); }
-  void keep(const std::string& text);
+  void keep(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string());
   const std::vector<std::string>& texts() const { return texts_; }
+  // One box for one refusal: what was kept, then `consequence` (what the
+  // command could not do because of it), with the first failure's icon and
+  // title; `consequence` alone when nothing was kept.
+  void sayWith(const std::string& consequence, jet::CallPlace caller = jet::CallPlace::here()) const;
+  // Forgets what was kept after the first `count` texts: the failures of
+  // records a run took back whole, which its own report then names.
+  void keepFirst(std::size_t count) {
+    if (count < texts_.size()) texts_.resize(count);
+  }
 
  private:
   KeptRecordFailures* previous_;
   std::string record_;
   std::vector<std::string> texts_;
+  BoxStyle firstStyle_;
+  std::string firstTitle_;
 };
 
 }  // namespace orvalis

@@ -1,6 +1,8 @@
 // Settings readers of the start-up and the fixed list items.
 #include "shell/SettingsReaders.h"
 
+#include "shell/ErrorNumberText.h"
+
 #include <exception>
 
 #include "shell/IniSettings.h"
@@ -37,7 +39,7 @@ void GetBaudRates() {
       t.baudCodePerPort[static_cast<std::size_t>(n)] = settingAsInt32(value);
     }
   } catch (const SettingsValueError& e) {
-    messageBox("GetBaudRates_Error: Problem occured while retriving Baud Rate List" + std::to_string(e.number()) +
+    messageBox(followedByNumber("GetBaudRates_Error: Problem occured while retriving Baud Rate List", e.number()) +
                     ". " + e.what(),
                 BoxIcon::Exclamation);
   }

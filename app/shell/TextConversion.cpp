@@ -554,6 +554,39 @@ std::string storedDateText(std::string_view stored, std::string_view format) {
   return formatDateTime(*when, format.empty() ? kDefaultDateFormat : format);
 }
 
+std::optional<LocalDateTime> readStoredTime(std::string_view text) {
+  const auto digits = [&](std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  // The hour's digits end at the first colon: one or two of them.
+  const std::size_t colon = text.find(':');
+  if (colon != 1 && colon != 2) return std::nullopt;
+  const std::size_t rest = text.size() - colon;
+  if (rest != 3 && rest != 6) return std::nullopt;
+  LocalDateTime when;
+  when.hour = digits(0, colon);
+  when.minute = digits(colon + 1, 2);
+  when.second = 0;
+  if (rest == 6) {
+    if (text[colon + 3] != ':') return std::nullopt;
+    when.second = digits(colon + 4, 2);
+  }
+  if (when.hour < 0 || when.hour > 23 || when.minute < 0 || when.minute > 59 || when.second < 0 || when.second > 59)
+    return std::nullopt;
+  return when;
+}
+
+std::string storedTimeText(std::string_view stored, std::string_view format) {
+  const auto when = readStoredTime(stored);
+  if (!when) return std::string(stored);
+  return formatDateTime(*when, format.empty() ? kDefaultTimeFormat : format);
+}
+
 namespace {
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }

@@ -106,6 +106,16 @@ bool isValidCalendarDate(int year, int month, int day);
 // other text: a date shown in some format is never read back as a date.
 std::optional<LocalDateTime> readStoredDate(std::string_view stored);
 
+// The one reader of a time of day as the office stores it: "HH:MM:SS" or
+// "HH:MM" (the hour of one digit too, as older offices wrote it). Nothing
+// for any other text: a time shown in some format is never read back.
+std::optional<LocalDateTime> readStoredTime(std::string_view stored);
+
+// A stored time ("21:05:00") in a time format ("h:mm AM/PM" gives "9:05
+// PM"; an empty format is the default "hh:mm"); the empty text, and any
+// value that is no stored time, as it stands.
+std::string storedTimeText(std::string_view stored, std::string_view format);
+
 // A stored date ("1950-04-03") in a date format ("dd/mm/yyyy" gives
 // "03/04/1950"; an empty format is the default "yyyy/mm/dd"); the empty
 // text, and any value that is no stored date, as it stands.

@@ -124,6 +124,10 @@ NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField
   }
   // A key past the field's length is refused alone: the text cannot show it.
   if (!withinLength(next, field)) return refuse(NumberRefusal::Length, false, next);
+  // So is a digit past the field's decimals: the field keeps none of it.
+  if (const auto plain = plainNumber(next.front() == '*' ? std::string_view(next).substr(1) : std::string_view(next));
+      plain && plain->decimals > field.decimals)
+    return refuse(NumberRefusal::Decimals, false, next);
   // A value outside the field is taken as typed, and said: the field marks
   // it, and nothing uses it, nor the digits typed before the key that took
   // it out ("125" where the field ends at 120 is never 12).
@@ -152,7 +156,6 @@ std::optional<NumberRefusal> outsideOfField(std::string_view text, const NumberF
   const std::string_view number = noResponse ? text.substr(1) : text;
   const auto plain = plainNumber(number);
   if (!plain) return std::nullopt;
-  if (plain->decimals > field.decimals) return NumberRefusal::Decimals;
   const double highest = noResponse ? field.noResponseHighest : field.highest;
   if (plain->value > highest) return NumberRefusal::Range;
   if (plain->value >= field.lowest) return std::nullopt;

@@ -14,13 +14,17 @@
 //   405, nor "4x5" 45, nor "-5" 5;
 // - a minus goes in front where the field's range goes below zero, a "*"
 //   (no response) in front of everything where the field takes one;
-// - a whole value outside the field (past its range, below it, past its
-//   decimals) is taken as typed: the field shows "250" where it ends at
-//   120, marks it and says why, and nothing uses or stores it, nor any part
-//   of it ("250" is never 25). A save or a calculation that needs it names
-//   the field and goes no further until it is corrected (TypedValueRefusal.h).
-//   A value is never held at a limit;
-// - a key past the field's length is refused alone, and said.
+// - a whole value outside the field's range (past it, below it) is taken
+//   as typed: the field shows "250" where it ends at 120, marks it and says
+//   why, and nothing uses or stores it, nor any part of it ("250" is never
+//   25). A save or a calculation that needs it names the field and goes no
+//   further until it is corrected (TypedValueRefusal.h). A value is never
+//   held at a limit;
+// - a digit past the field's decimals, and a key past the field's length,
+//   are refused alone, and said: what the field shows is what it keeps. A
+//   value the program shows there with more decimals (a level an
+//   instrument gave in half steps, a stored measurement) is a value of the
+//   field all the same.
 // Every refused key is said where the field stands (`refusalWords`): what
 // was refused and what the field takes, so a person who looked away, and a
 // screen reader, learn why the text did not change.
@@ -66,9 +70,9 @@ enum class NumberRefusal {
   NoResponse,       // a "*" where the field takes none, or a second one
   AfterRefusedKey,  // a digit after a key refused in the same value
   Length,           // past the field's length
+  Decimals,  // a digit past the field's decimals
   // Why a whole value taken as typed is none of the field:
-  Range,     // outside the field's range
-  Decimals,  // past the field's decimals
+  Range,  // outside the field's range
 };
 
 // The characters a field's text holds at most.
@@ -105,9 +109,8 @@ std::string numberFieldRule(const NumberField& field);
 // into a value that can still stand.
 std::string refusalWords(const NumberKeyResult& result, char key, const NumberField& field);
 
-// Why a text holding a number is no value of the field: Range or Decimals;
-// nothing for a value of the field and for a text that holds no number ("",
-// "-", "*"). While the value is still typed (`ended` false), a number that
+// Why a text holding a number is no value of the field: Range; nothing for a
+// value of the field and for a text that holds no number ("", "-", "*"). While the value is still typed (`ended` false), a number that
 // more digits can bring into the range stands ("4" where the field takes 45
 // to 65); once it ended (the field left, a save), it does not.
 std::optional<NumberRefusal> outsideOfField(std::string_view text, const NumberField& field, bool ended);

@@ -1,7 +1,5 @@
 #include "testmenu/OutlineBuilder.h"
 
-#include <cstdio>
-
 #include <exception>
 
 #include "db/AidOwnerNow.h"
@@ -150,18 +148,7 @@ BoundQuery oneAidQuery(std::int64_t aidCode) {
 
 std::string outlineDateText(const jet::Value& stored) { return storedDateShown(stored.asText()); }
 
-std::string outlineTimeText(const jet::Value& stored) {
-  const std::string text = stored.asText();
-  int h = 0, m = 0, sec = 0;
-  char extra = 0;
-  const int fields = std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &sec, &extra);
-  if (fields < 2 || fields > 3 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return text;
-  LocalDateTime when;
-  when.hour = h;
-  when.minute = m;
-  when.second = fields == 3 ? sec : 0;
-  return generalTimeText(when);
-}
+std::string outlineTimeText(const jet::Value& stored) { return storedTimeShown(stored.asText()); }
 
 std::string clientLineText(const jet::Row& client) {
   std::string text;

@@ -8,10 +8,15 @@
 // ratio, and how long the run's end took from its last unit's progress text
 // to "completed" (the last commit, the closing log entries and the wait until
 // the disk holds the log and the office), with the window's slices of a
-// twentieth of a second.
+// twentieth of a second. The same folder of 300 or 900 clients, in slices
+// of a twentieth of a second or a commit per unit: the most disk the
+// office's folder takes while the run goes on (the office and its
+// write-ahead log) beside what the office grew by; goal: a small multiple
+// of it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -123,8 +128,8 @@ std::vector<std::string> curveRow(const std::string& code, const char* kind, int
   return values;
 }
 
-fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts) {
-  const fs::path old = home / "ORVADOS-REAL";
+fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts, int clientCount = 3000) {
+  const fs::path old = home / ("ORVADOS-REAL-" + std::to_string(clientCount));
   fs::create_directories(old);
   static const char* firsts[] = {"Jos\x82", "Ren\x82" "e", "Anna", "Bj\x94rn", "Mar\xA1" "a", "John", "Fran\x87" "oise", "Li",
                                  "Mohammed", "Ingrid", "Pat", "Zo\x89", "Karl", "Noor", "Eva", "M\x81nir"};
@@ -147,7 +152,7 @@ fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts) {
   std::vector<DbfField> audCurveFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
   for (int i = 0; i < 14; ++i) audCurveFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
   DbfWriter audCurves(audCurveFields);
-  for (int c = 0; c < 3000; ++c) {
+  for (int c = 0; c < clientCount; ++c) {
     // Every 10th client has a social-security code; every 50th shares the
     // name of the one before it; a few have one word for a name.
     const std::string code = c % 10 == 0 ? std::to_string(100 + c % 900) + "-" + pad2(c % 100) + "-" + std::to_string(1000 + c)
@@ -188,8 +193,8 @@ fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts) {
   static const char* types[] = {"BTE", "ITE", "ITC", "CIC", "RIC"};
   static const char* kinds[] = {"10", "10", "10", "10", "03", "10", "05", "06", "07", "03", "10", "10", "06", "07", "03", "10"};
   int testNo = 0;
-  for (int a = 0; a < 6000; ++a) {
-    const int owner = a % 3000;
+  for (int a = 0; a < 2 * clientCount; ++a) {
+    const int owner = a % clientCount;
     const std::string ownerCode = owner % 10 == 0 ? "" : "C" + std::to_string(10000 + owner);
     const std::string aidCode = "A" + std::to_string(a);
     aids.row({"Model " + std::to_string(a % 60), a % 200 == 7 ? "" : "SN" + std::to_string(700000 + a * 13), types[a % 5],
@@ -289,5 +294,81 @@ void BM_ImportRealisticOldFolder(benchmark::State& state) {
   fs::remove_all(home);
 }
 BENCHMARK(BM_ImportRealisticOldFolder)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The window as the run sees it, measuring at each of its turns and title
+// lines how much disk the office's folder takes.
+class DiskWatchingWindow : public TimingWindow {
+ public:
+  DiskWatchingWindow(fs::path folder, std::int64_t sliceMs) : folder_(std::move(folder)), sliceMs_(sliceMs) {}
+  std::int64_t msBetweenInput() const override { return sliceMs_; }
+  void setImportTitle(const std::string& text) override {
+    TimingWindow::setImportTitle(text);
+    look();
+  }
+  void processEvents() override { look(); }
+  std::uintmax_t folderBytes() const {
+    std::uintmax_t bytes = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec))
+      if (entry.is_regular_file(ec)) bytes += entry.file_size(ec);
+    return bytes;
+  }
+  void look() { peak = std::max(peak, folderBytes()); }
+
+  std::uintmax_t peak = 0;
+
+ private:
+  fs::path folder_;
+  std::int64_t sliceMs_;
+};
+
+void BM_PeakDiskOfARealisticOlderImport(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "orvalis-bench-XXXXXX").string();
+  const fs::path home = ::mkdtemp(pattern.data());
+  ::setenv("ORVALIS_HOME", home.c_str(), 1);
+  RealisticCounts counts;
+  const fs::path old = makeRealisticFolder(home, counts, static_cast<int>(state.range(0)));
+  QuietBoxes boxes;
+  MessageBoxResponderOverride quiet(&boxes);
+  int run = 0;
+  double before = 0, peak = 0, after = 0;
+  for (auto _ : state) {
+    const fs::path folder = home / ("Office" + std::to_string(run++));
+    fs::create_directories(folder);
+    const std::string office = (folder / "Orvalis0.mdb").string();
+    db::createTemplateDatabase(office);
+    shellState().currentDatabasePath = office;
+    DiskWatchingWindow window(folder, state.range(1));
+    before = static_cast<double>(window.folderBytes());
+    window.peak = 0;
+    import::orvadosImport().window = &window;
+    import::ImportOrvadosDatabase(old.string() + "/");
+    import::orvadosImport().window = nullptr;
+    peak = static_cast<double>(window.peak);
+    state.PauseTiming();
+    // What the office grew by, once its log is back in the file.
+    jet::Connection::openFile(office)->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    after = static_cast<double>(fs::file_size(office));
+    state.ResumeTiming();
+  }
+  const double grown = after - before;
+  state.counters["clients"] = import::orvadosImport().impClientCount;
+  state.counters["office grew MB"] = grown / 1e6;
+  state.counters["peak MB"] = peak / 1e6;
+  state.counters["peak above start MB"] = (peak - before) / 1e6;
+  state.counters["peak/growth"] = grown > 0 ? (peak - before) / grown : 0;
+  fs::remove_all(home);
+}
+// Clients, and the window's slices in milliseconds: a twentieth of a second
+// as the window gives, or none, a commit per unit, as a window that wants
+// its turn after each unit (or a machine too busy to fit two units in a
+// twentieth) gives.
+BENCHMARK(BM_PeakDiskOfARealisticOlderImport)
+    ->Args({300, 50})
+    ->Args({900, 50})
+    ->Args({300, 0})
+    ->Args({900, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

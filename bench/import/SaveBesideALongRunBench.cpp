@@ -1,10 +1,11 @@
 // Two workstations on one office: a long run — a realistic office of
 // 20 000 clients (their aids, services, payments, repairs, and a coupler
-// test of 80 points for every aid) merged into the office, or an older
+// test of 80 points for every aid) merged into the office, an older
 // program's folder of 8 000 clients and 12 000 aids with two curve tests
-// each imported — goes on in one process while a second process, the
+// each imported, or a NOAH XML export of 12 000 clients, each with a
+// hearing aid and an audiogram — goes on in one process while a second process, the
 // other workstation, saves a client through its Office Manager every tenth
-// of a second. Both runs go unattended, in their longest slices. Goal: no
+// of a second. The runs go unattended, in their longest slices. Goal: no
 // save waits half a second or more, and none is refused. The counters
 // report the run's time, the saves made and refused, and the saves' mean,
 // 99th-percentile and longest waits.
@@ -29,11 +30,16 @@
 #include "import/older/OrvadosImportState.h"
 #include "import/merge/MergeState.h"
 #include "jet/Connection.h"
+#include "mapping/ResetTemplates.h"
+#include "noah/NoahXmlState.h"
+#include "noah/XmlClientList.h"
+#include "noah/XmlImportRun.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
 #include "../../tests/support/RealisticOffice.h"
+#include "../../tests/support/XmlExportOfWholeClients.h"
 
 namespace fs = std::filesystem;
 using namespace orvalis;
@@ -156,5 +162,22 @@ void BM_SaveBesideAnOlderImportOf8000Clients(benchmark::State& state) {
   state.counters["aid tests"] = import::orvadosImport().impAidTestCount;
 }
 BENCHMARK(BM_SaveBesideAnOlderImportOf8000Clients)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SaveBesideAnXmlImportOf12000Clients(benchmark::State& state) {
+  ScratchHome home;
+  const fs::path file = home.path / "export.xml";
+  testing::writeXmlExportOfWholeClients(file, 12000);
+  noahmodule::createInitConditions();
+  int audiograms = 0;
+  measureSavesBeside(state, home.path, [&file, &audiograms] {
+    noahxml::ClientCheckList list;
+    noahxml::listXmlFile(list, file.string());
+    audiograms = noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath, [&list](std::int32_t n) {
+                   return noahxml::isClientChecked(list, n);
+                 }).audiogramsStored;
+  });
+  state.counters["audiograms"] = audiograms;
+}
+BENCHMARK(BM_SaveBesideAnXmlImportOf12000Clients)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

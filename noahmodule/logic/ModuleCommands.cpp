@@ -19,6 +19,7 @@
 #include "mapping/ResetTemplates.h"
 #include "shell/MessageBox.h"
 #include "shell/NoahHandOverSettings.h"
+#include "shell/RecordFailures.h"
 
 namespace orvalis::noahmodule {
 
@@ -221,10 +222,14 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
     // client linked earlier for another one.
     if (model.exportedClient && model.exportedClientIdentity != clientIdentity(model.listedClient))
       model.exportedClient = false;
-    if (!model.exportedClient) ImportClientForModule(model, kTakeExistingClient);
     if (!model.exportedClient) {
-      messageBox("No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
-      return;
+      // What refused the client's copy is said once, with what follows from it.
+      KeptRecordFailures refused;
+      ImportClientForModule(model, kTakeExistingClient);
+      if (!model.exportedClient) {
+        refused.sayWith("No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
+        return;
+      }
     }
     const std::vector<ListModel::Entry> chosen = list.entries;
     // An audiogram exported before is in the office already: it is compared

@@ -229,7 +229,7 @@ ClientTransferRecord clientRecordFromNoah(noah::Client& client) {
 std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, std::int16_t mode,
                                    const OfficeVariant& variant) {
   if (!client) {
-    messageBox("No client selected in NOAH system");
+    sayRecordFailure("No client selected in NOAH system");
     return kNoOfficeClient;
   }
   ClientTransferRecord record;
@@ -237,7 +237,7 @@ std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, 
     record = clientRecordFromNoah(*client);
   } catch (...) {
     const Failure failure = currentFailure();
-    messageBox("ImportClientToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
+    sayRecordFailure("ImportClientToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
     return kNoOfficeClient;
   }
   try {

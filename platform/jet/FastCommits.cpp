@@ -137,15 +137,20 @@ void FastCommits::syncWhenDue() {
   if (!active_ || !unsynced_) return;
   try {
     syncPoint();
-    if (officeRefused_ || pagesWritten() - pagesAtCheckpoint_ < checkpointPages_) return;
-    // Copied back into the file now, the log starts again from its
-    // beginning at the run's next commit. A copy that readers hold back
-    // copies what it can; the rest goes at the next one.
-    sqlite3_wal_checkpoint_v2(connection_.database().getHandle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    pagesAtCheckpoint_ = pagesWritten();
   } catch (const std::exception&) {
     // The next sync point, or the end, makes the commits durable.
   }
+  if (officeRefused_ || pagesWritten() - pagesAtCheckpoint_ < checkpointPages_) return;
+  // Copied back into the file now, the log starts again from its beginning
+  // at the run's next commit. A copy that readers hold back copies what it
+  // can, and one that another connection's copy holds off waits: the rest
+  // goes at the next one.
+  sqlite3* handle = connection_.database().getHandle();
+  const int rc = sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  pagesAtCheckpoint_ = pagesWritten();
+  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+  const int systemError = sqlite3_system_errno(handle);
+  throw translateSqliteError(SQLite::Exception(sqlite3_errstr(rc), rc & 0xff), connection_.path(), systemError);
 }
 
 bool FastCommits::syncToDisk() {

@@ -20,9 +20,16 @@
 // begins: whatever moment the power fails, the disk holds at most the one
 // transaction being committed beyond what the file kept beside names. The
 // units inside a transaction (a slice of a long run) still wait for the
-// disk once together, never once each. The log is copied back into the
-// file when it has grown by a checkpoint's worth, and the run's commits
-// are waited for before another commit on this connection and at the end.
+// disk once together, never once each. The run's commits are waited for
+// before another commit on this connection and at the end.
+//
+// The log would hold every page the run writes, each as often as a
+// transaction changes it, until it is copied back into the file: tens of
+// megabytes for an office that grows by one. So at each sync point where
+// the log has grown by a megabyte since the last copy, it is copied back,
+// and it begins again from its start: the disk the run takes stays near
+// what the office grows by. A copy the disk refuses (full, failing) is the
+// office refusing a write: the run stops there as at any other.
 //
 // A connection not in that mode is left as it is: there the same setting
 // could damage the file on a power failure. Any connection keeps the
@@ -41,8 +48,8 @@ namespace orvalis::jet {
 class Connection;
 
 // How much write-ahead log a run lets grow before it is copied back into
-// the file: 64 MiB of 4 KiB pages.
-inline constexpr std::int64_t kRunCheckpointPages = 16384;
+// the file: 1 MiB of 4 KiB pages, a few slices of a run.
+inline constexpr std::int64_t kRunCheckpointPages = 256;
 
 class FastCommits {
  public:
@@ -61,7 +68,8 @@ class FastCommits {
 
   // Between the run's transactions, once the file kept beside names all
   // the run has committed: waits until the disk holds the office and then
-  // the file beside, and copies the log back into the file when that is due.
+  // the file beside, and copies the log back into the file when that is
+  // due. Throws DbError when the disk refuses the copy.
   void syncWhenDue();
 
   // Waits until the disk holds every commit made so far, then the file kept

@@ -98,11 +98,19 @@ QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDev
   return lineBoxes_.emplace(key, box).first->second;
 }
 
+const QtPagePrinter::Measures& QtPagePrinter::measuresOf(const Font& font) const {
+  const auto key = std::make_tuple(font.name, font.size, font.bold, font.italic, font.underline);
+  auto found = measures_.find(key);
+  if (found == measures_.end()) {
+    const QFont measured(qtFont(font), &measuringDevice());
+    found = measures_.emplace(key, Measures{QFontMetricsF(measured), lineBox(measured, measuringDevice())}).first;
+  }
+  return found->second;
+}
+
 TextExtent QtPagePrinter::measureText(const Font& font, std::string_view text) const {
-  const QFont measured(qtFont(font), &measuringDevice());
-  QFontMetricsF metrics(measured);
-  const LineBox box = lineBox(measured, measuringDevice());
-  return TextExtent{metrics.horizontalAdvance(printable(text)), box.ascent + box.descent + box.leading};
+  const Measures& m = measuresOf(font);
+  return TextExtent{m.metrics.horizontalAdvance(printable(text)), m.line.ascent + m.line.descent + m.line.leading};
 }
 
 std::optional<PictureSize> QtPagePrinter::loadPicture(const std::string& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "print/Printer.h"
 
@@ -52,9 +54,20 @@ class QtPagePrinter : public Printer {
   QFont qtFont(const Font& font) const;
   QPen qtPen(const Pen& pen) const;
 
+  // A font's metrics on the measuring device and the room its line takes,
+  // made once a job for each face, size and style the report measures in:
+  // a report measures thousands of texts in a handful of fonts, and making
+  // the font and its metrics anew took longer than measuring.
+  struct Measures {
+    QFontMetricsF metrics;
+    LineBox line;
+  };
+  const Measures& measuresOf(const Font& font) const;
+
   QPainter painter_;
   std::map<std::string, QImage> images_;
   mutable std::map<QString, LineBox> lineBoxes_;
+  mutable std::map<std::tuple<std::string, double, bool, bool, bool>, Measures> measures_;
 };
 
 }  // namespace orvalis::print

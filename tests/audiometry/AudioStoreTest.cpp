@@ -425,6 +425,68 @@ TEST_F(AudioStore, EveryOfficeTimeFormatReadsBackTheTimeItWroteAndTheTimesTyped)
   setClock(before);
 }
 
+// Save As New dates the copy now, but a date or time the person typed in
+// the window stands, as a save stores it: typed on the stored test, on a new
+// one, kept across a save before the copy, and forgotten by a new test.
+TEST_F(AudioStore, SaveAsNewKeepsADateOrTimeTypedInTheWindowAndDatesTheRestNow) {
+  ManualClock clock(LocalDateTime{2026, 12, 17, 7, 33, 20, 0});
+  Clock* const before = setClock(&clock);
+  fillSampleTest();
+  screen.Dtext1 = "2024/05/01";
+  screen.TText1 = "10:00";
+  ASSERT_TRUE(AudioSave(screen, state));
+  const std::int32_t stored = state.currentTestCode;
+  struct Case {
+    const char* road;
+    bool newTest;           // a new test (New) rather than the stored one opened
+    const char* date;       // typed in the date box; nullptr: left as shown
+    const char* time;       // typed in the time box
+    bool saveFirst;         // Ctrl+S before F7
+    bool newAfterTyping;    // New after typing, on the new test
+    const char* storedDate, *storedTime;
+  };
+  const Case cases[] = {
+      {"nothing typed", false, nullptr, nullptr, false, false, "2026-12-17", "07:33:00"},
+      {"date typed", false, "2025/02/01", nullptr, false, false, "2025-02-01", "07:33:00"},
+      {"time typed", false, nullptr, "9:05 PM", false, false, "2026-12-17", "21:05:00"},
+      {"both typed", false, "2025/02/01", "21:05", false, false, "2025-02-01", "21:05:00"},
+      {"typed and saved first", true, "2025/02/01", "21:05", true, false, "2025-02-01", "21:05:00"},
+      {"typed on a new test", true, "2025/02/01", "21:05", false, false, "2025-02-01", "21:05:00"},
+      {"typed, then a new test", false, "2025/02/01", "21:05", false, true, "2026-12-17", "07:33:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    AudiogramScreen s;
+    AudiometryState st;
+    if (c.newTest) {
+      st = newTestState();
+      ASSERT_TRUE(Audio_New(s, st));
+      s.CliNo = screen.CliNo;
+    } else {
+      open(stored, s, st);
+    }
+    s.AudNoteTxt = "copied";
+    if (c.date) s.Dtext1 = c.date;
+    if (c.time) s.TText1 = c.time;
+    if (c.saveFirst) ASSERT_TRUE(AudioSave(s, st)) << boxes.last().text;
+    if (c.newAfterTyping) {
+      ASSERT_TRUE(Audio_New(s, st));
+      s.CliNo = screen.CliNo;
+      s.AudNoteTxt = "copied";
+    }
+    const std::int32_t from = st.currentTestCode;
+    ASSERT_TRUE(Audio_SaveAsNew(s, st)) << boxes.last().text;
+    EXPECT_NE(st.currentTestCode, from);
+    EXPECT_EQ(value("SELECT TstDate FROM Test WHERE TstCode = ?", {st.currentTestCode}).asText(), c.storedDate);
+    EXPECT_EQ(value("SELECT TstTime FROM Test WHERE TstCode = ?", {st.currentTestCode}).asText(), c.storedTime);
+    // The box shows the date stored.
+    EXPECT_EQ(s.Dtext1, storedDateShown(c.storedDate));
+  }
+  EXPECT_EQ(value("SELECT TstDate FROM Test WHERE TstCode = ?", {stored}).asText(), "2024-05-01");
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+  setClock(before);
+}
+
 // A new audiogram nothing was entered in is no test; any one value of a test
 // is enough to store it. A stored test the operator emptied is saved.
 struct OneEntry {

@@ -451,7 +451,7 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   for (const auto& [typed, kept] : {std::pair{"-100", "-100"}, std::pair{"201", "201"}, std::pair{"200", "200"},
                                     std::pair{"-99", "-99"}, std::pair{"-", ""}}) {
     std::string text = typed;
-    speechBoxLeave(text);
+    speechBoxLeave(text, speechBoxField("spcTxt1(0)"));
     EXPECT_EQ(text, kept) << typed;
   }
   // Decay buttons step through their three marks.
@@ -1041,57 +1041,43 @@ TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourNoResponsesNoLineA
   EXPECT_FALSE(inkBetween(6000, 90, 8000, 80)) << "a line leads from the no-response";
   EXPECT_FALSE(inkBetween(4000, 70, 8000, 80)) << "a line bridges the no-response";
 
-  // A bone threshold typed beyond the audiogram's 120 dB: no symbol among
-  // the scale's labels below the frame, but an arrow on the lower edge at
-  // its frequency in the curve's colour, pointing down.
+  // A bone threshold past the audiogram's 120 dB (and one past its -20),
+  // put there by the program as a stored test or a copy puts it: a level
+  // past the cell's field is no level of the audiogram, whoever put it
+  // there. It is marked in its cell and never drawn: no symbol among the
+  // scale's labels, no arrow on the edge. The value on the edge (-20 at
+  // 125 Hz) is inside: its symbol.
   s.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(4), "130");
+  s.CrvGrid1.setTextMatrix(freqRow(0), offsetCol(4), "-20");
+  s.CrvGrid1.setTextMatrix(freqRow(1), offsetCol(4), "-30");
   auto* bone = findControl<QCheckBox>(window(), "CrvLblL(3)");
   if (!bone->isChecked()) bone->click();
   window()->redrawBoth();
   QApplication::processEvents();
   const QImage beyond = picture->grab().toImage();
-  for (const GraphOp& op : picture->currentOps())
-    EXPECT_FALSE(op.kind == GraphOp::Kind::Picture && op.path.find("buyuktur") != std::string::npos)
-        << "a symbol for the level beyond";
-  const QPoint foot = pixelOf(1000, 120).toPoint();
-  const auto arrow = testing::inkPixels(beyond, QColor(0, 0, 255), QRect(foot - QPoint(6, 14), QSize(13, 15)));
-  ASSERT_FALSE(arrow.empty()) << "no arrow on the lower edge at 1 kHz";
-  const auto lowest = std::max_element(arrow.begin(), arrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
-  EXPECT_LE(std::abs(lowest->x() - foot.x()), 1) << "the arrow's tip stands on the frequency, pointing down";
-
-  // Each value belongs to its frequency: the arrows stand at the values
-  // beyond the scale (-30 at 250 Hz, 130 at 1 kHz), never where the joining
-  // lines cross the edges, and the value on the edge (-20 at 125 Hz) is
-  // inside: its symbol, no arrow.
-  s.CrvGrid1.setTextMatrix(freqRow(0), offsetCol(4), "-20");
-  s.CrvGrid1.setTextMatrix(freqRow(1), offsetCol(4), "-30");
-  window()->redrawBoth();
-  QApplication::processEvents();
-  std::vector<std::pair<double, bool>> arrows;  // where, and whether past -20
-  int edgeSymbols = 0;
+  int arrows = 0, edgeSymbols = 0, boneSymbols = 0;
   for (const GraphOp& op : picture->currentOps()) {
-    if (op.kind == GraphOp::Kind::Beyond) arrows.push_back({op.x1, op.pastLowY});
+    if (op.kind == GraphOp::Kind::Picture && op.path.find("buyuktur") != std::string::npos) ++boneSymbols;
+    if (op.kind == GraphOp::Kind::Beyond) ++arrows;
     if (op.kind == GraphOp::Kind::Picture && op.y1 < kAudiogramTop + 1) ++edgeSymbols;
   }
-  const auto xAt = [](int frequency) {
-    return audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
-  };
-  const std::vector<std::pair<double, bool>> expected{{xAt(250), true}, {xAt(1000), false}};
-  EXPECT_EQ(arrows, expected);
+  EXPECT_EQ(arrows, 0) << "a level past the cell's field is drawn";
+  EXPECT_EQ(boneSymbols, 1) << "a symbol for a level past the field";
   EXPECT_EQ(edgeSymbols, 1) << "the threshold of -20 dB at 125 Hz shows its symbol";
-  const QImage edges = picture->grab().toImage();
-  const QPoint up = pixelOf(250, -20).toPoint();
-  const auto upArrow = testing::inkPixels(edges, QColor(0, 0, 255), QRect(up - QPoint(6, 0), QSize(13, 14)));
-  ASSERT_FALSE(upArrow.empty()) << "no arrow on the upper edge at 250 Hz";
-  const auto highest = std::min_element(upArrow.begin(), upArrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
-  EXPECT_LE(std::abs(highest->x() - up.x()), 1) << "the arrow's tip stands on 250 Hz, pointing up";
+  const QPoint foot = pixelOf(1000, 120).toPoint();
+  EXPECT_TRUE(testing::inkPixels(beyond, QColor(0, 0, 255), QRect(foot - QPoint(6, 14), QSize(13, 15))).empty())
+      << "ink on the lower edge at 1 kHz";
+  auto* grid = findControl<QTableWidget>(window(), "CrvGrid1");
+  for (int row : {freqRow(4), freqRow(1)})
+    EXPECT_FALSE(grid->item(row, offsetCol(4))->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
+        << "the level past the field is not marked in its cell";
 }
 
-// Two levels beyond the frame at one frequency in one colour (air and
-// masked air share one by default): the right ear's threshold of 130 dB
-// and masked threshold of 135 dB at 8 kHz each have an arrow of their own
-// on the lower edge, side by side at 8 kHz.
-TEST_F(AudiogramWindow, TwoLevelsBeyondInOneColourHaveAnArrowEach) {
+// Two levels past the field at one frequency in one colour (air and
+// masked air share one by default), as a stored test may hold them: the
+// right ear's threshold of 130 dB and masked threshold of 135 dB at 8 kHz
+// are neither drawn on the edge nor in the frame; the 110 dB at 4 kHz is.
+TEST_F(AudiogramWindow, LevelsPastTheFieldFromAStoredTestAreNotDrawn) {
   navigator::newAudiometricTest();
   AudiogramScreen& s = window()->screen();
   s.CrvGrid2.setTextMatrix(freqRow(8), offsetCol(0), "110");
@@ -1108,16 +1094,16 @@ TEST_F(AudiogramWindow, TwoLevelsBeyondInOneColourHaveAnArrowEach) {
   QApplication::processEvents();
   ui::AudiogramPicture* picture = window()->audiogram(1);
   const QImage image = picture->grab().toImage();
-  image.save(QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-two-beyond.png").string()));
+  image.save(QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-past-the-field.png").string()));
   const GraphColour c = s.CrvLblR[0].colour;
   const QColor ink(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), 8000) / kAudiogramScaleWidth * image.width();
   const testing::BeyondArrowSize arrow{10, 4, 24};
-  const std::vector<double> found =
-      testing::arrowsOnEdge(image, ink, image.height() - 2, 1, 0, image.width() - 1, arrow);
-  ASSERT_EQ(found.size(), 2u) << "two levels beyond at 8 kHz";
-  EXPECT_GE(std::fabs(found[1] - found[0]), 1.4 * arrow.head) << "one arrow over the other";
-  for (double a : found) EXPECT_LE(std::fabs(a - x), arrow.reach) << "an arrow off 8 kHz";
+  EXPECT_TRUE(testing::arrowsOnEdge(image, ink, image.height() - 2, 1, 0, image.width() - 1, arrow).empty())
+      << "a level past the field drawn as an arrow";
+  int symbols = 0;
+  for (const GraphOp& op : picture->currentOps())
+    if (op.kind == GraphOp::Kind::Picture && op.y1 > 100) ++symbols;
+  EXPECT_EQ(symbols, 1) << "the 110 dB at 4 kHz alone is drawn low on the audiogram";
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {
@@ -1392,7 +1378,7 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
       db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2024-05-06"}}));
   const auto right = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
   const std::vector<std::array<int, 3>> points{{3000, 55, 0}, {3500, 60, 0},  {4000, 70, 0},  {8000, 50, 0},
-                                               {9000, 80, 0}, {10000, 85, 0}, {12500, 90, 0}, {16000, 100, 1}};
+                                               {9000, 80, 0}, {10000, 85, 0}, {12500, 90, 0}, {16000, 90, 1}};
   for (const auto& [x, y, z] : points)
     db->insert("CurveData", {{"CurCode", right}, {"CurDatXVal", x}, {"CurDatYVal", y}, {"CurDatZVal", z}});
   const auto unknown = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 20}});
@@ -1412,7 +1398,7 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
   };
   open();
   auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
-  const std::map<int, std::string> shown{{7, "55"}, {8, "70"}, {9, ""}, {10, "50"}, {11, ""}, {12, "*100"}};
+  const std::map<int, std::string> shown{{7, "55"}, {8, "70"}, {9, ""}, {10, "50"}, {11, ""}, {12, "*90"}};
   for (const auto& [index, text] : shown)
     EXPECT_EQ(grid->item(freqRow(index), offsetCol(0))->text().toStdString(), text) << index;
   EXPECT_FALSE(dataHasChanged(window()->screen(), audiometryState())) << "what is not shown is no change";
@@ -1432,7 +1418,7 @@ TEST_F(AudiogramWindow, PointsWithoutARowAreSaidAndKeptAsStored) {
                                      "CurDatYVal IS NOT NULL ORDER BY CurDatXVal",
                                      {test}))
     stored += " " + p.at(0).asText() + "/" + p.at(1).asText() + (p.at(2).asInteger(0) == 1 ? "/1" : "");
-  EXPECT_EQ(stored, " 3000/55 3500/60 4000/70 8000/50 9000/80 10000/85 12500/90 16000/100/1");
+  EXPECT_EQ(stored, " 3000/55 3500/60 4000/70 8000/50 9000/80 10000/85 12500/90 16000/90/1");
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam JOIN CurveData ON CurveParam.CurCode = CurveData.CurCode WHERE "
                   "TstCode = ? AND CurType = 20 AND CurDatXVal = 1000 AND CurDatYVal = 40",
                   {test}),

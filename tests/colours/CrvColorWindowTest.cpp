@@ -258,7 +258,7 @@ TEST_F(CrvColor, FailuresAreReportedWithTheirProcedureNames) {
   QWidget* window = ui::windows().find("CrvColor");
   EXPECT_TRUE(listTexts(window).isEmpty());
   click(window, "cmdReset");
-  EXPECT_EQ(boxes->last().text, "ChangeToDefaultColors_Error: 91The window ujoansi2 is not loaded");
+  EXPECT_EQ(boxes->last().text, "ChangeToDefaultColors_Error: 91. The window ujoansi2 is not loaded");
 
   // A calling window with fewer boxes than its kind has: reset stops at the
   // missing box, the boxes before it keep their new colours, and save keeps

@@ -118,7 +118,7 @@ TEST_F(ResponseTestTest, AMissingTestSaysSoAndLeavesTheWindowEmpty) {
   office.db->update("Test", {{"TstDel", 1}}, "TstCode", tst);
   open(tst, 10);
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "Sorry! Problem occured while loading the Test.0: ");
+  EXPECT_EQ(boxes.last().text, "Sorry! Problem occured while loading the Test. 0: ");
   EXPECT_EQ(boxes.last().title, "Loading failure");
   for (const CurveCheckBox& box : responseWindow().graph.crLbl1) EXPECT_EQ(box.caption, "<Empty>");
 }

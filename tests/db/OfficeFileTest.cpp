@@ -3,6 +3,8 @@
 // ordinary SQLite database.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -163,6 +165,8 @@ TEST_F(OfficeFileTest, AFailedBackupKeepsThePreviousCopy) {
     EXPECT_FALSE(db::SaveToBackUpDatabase());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.rfind("CreateRep_ERROR: ", 0), 0u);
+    // The cause, then its number set apart from it.
+    EXPECT_TRUE(std::regex_search(messages[0].text, std::regex("[^ 0-9]\\. [0-9]+$"))) << messages[0].text;
     EXPECT_EQ(readFile(backup), saved);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder / "BackUps")) names.push_back(entry.path().filename());

@@ -267,6 +267,30 @@ TEST_F(CalculationChainTest, MeasuredLimitInSplFollowsTheThresholdStep) {
 // calculation record and the assessment grid keep "not measured": no
 // threshold at 0 dB for the grid to show, the graph to draw or the targets
 // to be computed from, and no target.
+// An entry past its column's field (a threshold read from an audiogram that
+// holds 250 dB HL) is no value to work from: the library is not called and
+// the record keeps no target made from it. One at the edge of the field is.
+TEST_F(CalculationChainTest, AnEntryPastItsFieldWorksOutNoTarget) {
+  const struct {
+    int code;
+    float value;
+    bool worked;
+  } cases[] = {{DSLAudThHL, 250, false},   {DSLAudThHL, 1500, false},  {DSLAudThHL, -101, false},
+               {DSLAudThBCHL, 201, false}, {DSLAudULHLm, 250, false},  {DSLAudThHL, 200, true},
+               {DSLAudThHL, -100, true},   {DSLAudULHLm, 120, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " holding " + std::to_string(c.value));
+    const std::size_t calls = fake.callsOf(DslFunction::CalcThreshold).size();
+    fillCurve(right(), DSLAudThSPL_RE, kDslNoValue);
+    fillCurve(right(), DSLAudThHL, 40);
+    right().curve(c.code).DSLYDataVal[1] = c.value;
+    MakeDSLDLLCalls32();
+    EXPECT_EQ(fake.callsOf(DslFunction::CalcThreshold).size() > calls, c.worked);
+    EXPECT_EQ(value(DSLAudThSPL_RE, 1) != kDslNoValue, c.worked);
+    right().curve(c.code).DSLYDataVal[1] = kDslNoValue;
+  }
+}
+
 TEST_F(CalculationChainTest, AFrequencyWithoutThresholdHasNoThresholdInSpl) {
   fake.answer(DslFunction::CalcThreshold, [](const auto&, std::vector<DSLCurve>& c) {
     for (std::size_t i = 0; i < 9; ++i) {

@@ -152,7 +152,7 @@ TEST_F(DslOptionsTest, TheWideBandThresholdEntryIsChecked) {
   } cases[] = {{"100", "100", nullptr, true},
                {"101", "101", nullptr, false},
                {"", "100", "Please enter an integer value for CT of wide band signal.", true},
-               {"12.5", "12.5", nullptr, false},
+               {"12.5", "100", "Please enter an integer value for CT of wide band signal.", true},
                {"070", "70", nullptr, true}};
   for (const Case& c : cases) {
     const std::size_t before = boxes.count();

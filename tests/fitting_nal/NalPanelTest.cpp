@@ -135,7 +135,7 @@ TEST_F(SpinnerTest, InputLevelStepsWithinItsLimits) {
   const SpinCase cases[] = {
       {"65", 50, false, "60", false}, {"65", 50, true, "65", false}, {"45", 45, false, "45", true},
       {"50", 30, false, "45", false}, {"40", 30, false, "40", false}, {"62", 30, true, "62", false},
-      {"70", 30, true, "65", false},  {"42", 30, false, "42", false}, {"50", 55, true, "55", false},
+      {"70", 30, true, "62", false},  {"42", 30, false, "42", false}, {"50", 55, true, "55", false},
       {"50", 55, false, "55", true},  {"65", 70, false, "70", true},  {"65", 70, true, "65", false},
       {"42.5", 30, false, "42.5", false}, {"62 dB", 30, true, "62 dB", false},
   };
@@ -154,8 +154,10 @@ TEST_F(SpinnerTest, InputLevelStepsWithinItsLimits) {
 }
 
 TEST_F(SpinnerTest, ReserveGainStepsWithinItsLimits) {
-  const SpinCase cases[] = {{"0", 0, false, "0", false},  {"20", 0, true, "20", false}, {"-3", 0, false, "0", false},
-                            {"10", 0, true, "11", false}, {"25", 0, true, "20", false}, {"5", 0, false, "4", false}};
+  // A reserve past its field (typed, or shown from a record) is no value to
+  // step from: the spin steps from the reserve in use.
+  const SpinCase cases[] = {{"0", 0, false, "0", false},   {"20", 0, true, "20", false}, {"-3", 0, false, "19", false},
+                            {"10", 0, true, "11", false}, {"25", 0, true, "12", false}, {"5", 0, false, "4", false}};
   // A reserve typed past 20 steps from the reserve in use, never from the
   // number typed.
   fittingState().DSLEarRight.DSLResGain = 12;

@@ -86,15 +86,15 @@ TEST_F(GridEditingTest, TransformColumnsTakeTenthsAndStoreEveryKeyInTheEarsTable
   EXPECT_EQ(typeAssessment(5, 12, "", {'7'}), "7");  // row 5 is 1000 Hz
   EXPECT_EQ(t.recdIndividualHA2[1][3], 7);
   EXPECT_EQ(t.recdIndividualHA1[1][3], 999);
-  // Measured in tenths: "4.5" is 4.5, never 45; a second decimal leaves the
-  // value outside the field, shown as typed and in no table.
+  // Measured in tenths: "4.5" is 4.5, never 45; a second decimal is
+  // refused alone: the cell keeps what it shows.
   struct Case {
     std::vector<int> keys;
     std::string shown;
     double stored;
   } tenths[] = {
       {{'4', kPoint, '5'}, "4.5", 4.5},
-      {{'1', '1', kPoint, '5', '5'}, "11.55", 999},
+      {{'1', '1', kPoint, '5', '5'}, "11.5", 11.5},
       {{'8', kPoint, '2', kPoint, '3'}, "8.2", 8.2},
       {{kKeyMinus, '2', kPoint, '5'}, "-2.5", -2.5},
       {{kPoint, '5'}, "", 999},  // a point before any digit joins nothing

@@ -1,10 +1,12 @@
 // Two workstations on one office: a long run (a merge of another office, an
-// import of an older program's folder) goes on in one process while the
-// Office Manager of the other saves a client again and again. Every save
-// goes through, none refused as locked, and the run brings all it read.
-// The run's window is this test's: at each of its turns the run waits until
-// this workstation has saved, so every save counted is made while the run
-// lasts, however fast or busy the machine. (How long each save waits is
+// import of an older program's folder, a NOAH XML import) goes on in one
+// process while the Office Manager of the other saves a client again and
+// again. Every save goes through, none refused as locked, and the run
+// brings all it read. The run's turns are this test's: at each (the
+// window's turn of the merge and the older import, the moment after each
+// commit of the XML import, which gives no window a turn) the run waits
+// until this workstation has saved, so every save counted is made while the
+// run lasts, however fast or busy the machine. (How long each save waits is
 // measured by a benchmark, not here.)
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include "OldTableLayouts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "import/merge/MergeRun.h"
@@ -26,13 +31,20 @@
 #include "import/older/ImportRun.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "mapping/ResetTemplates.h"
+#include "noah/NoahXmlState.h"
+#include "noah/XmlClientList.h"
+#include "noah/XmlImportRun.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
 #include "support/OfficeFolderSetUp.h"
 #include "support/RealisticOffice.h"
+#include "support/SliceByUnitClock.h"
 #include "support/TempProgramFolder.h"
+#include "support/XmlExportOfWholeClients.h"
 
 namespace orvalis::testing {
 namespace {
@@ -125,18 +137,20 @@ class HeldImportWindow : public import::ImportWindowPort {
 
 // A run: what it reads is laid out in `folder` before the fork, `run` goes
 // in the other process with its turns held and says whether it brought all
-// it read, `aidTests` the aid tests it should have brought into the office.
+// it read, `lastRecords` the records it brings last (counted by `counted`)
+// it should have brought into the office.
 struct LongRun {
   const char* name;
   std::function<void(const fs::path& folder)> prepare;
   std::function<bool(const fs::path& folder, HeldTurns& turns)> run;
-  int aidTests;
+  int lastRecords;
+  const char* counted = "SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL";
 };
 void PrintTo(const LongRun& r, std::ostream* os) { *os << r.name; }
 
 // Runs of some hundreds of units, each a turn with saves beside it; larger,
 // the sanitizer build spends minutes filling the source alone.
-constexpr int kBranchClients = 200, kOldClients = 200, kOldAids = 270, kOldTestsPerAid = 2;
+constexpr int kBranchClients = 200, kOldClients = 200, kOldAids = 270, kOldTestsPerAid = 2, kXmlClients = 200;
 
 const LongRun kMerge{
     "Merge",
@@ -168,6 +182,34 @@ const LongRun kOlderImport{
     kOldAids * kOldTestsPerAid,
 };
 
+const LongRun kXmlImport{
+    "XmlImport",
+    [](const fs::path& folder) { writeXmlExportOfWholeClients(folder / "export.xml", kXmlClients); },
+    [](const fs::path& folder, HeldTurns& turns) {
+      // Its slices close on the time: a client or two each, then a turn.
+      SliceByUnitClock clock;
+      setClock(&clock);
+      noahmodule::createInitConditions();
+      // Held right after each of the run's commits, its lock let go.
+      auto office = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+      sqlite3_wal_hook(
+          office->database().getHandle(),
+          [](void* held, sqlite3*, const char*, int) {
+            static_cast<HeldTurns*>(held)->holdHere();
+            return SQLITE_OK;
+          },
+          &turns);
+      noahxml::ClientCheckList list;
+      noahxml::listXmlFile(list, (folder / "export.xml").string());
+      const noahxml::ImportOutcome outcome = noahxml::ImportXMLFile(
+          noahxml::noahXmlState().xmlImportPath, [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
+      setClock(nullptr);
+      return outcome.completed && outcome.failedStores == 0 && outcome.audiogramsStored == kXmlClients;
+    },
+    kXmlClients,
+    "SELECT COUNT(*) FROM CliAid WHERE AidSerialNo LIKE 'S%'",
+};
+
 class LongRunBesideASave : public ::testing::TestWithParam<LongRun> {};
 
 TEST_P(LongRunBesideASave, EverySaveOnTheOtherWorkstationGoesThrough) {
@@ -178,16 +220,14 @@ TEST_P(LongRunBesideASave, EverySaveOnTheOtherWorkstationGoesThrough) {
   const std::string office = shellState().currentDatabasePath;
   longRun.prepare(folder.path());
   jet::Connection::openFile(office)->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
-  const std::int64_t aidTests =
-      longRun.aidTests >= 0 ? longRun.aidTests
-                            : jet::Connection::openUnchanging((folder / "Branch.mdb").string())
-                                  ->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL")
-                                  .asInteger();
+  const std::int64_t lastRecords = longRun.lastRecords >= 0
+                                       ? longRun.lastRecords
+                                       : jet::Connection::openUnchanging((folder / "Branch.mdb").string())
+                                             ->scalar(longRun.counted)
+                                             .asInteger();
   auto db = db::currentDatabase();
   const auto clientsInOffice = [&] { return db->scalar("SELECT COUNT(*) FROM Client").asInteger(); };
-  const auto aidTestsInOffice = [&] {
-    return db->scalar("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL").asInteger();
-  };
+  const auto lastRecordsInOffice = [&] { return db->scalar(longRun.counted).asInteger(); };
   const std::int64_t clientsBefore = clientsInOffice();
   ScriptedMessageBoxes boxes;  // the run's closing box, in the other process too
 
@@ -227,7 +267,7 @@ TEST_P(LongRunBesideASave, EverySaveOnTheOtherWorkstationGoesThrough) {
   };
   while (turns.nextTurn()) {
     // Held, the run has committed all it did so far and has not ended.
-    if (clientsInOffice() > clientsBefore && aidTestsInOffice() < aidTests) ++savesMidWay;
+    if (clientsInOffice() > clientsBefore && lastRecordsInOffice() < lastRecords) ++savesMidWay;
     ASSERT_NO_FATAL_FAILURE(save());
     ++savesWhileHeld;
     turns.letGo();
@@ -237,12 +277,12 @@ TEST_P(LongRunBesideASave, EverySaveOnTheOtherWorkstationGoesThrough) {
   ASSERT_EQ(::waitpid(running, &status, 0), running);
   running = -1;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not end well";
-  EXPECT_GT(savesMidWay, 0) << "no save while the run's first rows were in the office and its aid tests were not all";
+  EXPECT_GT(savesMidWay, 0) << "no save while the run's first rows were in the office and its last were not all";
   EXPECT_GT(savesWhileHeld, 0);
-  EXPECT_EQ(aidTestsInOffice(), aidTests);
+  EXPECT_EQ(lastRecordsInOffice(), lastRecords);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachRun, LongRunBesideASave, ::testing::Values(kMerge, kOlderImport),
+INSTANTIATE_TEST_SUITE_P(EachRun, LongRunBesideASave, ::testing::Values(kMerge, kOlderImport, kXmlImport),
                          [](const ::testing::TestParamInfo<LongRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,6 +23,9 @@
 #include <ostream>
 #include <vector>
 
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include "EveryImportFixture.h"
 #include "LogEntries.h"
 #include "SourceWriters.h"
@@ -38,6 +41,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "support/BoundByFilePermissions.h"
 #include "support/DamagedOffice.h"
+#include "support/SliceByUnitClock.h"
 #include "support/OfficeFolderSetUp.h"
 #include "support/OfficeWriterProcess.h"
 
@@ -209,19 +213,37 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
     }
     case Refusal::DiskErrorMidRun: {
       // The office's disk fails every write from the moment the run has
-      // stored its first client (at the window's turn after it); the
-      // runs without turns meet it at their first write.
-      const std::string fault = "pwrite:" + fs::path(path).filename().string() + "-wal:EIO";
-      const auto armWhenAClientIsStored = [path, fault] {
+      // stored its first client (at the window's turn after it; right
+      // after the first commit of the XML import, which gives no window a
+      // turn and then holds a client a slice); the module's copy of one
+      // client meets it at its first write.
+      static std::string fault;
+      fault = "pwrite:" + fs::path(path).filename().string() + "-wal:EIO";
+      const auto armWhenAClientIsStored = [path] {
         if (std::getenv("ORVALIS_FAULT_FAIL")) return;
         if (count(*jet::ConnectionRegistry::shared(path), "SELECT COUNT(*) FROM Client") > 0)
           ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
       };
       mergeWindow.onEvents = armWhenAClientIsStored;
       olderWindow.onEvents = armWhenAClientIsStored;
-      if (import == kXml || import == kModule) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
+      if (import == kModule) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
+      SliceByUnitClock clock;
+      Clock* const clockBefore = import == kXml ? setClock(&clock) : nullptr;
+      const auto office = jet::ConnectionRegistry::shared(path);
+      if (import == kXml)
+        sqlite3_wal_hook(
+            office->database().getHandle(),
+            [](void*, sqlite3*, const char*, int) {
+              if (!std::getenv("ORVALIS_FAULT_FAIL")) ::setenv("ORVALIS_FAULT_FAIL", fault.c_str(), 1);
+              return SQLITE_OK;
+            },
+            nullptr);
       run(import);
       ::unsetenv("ORVALIS_FAULT_FAIL");
+      if (import == kXml) {
+        sqlite3_wal_hook(office->database().getHandle(), nullptr, nullptr);
+        setClock(clockBefore);
+      }
       mergeWindow.onEvents = nullptr;
       olderWindow.onEvents = nullptr;
       break;
@@ -303,11 +325,18 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
             << box;
         EXPECT_EQ(clientsLogged(import, logText), 1u) << logText;
         EXPECT_NE(logText.find("Error No: 3043. "), std::string::npos) << logText;
+      } else if (import == kXml) {
+        // Its first client stored whole, the second refused: the run
+        // stops there and says what the office holds.
+        EXPECT_EQ(clients, 1);
+        EXPECT_NE(box.find(" The import stopped at the first write the disk refused. By then 1 clients, 1 hearing "
+                           "aids and 1 tests had been imported."),
+                  std::string::npos)
+            << box;
+        EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM CliAid"), 1);
+        EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM Test"), 1);
       } else {
         EXPECT_EQ(after, before);
-        if (import == kXml) {
-          EXPECT_NE(box.find("Nothing was imported."), std::string::npos) << box;
-        }
       }
       break;
     case Refusal::LockHeldAtStart:
@@ -327,10 +356,6 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
   }
   if (refusal != Refusal::UnwritableLog || log) {
     EXPECT_EQ(box.find("complete"), std::string::npos) << box;
-  }
-  // The XML import is taken back whole: where it was says nothing.
-  if (import == kXml) {
-    EXPECT_EQ(box.find("The import stopped at"), std::string::npos) << box;
   }
   // A unit is logged only once it is stored, and nothing asked or
   // found of an office that took no write. A closing box counts the

@@ -4,20 +4,19 @@
 // ISO date, or found by a search), a date that is none is refused with the
 // field's own sentence naming the format as the menu does and nothing
 // stored, and a birth date after today is refused. Each field is entered
-// by Tab and by a click: a click takes no date, and what is typed after
-// it replaces what the field shows. A walk over every window the program
+// by Tab, by a click, and by a click when it has the keyboard already: a
+// click takes no date, and what is typed after it replaces what the field
+// shows. A walk over every window the program
 // opens finds the fields, so that a date field nobody remembered fails
 // here instead of reading another format.
 #include <QAccessible>
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +31,6 @@
 #include "fitting/ui/DSLTestFrm.h"
 #include "layout/ProgramWindowList.h"
 #include "office/lists/ui/ESonSrch.h"
-#include "office/services/ui/CliServicesForm.h"
 #include "office/lists/ui/FrmList.h"
 #include "office/ui/FrmDataEnter.h"
 #include "shell/TextConversion.h"
@@ -179,17 +177,6 @@ class DateFieldsTest : public orvalis::testing::KeyboardTest {
     return dates.front();
   }
 
-  // Text typed where the keyboard is, into the named box of a window.
-  void typeInto(QWidget* window, const char* name, const std::string& text) {
-    QWidget* box = findControl<QWidget>(window, name);
-    ASSERT_NE(box, nullptr) << name;
-    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
-    ASSERT_TRUE(box->isVisible()) << name << " is not on the screen";
-    box->setFocus(Qt::TabFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
-    type(text);
-  }
-
   Found walked;  // the date fields met in the windows the table's roads opened
 };
 
@@ -256,43 +243,9 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
       there(opened);
     };
   };
-  // The client's services window, and in it the entry of a new charge or
-  // payment (a modal window of its own).
+  // The entry of a new charge or payment of the client.
   const auto serviceEntry = [this](bool payment) {
-    return [=, this](const There& there) {
-      FrmDataEnter* manager = officeOn("mnuClient");
-      ASSERT_NE(manager, nullptr);
-      findControl<QAction>(manager, "mnuCliServices")->trigger();
-      QWidget* services = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<CliServicesForm*>(w) && w->isVisible()) services = w;
-      ASSERT_TRUE(activated(services));
-      bool seen = false;
-      QTimer::singleShot(0, [&] {
-        auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(entry, nullptr);
-        seen = true;
-        [&] {
-          ASSERT_TRUE(activated(entry));
-          if (payment) {
-            findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
-            typeInto(entry, "sPayment", "50");
-          } else {
-            typeInto(entry, "sCharge", "70");
-          }
-          there(entry);
-        }();
-        findControl<QAbstractButton>(entry, "SSCommand8")->click();
-        // Back leaves the entry; where it did not (a failure above left a
-        // change it asks about), the entry is put away so the run goes on.
-        EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
-        if (entry->isVisible()) entry->reject();
-      });
-      findControl<QAbstractButton>(services, "SSCommand11")->click();
-      EXPECT_TRUE(seen);
-      findControl<QAbstractButton>(services, "SSCommand8")->click();
-      flushDeletes();
-    };
+    return [=, this](const There& there) { inNewServiceEntry(payment, there); };
   };
   // A column of the newest row of the fixture's client, or of the row of
   // the run's own entry.
@@ -312,7 +265,7 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
       findControl<QAction>(menu, command)->trigger();
       QWidget* opened = windows().find(window);
       ASSERT_TRUE(activated(opened)) << window;
-      for (const auto& [box, text] : typed) typeInto(opened, box, ofRun(text));
+      for (const auto& [box, text] : typed) typeIntoBox(opened, box, ofRun(text));
       there(opened);
     };
   };
@@ -373,7 +326,7 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
     // The page of the test's date, and a note there, so that the audiogram
     // holds a value to store.
     findControl<QAction>(audiogram, "mnuInfo")->trigger();
-    typeInto(audiogram, "AudNoteTxt", "dated as typed");
+    typeIntoBox(audiogram, "AudNoteTxt", "dated as typed");
     there(audiogram);
   };
 
@@ -455,7 +408,7 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
                     nullptr, true},
                    clientCriteria, click("SSCommand1"), listedLastVisits, [&, alternative](QWidget* criteria) {
                      click("SSCommand2")(criteria);
-                     if (alternative) typeInto(criteria, "CSearch(15)", office->date("1901", "01", "01"));
+                     if (alternative) typeIntoBox(criteria, "CSearch(15)", office->date("1901", "01", "01"));
                    }});
   }
 
@@ -584,6 +537,23 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
               EXPECT_EQ(said.find("format"), std::string::npos) << said;
             EXPECT_EQ(road.held(), iso);
           }
+          // And a click in the field that has the keyboard already, as
+          // where a window gives its date field the keyboard as it shows
+          // it: the date typed then replaces what the field shows, never
+          // joins it.
+          road.prepare(window);
+          ASSERT_TRUE(tabInto(f.name));
+          type(office->example());
+          QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+          flushDeletes();
+          type(office->date("1950", "04", "03"));
+          EXPECT_EQ(box->text().toStdString(), office->date("1950", "04", "03"));
+          press(Qt::Key_Tab);
+          boxes_.clear();
+          road.take(window);
+          for (const std::string& said : boxes_.texts())
+            EXPECT_EQ(said.find("format"), std::string::npos) << said;
+          EXPECT_EQ(road.held(), "1950-04-03");
         }
         if (lookedAt) {
           window->grab().save(QString::fromStdString((pictures / (pictureName + ".png")).string()));

@@ -7,11 +7,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,6 +153,58 @@ class KeyboardTest : public ProgramTest {
     }
     QWidget* fitting = openNewFittingTestOf(client);
     return fitting && activated(fitting) ? fitting : nullptr;
+  }
+
+  // Text typed where the keyboard is, into the named box of a window (a
+  // combo box's text), its text selected first.
+  static void typeIntoBox(QWidget* window, const char* name, const std::string& text) {
+    QWidget* box = ui::findControl<QWidget>(window, name);
+    ASSERT_NE(box, nullptr) << name;
+    if (auto* combo = qobject_cast<QComboBox*>(box)) box = combo->lineEdit();
+    ASSERT_TRUE(box && box->isVisible()) << name << " is not on the screen";
+    box->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    type(text);
+  }
+
+  // The client's services window, from the Office Manager's client page,
+  // and in it the entry of a new charge (70) or payment (50), a modal window
+  // of its own: `there` runs in the entry, then Back leaves it and the
+  // services window is left too.
+  void inNewServiceEntry(bool payment, const std::function<void(QWidget*)>& there) {
+    QWidget* manager = officeManager();
+    ASSERT_NE(manager, nullptr);
+    ui::findControl<QAction>(manager, "mnuClient")->trigger();
+    ui::findControl<QAction>(manager, "mnuCliServices")->trigger();
+    QWidget* services = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "CliServicesForm" && w->isVisible()) services = w;
+    ASSERT_TRUE(activated(services));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      seen = true;
+      [&] {
+        ASSERT_TRUE(activated(entry));
+        if (payment) {
+          ui::findControl<QAbstractButton>(entry, "SSOption5(1)")->click();
+          typeIntoBox(entry, "sPayment", "50");
+        } else {
+          typeIntoBox(entry, "sCharge", "70");
+        }
+        there(entry);
+      }();
+      ui::findControl<QAbstractButton>(entry, "SSCommand8")->click();
+      // Back leaves the entry; where it did not (a failure above left a
+      // change it asks about), the entry is put away so the run goes on.
+      EXPECT_FALSE(entry->isVisible()) << "Back did not leave the entry";
+      if (entry->isVisible()) entry->reject();
+    });
+    ui::findControl<QAbstractButton>(services, "SSCommand11")->click();
+    EXPECT_TRUE(seen);
+    ui::findControl<QAbstractButton>(services, "SSCommand8")->click();
+    flushDeletes();
   }
 
   // The stops Tab can reach in the window as it shows now.

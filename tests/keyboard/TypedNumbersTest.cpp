@@ -90,7 +90,7 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
   // the window marks as outside its field.
   const auto cell = [](const GridModel& grid, const std::optional<NumberField>& field) {
     const std::string& text = grid.text();
-    const bool outside = field && grid.typedByPerson(grid.row(), grid.col()) && outsideOfField(text, *field, true);
+    const bool outside = field && outsideOfField(text, *field, true);
     return std::pair{text, outside ? std::string() : text};
   };
   const Site sites[] = {
@@ -142,9 +142,8 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
          bool down = false, refusing = false;
          for (char c : keys) audiometry::speechBoxKey(text, c, false, down, refusing);
          audiogram.spcTxt1[0] = text;
-         audiogram.typedSpeechBoxes = {"spcTxt1(0)"};
          const bool outside = audiometry::firstOutsideAudiogramValue(audiogram).has_value();
-         audiogram.typedSpeechBoxes.clear();
+         audiogram.spcTxt1[0].clear();
          return std::pair{text, outside ? std::string() : text};
        }},
       {"response curve levels", 2,
@@ -174,9 +173,10 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
       // of it is used, not the 25 typed before the 0.
       {"250", false, {"250", "250", "250"}, {"", "", ""}},
       {"4x2", false, {"4", "4", "4"}, {"4", "4", "4"}},  // a letter refuses the digits after it
-      // A decimal past the field's is kept as typed, and nothing of it used;
-      // in a field of whole numbers the mark itself is refused.
-      {"2.255", true, {"2", "2.255", "2.255"}, {"2", "", ""}},
+      // A digit past the field's decimals is refused alone: what the field
+      // shows is what it uses; in a field of whole numbers the mark itself
+      // is refused.
+      {"2.255", true, {"2", "2.2", "2.25"}, {"2", "2.2", "2.25"}},
   };
   for (const Site& site : sites)
     for (const Case& c : cases) {
@@ -236,8 +236,9 @@ TEST(TypedNumberLength, AValueOneDigitPastTheLongestIsShownWholeAndNoneOfItUsed)
       {"reserve gain", reserveGainField(), "125"},
       {"reserve gain", reserveGainField(), "100"},
       {"CTWB", wideBandThresholdField(), "1000"},
-      {"speech box", audiometry::speechBoxField(), "-100"},
-      {"speech box", audiometry::speechBoxField(), "1995"},
+      {"speech box", audiometry::speechBoxField("spcTxt1(0)"), "-100"},
+      {"speech box", audiometry::speechBoxField("spcTxt1(0)"), "1995"},
+      {"word score", audiometry::speechBoxField("spcDiscTxt1(0)"), "104"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.typed);

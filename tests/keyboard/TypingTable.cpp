@@ -45,7 +45,8 @@ const std::vector<TypingRow>& typingTable() {
       {.window = "frmujoaud", .control = "spcTxt2(", .reader = R::Number, .about = "sound-field speech levels, as above",
        .kept = K::Reopened, .first = "45", .second = "50", .refused = "0"},
       {.window = "frmujoaud", .control = "spcDiscTxt1(", .reader = R::Number,
-       .about = "discrimination scores and levels, as above", .kept = K::Reopened, .first = "45", .second = "50",
+       .about = "discrimination scores 0 to 100 % (a score past 100 was stored: mended), levels as above",
+       .kept = K::Reopened, .first = "45", .second = "50",
        .refused = "0"},
       {.window = "frmujoaud", .control = "spcDiscTxt2(", .reader = R::Number, .about = "as above", .kept = K::Reopened,
        .first = "45", .second = "50", .refused = "0"},
@@ -100,9 +101,9 @@ const std::vector<TypingRow>& typingTable() {
        .about = "curve points: frequency 0 to 20000 Hz, level -200 to 200 dB, two decimals; the first key in a cell "
                 "reached replaces it, a typed point is drawn at once, a curve not shown takes no typing, nor a level "
                 "in a row with no frequency; a value outside stays marked, never drawn or stored (mended)",
-       .kept = K::Reopened, .row = 2, .col = 1, .first = "45", .second = "150.25", .refused = "5"},
+       .kept = K::Reopened, .row = 2, .col = 1, .first = "45.25", .second = "150", .refused = "0"},
       {.window = "ujohit2", .control = "Grid6", .reader = R::Number, .about = "distortion values, as the points",
-       .kept = K::Reopened, .row = 2, .col = 1, .first = "4.5", .second = "5.25", .refused = "5"},
+       .kept = K::Reopened, .row = 2, .col = 1, .first = "4.25", .second = "52", .refused = "5"},
       {.window = "ujohit2", .control = "Grid1", .reader = R::Derived, .about = "the curves' parameters"},
       {.window = "ujohit2", .control = "HComment", .reader = R::Text, .about = "the test's comment",
        .kept = K::Reopened},
@@ -122,11 +123,11 @@ const std::vector<TypingRow>& typingTable() {
        .about = "measured levels and gains 0 to 200 dB, one decimal; a gain is kept over the input its point was "
                 "measured at, so it reads back as typed (mended); a row's measured column takes typing only while "
                 "its measured curve shows (mended); every column in every view: FittingColumnsWalkTest.cpp",
-       .kept = K::Reopened, .row = 2, .col = 7, .first = "45", .second = "50.5", .refused = "5"},
+       .kept = K::Reopened, .row = 2, .col = 7, .first = "45.5", .second = "50", .refused = "0"},
       {.window = "DSLTestFrm", .control = "Gr_DSLH_LVerification", .reader = R::Number,
        .about = "as above; the measured aided sound-field threshold is kept with the test, where it was dropped "
                 "(mended)",
-       .kept = K::Reopened, .row = 2, .col = 7, .first = "45", .second = "50.5", .refused = "5"},
+       .kept = K::Reopened, .row = 2, .col = 7, .first = "45.5", .second = "50", .refused = "0"},
       {.window = "DSLTestFrm", .control = "Gr_LTass", .reader = R::Derived, .about = "the LTASS the targets use"},
       {.window = "DSLTestFrm", .control = "Gr_DSLHASpecifications", .reader = R::Derived,
        .about = "the aid's specifications the targets give"},

@@ -5,9 +5,11 @@
 // each that takes typing, by real keys where it stands: a value typed over
 // another replaces it; a key that takes a number outside its field leaves
 // the whole value as typed, said, and marked after the field is left; the
-// window's Save then names the field, stores nothing and gives the keyboard
-// back to it; once corrected, what the field shows is what the Save stores
-// and a reopened window shows again. A key any other field refuses leaves
+// window's Save and each other command that uses the value (print, send,
+// refresh, an ear change), each given twice, then names the field, stores
+// nothing and gives the keyboard back to it; once corrected, what the field
+// shows is what the Save stores and a reopened window shows again. Ctrl+A
+// chooses a value whole and the keys after it replace it. A key any other field refuses leaves
 // its text and is said. A control the table does
 // not know, or a row no window holds any more, fails the walk: a new field
 // joins the table when it joins a window. The suite runs in C and in the
@@ -179,9 +181,10 @@ bool keyboardOn(QWidget* control, const TypingRow& row) {
   return true;
 }
 
-// A save attempted while a control holds a value outside its field: what it
-// said, and whether it wrote anything.
-using TrySave = std::function<void()>;
+// The commands a window offers that use or store what a control holds (its
+// Save first), by name, each given while the control holds a value outside
+// its field.
+using Commands = std::vector<std::pair<std::string, std::function<void()>>>;
 
 // What the walk typed into a control, and what it showed once left.
 struct Typed {
@@ -195,7 +198,7 @@ struct Typed {
 // typed over another replaces it; a refused key leaves the text and is said;
 // what it shows once left is recorded for the window's Save and reopen.
 Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, const BringUp& bringUp,
-               const std::function<std::vector<std::string>()>& said = {}, const TrySave& trySave = {},
+               const std::function<std::vector<std::string>()>& said = {}, const Commands& commands = {},
                const std::shared_ptr<jet::Connection>& office = {}) {
   SCOPED_TRACE(name);
   Typed typed{control, &row, name, {}};
@@ -225,6 +228,18 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
   arrive(control, row, bringUp);
   typeAtFocus(second);
   EXPECT_EQ(shownText(control, row), shown(second)) << "typed over " << first;
+  // Ctrl+A chooses the whole value, and the keys after it replace it: the
+  // command key itself is no typing, and refuses nothing after it.
+  for (const std::string& over : {first, second}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    flushDeletes();
+    if (!keyboardOn(control, row)) {
+      ADD_FAILURE() << "Ctrl+A took the keyboard to " << controlNameOf(QApplication::focusWidget());
+      arrive(control, row, bringUp);
+    }
+    typeAtFocus(over);
+  }
+  EXPECT_EQ(shownText(control, row), shown(second)) << "typed over the value Ctrl+A chose";
   // A key that takes a number outside its field: the whole value stays as
   // typed and is said; left, it stays marked; a save names it, writes
   // nothing and gives the keyboard back to it; corrected, it is the value.
@@ -236,21 +251,24 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
     leave(control);
     EXPECT_EQ(shownText(control, row), outside) << "leaving changed the value outside its field";
     EXPECT_NE(outsideMark(control, row), "") << "the value outside its field is not marked once left";
-    if (trySave) {
-      const std::size_t boxes = said().size();
-      const std::int64_t changes = office->scalar("SELECT total_changes()").asInteger();
-      trySave();
-      const std::vector<std::string> after = said();
-      const bool named = after.size() > boxes &&
-                         std::any_of(after.begin() + static_cast<std::ptrdiff_t>(boxes), after.end(),
-                                     [&](const std::string& t) { return t.find("holds " + outside) != std::string::npos; });
-      EXPECT_TRUE(named) << "the save did not name the value outside its field";
-      EXPECT_EQ(office->scalar("SELECT total_changes()").asInteger(), changes)
-          << "a save wrote while a value stood outside its field";
-      EXPECT_TRUE(keyboardOn(control, row)) << "the keyboard is not back on the value the save refused, but on "
-                                            << controlNameOf(QApplication::focusWidget());
-      EXPECT_EQ(shownText(control, row), outside) << "the refused save changed the value";
-    }
+    // Every command given twice, untouched between: each refuses it alike.
+    for (const auto& [command, give] : commands)
+      for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(command + " given time " + std::to_string(time));
+        const std::size_t boxes = said().size();
+        const std::int64_t changes = office->scalar("SELECT total_changes()").asInteger();
+        give();
+        const std::vector<std::string> after = said();
+        const bool named = after.size() > boxes &&
+                           std::any_of(after.begin() + static_cast<std::ptrdiff_t>(boxes), after.end(),
+                                       [&](const std::string& t) { return t.find("holds " + outside) != std::string::npos; });
+        EXPECT_TRUE(named) << "the command did not name the value outside its field";
+        EXPECT_EQ(office->scalar("SELECT total_changes()").asInteger(), changes)
+            << "the command wrote while a value stood outside its field";
+        EXPECT_TRUE(keyboardOn(control, row)) << "the keyboard is not back on the value the command refused, but on "
+                                              << controlNameOf(QApplication::focusWidget());
+        EXPECT_EQ(shownText(control, row), outside) << "the refused command changed the value";
+      }
     arrive(control, row, bringUp);
     typeAtFocus(second);
     leave(control);
@@ -395,6 +413,9 @@ class TypingWalk : public KeyboardTest {
     std::function<void(const Visit&)> reopen;
     // Where the window's pages are reached by its own commands.
     BringUp bringUp;
+    // The window's other commands that use or store its values (print,
+    // send, refresh, an ear change), by their menu entries.
+    std::vector<const char*> commands = {};
   };
 
   static bool hasRoad(const std::string& window) {
@@ -621,7 +642,9 @@ class TypingWalk : public KeyboardTest {
                 trigger(windows().find(ui::kAudiogramWindow), "Mnuaudexit");
                 ASSERT_TRUE(roads::openStoredClientTest(test));
                 visitWindow(ui::kAudiogramWindow, visit);
-              }};
+              },
+              {},
+              {"mnuPrint", "mnuCTrgC", "mnuSendAudiogram"}};
     if (window == ui::kResponseCurvesWindow)
       return {[this](const Visit& visit) {
                 // A stored test of the aid with one curve of five points
@@ -648,7 +671,9 @@ class TypingWalk : public KeyboardTest {
                 trigger(windows().find(ui::kResponseCurvesWindow), "mnuExit");
                 ASSERT_TRUE(roads::openStoredAidTest(test));
                 visitWindow(ui::kResponseCurvesWindow, visit);
-              }};
+              },
+              {},
+              {"mnuPrint", "mnuSendCurves"}};
     if (window == ui::kFittingWindow)
       return {[this](const Visit& visit) {
                 QWidget* fitting = newFittingTest();
@@ -700,7 +725,10 @@ class TypingWalk : public KeyboardTest {
                   screen(3);
                   press("SSCommand14");  // NAL: View Curve Data
                 }
-              }};
+              },
+              // Copy Ear copies from the Audiometry screen alone: its own
+              // test gives it from there.
+              {"mnuRefreshData", "mnuPrint", "mnuLeftEar", "mnuRightEar"}};
     ADD_FAILURE() << "no road to " << window;
     return {};
   }
@@ -725,10 +753,13 @@ class TypingWalk : public KeyboardTest {
           continue;
         }
         switch (row->reader) {
-          case Reader::Number:
+          case Reader::Number: {
+            Commands commands{{"Save", [&] { road.save(w); }}};
+            for (const char* entry : road.commands) commands.push_back({entry, [w, entry] { trigger(w, entry); }});
             typed.push_back(typeInto(c.widget, c.name, *row, road.bringUp, [this] { return boxes_.texts(); },
-                                     [&] { road.save(w); }, db));
+                                     commands, db));
             break;
+          }
           case Reader::Text:
           case Reader::Choice:
           case Reader::Pattern:

@@ -12,6 +12,7 @@
 #include "logic/ModuleLists.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
+#include "support/OfficeWriterProcess.h"
 
 namespace orvalis::testing {
 namespace {
@@ -265,19 +266,66 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
   }
 }
 
-TEST_F(ModuleListsCommandsTest, AFailedClientCopyStoresNoAudiogram) {
+// The client's copy refused, for its own fault or by the office: one box
+// says why and what was not done, with the refusal's icon and title, and
+// nothing is stored.
+struct CopyRefusal {
+  const char* name;
+  const char* said;   // the refusal's own words, first in the box
+  const char* cause;  // within them
+  const char* title;  // the box's, the program's own where the refusal names none
+  const char* notDone = "\n\nNo audiogram was stored: the NOAH client could not be copied to the Orvalis database.";
+};
+void PrintTo(const CopyRefusal& r, std::ostream* os) { *os << r.name; }
+
+class RefusedClientCopy : public ModuleFixture, public ::testing::WithParamInterface<CopyRefusal> {};
+
+TEST_P(RefusedClientCopy, IsOneBoxThatSaysNoAudiogramWasStored) {
+  const CopyRefusal& r = GetParam();
+  const std::string name = r.name;
   auto ann = addAnnLee();
-  ann->data.lastName.clear();
+  if (name == "NoLastName") ann->data.lastName.clear();
+  pointSettingsAtOffice();
   start();
+  // Made after the module checked the office it opened: a rule of the
+  // office's own that refuses the row.
+  if (name == "ARowTheOfficeRefuses")
+    db()->execute("CREATE TRIGGER refuse_client BEFORE INSERT ON Client WHEN NEW.CliLastName = 'Lee' "
+                  "BEGIN SELECT RAISE(ABORT, 'no such client here'); END");
   model.List2.currentIndex = 0;
   sessionListClicked(model);
   selectAll(model.List1);
+  const int busyTimeout = jet::ConnectionRegistry::busyTimeoutMs();
+  std::unique_ptr<HeldOfficeLock> lock;
+  if (name == "TheOfficeLockedByAnotherProgram") {
+    jet::ConnectionRegistry::setBusyTimeoutMs(200);
+    lock = std::make_unique<HeldOfficeLock>(shellState().currentDatabasePath);
+    ASSERT_TRUE(lock->held());
+  }
+  boxes.clear();
   boxes.thenAnswer(BoxAnswer::Yes);
   exportAudiogramToOrvalis(model);
-  EXPECT_EQ(boxes.texts().back(),
-            "No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
+  lock.reset();
+  jet::ConnectionRegistry::setBusyTimeoutMs(busyTimeout);
+  ASSERT_EQ(boxes.count(), 2u) << "the question, then one box: " << ::testing::PrintToString(boxes.texts());
+  const std::string& box = boxes.last().text;
+  EXPECT_EQ(box.rfind(r.said, 0), 0u) << box;
+  EXPECT_NE(box.find(r.cause), std::string::npos) << box;
+  EXPECT_NE(box.find(r.notDone), std::string::npos) << box;
+  EXPECT_EQ(boxes.last().title, r.title);
   EXPECT_EQ(count("Test"), 0);
+  documentShutDown(model);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCause, RefusedClientCopy,
+    ::testing::Values(
+        CopyRefusal{"NoLastName", "NOAH Client must have First Name and Last Name.", "", "Can Not Save to Orvalis"},
+        CopyRefusal{"ARowTheOfficeRefuses", "SaveClientToOrvalis_Error: An error occured while saving the record. ",
+                    "no such client here", "Orvalis"},
+        CopyRefusal{"TheOfficeLockedByAnotherProgram", "The office database '", "is busy", "Database Busy",
+                    "Nothing was written to it from NOAH. Try again in a moment."}),
+    [](const ::testing::TestParamInfo<CopyRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleListsCommandsTest, TheOfficeListShowsOnlyUndeletedAudiogramsOfAnUndeletedClient) {
   addAnnLee();

@@ -88,7 +88,7 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          TToneTHRAudiogram& a = r.ToneTHRAudiogram[0];
          a.measCond = tone(so_ACR);
          points(a, {at(3000, 550), at(3500, 600), at(4000, 700), at(8000, 500), at(9000, 800), at(10000, 850),
-                    at(12500, 900), at(16000, 1000, ps_NoResponse)});
+                    at(12500, 900), at(16000, 900, ps_NoResponse)});
        },
        {},
        {{"R. Air HTL, 3500 Hz: 60 dB"},

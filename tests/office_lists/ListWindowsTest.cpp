@@ -141,28 +141,41 @@ TEST_F(ListWindowsTest, PrintWritesTheListAsADocumentAndSaysWhere) {
 }
 
 // The client list printed from its window on the office's paper, Letter
-// and A4, with the phone numbers and zip codes people type: every cell
-// reads whole, each word between its column's rules (a cell too wide for
-// its column set smaller or on a second line, never cut or run into its
-// neighbour), and all ink lies within the paper. The pages are left in
-// build/test-artefacts/office_lists/client-list-<paper>.pdf.
-class ListOnPaper : public ListWindowsTest, public ::testing::WithParamInterface<int> {};
+// and A4, with the phone numbers, zip codes and birth dates people type,
+// in the columns' own widths and after a person widened the last names'
+// column to its longest name (the other columns' shares of the page then
+// shrink, and their shares of the window no longer add up to the frame
+// drawn): every cell reads whole, each word between its column's rules
+// (a cell too wide for its column set smaller or on a second line, never
+// cut or run into its neighbour), every birth date whole on one line, and
+// all ink lies within the paper. The pages are left in
+// build/test-artefacts/office_lists/client-list-<paper>[-widened].pdf.
+class ListOnPaper : public ListWindowsTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
-  const int paper = GetParam();
+  const auto [paper, widened] = GetParam();
   reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
-  const std::vector<std::array<std::string, 4>> people{
-      {"Chidi", "Featherstonehaugh-Okonkwo y Villanueva de la Cruz", "SW1A 2AA", "+44 (0)20 7946 0000"},
-      {"Maria", "Lee", "02139-4307", "+44 (0)20 7946 0000"},
-      {"Ole", "Brandt", "D-80331", "(617) 555-0123 ext. 4417"}};
-  for (const auto& [first, last, zip, phone] : people)
-    client(first, last, {{"CliZipCode", zip}, {"CliPhone1", phone}, {"CliNo", "C-" + zip}});
+  // (first name, last name, zip code, phone, birth date as stored and as
+  // the office writes it)
+  const std::vector<std::array<std::string, 6>> people{
+      {"Chidi", "Featherstonehaugh-Okonkwo y Villanueva de la Cruz", "SW1A 2AA", "+44 (0)20 7946 0000", "1950-09-04",
+       "09/04/1950"},
+      {"Maria", "Lee", "02139-4307", "+44 (0)20 7946 0000", "1961-12-28", "12/28/1961"},
+      {"Ole", "Brandt", "D-80331", "(617) 555-0123 ext. 4417", "1944-01-31", "01/31/1944"},
+      {"Maximiliana Alexandrina Konstantina Wilhelmina", "Vandenberghe-Oppenheimer Featherstonehaugh Smyth",
+       "90275-4711", "+1 (617) 555-0123", "1950-09-04", "09/04/1950"}};
+  for (const auto& [first, last, zip, phone, born, shown] : people)
+    client(first, last, {{"CliZipCode", zip}, {"CliPhone1", phone}, {"CliNo", "C-" + zip}, {"CliBirthDate", born}});
+  shellState().generalDateFormat = "mm/dd/yyyy";
   office_->model().runOfficeCommand("list", 0);
   auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
   ASSERT_NE(list, nullptr);
   auto* grid = control<QTableView>(list, "LGrd");
-  ASSERT_EQ(grid->model()->rowCount(), 5);
-  const auto pdf = artefactFolder("office_lists") / ("client-list-" + std::to_string(paper) + ".pdf");
+  ASSERT_EQ(grid->model()->rowCount(), 6);
+  // (as a double click on the divider after the column's caption widens it)
+  if (widened) grid->resizeColumnToContents(0);
+  const auto pdf = artefactFolder("office_lists") /
+                   ("client-list-" + std::to_string(paper) + (widened ? "-widened" : "") + ".pdf");
   std::filesystem::remove(pdf);
   ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
   control<QPushButton>(list, "SSCommand2")->click();
@@ -175,23 +188,25 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
   for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
 
   // The columns as printed: the page's 1000 units across its printable
-  // area, the rules where the window's column widths put them.
+  // area, the rules where the window's column widths put them across the
+  // frame, the last column's right edge the frame's.
   std::vector<office::ListColumn> columns;
   const QHeaderView* header = grid->horizontalHeader();
   for (int c = 0; c < grid->model()->columnCount(); ++c)
     columns.push_back({grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
                        grid->isColumnHidden(c) ? 0.0 : header->sectionSize(c) * 15.0, !grid->isColumnHidden(c)});
-  const std::array<int, 7> widths = office::getGridColSettings(1000, columns);
+  const std::array<double, 7> widths = office::columnsAcrossFrame(office::getGridColSettings(1000, columns));
   const double margin = 0.25 * page.dpi, across = page.image.width() - 2 * margin;
   std::vector<double> rules{margin};
-  for (int w : widths)
+  for (double w : widths)
     if (w > 0) rules.push_back(rules.back() + w * across / 1000);
+  EXPECT_NEAR(rules.back(), margin + 0.99 * across, 0.5) << "the last column does not end on the frame";
   // Each row's cells read off the page: the words from its first name's
   // line down to the next row's, by the column they stand in (the first
-  // names, short, each stand on their row's first line). A word broken at
-  // the end of a line is read on as one.
+  // names each stand on their row's first line). A word broken at the end
+  // of a line is read on as one.
   std::vector<double> rowTops;
-  for (const char* name : {"Bob", "Anna", "Chidi", "Maria", "Ole"}) {
+  for (const char* name : {"Bob", "Anna", "Chidi", "Maria", "Ole", "Maximiliana"}) {
     const std::vector<PdfWord> found = page.find(name);
     ASSERT_EQ(found.size(), 1u) << name;
     rowTops.push_back(found[0].box.top() - 2);
@@ -201,9 +216,9 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
   };
-  for (const auto& [first, last, zip, phone] : people) {
+  for (const auto& [first, last, zip, phone, born, shown] : people) {
     SCOPED_TRACE(last);
-    const double top = page.find(first).at(0).box.top() - 2;
+    const double top = page.find(first.substr(0, first.find(' '))).at(0).box.top() - 2;
     const auto next = std::upper_bound(rowTops.begin(), rowTops.end(), top);
     // (the last row's down to the table's foot, at 960 of the page's 1000
     // units: the list's name stands below it)
@@ -213,13 +228,20 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
     for (const std::string& fault : read.faults) ADD_FAILURE() << fault;
     std::map<int, std::string> cells = read.cells;
     EXPECT_EQ(withoutBlanks(cells[0]), withoutBlanks(last));
-    EXPECT_EQ(cells[1], first);
+    EXPECT_EQ(withoutBlanks(cells[1]), withoutBlanks(first));
     EXPECT_EQ(cells[3], zip);
     EXPECT_EQ(withoutBlanks(cells[4]), withoutBlanks(phone));
+    // A date is never broken over two lines while its column has room.
+    EXPECT_EQ(cells[6], shown);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LetterAndA4, ListOnPaper, ::testing::Values(1, 9));
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, ListOnPaper,
+                         ::testing::Combine(::testing::Values(1, 9), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                           return std::string(std::get<0>(info.param) == 9 ? "A4" : "Letter") +
+                                  (std::get<1>(info.param) ? "WidenedOnScreen" : "DefaultWidths");
+                         });
 
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
   const auto [list, criteria] = openClientListAndCriteria();

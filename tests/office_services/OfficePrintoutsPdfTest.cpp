@@ -197,7 +197,8 @@ TEST_F(OfficePrintoutsPdf, AccentedTextSetOnMoreLinesKeepsWholeCharacters) {
     lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
     if (std::string(printout.file) == "card-accents.pdf") EXPECT_THAT(lines, HasSubstr(comment));
     for (const auto& [x, whole] : printout.cells)
-      for (const std::string& part : {whole.substr(0, 12), whole.substr(whole.size() - 6)})
+      // (its first letters, and its last characters: "ézzz", five bytes)
+      for (const std::string& part : {whole.substr(0, 12), whole.substr(whole.size() - 5)})
         EXPECT_THAT(text, HasSubstr(part));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("\xEF\xBF\xBD"))) << "no replacement character";
   }

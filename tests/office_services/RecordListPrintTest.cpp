@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "office/services/RecordListPrint.h"
+#include "office/services/TableRowCells.h"
 #include "print/RecordingPrinter.h"
 #include "shell/ScriptedMessageBoxes.h"
 
@@ -62,18 +63,52 @@ TEST(RecordListPrint, RowsPagesCaptionsAndFooter) {
   EXPECT_DOUBLE_EQ(firstCells[33].y1, 125);
   EXPECT_DOUBLE_EQ(firstCells[0].x1, 4);
   ASSERT_EQ(captions.size(), 2u);
-  EXPECT_DOUBLE_EQ(captions[0].x1, 378 + 4);
+  EXPECT_NEAR(captions[0].x1, 415.8 + 4, 1e-9);
   ASSERT_EQ(footers.size(), 2u);
   EXPECT_DOUBLE_EQ(footers[0].x1, 0);
   EXPECT_DOUBLE_EQ(footers[0].y1, 965);
   EXPECT_EQ(titles.size(), 2u);
-  // Dotted column rules at the left edges.
+  // Dotted column rules at the left edges, the print widths (153, 117,
+  // 108, 126, 144, 135 and 117, 900 in all) spread across the frame's 990.
   std::vector<double> edges;
   for (const auto& op : printer.operationsOf(Kind::Line))
     if (op.page == 1 && op.pen.style == print::LineStyle::Dot && op.x1 == op.x2) edges.push_back(op.x1);
-  EXPECT_EQ(edges, (std::vector<double>{0, 153, 270, 378, 504, 648, 783}));
+  const std::vector<double> spread{0, 168.3, 297, 415.8, 554.4, 712.8, 861.3};
+  ASSERT_EQ(edges.size(), spread.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_NEAR(edges[i], spread[i], 1e-9) << i;
   const auto texts = printer.operationsOf(Kind::Text);
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "g h"; }));
+}
+
+// A word or number that a line of its cell cannot hold at the table's
+// smallest size (7 points here) is set smaller, down to the readable size,
+// before it is broken inside; a cell whose words each fit a line takes its
+// second line at the smallest size. (Letters 0.6 of their size wide, in a
+// scale of points: at 6 points ten of them take 36.)
+TEST(TableRowCells, AWordOrNumberIsSetSmallerBeforeItIsBroken) {
+  struct Case {
+    std::string text;
+    double points;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"09/04/1950", 6, {"09/04/1950"}},
+      // (a column that has no room for it even so)
+      {"1,234,567.5", 6, {"1,234,567.", "5"}},
+      {"Velocities", 6, {"Velocities"}},
+      {"Seen 09/04", 7, {"Seen", "09/04"}},
+      // (a hyphen is where a word that is no number may break)
+      {"C-02139-4307", 7, {"C-02139-", "4307"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    print::RecordingPrinter printer;
+    printer.setScale(0, 0, 576, 756);
+    const std::vector<PrintedCell> cells = fitRowCells(printer, {{0, 38, c.text}}, 9, 7);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_DOUBLE_EQ(cells[0].points, c.points);
+    EXPECT_EQ(cells[0].lines, c.lines);
+  }
 }
 
 TEST(RecordListPrint, AFailedPrintAbortsTheDocument) {

@@ -23,7 +23,9 @@
 #include <cctype>
 #include <optional>
 #include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "db/CodeTables.h"
@@ -42,22 +44,6 @@
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::pages {
-
-std::filesystem::path WalkRun::nextDocument(Printed& printed) const {
-  const auto path =
-      folder / (kind + "-" + std::to_string(paper) + "-" + std::to_string(printed.documents.size() + 1) + ".pdf");
-  std::filesystem::remove(path);
-  printed.documents.push_back(path);
-  return path;
-}
-
-std::unique_ptr<print::Printer> WalkRun::pdfPrinter(Printed& printed, const std::string& name) const {
-  auto printer = std::make_unique<print::PdfFilePrinter>(nextDocument(printed).string(), name);
-  printer->setPaperSize(paper);
-  return printer;
-}
-
-void WalkRun::useOfficeDateFormat() const { shellState().generalDateFormat = dateFormat; }
 
 namespace {
 
@@ -103,6 +89,33 @@ std::vector<std::string> dateFaults(const std::vector<std::string>& words, const
   return faults;
 }
 
+// The numbers of the stored texts (dates, amounts, phone and reference
+// numbers: words isOneNumber takes as one value) that the pages break over
+// two lines: each must be printed as one word, with a comma or stop after
+// it at most, as often as the texts hold it. "09/04/" over "1950" is read
+// as two values.
+std::vector<std::string> brokenNumbers(const std::vector<std::string>& words, const std::vector<std::string>& texts) {
+  std::map<std::string, int> held, printed;
+  for (const std::string& text : texts) {
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+      if (isOneNumber(word)) ++held[word];
+  }
+  for (std::string word : words) {
+    if (held.count(word)) ++printed[word];
+    else if (!word.empty() && (word.back() == ',' || word.back() == '.' || word.back() == ';')) {
+      word.pop_back();
+      if (held.count(word)) ++printed[word];
+    }
+  }
+  std::vector<std::string> faults;
+  for (const auto& [number, times] : held)
+    if (printed[number] < times)
+      faults.push_back("'" + number + "' is printed whole " + std::to_string(printed[number]) + " of " +
+                       std::to_string(times) + " times: broken over two lines");
+  return faults;
+}
+
 std::vector<PageKind> everyPageKind() {
   std::vector<PageKind> kinds;
   for (auto group : {officePageKinds, couplerPageKinds, audiometryPageKinds, fittingPageKinds, sessionPageKinds})
@@ -124,36 +137,8 @@ class EveryPage : public ::testing::TestWithParam<WalkCase> {
   void SetUp() override { testing::ensureGuiApplication(); }
 };
 
-// The office's letterhead as its header window takes it at the longest: a
-// logo of the short size and three lines each as long as the window lets
-// them be, one ending in an e-mail address, a word that no line may break.
-constexpr std::array<std::string_view, 3> kLetterhead = {"DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP",
-                                                        "14 ELM STREET, WESTBURY, SPRINGFIELD 1NY",
-                                                        "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG"};
-static_assert(std::all_of(kLetterhead.begin(), kLetterhead.end(),
-                          [](std::string_view line) { return line.size() == reports::kHeaderLineLength; }));
 // The letterhead's first word, which finds it on a page.
 const std::string kLetterheadStart(kLetterhead[0].substr(0, kLetterhead[0].find(' ')));
-
-void printTheLetterhead() {
-  ReportHeaderGlobals& settings = reportHeaderGlobals();
-  const std::filesystem::path logo = testing::artefactFolder("pages") / "letterhead-logo.png";
-  if (!std::filesystem::exists(logo)) {
-    // (a picture of the office's own: a blue field and a white ring)
-    QImage picture(300, 140, QImage::Format_RGB32);
-    picture.fill(QColor(30, 90, 160));
-    QPainter painter(&picture);
-    painter.setPen(QPen(Qt::white, 12));
-    painter.drawEllipse(QPointF(150, 70), 45, 45);
-    painter.end();
-    picture.save(QString::fromStdString(logo.string()));
-  }
-  settings.showLogo = 1;
-  settings.showHeader = 1;
-  settings.logoLayoutChosen = {true, false, false};
-  settings.logoPaths[0] = logo.string();
-  for (std::size_t i = 0; i < kLetterhead.size(); ++i) settings.headerLines[i] = kLetterhead[i];
-}
 
 // Whether a page after a document's first says whose it is and which: its
 // owner's words whole, and "PAGE" with its number.
@@ -176,7 +161,7 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
                     kind.name + sheet.name + (letterhead ? "-letterhead" : ""), sheet.dateFormat};
   // The office's paper and letterhead, as its report header settings hold them.
   reportHeaderGlobals() = ReportHeaderGlobals{};
-  if (letterhead) printTheLetterhead();
+  if (letterhead) printTheLetterhead(testing::artefactFolder("pages"));
   reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(run.paper);
   const ShellState kept = shellState();
   const Printed printed = kind.print(run);
@@ -234,6 +219,7 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
   for (const std::string& fault : dateFaults(words, printed.dates, run.dateFormat)) ADD_FAILURE() << fault;
+  for (const std::string& fault : brokenNumbers(words, printed.texts)) ADD_FAILURE() << fault;
   if (kind.runsOn) {
     EXPECT_GE(mostPages, 2) << "no document ran on to a second page";
   }

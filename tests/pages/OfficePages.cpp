@@ -2,6 +2,12 @@
 // client's statement, each from the office's records as its window shows
 // them (the Office Manager's model for its five tabs, the records list's
 // rows, the services window's account).
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QString>
+
 #include "OfficeFixture.h"
 #include "office/OfficeManager.h"
 #include "office/lists/ListKinds.h"
@@ -139,7 +145,14 @@ std::vector<std::string> cardDates(int kind) {
   }
 }
 
-Printed printCard(const WalkRun& run, int kind) {
+// The client's general comment on the card that runs on: some 5,600
+// characters, a client's notes of many years, two pages of card.
+constexpr std::size_t kClientNotesOfYears = 5600;
+std::string clientNotesOfYears() { return LongestOffice::notes(kClientNotesOfYears, 3); }
+
+// A card of `kind` as the office's windows show its record; the client's
+// card with `longComment` holding the client's notes of years.
+Printed printCard(const WalkRun& run, int kind, bool longComment = false) {
   OfficePrinting o(run);
   Printed printed;
   const std::int64_t keys[] = {o.stored.client, o.stored.model, o.stored.maker, o.stored.instrument,
@@ -148,6 +161,10 @@ Printed printCard(const WalkRun& run, int kind) {
   if (kind == 1) {
     o.office.db->update("HearingAid", {{"AidComment", pagesLong("HearingAid", "AidComment")}}, "AidCode",
                         o.stored.model);
+    o.manager.load();
+  }
+  if (longComment) {
+    o.office.db->update("Client", {{"CliComment", clientNotesOfYears()}}, "CliCode", o.stored.client);
     o.manager.load();
   }
   if (kind < office::kKindCount) {
@@ -160,6 +177,8 @@ Printed printCard(const WalkRun& run, int kind) {
   auto printer = run.pdfPrinter(printed, office::cardTitle(static_cast<std::uint8_t>(kind)));
   office::PrnDataHeader(*printer, static_cast<std::uint8_t>(kind), controls);
   printed.texts = cardTexts(kind);
+  if (longComment)
+    std::replace(printed.texts.begin(), printed.texts.end(), longest("Client", "CliComment"), clientNotesOfYears());
   printed.dates = cardDates(kind);
   printed.owner = cardOwner(kind);
   for (const std::string& box : o.boxes.texts()) printed.faults.push_back("box: " + box);
@@ -177,7 +196,22 @@ std::vector<std::string> listDates(int kind) {
   }
 }
 
-Printed printList(const WalkRun& run, int kind) {
+// The width on screen of a list's column widened to its longest text, as a
+// person widens it (a double click on the divider after its caption): the
+// text at the window's type and a few pixels, in twips at 15 a pixel.
+double widenedTwips(const std::string& text) {
+  const QFontMetrics metrics(QGuiApplication::font());
+  return (metrics.horizontalAdvance(QString::fromStdString(text)) + 12) * 15.0;
+}
+
+// The screen a person widens a column on, 1280 pixels across, in twips.
+constexpr double kScreenTwips = 1280 * 15.0;
+// The longest text column of the office (its memos hold more).
+constexpr std::size_t kLongestLine = 255;
+
+// The list of `kind` as the list window hands it over; with `widened`, the
+// column of the widest text widened on screen to hold it.
+Printed printList(const WalkRun& run, int kind, bool widened = false) {
   OfficePrinting o(run);
   Printed printed;
   if (kind == office::lists::kRepairList)
@@ -201,6 +235,23 @@ Printed printList(const WalkRun& run, int kind) {
       printed.texts.push_back(cells.back());
     }
     input.rows.push_back(std::move(cells));
+  }
+  // The column of the widest text a person reads on a line (a comment's
+  // memo is read in its record) widened to hold it, as far as the screen
+  // shows the list's other columns beside it.
+  if (widened) {
+    double widest = 0, all = 0;
+    std::size_t column = 0;
+    for (const std::vector<std::string>& row : input.rows)
+      for (std::size_t c = 0; c < row.size(); ++c)
+        if (row[c].size() <= kLongestLine && widenedTwips(row[c]) > widest) {
+          widest = widenedTwips(row[c]);
+          column = c;
+        }
+    for (const office::ListColumn& c : input.columns) all += c.widthTwips;
+    const double others = all - input.columns[column].widthTwips;
+    input.columns[column].widthTwips =
+        std::max(input.columns[column].widthTwips, std::min(widest, kScreenTwips - others));
   }
   printed.dates = listDates(kind);
   printed.owner = input.caption;
@@ -239,10 +290,15 @@ std::vector<PageKind> officePageKinds() {
   for (int k = 0; k < 7; ++k)
     kinds.push_back({std::string(cards[k]) + "Card", [k](const WalkRun& run) { return printCard(run, k); }, {}, {k},
                      {}, k == 1 || k == 5 || k == 6});
+  kinds.push_back(
+      {"ClientCardLongComment", [](const WalkRun& run) { return printCard(run, 0, true); }, {}, {0}, {}, true});
   const char* lists[] = {"Client", "AidModel", "Manufacturer", "Instrument", "Personnel", "Repair"};
-  for (int k = 0; k < office::lists::kListKindCount; ++k)
+  for (int k = 0; k < office::lists::kListKindCount; ++k) {
     kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {},
                      {k}, k == office::lists::kRepairList});
+    kinds.push_back({std::string(lists[k]) + "ListWidened", [k](const WalkRun& run) { return printList(run, k, true); },
+                     {}, {}, {k}, k == office::lists::kRepairList});
+  }
   kinds.push_back({"Statement", printStatement, {}, {}, {}});
   return kinds;
 }

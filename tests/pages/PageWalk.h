@@ -10,13 +10,17 @@
 // place in that drawing, against the stored values.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print/Printer.h"
+#include "reports/header/HeaderSettings.h"
 
 namespace orvalis::pages {
 
@@ -42,6 +46,9 @@ struct WalkRun {
   std::filesystem::path folder;
   std::string kind;
   std::string dateFormat = "yyyy/mm/dd";
+  // Told as each document begins (a benchmark times from the first on,
+  // leaving out the making of the kind's office).
+  std::function<void()> onDocument;
   // The office's general date format is the run's from here on: a kind
   // calls it once its office is made (which starts in the default one).
   void useOfficeDateFormat() const;
@@ -61,6 +68,19 @@ struct PageKind {
   // walk reads a continued page of it.
   bool runsOn = false;
 };
+
+// The office's letterhead as its header window takes it at the longest: a
+// logo of the short size and three lines each as long as the window lets
+// them be, one ending in an e-mail address, a word that no line may break.
+inline constexpr std::array<std::string_view, 3> kLetterhead = {"DEPARTMENT OF AUDIOLOGY, NORTHFIELD HOSP",
+                                                               "14 ELM STREET, WESTBURY, SPRINGFIELD 1NY",
+                                                               "TEL 020 5550 6666 AUDIOLOGY@NORTHFLD.ORG"};
+static_assert(std::all_of(kLetterhead.begin(), kLetterhead.end(),
+                          [](std::string_view line) { return line.size() == reports::kHeaderLineLength; }));
+
+// Makes the report header settings print that letterhead, its logo a
+// picture left in `folder`.
+void printTheLetterhead(const std::filesystem::path& folder);
 
 // The kinds of each group of the program.
 std::vector<PageKind> officePageKinds();

@@ -182,6 +182,17 @@ TEST(RefusedFittingSave, TheBoxSaysTheErrorsNumber) {
   }
 }
 
+// A backup onto a full disk: the box says why and then the error's number,
+// set apart from the words ("the disk is full. 3026").
+TEST(RefusedBackup, TheBoxSetsTheNumberApartFromTheCause) {
+  TempProgramFolder folder;
+  const ProbeRun run =
+      runProbe(folder.path(), {"prepare", "start", "backup"}, {{"ORVALIS_FAULT_ARM_FAIL", "pwrite:BackUps/:ENOSPC"}});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.boxes("CreateRep_ERROR: "), 1) << run.output;
+  EXPECT_NE(run.output.find(": the disk is full. 3026\n"), std::string::npos) << run.output;
+}
+
 // An office file the program cannot write: what the start says of it in
 // plain words, and the test menu's one box (not one per list) when the file
 // cannot even be opened.

@@ -415,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BesideARun>& info) { return std::string(info.param.run) + info.param.name; });
 
 // A disk that fills up during a run, a merge or an older import: the
-// office's writes refused from some moment on, or the run's log's. The run
+// office's writes refused from some moment on (to its write-ahead log or
+// to the file itself, as the run copies its log back), or the run's log's. The run
 // stops at the first refused write (it does not fail every remaining client
 // in turn), the office stays whole with whole units, and the closing box
 // says the disk refused it and how far the run got, the refusal one error
@@ -430,6 +431,7 @@ struct FullDisk {
   const char* name;
   const char* fail;  // ORVALIS_FAULT_ARM_FAIL
   bool logRefused;
+  int units = 200;  // enough for the run to copy its log back into the file at least once
 };
 void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.run << " " << c.name; }
 
@@ -438,7 +440,7 @@ class FullDiskDuringARun : public PowerCut, public ::testing::WithParamInterface
 TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   const FullDisk& c = GetParam();
   const bool merge = std::string(c.run) == "merge";
-  const std::string step = writeRunSource(merge, 200);
+  const std::string step = writeRunSource(merge, c.units);
   const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.run + "-" + c.name);
   fs::remove_all(pictures);
   fs::create_directories(pictures);
@@ -463,7 +465,7 @@ TEST_P(FullDiskDuringARun, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
       db->scalar(std::string("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE ") +
                  clientNames + ") OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
           .asInteger();
-  EXPECT_LT(clients + aids, 400) << "the disk never refused the run";
+  EXPECT_LT(clients + aids, 2 * c.units) << "the disk never refused the run";
   EXPECT_NE(box.find(" The import stopped at the first write the disk refused. Error No: 3026. "), std::string::npos)
       << box;
   const char* const logName = merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt";
@@ -514,7 +516,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FullDisk{"merge", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
                       FullDisk{"merge", "TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:6", true},
                       FullDisk{"olderImport", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
-                      FullDisk{"olderImport", "TheLogRefused", "write:ImportOrvadosDB.txt:ENOSPC:8", true}),
+                      FullDisk{"olderImport", "TheLogRefused", "write:ImportOrvadosDB.txt:ENOSPC:8", true},
+                      FullDisk{"merge", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false, 1000},
+                      FullDisk{"olderImport", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false}),
     [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.run) + info.param.name; });
 
 }  // namespace

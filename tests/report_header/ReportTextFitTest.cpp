@@ -29,6 +29,10 @@ TEST(ReportTextFit, ATextIsSetSmallerThenOnMoreLinesAndKeepsEveryCharacter) {
       {"Somewhat long", 40, 7, {"Somewhat", "long"}},
       {"C-02139-4307", 40, 7, {"C-02139-", "4307"}},
       {"+44 (0)20 7946 0000", 40, 7, {"+44 (0)20", "7946 0000"}},
+      // A date goes whole to the next line where a line holds it, never
+      // "09/" over "04/1950"; a number longer than a line still breaks.
+      {"Seen on 09/04/1950", 50, 7, {"Seen on", "09/04/1950"}},
+      {"Paid 1234567890123", 40, 7, {"Paid", "123456789", "0123"}},
       // A table's header word and its unit in brackets, on two lines.
       {"Rel.(ms)", 25, 7, {"Rel.", "(ms)"}},
       {"ABCDEFGHIJKLMNOPQRSTUV", 40, 7, {"ABCDEFGHI", "JKLMNOPQR", "STUV"}},

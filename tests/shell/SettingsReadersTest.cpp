@@ -55,7 +55,7 @@ TEST_F(Readers, BaudCodesPerPort) {
   EXPECT_EQ(shellTables().baudCodePerPort[3], 35);
   EXPECT_EQ(shellTables().baudCodePerPort[5], 227);
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.asked()[0].text, "GetBaudRates_Error: Problem occured while retriving Baud Rate List13. Type mismatch");
+  EXPECT_EQ(boxes.asked()[0].text, "GetBaudRates_Error: Problem occured while retriving Baud Rate List. 13. Type mismatch");
   EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Exclamation);
 }
 

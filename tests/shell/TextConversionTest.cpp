@@ -253,6 +253,26 @@ TEST(DateText, AStoredDateShowsInEachGeneralFormat) {
   }
 }
 
+// A stored time shows in the office's time format, twelve-hour or not,
+// whatever form of the stored time it is (with or without seconds, the hour
+// of one digit); a value that is no stored time shows as it stands.
+TEST(TimeText, AStoredTimeShowsInTheGeneralTimeFormat) {
+  struct Case {
+    const char* stored;
+    const char* hhmm;     // "hh:mm"
+    const char* twelve;   // "h:mm AM/PM"
+  } cases[] = {{"07:34:00", "07:34", "7:34 AM"}, {"21:05:30", "21:05", "9:05 PM"}, {"21:05", "21:05", "9:05 PM"},
+               {"9:05", "09:05", "9:05 AM"},     {"00:10:05", "00:10", "12:10 AM"}, {"12:00", "12:00", "12:00 PM"},
+               {"", "", ""},                     {"late", "late", "late"},          {"25:00", "25:00", "25:00"},
+               {"9:05 PM", "9:05 PM", "9:05 PM"}, {"07:34:", "07:34:", "07:34:"},   {"123:00", "123:00", "123:00"},
+               {"07:3a", "07:3a", "07:3a"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(storedTimeText(c.stored, "hh:mm"), c.hhmm) << '"' << c.stored << '"';
+    EXPECT_EQ(storedTimeText(c.stored, ""), c.hhmm) << '"' << c.stored << '"';
+    EXPECT_EQ(storedTimeText(c.stored, "h:mm AM/PM"), c.twelve) << '"' << c.stored << '"';
+  }
+}
+
 // Each of the six general date formats reads the example its main-menu
 // entry shows, its own form and its picker's, and the stored form; another
 // order of the same fields is no date. A refusal names the form the menu

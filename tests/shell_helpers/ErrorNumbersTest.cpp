@@ -88,5 +88,28 @@ TEST(ErrorNumbers, TheImportsTellARefusalOfTheOfficeFromAFaultOfOneValue) {
   EXPECT_FALSE(import::importErrorOf(jet::DbaseError(jet::kDbaseDamagedFile, "damaged memo")).refusesEveryLaterWrite);
 }
 
+// A box that puts an error's number after its words sets it apart from
+// them, whatever the words end with: never "the disk is full3026".
+TEST(ErrorNumbers, TheNumberIsSetApartFromTheWordsBeforeIt) {
+  struct Case {
+    const char* words;
+    long number;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"CreateRep_ERROR: the disk is full", 3026, "CreateRep_ERROR: the disk is full. 3026"},
+                        Case{"An error occured while saving the record.", 3218,
+                             "An error occured while saving the record. 3218"},
+                        Case{"in Database Tools...", 3049, "in Database Tools... 3049"},
+                        Case{"ChangeToDefaultColors_Error: ", 91, "ChangeToDefaultColors_Error: 91"},
+                        Case{"Could not find file '/tmp/gone.mdb'", 3024, "Could not find file '/tmp/gone.mdb'. 3024"},
+                        Case{"Fehler beim Schreiben auf den Datentr\xC3\xA4ger", 5,
+                             "Fehler beim Schreiben auf den Datentr\xC3\xA4ger. 5"},
+                        Case{"", 13, "13"}}) {
+    EXPECT_EQ(followedByNumber(c.words, c.number), c.shown);
+  }
+  EXPECT_EQ(errorMessageText("Sorry! An error occured.", ErrorInfo{3026, "the disk is full"}, true),
+            "Sorry! An error occured. 3026. the disk is full");
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -70,7 +70,8 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked
       {field(0, 20, 0), "10", "1x5", "1", true, false},    // nor across a letter
       {field(0, 20, 0), "10", "-3", "10", true, false},    // no minus below zero: nothing taken
       {field(-10, 20, 1), "", "-2.5", "-2.5", false, false},
-      {field(-10, 20, 1), "", "2.55", "2.55", true, true},  // past the decimals
+      {field(-10, 20, 1), "", "2.55", "2.5", true, false},  // a digit past the decimals refused alone
+      {field(-10, 20, 1), "", "2.557", "2.5", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -95,8 +96,9 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked
   }
 }
 
-// The program showing a value of its own takes the mark away; the person's
-// correction does too.
+// The mark goes with the value outside, whoever set the text: the program
+// showing a value of the field takes it away, one past the field (a stored
+// value) is marked as a typed one is; the person's correction takes it away.
 TEST_F(TypedNumberBox, TheMarkGoesWithTheValueOutside) {
   const auto window = typeInto(field(0, 20, 0), "10", "25");
   QTest::keyClick(box, Qt::Key_Tab);
@@ -104,6 +106,9 @@ TEST_F(TypedNumberBox, TheMarkGoesWithTheValueOutside) {
   box->setText("12");
   EXPECT_TRUE(outsideValueWords(box).isEmpty());
   EXPECT_NE(box->palette().color(QPalette::Base), outsideValueTint());
+  box->setText("30");
+  EXPECT_FALSE(outsideValueWords(box).isEmpty()) << "a value the program shows past the field is not marked";
+  box->setText("12");
   box->setFocus();
   QTest::keyClicks(box, "25");
   EXPECT_FALSE(outsideValueWords(box).isEmpty());

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -839,10 +840,14 @@ char typedCharacter(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Backspace) return audiometry::kBackspace;
   if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return audiometry::kEnter;
   if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return 0;
+  // A command key (Ctrl+A, Ctrl+V) types nothing: its control character
+  // would be read as a refused key, and the digits after it with it.
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
   // A letter beyond ASCII types none here: the cells and numeric boxes hold
   // ASCII texts, and a list box takes such letters itself.
   const QString text = key.text();
-  return text.size() == 1 && text.at(0).unicode() < 128 ? text.at(0).toLatin1() : 0;
+  if (text.size() != 1 || text.at(0).unicode() >= 128 || !text.at(0).isPrint()) return 0;
+  return text.at(0).toLatin1();
 }
 
 }  // namespace
@@ -979,6 +984,11 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   }
   for (std::size_t n = 0; n < impGrid_.size(); ++n) {
     if (watched != impGrid_[n] || event->type() != QEvent::KeyPress) continue;
+    // Ctrl+A chooses the cell's whole value: the next key replaces it.
+    if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+      replaceOnNextKey_ = true;
+      return true;
+    }
     const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
     if (c == 0) return false;
     GridModel& model = screen_.ImpGrid[n];
@@ -997,9 +1007,16 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     std::string* text = screen_.box(edit->objectName().toStdString());
     if (!text) return false;
     const bool textBox = edit->property("speechTextBox").toBool();
+    const NumberField field = audiometry::speechBoxField(edit->objectName().toStdString());
     if (event->type() == QEvent::KeyPress) {
-      const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
-      if (c == 0) return false;
+      auto* key = static_cast<QKeyEvent*>(event);
+      // A paste into a numeric box is typing: each character of it read as
+      // its key would be, over the selection as the first key goes.
+      const bool paste = !textBox && key->matches(QKeySequence::Paste);
+      const std::string keys = paste ? QGuiApplication::clipboard()->text().toStdString()
+                                     : std::string(1, typedCharacter(*key));
+      if (keys.empty() || keys.front() == 0) return paste;
+      const char c = keys.front();
       // A list or method box takes its letters as the box itself does (at
       // the caret, over a selection, any letter of the language); only
       // Backspace and Enter follow the speech boxes' own rules.
@@ -1013,9 +1030,14 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       }
       bool down = false;
       std::string refusal;
-      const std::string before = *text;
-      audiometry::speechBoxKey(*text, c, textBox, down, refusingDigits_, selected, &refusal);
-      if (!textBox && *text != before) screen_.typedSpeechBoxes.insert(edit->objectName().toStdString());
+      for (const char typed : keys) {
+        // A line end or other control character pasted types nothing.
+        if (paste && static_cast<unsigned char>(typed) < 32) continue;
+        std::string said;
+        audiometry::speechBoxKey(*text, typed, textBox, down, refusingDigits_, selected, &said, field);
+        selected = {};
+        if (!said.empty()) refusal = said;
+      }
       edit->setText(QString::fromStdString(*text));
       showOutsideMark(edit);
       sayRefusedKey(edit, refusal);
@@ -1025,7 +1047,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a box ends the value typed there.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
     if (event->type() == QEvent::FocusOut && !textBox) {
-      const std::string words = audiometry::speechBoxLeave(*text);
+      const std::string words = audiometry::speechBoxLeave(*text, field);
       edit->setText(QString::fromStdString(*text));
       showOutsideMark(edit);
       sayRefusedKey(edit, words);

@@ -69,6 +69,11 @@ void FrmUjoAud::markOutsideValues(QTableWidget* table, audiometry::AudGrid which
   if (!binding) return;
   GridModel* model = binding->model();
   binding->setCellFields([which, model](int row, int col) { return audiometry::curveCellFieldAt(which, *model, row, col); });
+  // Ctrl+A chooses the cell's value: the next key replaces it.
+  connect(binding, &GridTableBinding::wholeValueChosen, this, [this] {
+    replaceOnNextKey_ = true;
+    refusingDigits_ = false;
+  });
 }
 
 void FrmUjoAud::buildMenus() {
@@ -439,9 +444,9 @@ void FrmUjoAud::buildTabs() {
   infoBox("Last Name", "Text2")->setReadOnly(true);
   infoBox("First Name", "Text1")->setReadOnly(true);
   infoBox("Birth Date", "Text9")->setReadOnly(true);
-  // A date typed after a click replaces the one the box shows.
-  firstKeyReplaces(infoBox("Test Date", "Dtext1"));
-  infoBox("Time", "TText1");
+  // A date or time typed after a click replaces the one the box shows.
+  everyClickReplaces(infoBox("Test Date", "Dtext1"));
+  everyClickReplaces(infoBox("Time", "TText1"));
   infoLayout->addWidget(caption("Audiometer", info), row, 0);
   dbCombo4_ = nameControl(new QComboBox(info), "DBCombo4");
   infoLayout->addWidget(dbCombo4_, row++, 1);
@@ -580,10 +585,10 @@ void FrmUjoAud::speechTable(QGroupBox* frame, const audiometry::SpeechTable& tab
     auto* edit = box(frame, controlArrayName(place.array, place.index), text ? 15 : 4);
     edit->setProperty("speechTextBox", text);
     edit->installEventFilter(this);
-    // A number typed outside the box's field stays marked until corrected.
+    // A number outside the box's field, typed or opened with a stored test,
+    // stays marked until corrected.
     if (!text)
-      watchOutsideValue(edit, &audiometry::speechBoxField,
-                        [this, name = edit->objectName().toStdString()] { return screen_.typedSpeechBoxes.count(name) > 0; });
+      watchOutsideValue(edit, [name = edit->objectName().toStdString()] { return audiometry::speechBoxField(name); });
     edit->setFixedWidth(metrics.horizontalAdvance(text ? "MMMMMMMM" : "-0000") + 12);
     // Named by its column and row, and the test it belongs to where two
     // tests share the captions.

@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "coupler/CouplerTestState.h"
-#include "coupler/ReportTimeText.h"
 #include "shell/GeneralFormats.h"
 #include "shell/report/ReportTextFit.h"
 #include "shell/ShellState.h"
@@ -97,7 +96,7 @@ double PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     value();
     if (!s.testDate.empty()) {
       p.printOnLine(storedDateShown(s.testDate) + ".   ");
-      p.print(reportTimeText(s.testTime));
+      p.print(storedTimeShown(s.testTime));
     } else {
       p.printOnLine(" ");
       p.print(" ");

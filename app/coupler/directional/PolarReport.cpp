@@ -1,5 +1,4 @@
 #include "coupler/directional/PolarReport.h"
-#include "coupler/ReportTimeText.h"
 
 #include <algorithm>
 #include <array>
@@ -152,7 +151,7 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     font(p, 8, true);
     p.printOnLine("DATE:     ");
     font(p, 7);
-    p.print(s.polarTestDate.empty() ? std::string("  ") : storedDateShown(s.polarTestDate) + ".   " + reportTimeText(s.polarTestTime));
+    p.print(s.polarTestDate.empty() ? std::string("  ") : storedDateShown(s.polarTestDate) + ".   " + storedTimeShown(s.polarTestTime));
     p.moveTo(15, p.currentY() + 4);
     font(p, 8, true);
     p.printOnLine("EAR:     ");

@@ -140,6 +140,8 @@ CurveWriteRecord curveWriteRecord(const response::ResponseTest& w, int slot, int
 }
 
 void SendAllCrv(response::ResponseTest& w, const SendChoice& choice) {
+  // A point outside its field is no level to send, whoever put it there.
+  if (!response::responseValuesStand(w, "No curve is sent")) return;
   HourglassScope busy;
   const int port = shellState().analyzerPortIndex;
   try {

@@ -134,7 +134,7 @@ bool LiveCurveReading::pass() {
     readCurve();
   } catch (const std::exception& e) {
     const ErrorInfo info = ErrorInfo::from(e);
-    messageBox("Sorry! An error occured." + std::to_string(info.number) + " " + info.description);
+    messageBox(followedByNumber("Sorry! An error occured.", info.number) + " " + info.description);
   }
   if (!w_.graph.connectedLive) return false;
   SetRange3_OnLine(w_.canvas(), w_.tables, w_.graph);

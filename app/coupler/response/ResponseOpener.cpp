@@ -23,7 +23,7 @@ namespace {
 
 void loadingFailure(const ErrorInfo& error) {
   clearMousePointers();
-  messageBox("Sorry! Problem occured while loading the Test." + std::to_string(error.number) + ": " + error.description,
+  messageBox(followedByNumber("Sorry! Problem occured while loading the Test.", error.number) + ": " + error.description,
              BoxIcon::Exclamation, "Loading failure");
 }
 

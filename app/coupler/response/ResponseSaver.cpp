@@ -245,7 +245,7 @@ bool SngTestSave(ResponseTest& w) {
     return false;
   }
   // A point typed outside its field is stored neither whole nor in part.
-  if (!noOutsideValue(firstOutsideResponseValue(w), "The test is not saved")) return false;
+  if (!responseValuesStand(w, "The test is not saved")) return false;
   const bool saved = newTest ? saveSingleTestAsNew(w) : SavesingleTest_2(w);
   if (!saved) return false;  // the flags keep their values, the window its unsaved curves
   newTest = false;

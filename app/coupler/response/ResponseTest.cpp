@@ -316,7 +316,8 @@ void SingleTstClear(ResponseTest& w) {
     SetRange3(w);
   } catch (const std::exception& e) {
     clearMousePointers();
-    messageBox("SingleTstClear_Error: " + ErrorInfo::from(e).description + std::to_string(ErrorInfo::from(e).number));
+    const ErrorInfo error = ErrorInfo::from(e);
+    messageBox(followedByNumber("SingleTstClear_Error: " + error.description, error.number));
   }
 }
 
@@ -397,13 +398,17 @@ std::optional<OutsideValue> firstOutsideResponseValue(const ResponseTest& w) {
                                          std::tuple{&w.curves.grid6, "Grid6", "distortion"}}) {
     const GridModel& g = *grid;
     const std::string kind = what;
-    if (auto outside = outsideTypedCell(g, name, fieldOf, [&](int row, int col) {
+    if (auto outside = outsideCellValue(g, name, fieldOf, [&](int row, int col) {
           return "Curve " + std::to_string(col / 2 + 1) + " " + kind + " " + std::to_string(row - g.fixedRows() + 1) +
                  (col % 2 == 0 ? " frequency" : " level");
         }))
       return outside;
   }
   return std::nullopt;
+}
+
+bool responseValuesStand(const ResponseTest& w, std::string_view consequence) {
+  return noOutsideValue(firstOutsideResponseValue(w), consequence);
 }
 
 void typedPointTaken(ResponseTest& w, const GridModel& grid, int row, int col) {

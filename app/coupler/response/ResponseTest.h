@@ -171,10 +171,14 @@ std::string slotColumnRefusal(const ResponseTest& w, int column);
 // no save stores; a frequency typed there first gives the level its place.
 // Empty for a cell that takes typing.
 std::string responseCellRefusal(const ResponseTest& w, const GridModel& grid, int row, int col);
-// The first point the person typed outside its field in the curves the
-// save stores (Grid4, then Grid6); the save goes no further while there is
-// one (TypedValueRefusal.h).
+// The first point outside its field in the curves the save stores, prints
+// and sends (Grid4, then Grid6), whoever put it there (typed, opened with a
+// stored test).
 std::optional<OutsideValue> firstOutsideResponseValue(const ResponseTest& w);
+// True when there is none. Otherwise the point is named with `consequence`
+// ("The test is not saved"), the keyboard goes back to it, and false: the
+// save, the print and the send go no further (TypedValueRefusal.h).
+bool responseValuesStand(const ResponseTest& w, std::string_view consequence);
 // A value typed into Grid4 or Grid6 goes to its curve at once: the point in
 // the curve buffer (Grid4) or the distortion buffer (Grid6) takes the
 // cell's number (none for a cell without one, and for a value outside the

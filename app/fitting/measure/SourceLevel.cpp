@@ -47,7 +47,7 @@ bool sourceLevelStands(const std::string& control, const std::string& caption, c
     if (refusedNumberFocus()) refusedNumberFocus()(control, -1, -1);
     return false;
   }
-  return noOutsideValue(outsideTypedBox(control, caption, text, true, sourceLevelField()), consequence);
+  return noOutsideValue(outsideBoxValue(control, caption, text, sourceLevelField()), consequence);
 }
 
 std::string sourceLevelUp(const std::string& text) {

@@ -482,7 +482,16 @@ QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* mo
   auto* table = nameControl(new QTableWidget(page), name);
   table->setGeometry(x, y, w, h);
   // A value typed outside its cell's field stays marked until corrected.
-  bindGrid(table, model)->setCellFields([model](int row, int col) { return fittingCellField(*model, row, col); });
+  GridTableBinding* binding = bindGrid(table, model);
+  binding->setCellFields([model](int row, int col) { return fittingCellField(*model, row, col); });
+  // Ctrl+A chooses the cell's value: the value typed there ends, and the
+  // next key replaces it.
+  FittingWindowModel& fw = fittingWindowModel();
+  LastKeyCell* last = model == &fw.Gr_DSLAssessment       ? &lastKeyCellAssessment()
+                      : model == &fw.Gr_DSLMidVerification ? &lastKeyCellMid()
+                      : model == &fw.Gr_DSLH_LVerification ? &lastKeyCellHL()
+                                                           : nullptr;
+  if (last) connect(binding, &GridTableBinding::wholeValueChosen, this, [last] { gridValueEnds(*last); });
   table->installEventFilter(this);
   table->viewport()->installEventFilter(this);
   connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
@@ -846,7 +855,8 @@ void DSLTestFrm::showGridLook(QTableWidget* table, const GridModel& model, const
   for (int c = model.fixedCols(); c < model.cols() && c < static_cast<int>(look.shaded.size()); ++c) {
     const bool shaded = look.shaded[static_cast<std::size_t>(c)];
     for (int r = model.fixedRows(); r < model.rows(); ++r)
-      if (QTableWidgetItem* item = table->item(r, c))
+      // A value past its field keeps its tint (GridTableBinding marks it).
+      if (QTableWidgetItem* item = table->item(r, c); item && item->background().color() != outsideValueTint())
         item->setBackground(shaded ? QBrush(QColor(244, 244, 244)) : QBrush(Qt::white));
   }
   if (model.rows() > 2) table->setRowHeight(1, 2 * table->rowHeight(2));
@@ -1007,7 +1017,10 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
       char character = 0;
       if (key->key() == Qt::Key_Backspace) character = 8;
       else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) character = 13;
-      else if (key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
+      // A command key (Ctrl+A) types nothing: no letter of it reaches the
+      // reader.
+      else if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+               key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
         character = static_cast<char>(key->text()[0].unicode());
       if (character == 0) return false;
       const GridMove move = verificationKeyPress(grid, character);

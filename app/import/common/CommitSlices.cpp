@@ -72,7 +72,15 @@ void CommitSlices::commit() {
   if (run_.fast) run_.fast->runTransactionEnded(committed);
   units_.clear();
   if (run_.afterCommit) run_.afterCommit();
-  if (run_.fast) run_.fast->syncWhenDue();
+  if (!run_.fast) return;
+  try {
+    run_.fast->syncWhenDue();
+  } catch (const std::exception& e) {
+    // The slice is in the office's log, its units named: the disk refused
+    // to take the log back into the office, as it would refuse the next
+    // write. The run stops there.
+    reportError(importErrorOf(e), {}, ". The import stopped before its next write.");
+  }
 }
 
 }  // namespace orvalis::import

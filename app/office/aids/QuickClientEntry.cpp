@@ -3,6 +3,7 @@
 #include "db/HeldModels.h"
 #include "office/GuardedSave.h"
 #include "office/ClientDuplicates.h"
+#include "shell/ErrorNumberText.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
@@ -92,7 +93,7 @@ bool QuickClientEntry::save(const QuickClientValues& typed) {
   } catch (const jet::DbError& e) {
     // The transaction took back what it had written; the entry keeps the
     // client it saved before, so the next Save does not add a second one.
-    messageBox("ClientSave_Error: An error occured while saving the record." + std::to_string(e.number()) + ". " +
+    messageBox(followedByNumber("ClientSave_Error: An error occured while saving the record.", e.number()) + ". " +
                e.description());
     return false;
   }

@@ -46,6 +46,8 @@ class CriteriaBuilder {
   void resetListCriteria(RecordsList& list);
   // The list kind the captions were read for ("" before a load).
   const std::string& loadedKind() const { return loadedKind_; }
+  // Row r of the list loaded holds dates.
+  bool isDateRow(std::size_t r) const { return r < dateRows_.size() && dateRows_[r]; }
 
  private:
   std::array<bool, kCriteriaRows> dateRows_{};

@@ -3,6 +3,7 @@
 #include "jet/DbError.h"
 #include "office/OfficeManager.h"
 #include "office/lists/RecordsList.h"
+#include "shell/ErrorNumberText.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 
@@ -20,7 +21,7 @@ bool fillOfficeList(RecordsList& list, OfficeManager& office) {
     return true;
   } catch (const jet::DbError& e) {
     setScreenPointer(kPointerDefault);
-    messageBox("Sorry! An error occured." + std::to_string(e.number()) + ": " + e.description());
+    messageBox(followedByNumber("Sorry! An error occured.", e.number()) + ": " + e.description());
     return false;
   }
 }

@@ -225,6 +225,11 @@ void RecordSearch::setUp(std::shared_ptr<jet::Connection> db, int searchKind, in
   if (view.changed) view.changed();
 }
 
+bool RecordSearch::isDateBox(int index) const {
+  const SearchKindTable* table = searchKindTable(kind_);
+  return table && index >= 0 && index < 6 && table->boxes[static_cast<std::size_t>(index)].date;
+}
+
 void RecordSearch::boxChanged(int index, const std::string& text) {
   if (index < 0 || index >= 6) return;
   boxes[static_cast<std::size_t>(index)] = text;

@@ -93,6 +93,8 @@ class RecordSearch {
   void setUp(std::shared_ptr<jet::Connection> db, int searchKind, int openedBy, OfficeManager* office = nullptr);
 
   int searchKind() const { return kind_; }
+  // Box i of the kind set up takes a date.
+  bool isDateBox(int index) const;
   // The design captions until a kind of record names its own.
   std::string heading = "Search For Client or Personnel";
   std::array<std::string, 6> labels{"First Name", "Last Name",     "Social Security #",

@@ -12,9 +12,9 @@ namespace orvalis::office {
 namespace {
 
 void tableFrame(print::Printer& p) {
-  p.box(0, 90, 990, 120);
+  p.box(0, 90, kTableRight, 120);
   p.setDrawWidth(2);
-  p.box(0, 120, 990, 960);
+  p.box(0, 120, kTableRight, 960);
   p.setDrawWidth(1);
   p.setCurrentY(125);
   p.setFontBold(false);
@@ -23,7 +23,7 @@ void tableFrame(print::Printer& p) {
 
 }  // namespace
 
-void SetTblHeader(print::Printer& p, const std::string& title, const std::array<int, 7>& widths,
+void SetTblHeader(print::Printer& p, const std::string& title, const std::array<double, 7>& widths,
                   const std::vector<std::string>& captions, const std::string& listName) {
   try {
     SetGenericOFFICEGraphHeader1(p, title, " ", ReportSheetOwner{{{"List: ", listName}}});

@@ -106,7 +106,7 @@ void CardFrame::field(double x, const std::string& label, const std::string& val
   p_.setFontItalic(false);
   const FittedField fitted = fitField(p_, label, value, p_.scaleWidth() - kRightMargin - x, points, kSmallest);
   keepOnPage(fitted.depth);
-  printFittedField(p_, x, p_.currentY(), label, value, p_.scaleWidth() - kRightMargin, points, kSmallest);
+  printField(p_, x, p_.currentY(), label, fitted);
 }
 
 double CardFrame::fieldPair(const std::string& leftLabel, const std::string& leftValue, double leftEnd,
@@ -118,18 +118,21 @@ double CardFrame::fieldPair(const std::string& leftLabel, const std::string& lef
   // Both fields in one size, the one the longer needs, so that they read
   // as one line (a smaller one beside a larger stood raised above its
   // line), and on the page their deeper one fits on.
-  const FittedField leftField = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, kPoints, kSmallest);
-  double size = leftField.size, depth = leftField.depth;
+  // (each set again only where the other's size is smaller than its own)
+  FittedField leftField = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, kPoints, kSmallest);
+  FittedField rightField;
+  double depth = leftField.depth;
   if (right) {
-    const FittedField rightField = fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest);
-    size = std::min(size, rightField.size);
-    depth = std::max(fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, size, kSmallest).depth,
-                     fitField(p_, rightLabel, rightValue, rightEnd - middle, size, kSmallest).depth);
+    rightField = fitField(p_, rightLabel, rightValue, rightEnd - middle, kPoints, kSmallest);
+    const double size = std::min(leftField.size, rightField.size);
+    if (leftField.size != size) leftField = fitField(p_, leftLabel, leftValue, leftEnd - layout_.left, size, kSmallest);
+    if (rightField.size != size) rightField = fitField(p_, rightLabel, rightValue, rightEnd - middle, size, kSmallest);
+    depth = std::max(leftField.depth, rightField.depth);
   }
   keepOnPage(depth);
   const double y = p_.currentY();
-  double under = printFittedField(p_, layout_.left, y, leftLabel, leftValue, leftEnd, size, kSmallest);
-  if (right) under = std::max(under, printFittedField(p_, middle, y, rightLabel, rightValue, rightEnd, size, kSmallest));
+  double under = printField(p_, layout_.left, y, leftLabel, leftField);
+  if (right) under = std::max(under, printField(p_, middle, y, rightLabel, rightField));
   return under;
 }
 

@@ -40,6 +40,22 @@ std::array<int, 7> getGridColSettings(double pageWidth, const std::vector<ListCo
   return widths;
 }
 
+std::array<double, 7> columnsAcrossFrame(const std::array<int, 7>& printWidths) {
+  std::array<double, 7> across{};
+  double total = 0;
+  for (int w : printWidths) total += std::max(w, 0);
+  if (total <= 0) return across;
+  // (from the edges, so that the last column ends on the frame itself)
+  double before = 0;
+  for (std::size_t i = 0; i < printWidths.size(); ++i) {
+    if (printWidths[i] <= 0) continue;
+    const double left = kTableRight * before / total;
+    before += printWidths[i];
+    across[i] = kTableRight * before / total - left;
+  }
+  return across;
+}
+
 namespace {
 
 // A row's cells as they print: each in its column at the list's 9 pt where
@@ -54,7 +70,7 @@ constexpr double kSeparatorDrop = 15, kSeparatorGap = 1.5, kNextRowDrop = 10;
 constexpr double kTableBottom = 960;
 
 std::vector<PrintedCell> rowCells(print::Printer& p, const std::vector<std::string>& row,
-                                  const std::array<int, 7>& widths) {
+                                  const std::array<double, 7>& widths) {
   std::vector<CellRoom> rooms;
   double edge = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -70,7 +86,7 @@ std::vector<PrintedCell> rowCells(print::Printer& p, const std::vector<std::stri
 bool PrintList(print::Printer& p, const RecordListInput& in) {
   try {
     p.setScale(0, 0, 1000, 1000);
-    const std::array<int, 7> widths = getGridColSettings(1000, in.columns);
+    const std::array<double, 7> widths = columnsAcrossFrame(getGridColSettings(1000, in.columns));
     const std::string title = "List of " + in.caption;
     std::vector<std::string> captions;
     for (const auto& c : in.columns) captions.push_back(c.caption);
@@ -80,7 +96,7 @@ bool PrintList(print::Printer& p, const RecordListInput& in) {
       p.setFontSize(8);
       p.setDrawStyle(print::LineStyle::Dot);
       double edge = 0;
-      for (int w : widths) {
+      for (double w : widths) {
         if (w <= 0) continue;
         p.line(edge, kFirstRow, edge, kTableBottom);
         edge += w;
@@ -108,7 +124,7 @@ bool PrintList(print::Printer& p, const RecordListInput& in) {
       drop = std::min(drop, kTableBottom - y);
       printRowCells(p, cells, y, p.textHeight(), kCellPoints);
       p.setDrawStyle(print::LineStyle::Dot);
-      p.line(2, y + drop, 990, y + drop);
+      p.line(2, y + drop, kTableRight, y + drop);
       p.setDrawStyle(print::LineStyle::Solid);
       y += drop + kNextRowDrop;
       if (y > kRowBreak) {

@@ -29,6 +29,12 @@ struct RecordListInput {
 // seven columns, or none that counts, give all 0 and the error box.
 std::array<int, 7> getGridColSettings(double pageWidth, const std::vector<ListColumn>& columns);
 
+// The print widths spread across the table's frame, which runs to 990
+// while they add up to about 900: each column as wide on the paper as its
+// share of the window, so that the rules stand where each text's room
+// ends and the last column's text has the room its rules show. 0 stays 0.
+std::array<double, 7> columnsAcrossFrame(const std::array<int, 7>& printWidths);
+
 // Prints and ends the list; a failure aborts the document, shows
 // "PrintList_Error: ..." and returns false.
 bool PrintList(print::Printer& printer, const RecordListInput& input);

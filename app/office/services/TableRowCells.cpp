@@ -1,6 +1,8 @@
 #include "office/services/TableRowCells.h"
 
 #include <algorithm>
+#include <sstream>
+#include <utility>
 
 #include "shell/report/ReportTextFit.h"
 
@@ -14,6 +16,44 @@ std::string flattened(std::string text) {
   return text;
 }
 
+// The pieces of a text that a line may not break: its words, a word
+// that is no number also after each hyphen or slash and before an opening
+// bracket (where the fitting breaks a word that a line cannot hold); a
+// number (a date, an amount) whole.
+std::vector<std::string> unbrokenPieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (isOneNumber(word)) {
+      pieces.push_back(word);
+      continue;
+    }
+    std::string piece;
+    for (const char c : word) {
+      if (c == '(' && !piece.empty()) pieces.push_back(std::exchange(piece, std::string()));
+      piece += c;
+      if (c == '-' || c == '/') pieces.push_back(std::exchange(piece, std::string()));
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// The size a cell is set in at the least: `smallest`, or, where a piece of
+// it that no line may break is wider than the cell there, smaller, down to
+// the readable size, until each has a line's room.
+double leastSize(print::Printer& p, const std::string& text, double width, double smallest) {
+  const std::vector<std::string> pieces = unbrokenPieces(text);
+  double size = smallest;
+  for (; size > kSmallestReadablePoints; size -= 0.5) {
+    p.setFontSize(size);
+    if (std::all_of(pieces.begin(), pieces.end(),
+                    [&](const std::string& piece) { return p.textWidth(piece) <= width; }))
+      break;
+  }
+  return std::max(size, std::min(smallest, kSmallestReadablePoints));
+}
+
 }  // namespace
 
 std::vector<PrintedCell> fitRowCells(print::Printer& p, const std::vector<CellRoom>& rooms, double points,
@@ -22,7 +62,12 @@ std::vector<PrintedCell> fitRowCells(print::Printer& p, const std::vector<CellRo
   for (const CellRoom& room : rooms) {
     PrintedCell cell;
     cell.x = room.x;
-    cell.lines = fitToLines(p, flattened(room.text), room.width, points, smallest);
+    // A word or number that a line of the cell at its smallest size cannot
+    // hold is set smaller, down to the readable size, before it is broken
+    // inside: "09/04/" over "1950" reads as two values, "Internati" over
+    // "onal" as no word.
+    const std::string text = flattened(room.text);
+    cell.lines = fitToLines(p, text, room.width, points, leastSize(p, text, room.width, smallest));
     cell.points = p.font().size;
     cell.lineHeight = p.textHeight();
     cells.push_back(std::move(cell));

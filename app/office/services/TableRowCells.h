@@ -25,7 +25,10 @@ struct PrintedCell {
 };
 
 // The cells fitted in `points` down to `smallest` (line breaks, tabs and
-// returns read as blanks); the font is left at `points`.
+// returns read as blanks); a cell with a word or number that a line at
+// `smallest` cannot hold (a date, an amount, a long name in a narrow
+// column) smaller still, down to the readable size, before that is broken
+// inside. The font is left at `points`.
 std::vector<PrintedCell> fitRowCells(print::Printer& printer, const std::vector<CellRoom>& cells, double points,
                                      double smallest);
 

@@ -1,5 +1,6 @@
 #include "reports/coupler/IOCurveDataReport.h"
 
+#include "shell/ErrorNumberText.h"
 #include "shell/report/ReportTextFit.h"
 
 #include <algorithm>
@@ -160,7 +161,7 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
       y += kRowStep;
     }
   } catch (const std::exception& e) {
-    messageBox("PrintIOCurveData_Error: " + errorDescriptionOf(e) + std::to_string(errorNumberOf(e)));
+    messageBox(followedByNumber("PrintIOCurveData_Error: " + errorDescriptionOf(e), errorNumberOf(e)));
   }
 }
 

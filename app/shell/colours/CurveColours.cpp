@@ -249,7 +249,7 @@ void CurveColourSession::changeToDefaultColors() {
     }
   } catch (const std::exception& e) {
     ErrorInfo error = ErrorInfo::from(e);
-    messageBox("ChangeToDefaultColors_Error: " + std::to_string(error.number) + error.description, BoxButtons::OK);
+    messageBox(errorMessageText("ChangeToDefaultColors_Error: ", error, true), BoxButtons::OK);
   }
 }
 

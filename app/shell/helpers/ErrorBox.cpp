@@ -17,10 +17,8 @@ ErrorInfo ErrorInfo::from(const std::exception& e) {
 }
 
 std::string errorMessageText(const std::string& prompt, const ErrorInfo& error, bool withNumber) {
-  std::string text = prompt;
-  if (withNumber) text += std::to_string(error.number) + ". ";
-  text += error.description;
-  return text;
+  if (!withNumber) return prompt + error.description;
+  return followedByNumber(prompt, error.number) + ". " + error.description;
 }
 
 void showErrorMessage(const std::string& prompt, const ErrorInfo& error, bool withNumber, BoxStyle style) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "shell/ErrorNumberText.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/NumberedError.h"
 
@@ -21,7 +22,8 @@ struct ErrorInfo {
   static ErrorInfo from(const std::exception& e);
 };
 
-// prompt + (withNumber ? number + ". " : "") + description.
+// prompt + (withNumber ? number + ". " : "") + description, the number set
+// off from the prompt as followedByNumber does.
 std::string errorMessageText(const std::string& prompt, const ErrorInfo& error, bool withNumber);
 
 // Clears the busy-pointer stack, then shows the error text with the given

@@ -61,9 +61,10 @@ class GridModel {
   const std::string& textMatrix(int row, int col) const;
   void setTextMatrix(int row, int col, const std::string& text);
   // The current cell's text as the person's keys left it: the person's own
-  // value, which stands until the program sets the cell again (a value
-  // outside the cell's field is marked and refused only where the person
-  // typed it, never where the program showed one it read).
+  // value, until the program sets the cell again. Who put a value there
+  // chooses only how a value outside the cell's field is marked; it is
+  // refused by every command that needs it whoever put it there
+  // (TypedValueRefusal.h).
   void setTypedText(const std::string& text);
   bool typedByPerson(int row, int col) const;
 

@@ -5,17 +5,16 @@
 
 namespace orvalis {
 
-std::optional<OutsideValue> outsideTypedBox(const std::string& control, const std::string& caption,
-                                            const std::string& text, bool typedByPerson, const NumberField& field) {
-  if (!typedByPerson || !outsideOfField(text, field, true)) return std::nullopt;
+std::optional<OutsideValue> outsideBoxValue(const std::string& control, const std::string& caption,
+                                            const std::string& text, const NumberField& field) {
+  if (!outsideOfField(text, field, true)) return std::nullopt;
   return OutsideValue{control, -1, -1, caption, text, field};
 }
 
-std::optional<OutsideValue> outsideTypedCell(const GridModel& grid, const std::string& control,
+std::optional<OutsideValue> outsideCellValue(const GridModel& grid, const std::string& control,
                                              const CellFieldOf& fieldOf, const CellCaptionOf& captionOf) {
   for (int row = grid.fixedRows(); row < grid.rows(); ++row)
     for (int col = grid.fixedCols(); col < grid.cols(); ++col) {
-      if (!grid.typedByPerson(row, col)) continue;
       const std::optional<NumberField> field = fieldOf(row, col);
       const std::string& text = grid.textMatrix(row, col);
       if (field && outsideOfField(text, *field, true))

@@ -1,9 +1,13 @@
-// What a save or a calculation does with a value the person typed outside
-// its field (TypedNumber.h): it names the field and the value, says why and
-// what it will not do, gives the keyboard back to the field, and goes no
-// further, as a save refuses a date that is no date. Every window that takes
-// typed numbers finds such a value here, cell by cell or box by box, before
-// it stores, calculates, prints or moves on.
+// What a command does with a value outside its field (TypedNumber.h): it
+// names the field and the value, says why and what it will not do, gives the
+// keyboard back to the field, and goes no further, as a save refuses a date
+// that is no date. The look runs on the values the command is about to use
+// or store, every time, whoever put them there: typed, pasted, copied from
+// the other ear, opened from a stored test, read from another test, imported
+// or received. Who put a value there may choose how it is marked, never
+// whether it is looked at. Every window that takes numbers finds such a
+// value here, cell by cell or box by box, before it stores, calculates,
+// prints, sends or moves on.
 #pragma once
 
 #include <functional>
@@ -16,7 +20,7 @@
 
 namespace orvalis {
 
-// A value typed outside its field, where it stands.
+// A value outside its field, where it stands.
 struct OutsideValue {
   // The control by its name; in a grid, the cell.
   std::string control;
@@ -28,17 +32,17 @@ struct OutsideValue {
   NumberField field;
 };
 
-// A box's text when the person typed it and it is outside the field; its
-// value ended (the box left, a save).
-std::optional<OutsideValue> outsideTypedBox(const std::string& control, const std::string& caption,
-                                            const std::string& text, bool typedByPerson, const NumberField& field);
+// A box's text when it is outside the field; its value ended (the box left,
+// a save).
+std::optional<OutsideValue> outsideBoxValue(const std::string& control, const std::string& caption,
+                                            const std::string& text, const NumberField& field);
 
-// The first cell of `grid`, row by row, that the person typed outside its
-// field (`fieldOf` gives none for a cell that takes no typed number);
-// `captionOf` names the cell.
+// The first cell of `grid`, row by row, whose text is outside its field
+// (`fieldOf` gives none for a cell that takes no number: a heading, a value
+// the window works out); `captionOf` names the cell.
 using CellFieldOf = std::function<std::optional<NumberField>(int row, int col)>;
 using CellCaptionOf = std::function<std::string(int row, int col)>;
-std::optional<OutsideValue> outsideTypedCell(const GridModel& grid, const std::string& control,
+std::optional<OutsideValue> outsideCellValue(const GridModel& grid, const std::string& control,
                                              const CellFieldOf& fieldOf, const CellCaptionOf& captionOf);
 
 // The sentence said of such a value: "'Reserve Gain (dB)' holds 25: 25 is

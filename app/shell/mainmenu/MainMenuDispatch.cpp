@@ -57,8 +57,9 @@ void checkDatabaseBeforeCommand(std::string& key) {
         const bool notOffice = e.kind() == jet::ErrorKind::NotADatabase || e.kind() == jet::ErrorKind::FileNotFound ||
                                e.kind() == jet::ErrorKind::InvalidPath;
         messageBox(notOffice ? e.description() + " Please select a proper Orvalis database."
-                             : "There might be a database error. Check for the proper database, in Database Tools..." +
-                                   std::to_string(e.number()) + ": " + e.description(),
+                             : followedByNumber("There might be a database error. Check for the proper database, in Database Tools...",
+                                                    e.number()) +
+                                   ": " + e.description(),
                    BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
         key = mainmenu_keys::kDatabase;
         return;
@@ -115,8 +116,9 @@ void runMainMenuCommand(std::string& key, MainMenuTargets& targets) {
   } catch (const std::exception& e) {
     setScreenPointer(kPointerDefault);
     const ErrorInfo error = ErrorInfo::from(e);
-    messageBox("There might be a database error. Check for the proper database, in Database Tools..." +
-                   std::to_string(error.number) + ": " + error.description,
+    messageBox(followedByNumber("There might be a database error. Check for the proper database, in Database Tools...",
+                                error.number) +
+                   ": " + error.description,
                BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
   }
 }

@@ -16,11 +16,47 @@ print::Font keptFontAt(const print::Font& kept, double size, bool bold) {
 }  // namespace
 
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width) {
-  if (printer.textWidth(text) <= width) return text;
-  std::size_t characters = characterCount(text);
-  std::string cut = text;
-  while (characters > 0 && printer.textWidth(cut) > width) cut = firstCharacters(text, --characters);
-  return cut;
+  // Where each character starts (firstCharacters' count): the start of
+  // `k` characters ends where character k starts.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  const std::size_t count = starts.size();
+  const auto fits = [&](std::size_t k) {
+    return printer.textWidth(std::string_view(text).substr(0, k < count ? starts[k] : text.size())) <= width;
+  };
+  // A start grows wider with every character, so the longest that fits is
+  // found by doubling a start that fits until one does not, then halving
+  // the gap between them: a line of a long comment costs a few dozen
+  // measures of about its own length, where measuring every shorter start
+  // of the whole comment took seconds.
+  std::size_t fitting = 0, tooWide = count + 1;
+  for (std::size_t k = 1;; k *= 2) {
+    const std::size_t probe = std::min(k, count);
+    if (!fits(probe)) {
+      tooWide = probe;
+      break;
+    }
+    fitting = probe;
+    if (probe == count) return text;
+  }
+  while (tooWide - fitting > 1) {
+    const std::size_t middle = fitting + (tooWide - fitting) / 2;
+    (fits(middle) ? fitting : tooWide) = middle;
+  }
+  return text.substr(0, fitting < count ? starts[fitting] : text.size());
+}
+
+bool isOneNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  bool digit = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (std::string_view("/.,-:+()").find(c) == std::string_view::npos) return false;
+  }
+  return digit;
 }
 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
@@ -45,14 +81,21 @@ std::vector<std::string> fitToLines(print::Printer& printer, const std::string& 
       // Back to the last blank of the line, just after its last hyphen or
       // slash ("C-02139-" over "4307") or just before its last opening
       // bracket ("Rel." over "(ms)"), whichever comes last, where the word
-      // goes on whole.
+      // goes on whole; a number that a line of its own holds goes there
+      // whole from its blank.
       const std::size_t blank = line.find_last_of(' ');
       const std::size_t mark = line.find_last_of("-/");
       const std::size_t bracket = line.find_last_of('(');
       std::size_t end = 0;
       if (blank != std::string::npos && blank > 0) end = blank;
-      if (mark != std::string::npos) end = std::max(end, mark + 1);
-      if (bracket != std::string::npos && bracket > 0) end = std::max(end, bracket);
+      const std::string_view broken = std::string_view(rest).substr(
+          blank == std::string::npos ? 0 : blank + 1,
+          std::min(rest.find(' ', line.size()), rest.size()) - (blank == std::string::npos ? 0 : blank + 1));
+      const bool numberWhole = end > 0 && isOneNumber(broken) && printer.textWidth(broken) <= restWidth;
+      if (!numberWhole) {
+        if (mark != std::string::npos) end = std::max(end, mark + 1);
+        if (bracket != std::string::npos && bracket > 0) end = std::max(end, bracket);
+      }
       if (end > 0 && end < line.size()) line.resize(end);
     }
     rest.erase(0, line.size());
@@ -216,8 +259,11 @@ FittedField fitField(print::Printer& printer, const std::string& label, const st
 
 double printFittedField(print::Printer& printer, double x, double y, const std::string& label,
                         const std::string& value, double right, double points, double smallest) {
+  return printField(printer, x, y, label, fitField(printer, label, value, right - x, points, smallest));
+}
+
+double printField(print::Printer& printer, double x, double y, const std::string& label, const FittedField& f) {
   const print::Font kept = printer.font();
-  const FittedField f = fitField(printer, label, value, right - x, points, smallest);
   printer.setFont(keptFontAt(kept, f.size, true));
   printer.moveTo(x, y);
   if (f.valueUnderLabel) printer.print(label);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,20 @@ inline constexpr double kSmallestReadablePoints = 6;
 // printed width, in the printer's current font, is at most `width` units.
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width);
 
+// Whether `text` (blanks about it aside) is one value a reader takes whole:
+// a date, a time, an amount or a number, written in digits and the marks
+// these are written with (/ . , - : + and brackets), without letters or
+// blanks. Broken over two lines, "09/04/" over "1950" reads as two values.
+bool isOneNumber(std::string_view text);
+
 // `text` set to fit `width` without losing a character: on one line at
 // `points` where it fits, else at the largest of `points` - 0.5, ... down to
 // `smallest` at which it does, else at `smallest` on as many lines as it
 // takes, each broken at a blank or after a hyphen or slash where the rest
 // of the word fits the line, else inside the word (never inside a UTF-8
-// character); a blank at a break is dropped.
+// character); a blank at a break is dropped. A word that is one number
+// (isOneNumber) is never broken where it fits a line of its own: the line
+// ends at the blank before it.
 // Sets the font size to the one chosen and returns the lines.
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest);
@@ -94,6 +103,10 @@ struct FittedField {
 };
 FittedField fitField(print::Printer& printer, const std::string& label, const std::string& value, double room,
                      double points, double smallest);
+// Prints a field from (x, y) as fitField set it, without setting it again:
+// a page that fitted a field to see where it goes prints what it fitted.
+// Returns the y under its last line, as printFittedField does.
+double printField(print::Printer& printer, double x, double y, const std::string& label, const FittedField& field);
 
 // Bold labels and their values, one row under another from (x, y), in a
 // box ending at `right` and `bottom` (a page header's client box). Every

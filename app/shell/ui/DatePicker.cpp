@@ -157,7 +157,7 @@ DatePicker::DatePicker(QWidget* parent)
   drop_->setToolTip("Choose the date in a calendar (F4)");
   setFocusProxy(field_);
   field_->installEventFilter(this);
-  firstKeyReplaces(field_);
+  everyClickReplaces(field_);
   drop_->installEventFilter(this);
   setDateFormat(generalDateFormatText());
   connect(tick_, &QCheckBox::toggled, this, [this](bool on) {

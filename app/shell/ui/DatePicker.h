@@ -14,10 +14,10 @@
 // through it, by Tab or by a click, takes no date, and its calendar opens
 // on today's month without taking it. Ticking the box or stepping an empty
 // picker's date starts it from today. The first character typed in the
-// field just reached, by Tab or by a click, replaces what it shows
-// (FirstKeyReplaces.h). The
-// arrow and page keys step the part of the date under the cursor. F4 and
-// Alt+Down open its calendar, where only a day chosen becomes the date.
+// field just reached by Tab, or after any click in it, replaces what it
+// shows (FirstKeyReplaces.h). The arrow and page keys step the part of the
+// date under the cursor. F4 and Alt+Down open its calendar, where only a day
+// chosen becomes the date.
 #pragma once
 
 #include <QCheckBox>

@@ -26,7 +26,10 @@ bool isModifierKey(int key) {
 
 class FirstKey : public QObject {
  public:
-  explicit FirstKey(QLineEdit* box) : QObject(box), box_(box) {}
+  FirstKey(QLineEdit* box, bool every) : QObject(box), everyClick(every), box_(box) {}
+
+  // Every click in the box, not only the one that brings the keyboard.
+  bool everyClick;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -41,8 +44,8 @@ class FirstKey : public QObject {
         break;
       case QEvent::MouseButtonPress:
         // (the press that brought the focus reaches the box; a later one
-        // places the cursor)
-        if (box_->hasFocus() && !clickedIn_) reached_ = false;
+        // places the cursor, or in a date or time box reaches it again)
+        if (box_->hasFocus() && !clickedIn_) reached_ = everyClick;
         clickedIn_ = false;
         break;
       case QEvent::MouseButtonRelease:
@@ -53,7 +56,8 @@ class FirstKey : public QObject {
         const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QString text = key->text();
         if (!command && text.size() == 1 && text.at(0).isPrint()) {
-          if (reached_ && !box_->isReadOnly()) box_->selectAll();
+          // (a part the person selected is what the key replaces)
+          if (reached_ && !box_->isReadOnly() && !box_->hasSelectedText()) box_->selectAll();
           reached_ = false;
         } else if (!isModifierKey(key->key())) {
           reached_ = false;
@@ -75,6 +79,13 @@ class FirstKey : public QObject {
 
 }  // namespace
 
-void firstKeyReplaces(QLineEdit* box) { box->installEventFilter(new FirstKey(box)); }
+void firstKeyReplaces(QLineEdit* box) { box->installEventFilter(new FirstKey(box, false)); }
+
+void everyClickReplaces(QLineEdit* box) { box->installEventFilter(new FirstKey(box, true)); }
+
+void setEveryClickReplaces(QLineEdit* box, bool every) {
+  for (QObject* child : box->children())
+    if (auto* watch = dynamic_cast<FirstKey*>(child)) watch->everyClick = every;
+}
 
 }  // namespace orvalis::ui

@@ -199,11 +199,15 @@ void GridTableBinding::setCellFields(CellField fields) {
 
 void GridTableBinding::showOutsideMark(QTableWidgetItem* item, int row, int col) {
   std::string words;
-  if (cellFields_ && model_->typedByPerson(row, col)) {
+  // Every value outside its field is marked, whoever put it there (typed,
+  // copied, opened from a stored test, received): each is refused alike.
+  if (cellFields_) {
     if (const std::optional<NumberField> field = cellFields_(row, col)) {
-      // The value still typed in the current cell stands while more digits
-      // can bring it into the field; once left, it has ended.
-      const bool typing = table_->hasFocus() && row == model_->row() && col == model_->col();
+      // The value the person is still typing in the current cell stands
+      // while more digits can bring it into the field; once left, it has
+      // ended, as has every value the program put there.
+      const bool typing = table_->hasFocus() && row == model_->row() && col == model_->col() &&
+                          model_->typedByPerson(row, col);
       words = outsideWords(model_->textMatrix(row, col), *field, !typing);
     }
   }
@@ -422,6 +426,17 @@ void GridTableBinding::takeCurrentCell(int row, int col, bool leftward) {
 }
 
 bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+A in a grid that takes typed numbers chooses the current cell's
+  // value whole, as it chooses a box's text: the grid keeps it from the
+  // window's shortcuts, and the table does not choose every cell (which
+  // would take the current cell to a heading).
+  if (watched == table_ && cellFields_ &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) emit wholeValueChosen();
+    return true;
+  }
   // In a grid the person types in, a character typed on a cell that takes
   // none (a heading, the spare row) goes nowhere: the table would search
   // its cells for one that starts with it and put the rest of the typing

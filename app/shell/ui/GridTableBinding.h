@@ -25,8 +25,8 @@
 // says its own in its name. A grid with no headings of its own reads none:
 // the numbers of hidden rows and columns stand for nothing on the screen. A
 // cell that stands for no place (the blank row under the last frequency)
-// takes no typing. A value the person typed there that its field does not
-// take stays, marked (`setCellFields`).
+// takes no typing. A value there that its field does not take stays,
+// marked (`setCellFields`), whoever put it there.
 #pragma once
 
 #include <QObject>
@@ -82,15 +82,28 @@ class GridTableBinding : public QObject, private GridModelObserver {
   void setOutsideHeadings(OutsideHeadings outside);
 
   // The field of each cell that takes typed numbers (nothing for a cell that
-  // takes none): a value the person typed that the field does not take is
-  // marked where it stands, tinted and with the words as its tip and its
-  // description, for as long as the cell holds it (TypedNumber.h). A value
-  // the program showed is never marked. Cells are looked at again when the
-  // fields change (`refresh`).
+  // takes none): a value the field does not take is marked where it stands,
+  // tinted and with the words as its tip and its description, for as long
+  // as the cell holds it (TypedNumber.h), typed or put there by the program
+  // (copied, opened, received), as every command refuses it alike. Cells
+  // are looked at again when the fields change (`refresh`).
+  //
+  // In such a grid Ctrl+A chooses the current cell's whole value: the next
+  // key typed replaces it (`wholeValueChosen` tells the window that reads
+  // the keys). It is no character for the reader, it moves no cell, and no
+  // shortcut of the window takes it from the grid, as none takes it from a
+  // box.
   using CellField = std::function<std::optional<NumberField>(int row, int col)>;
   void setCellFields(CellField fields);
 
   QTableWidget* table() const { return table_; }
+
+ signals:
+  // Ctrl+A in a grid that takes typed numbers: the next key replaces the
+  // current cell's value.
+  void wholeValueChosen();
+
+ public:
   GridModel* model() const { return model_; }
   void unbind();
 

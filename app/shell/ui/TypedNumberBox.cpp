@@ -55,14 +55,15 @@ class PastedText : public QValidator {
 // The mark of a value outside the box's field (see the header).
 class OutsideWatch : public QObject {
  public:
-  OutsideWatch(QLineEdit* box, std::function<NumberField()> field, std::function<bool()> typedByPerson)
-      : QObject(box), box_(box), field_(std::move(field)), typedByPerson_(std::move(typedByPerson)) {
+  OutsideWatch(QLineEdit* box, std::function<NumberField()> field) : QObject(box), box_(box), field_(std::move(field)) {
     setObjectName("orvalisOutsideWatch");
     box->installEventFilter(this);
   }
   void show() {
+    // While the person types there, a value more digits can bring into the
+    // field still stands.
     const bool typing = box_->hasFocus();
-    markOutsideValue(box_, typedByPerson_() ? outsideWords(box_->text().toStdString(), field_(), !typing) : std::string());
+    markOutsideValue(box_, outsideWords(box_->text().toStdString(), field_(), !typing));
   }
 
  protected:
@@ -74,7 +75,6 @@ class OutsideWatch : public QObject {
  private:
   QLineEdit* box_;
   std::function<NumberField()> field_;
-  std::function<bool()> typedByPerson_;
 };
 
 // The keys typed into the box, each through the reader: the first key in a
@@ -147,9 +147,9 @@ class ReaderKeys : public QObject {
 
 }  // namespace
 
-void watchOutsideValue(QLineEdit* box, std::function<NumberField()> field, std::function<bool()> typedByPerson) {
+void watchOutsideValue(QLineEdit* box, std::function<NumberField()> field) {
   installRefusedNumberFocus();
-  new OutsideWatch(box, std::move(field), std::move(typedByPerson));
+  new OutsideWatch(box, std::move(field));
 }
 
 void showOutsideMark(QLineEdit* box) {
@@ -160,19 +160,10 @@ void showOutsideMark(QLineEdit* box) {
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
   box->setValidator(new PastedText(box, field));
   box->installEventFilter(new ReaderKeys(box, field));
-  // The text is the person's from a key or a paste until the program shows
-  // another there (a window showing its model again sets the same text).
-  auto* person = new QObject(box);
-  person->setProperty("typed", QString());
-  watchOutsideValue(box, field, [person, box] {
-    const QVariant typed = person->property("typed");
-    return typed.isValid() && !typed.isNull() && typed.toString() == box->text();
-  });
-  QObject::connect(box, &QLineEdit::textChanged, person, [box] { showOutsideMark(box); });
-  QObject::connect(box, &QLineEdit::textEdited, person, [person, box](const QString& text) {
-    person->setProperty("typed", text);
-    showOutsideMark(box);
-  });
+  // Whoever set the text (a key, a paste, the window showing its record),
+  // a value outside the field is marked.
+  watchOutsideValue(box, field);
+  QObject::connect(box, &QLineEdit::textChanged, box, [box] { showOutsideMark(box); });
   // What the box takes, at hand before any key is refused.
   const std::string rule = numberFieldRule(field());
   box->setToolTip(QString::fromStdString(names::upperAscii(rule.front()) + rule.substr(1)));

@@ -8,8 +8,9 @@
 //   reader refuses after it stay refused until the value ends, so that no
 //   digits are joined across a refused separator ("4,5" is no 45).
 // - A whole value outside the box's field stays as typed, marked and said
-//   (markOutsideValue) for as long as the box holds it, left or not; a
-//   value the program shows is never marked.
+//   (markOutsideValue) for as long as the box holds it, left or not; so is
+//   one the program shows there (a stored or received value), which every
+//   command refuses alike.
 // - Return and Enter end the value as Tab does: the keyboard goes on to the
 //   next control, and the window reads the box as it is left.
 // - A paste or drop goes in only where the reader takes every key of the text
@@ -30,11 +31,11 @@ namespace orvalis::ui {
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field);
 
 // The mark alone, for a box whose keys a window reads itself: the box is
-// marked while `typedByPerson` says its text is the person's and that text
-// is outside `field` (once the box is left, or where more digits cannot
-// bring it in). The window calls `showOutsideMark` after it sets the text;
-// leaving and coming back look again by themselves.
-void watchOutsideValue(QLineEdit* box, std::function<NumberField()> field, std::function<bool()> typedByPerson);
+// marked while its text is outside `field` (once the box is left, or where
+// more digits cannot bring it in), whoever put the text there. The window
+// calls `showOutsideMark` after it sets the text; leaving and coming back
+// look again by themselves.
+void watchOutsideValue(QLineEdit* box, std::function<NumberField()> field);
 void showOutsideMark(QLineEdit* box);
 
 }  // namespace orvalis::ui

@@ -232,6 +232,11 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
       if (row < model->fixedRows()) return std::nullopt;
       return response::responseCellField(col);
     });
+    // Ctrl+A chooses the cell's value: the next key replaces it.
+    connect(binding, &GridTableBinding::wholeValueChosen, this, [this] {
+      afresh_ = true;
+      refusingDigits_ = false;
+    });
   }
   for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
   for (QTableWidget* t : {grid4_, grid6_}) {
@@ -492,12 +497,13 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
       registerColourWindows();
       showCurveColourWindow(kScreenResponseCurves);
     } else if (k == "print") {
-      ::orvalis::ui::showResponsePrintOptions(this, rw());
+      if (response::responseValuesStand(rw(), "Nothing is printed")) ::orvalis::ui::showResponsePrintOptions(this, rw());
     } else if (k == "save") {
       response::SngTestSave(rw());
     } else if (k == "get") {
       realear::singleTstGet(rw());
     } else if (k == "send") {
+      if (!response::responseValuesStand(rw(), "No curve is sent")) return;
       SendCurvesWindow window(this);
       window.setObjectName("SendCrv");
       window.exec();

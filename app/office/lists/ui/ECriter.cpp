@@ -53,7 +53,8 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
       combo->setToolTip("Comparison");
       auto* edit = nameControl(new QLineEdit, "CSearch", b);
       edit->setToolTip("Value");
-      // A value (a date among them) typed after a click replaces the box's.
+      // A value typed after a click replaces the box's (after every click
+      // in a row of dates: see showModel).
       firstKeyReplaces(edit);
       // A date in the office's format reads whole in any box ("30/12/2003").
       edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("00/00/00000") +
@@ -134,6 +135,7 @@ void ECriter::showModel() {
     // The three comparisons and values of a row are read with the row's
     // field, for they stand beside one another under one caption.
     for (std::size_t i = 0; i < 3; ++i) {
+      setEveryClickReplaces(values_[r * 3 + i], criteria_.isDateRow(r));
       comparisons_[r * 3 + i]->setAccessibleName(QString("%1 comparison %2").arg(caption).arg(i + 1));
       values_[r * 3 + i]->setAccessibleName(QString("%1 value %2").arg(caption).arg(i + 1));
     }

@@ -80,7 +80,8 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
     labels_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "Lsearch", i);
     auto* box = nameControl(new QLineEdit, "CSearch", i);
     box->setMaxLength(50);
-    // A text (a date among them) typed after a click replaces the box's.
+    // A text typed after a click replaces the box's (after every click
+    // where the box takes a date: see refresh).
     firstKeyReplaces(box);
     boxes_[static_cast<std::size_t>(i)] = box;
     grid->addWidget(labels_[static_cast<std::size_t>(i)], i, 0, Qt::AlignRight);
@@ -157,6 +158,7 @@ void ESonSrch::refresh() {
   openCaption_->setText(QString::fromStdString(search_.openCaption));
   for (std::size_t i = 0; i < 6; ++i) {
     labels_[i]->setText(QString::fromStdString(search_.labels[i]));
+    setEveryClickReplaces(boxes_[i], search_.isDateBox(static_cast<int>(i)));
     if (boxes_[i]->text().toStdString() != search_.boxes[i])
       boxes_[i]->setText(QString::fromStdString(search_.boxes[i]));
   }
