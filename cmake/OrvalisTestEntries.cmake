@@ -4,7 +4,8 @@
 # processor (mostly loading Qt), often more than the cases it runs, so an
 # entry runs a whole test suite (one fixture, or one parameterised suite),
 # one case after another, each in its own fixture and program folder as
-# before. A program whose cases each run long takes one entry per case
+# before (a suite of many cases takes a few entries). A program whose cases
+# each run long takes one entry per case
 # (EACH_TEST), and so does every program when ORVALIS_EACH_TEST is set in
 # ctest's environment, for picking out one case by name with -R.
 
@@ -74,8 +75,27 @@ function(orvalis_write_gtest_entries listing entries executable launcher each_te
            "set_tests_properties([==[${prefix}${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
            " SKIP_REGULAR_EXPRESSION [==[${skipped_regex}]==] ${properties})\n")
   endmacro()
+  # A long suite is split into entries of at most this many cases, so that
+  # its halves run side by side and none comes near the timeout; the name
+  # says which cases, counted as the program lists them.
+  set(cases_per_entry 12)
   macro(flush_group)
-    if(group_suite)
+    list(LENGTH group_cases group_size)
+    if(group_size GREATER cases_per_entry)
+      set(first 0)
+      while(first LESS group_size)
+        math(EXPR last "${first} + ${cases_per_entry} - 1")
+        if(last GREATER_EQUAL group_size)
+          math(EXPR last "${group_size} - 1")
+        endif()
+        list(SUBLIST group_cases ${first} ${cases_per_entry} chunk)
+        list(JOIN chunk ":" filter)
+        math(EXPR from "${first} + 1")
+        math(EXPR to "${last} + 1")
+        add_entry("${group_suite}.*[${from}-${to}]" "${filter}")
+        math(EXPR first "${last} + 1")
+      endwhile()
+    elseif(group_suite)
       list(JOIN group_cases ":" filter)
       add_entry("${group_suite}.*" "${filter}")
     endif()
