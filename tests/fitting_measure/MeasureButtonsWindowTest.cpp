@@ -38,6 +38,7 @@
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
+#include "support/OutsideMark.h"
 
 namespace orvalis {
 namespace {
@@ -357,7 +358,7 @@ TEST_F(RecdWindowTest, BothRealEarWindowsKeepTheSourceLevelByOneRule) {
       else spin->findChild<QToolButton*>(c.then)->click();
       EXPECT_EQ(box->text().toStdString(), c.shown);
       const int level = std::atoi(c.shown);
-      EXPECT_EQ(ui::outsideValueWords(box).isEmpty(), level >= 50 && level <= 70) << "the mark";
+      EXPECT_EQ(testing::outsideMarkWords(box).isEmpty(), level >= 50 && level <= 70) << "the mark";
     }
   }
 }

@@ -96,11 +96,6 @@ class FittingColumnsWalk : public KeyboardTest {
     KeyboardTest::TearDown();
   }
 
-  std::string said() const {
-    std::string all;
-    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
-    return all;
-  }
 
   // The test saved by its Save key, closed, and opened again from the test
   // menu, as a person opens it.

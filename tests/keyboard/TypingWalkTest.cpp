@@ -49,6 +49,7 @@
 #include "shell/ui/RefusedKeys.h"
 #include "support/RoadInstrument.h"
 #include "support/TempProgramFolder.h"
+#include "support/OutsideMark.h"
 
 namespace orvalis::testing {
 namespace {
@@ -170,7 +171,7 @@ std::string outsideMark(QWidget* control, const TypingRow& row) {
     QTableWidgetItem* item = grid->item(row.row, row.col);
     return item ? item->data(Qt::AccessibleDescriptionRole).toString().toStdString() : std::string();
   }
-  return ui::outsideValueWords(textHolder(control)).toStdString();
+  return testing::outsideMarkWords(textHolder(control)).toStdString();
 }
 
 // Whether the keyboard is on the control (on its cell, in a grid).
@@ -371,11 +372,6 @@ class TypingWalk : public KeyboardTest {
     KeyboardTest::TearDown();
   }
 
-  std::string said() const {
-    std::string all;
-    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
-    return all;
-  }
 
   static void trigger(QWidget* window, const char* action) {
     auto* entry = window ? findControl<QAction>(window, action) : nullptr;

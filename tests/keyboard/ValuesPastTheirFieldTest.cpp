@@ -22,6 +22,7 @@
 #include "fitting/FittingState.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/RefusedKeys.h"
+#include "support/OutsideMark.h"
 
 namespace orvalis::testing {
 namespace {
@@ -44,11 +45,6 @@ class ValuesPastTheirField : public KeyboardTest {
     KeyboardTest::TearDown();
   }
 
-  std::string said() const {
-    std::string all;
-    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
-    return all;
-  }
   std::int64_t changes() const { return db->scalar("SELECT total_changes()").asInteger(); }
 
   // The window's command given `times` times: each time one box names the
@@ -295,7 +291,7 @@ TEST_F(ValuesPastTheirField, CtrlAThenDigitsReplaceAndCtrlVPastesInTheAudiograms
   QTest::keyClick(score, Qt::Key_Tab);
   flushDeletes();
   EXPECT_EQ(score->text().toStdString(), "104");
-  EXPECT_FALSE(ui::outsideValueWords(score).isEmpty()) << "a score of 104 % is not marked";
+  EXPECT_FALSE(testing::outsideMarkWords(score).isEmpty()) << "a score of 104 % is not marked";
   refusedEachTime(audiogram, "mnuaudsave", "104", 1);
   score->setFocus(Qt::TabFocusReason);
   QTest::keyClick(score, Qt::Key_A, Qt::ControlModifier);

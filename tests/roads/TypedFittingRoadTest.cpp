@@ -40,6 +40,7 @@
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/RefusedKeys.h"
 #include "support/PdfPage.h"
+#include "support/OutsideMark.h"
 
 namespace orvalis::roads {
 namespace {
@@ -506,7 +507,7 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
         << "the value past 100 is not said at the box";
     QTest::keyClick(ctwb, Qt::Key_Tab);
     EXPECT_EQ(ctwb->text(), "150");
-    EXPECT_EQ(ui::outsideValueWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.");
+    EXPECT_EQ(testing::outsideMarkWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.");
     EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 40) << "a part of 150 was taken";
     picture(form, "settings-nal-ctwb-past-its-range.png");
     retype(ctwb, "70");

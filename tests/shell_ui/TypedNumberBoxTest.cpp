@@ -16,6 +16,7 @@
 #include "shell/ui/TypedNumberBox.h"
 #include "support/CommaLocale.h"
 #include "support/QtTestApp.h"
+#include "support/OutsideMark.h"
 
 namespace orvalis::ui {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(box->hasFocus()) << "Return kept the keyboard in the box";
     EXPECT_EQ(box->text(), c.after);
-    const std::string mark = outsideValueWords(box).toStdString();
+    const std::string mark = testing::outsideMarkWords(box).toStdString();
     EXPECT_EQ(mark.empty(), !c.marked) << mark;
     if (c.marked) {
       EXPECT_EQ(box->accessibleDescription().toStdString(), mark) << "a reader does not hear the mark";
@@ -102,19 +103,19 @@ TEST_F(TypedNumberBox, KeysGoThroughTheReaderAndAValueOutsideTheFieldStaysMarked
 TEST_F(TypedNumberBox, TheMarkGoesWithTheValueOutside) {
   const auto window = typeInto(field(0, 20, 0), "10", "25");
   QTest::keyClick(box, Qt::Key_Tab);
-  ASSERT_FALSE(outsideValueWords(box).isEmpty());
+  ASSERT_FALSE(testing::outsideMarkWords(box).isEmpty());
   box->setText("12");
-  EXPECT_TRUE(outsideValueWords(box).isEmpty());
+  EXPECT_TRUE(testing::outsideMarkWords(box).isEmpty());
   EXPECT_NE(box->palette().color(QPalette::Base), outsideValueTint());
   box->setText("30");
-  EXPECT_FALSE(outsideValueWords(box).isEmpty()) << "a value the program shows past the field is not marked";
+  EXPECT_FALSE(testing::outsideMarkWords(box).isEmpty()) << "a value the program shows past the field is not marked";
   box->setText("12");
   box->setFocus();
   QTest::keyClicks(box, "25");
-  EXPECT_FALSE(outsideValueWords(box).isEmpty());
+  EXPECT_FALSE(testing::outsideMarkWords(box).isEmpty());
   QTest::keyClick(box, Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "2");
-  EXPECT_TRUE(outsideValueWords(box).isEmpty());
+  EXPECT_TRUE(testing::outsideMarkWords(box).isEmpty());
 }
 
 TEST_F(TypedNumberBox, APasteGoesInOnlyWhereTheReaderTakesIt) {
@@ -134,7 +135,7 @@ TEST_F(TypedNumberBox, APasteGoesInOnlyWhereTheReaderTakesIt) {
   box->selectAll();
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(box->text(), "25");
-  EXPECT_FALSE(outsideValueWords(box).isEmpty());
+  EXPECT_FALSE(testing::outsideMarkWords(box).isEmpty());
 }
 
 TEST_F(TypedNumberBox, TheWorkstationsDecimalMarkIsThePoint) {

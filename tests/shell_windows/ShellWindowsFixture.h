@@ -79,6 +79,13 @@ class ShellWindowsTest : public ::testing::Test {
     putSetting("Selected Orvalis Audiogram", "TestCode", static_cast<long long>(testCode));
   }
 
+  // What the boxes said, for a failed expectation.
+  std::string said() const {
+    std::string all;
+    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
+    return all;
+  }
+
   TempProgramFolder folder_;
   ManualClock clock_;
   ScriptedMessageBoxes boxes_;

@@ -218,8 +218,6 @@ void markOutsideValue(QWidget* field, const std::string& words) {
   showDescription(field);
 }
 
-QString outsideValueWords(const QWidget* field) { return field ? field->property(kOutside).toString() : QString(); }
-
 namespace {
 
 // The tab pages that hide `field` in `window` alone, outermost first; nullopt

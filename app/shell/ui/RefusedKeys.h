@@ -35,8 +35,6 @@ QString refusedKeyWords(const QWidget* field);
 // that a person coming back, and a screen reader, find what stops a save.
 // Empty words take the mark away.
 void markOutsideValue(QWidget* field, const std::string& words);
-// The words of the field's mark; empty when it holds no value outside.
-QString outsideValueWords(const QWidget* field);
 
 // The tint of a field, or a grid's cell, holding a value it does not take.
 QColor outsideValueTint();
