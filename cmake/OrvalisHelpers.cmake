@@ -1,10 +1,6 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
-include(GoogleTest)
-
-# Each test goes through the system's env to take its environment: it starts
-# in a third of the time `cmake -E env` does, which the release suite pays
-# once for each of its two thousand tests.
+set(ORVALIS_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(ORVALIS_ENV_PROGRAM env REQUIRED)
 
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt,
@@ -20,35 +16,100 @@ function(orvalis_add_subfolders)
   endforeach()
 endfunction()
 
-# orvalis_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest binary; its cases are discovered when ctest runs. Windows run
-# offscreen and every test gets its own program folder from the fixtures.
+# orvalis_add_gtest(<name> [EACH_TEST] SOURCES <files...> LIBS <targets...>)
+# One GoogleTest binary; its cases are found when ctest runs and run one test
+# suite to a ctest entry, or one case to an entry with EACH_TEST, for a
+# program whose cases each run long (cmake/OrvalisTestEntries.cmake says
+# why). Windows run offscreen and every test gets its own program folder
+# from the fixtures.
 #
 # In the sanitizer build (ORVALIS_SANITIZE) a binary named in
 # ORVALIS_SANITIZER_SKIPS (tests/CMakeLists.txt, where each says why) is
 # neither built nor run.
 function(orvalis_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EACH_TEST" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport orvalis_testsupport_language
                         orvalis_testsupport_boxes GTest::gtest GTest::gmock GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(environment QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           ORVALIS_EACH_TEST "${T_EACH_TEST}")
   if(ORVALIS_SANITIZE AND name IN_LIST ORVALIS_SANITIZER_SKIPS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  # The environment goes in through the launcher: a list passed as a test
-  # property loses all but its first entry on the way through discovery.
-  list(JOIN environment ";" environment_list)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${ORVALIS_ENV_PROGRAM};${environment_list}")
   # Each test is labelled with its folder (`ctest -L roads`, `-L keyboard`).
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS ${folder})
+  orvalis_discover_gtests(${name} LABELS ${folder})
+endfunction()
+
+# The environment every test program runs in, and the program that hands it
+# over: the system's env starts in a third of the time `cmake -E env` does,
+# which the release suite pays once for each of its entries.
+function(orvalis_test_launcher out)
+  set(${out} ${ORVALIS_ENV_PROGRAM} QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR}
+             ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR} PARENT_SCOPE)
+endfunction()
+
+# orvalis_discover_gtests(<test program> [PREFIX <name prefix>] [FILTER <gtest filter>]
+#                         [EACH_TEST] [LABELS <label...>] [ENVIRONMENT <VAR=value...>])
+# The ctest entries of a test program's cases, made when ctest runs from the
+# program as it was last built: one entry a test suite, or one a case where
+# the program or this call says EACH_TEST (see OrvalisTestEntries.cmake).
+# The cases are listed once for every run of one program with one filter.
+function(orvalis_discover_gtests target)
+  cmake_parse_arguments(D "EACH_TEST" "PREFIX;FILTER" "LABELS;ENVIRONMENT" ${ARGN})
+  get_target_property(each_test ${target} ORVALIS_EACH_TEST)
+  if(D_EACH_TEST)
+    set(each_test ON)
+  endif()
+  get_property(counter TARGET ${target} PROPERTY ORVALIS_DISCOVERY_COUNTER)
+  if(NOT counter)
+    set(counter 0)
+  endif()
+  math(EXPR counter "${counter} + 1")
+  set_property(TARGET ${target} PROPERTY ORVALIS_DISCOVERY_COUNTER ${counter})
+
+  set(listing ${CMAKE_BINARY_DIR}/tests/${target}.cases)
+  if(D_FILTER)
+    string(MD5 filter_key "${D_FILTER}")
+    string(SUBSTRING ${filter_key} 0 12 filter_key)
+    set(listing ${CMAKE_BINARY_DIR}/tests/${target}.${filter_key}.cases)
+  endif()
+  set(entries_base "${CMAKE_CURRENT_BINARY_DIR}/${target}[${counter}]")
+  set(properties "TIMEOUT 300")
+  if(D_LABELS)
+    string(APPEND properties " LABELS [==[${D_LABELS}]==]")
+  endif()
+  if(D_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT [==[${D_ENVIRONMENT}]==]")
+  endif()
+  orvalis_test_launcher(launcher)
+
+  string(CONCAT content
+    "if(NOT EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "  return()\n"
+    "endif()\n"
+    "include([==[${ORVALIS_CMAKE_DIR}/OrvalisTestEntries.cmake]==])\n"
+    "orvalis_list_gtest_cases([==[$<TARGET_FILE:${target}>]==] [==[${launcher}]==] [==[${D_FILTER}]==]\n"
+    "  [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${listing}]==])\n"
+    "set(orvalis_each_test [==[${each_test}]==])\n"
+    "set(orvalis_entries [==[${entries_base}_entries.cmake]==])\n"
+    "if(NOT \"\$ENV{ORVALIS_EACH_TEST}\" STREQUAL \"\")\n"
+    "  set(orvalis_each_test ON)\n"
+    "  set(orvalis_entries [==[${entries_base}_each.cmake]==])\n"
+    "endif()\n"
+    "if(NOT EXISTS \"\${orvalis_entries}\" OR\n"
+    "   NOT \"\${orvalis_entries}\" IS_NEWER_THAN [==[${listing}]==] OR\n"
+    "   NOT \"\${orvalis_entries}\" IS_NEWER_THAN [==[${ORVALIS_CMAKE_DIR}/OrvalisTestEntries.cmake]==] OR\n"
+    "   NOT \"\${orvalis_entries}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "  orvalis_write_gtest_entries([==[${listing}]==] \"\${orvalis_entries}\" [==[$<TARGET_FILE:${target}>]==]\n"
+    "    [==[${launcher}]==] \"\${orvalis_each_test}\" [==[${D_PREFIX}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
+    "    [===[${properties}]===])\n"
+    "endif()\n"
+    "include(\"\${orvalis_entries}\")\n")
+  file(GENERATE OUTPUT "${entries_base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${entries_base}_include.cmake")
 endfunction()
 
 # orvalis_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
@@ -83,18 +144,15 @@ function(orvalis_add_locale_run program)
   if(L_LANGUAGES)
     set(languages ${L_LANGUAGES})
   endif()
+  orvalis_test_launcher(launcher)
   foreach(language ${languages})
     if(L_EACH_TEST)
       set(filter)
       if(L_FILTER)
-        set(filter TEST_FILTER ${L_FILTER})
+        set(filter FILTER ${L_FILTER})
       endif()
-      gtest_discover_tests(${program}
-        TEST_PREFIX "${language}:"
-        ${filter}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS locale TIMEOUT 300 ENVIRONMENT "ORVALIS_TEST_LANGUAGE=${language}")
+      orvalis_discover_gtests(${program} EACH_TEST PREFIX "${language}:" ${filter}
+        LABELS locale ENVIRONMENT "ORVALIS_TEST_LANGUAGE=${language}")
       continue()
     endif()
     set(filter)
@@ -102,9 +160,7 @@ function(orvalis_add_locale_run program)
       set(filter --gtest_filter=${L_FILTER})
     endif()
     add_test(NAME ${language}.${program}
-      COMMAND ${ORVALIS_ENV_PROGRAM} ORVALIS_TEST_LANGUAGE=${language}
-              QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-              $<TARGET_FILE:${program}> ${filter})
+      COMMAND ${launcher} ORVALIS_TEST_LANGUAGE=${language} $<TARGET_FILE:${program}> ${filter})
     set_tests_properties(${language}.${program} PROPERTIES LABELS locale TIMEOUT 300 COST 100)
   endforeach()
 endfunction()
