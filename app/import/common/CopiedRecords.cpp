@@ -20,7 +20,7 @@ namespace orvalis::import {
 
 namespace {
 
-constexpr const char* kTable = "CopiedRecords";
+constexpr const char* kCopiesTable = "CopiedRecords";
 
 jet::Value code(std::int64_t key) { return jet::Value(static_cast<long long>(key)); }
 
@@ -28,7 +28,7 @@ jet::Value code(std::int64_t key) { return jet::Value(static_cast<long long>(key
 
 std::optional<HeldCopy> heldCopyOf(jet::Connection& office, const SourceRecord& record, const CopyPlace& place,
                                    std::int64_t owner) {
-  if (!office.tableExists(kTable)) return std::nullopt;
+  if (!office.tableExists(kCopiesTable)) return std::nullopt;
   // The copy is the record's while it is still here, under the owner the
   // source client's records go to now: one moved to another client since,
   // or deleted, is no longer the copy the run looks for.
@@ -46,13 +46,13 @@ std::optional<HeldCopy> heldCopyOf(jet::Connection& office, const SourceRecord& 
 
 void rememberCopy(jet::Connection& office, const SourceRecord& record, const CopyPlace& place, std::int64_t key,
                   const std::string& seen) {
-  if (!office.tableExists(kTable))
-    for (const std::string& statement : db::tableDefinitionStatements(kTable)) office.execute(statement);
+  if (!office.tableExists(kCopiesTable))
+    for (const std::string& statement : db::tableDefinitionStatements(kCopiesTable)) office.execute(statement);
   office.execute("DELETE FROM CopiedRecords WHERE LinkSource = ? AND SrcTable = ? AND SrcKey = ? AND OfficeTable = ? "
                  "AND (OfficeKey = ? OR SrcClient IS ?)",
                  {jet::Value(record.source), jet::Value(record.table), jet::Value(record.key), jet::Value(place.table),
                   code(key), jet::Value(record.client)});
-  office.insert(kTable, {{"LinkSource", record.source},
+  office.insert(kCopiesTable, {{"LinkSource", record.source},
                          {"SrcClient", record.client},
                          {"SrcTable", record.table},
                          {"SrcKey", record.key},
@@ -66,7 +66,7 @@ std::vector<std::int64_t> clientsHoldingCopiesOf(jet::Connection& office, const 
                                                  const std::string& client, bool withDeleted,
                                                  const StillItsCopy& stillItsCopy) {
   std::set<std::int64_t> holders;
-  if (!office.tableExists(kTable) || client.empty()) return {};
+  if (!office.tableExists(kCopiesTable) || client.empty()) return {};
   static const CopyPlace kClientPlaces[] = {kTestCopies, kServiceCopies, kPaymentCopies};
   for (const jet::Row& link : office.query("SELECT OfficeTable, OfficeKey, SrcKey FROM CopiedRecords WHERE LinkSource "
                                            "= ? AND SrcClient = ? ORDER BY CopyCode",

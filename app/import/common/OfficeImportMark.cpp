@@ -25,13 +25,13 @@ namespace orvalis::import {
 
 namespace {
 
-constexpr const char* kTable = "ImportInProgress";
+constexpr const char* kMarkTable = "ImportInProgress";
 
 // An office the upgrade has not seen (one the NOAH module opens) gets the
 // table as the upgrade makes it.
 void makeTable(jet::Connection& office) {
-  if (office.tableExists(kTable)) return;
-  for (const std::string& statement : db::tableDefinitionStatements(kTable)) office.execute(statement);
+  if (office.tableExists(kMarkTable)) return;
+  for (const std::string& statement : db::tableDefinitionStatements(kMarkTable)) office.execute(statement);
 }
 
 // The rows of the marks this process holds now, by office: a row of this
@@ -147,7 +147,7 @@ std::shared_ptr<jet::Connection> officeAt(const std::string& path) {
 // anyone holds the lock file's lock, the latest row's; else a row of this
 // workstation whose process runs. `lockFd` is the lock file, or -1.
 std::optional<ImportHolder> runningImport(jet::Connection& office, int lockFd) {
-  if (!office.tableExists(kTable)) return std::nullopt;
+  if (!office.tableExists(kMarkTable)) return std::nullopt;
   const auto rows = office.query(
       "SELECT ImpKind, ImpDesk, ImpUser, ImpProcess, ImpStarted, ImpRunCode FROM ImportInProgress "
       "ORDER BY ImpRunCode DESC");
@@ -209,7 +209,7 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
     // Every row there is left by a run that ended without removing it.
     office->execute("DELETE FROM ImportInProgress");
     const bool locked = lockFd >= 0 && takeLock(lockFd);
-    const long long row = office->insert(kTable, {{"ImpKind", jet::Value(kind)},
+    const long long row = office->insert(kMarkTable, {{"ImpKind", jet::Value(kind)},
                                                   {"ImpDesk", jet::Value(deskName())},
                                                   {"ImpUser", jet::Value(userName())},
                                                   {"ImpProcess", jet::Value(thisProcess())},
