@@ -97,8 +97,11 @@ TEST(TableRowCells, AWordOrNumberIsSetSmallerBeforeItIsBroken) {
       {"1,234,567.5", 6, {"1,234,567.", "5"}},
       {"Velocities", 6, {"Velocities"}},
       {"Seen 09/04", 7, {"Seen", "09/04"}},
+      // (a code of letters and digits is one value too)
+      {"CL-26-0047", 6, {"CL-26-0047"}},
+      {"C-02139-4307", 6, {"C-02139-", "4307"}},
       // (a hyphen is where a word that is no number may break)
-      {"C-02139-4307", 7, {"C-02139-", "4307"}},
+      {"Saint-Etienne", 7, {"Saint-", "Etienne"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

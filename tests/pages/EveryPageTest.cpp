@@ -90,16 +90,22 @@ std::vector<std::string> dateFaults(const std::vector<std::string>& words, const
 }
 
 // The numbers of the stored texts (dates, amounts, phone and reference
-// numbers: words isOneNumber takes as one value) that the pages break over
-// two lines: each must be printed as one word, with a comma or stop after
-// it at most, as often as the texts hold it. "09/04/" over "1950" is read
-// as two values.
-std::vector<std::string> brokenNumbers(const std::vector<std::string>& words, const std::vector<std::string>& texts) {
+// numbers, and codes such as client and serial numbers: words isOneNumber
+// takes as one value) that the pages break over two lines: each must be
+// printed as one word, with a comma or stop after it at most, as often as
+// the texts hold it. "09/04/" over "1950" is read as two values. Codes with
+// letters are left out where `codesToo` is not set (columns squeezed below
+// a long code's width).
+std::vector<std::string> brokenNumbers(const std::vector<std::string>& words, const std::vector<std::string>& texts,
+                                       bool codesToo) {
+  const auto hasLetter = [](const std::string& word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  };
   std::map<std::string, int> held, printed;
   for (const std::string& text : texts) {
     std::istringstream in(text);
     for (std::string word; in >> word;)
-      if (isOneNumber(word)) ++held[word];
+      if (isOneNumber(word) && (codesToo || !hasLetter(word))) ++held[word];
   }
   for (std::string word : words) {
     if (held.count(word)) ++printed[word];
@@ -219,7 +225,7 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   for (const std::string& word : testing::wordsNotPrintedWhole(words, printed.texts))
     ADD_FAILURE() << "'" << word << "' is not printed whole";
   for (const std::string& fault : dateFaults(words, printed.dates, run.dateFormat)) ADD_FAILURE() << fault;
-  for (const std::string& fault : brokenNumbers(words, printed.texts)) ADD_FAILURE() << fault;
+  for (const std::string& fault : brokenNumbers(words, printed.texts, !kind.squeezesColumns)) ADD_FAILURE() << fault;
   if (kind.runsOn) {
     EXPECT_GE(mostPages, 2) << "no document ran on to a second page";
   }

@@ -297,7 +297,7 @@ std::vector<PageKind> officePageKinds() {
     kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {},
                      {k}, k == office::lists::kRepairList});
     kinds.push_back({std::string(lists[k]) + "ListWidened", [k](const WalkRun& run) { return printList(run, k, true); },
-                     {}, {}, {k}, k == office::lists::kRepairList});
+                     {}, {}, {k}, k == office::lists::kRepairList, true});
   }
   kinds.push_back({"Statement", printStatement, {}, {}, {}});
   return kinds;

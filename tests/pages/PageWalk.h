@@ -67,6 +67,10 @@ struct PageKind {
   // Whether its fixture runs a document on to a second page, so that the
   // walk reads a continued page of it.
   bool runsOn = false;
+  // Whether a column widened on screen squeezes the others: a code of
+  // letters and digits longer than a squeezed column holds at the smallest
+  // size then breaks at its hyphens, as it must; numbers still never do.
+  bool squeezesColumns = false;
 };
 
 // The office's letterhead as its header window takes it at the longest: a

@@ -54,6 +54,7 @@ bool isOneNumber(std::string_view text) {
   bool digit = false;
   for (const char c : text) {
     if (c >= '0' && c <= '9') digit = true;
+    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
     else if (std::string_view("/.,-:+()").find(c) == std::string_view::npos) return false;
   }
   return digit;

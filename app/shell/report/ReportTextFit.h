@@ -27,9 +27,11 @@ inline constexpr double kSmallestReadablePoints = 6;
 std::string cutToWidth(const print::Printer& printer, const std::string& text, double width);
 
 // Whether `text` (blanks about it aside) is one value a reader takes whole:
-// a date, a time, an amount or a number, written in digits and the marks
-// these are written with (/ . , - : + and brackets), without letters or
-// blanks. Broken over two lines, "09/04/" over "1950" reads as two values.
+// a date, a time, an amount, a number or a code such as a client or serial
+// number, written in digits, the marks these are written with (/ . , - : +
+// and brackets) and the letters of a code, without blanks, and holding a
+// digit. Broken over two lines, "09/04/" over "1950" reads as two values,
+// and "CL-2026-" over "0047" as two codes.
 bool isOneNumber(std::string_view text);
 
 // `text` set to fit `width` without losing a character: on one line at
