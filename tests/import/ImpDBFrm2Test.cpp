@@ -141,7 +141,7 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   const auto question = boxes.last();
   EXPECT_EQ(question.title, "Importing Orvalis Database");
   EXPECT_EQ(question.style.defaultButton, 2);  // No
-  EXPECT_NE(question.text.find("'" + sourcePath + "' holds records this database already has"), std::string::npos)
+  EXPECT_NE(question.text.find("'" + sourcePath + "' holds clients or hearing aids this database already has"), std::string::npos)
       << question.text;
   EXPECT_NE(question.text.find("\n- 2 clients found here would receive 1 service charge;\n- 2 hearing aids found here "
                                "would receive 1 repair;\n"),

@@ -613,11 +613,11 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   MergeChoices addAgain;
   addAgain.policyOption = 0;
   EXPECT_EQ(import::merge::additionsQuestion(import::merge::countAdditionsToExisting(*sourceDb, *office, addAgain), "/b.mdb"),
-            "The database '/b.mdb' holds records this database already has, and the import would add to them what "
-            "they already hold:\n- 3 clients found here would be added again as new clients, with 7 service charges, 3 "
+            "The database '/b.mdb' holds clients or hearing aids this database already has, and the import would add "
+            "to them:\n- 3 clients found here would be added again as new clients, with 7 service charges, 3 "
             "payments, 3 tests and 2 hearing aids with all their repairs and tests;\nA charge, payment, repair or test "
-            "already here, with the same values, is passed over: these are the ones this database does not hold. Do "
-            "you want to add them?");
+            "already here, with the same values, is passed over: those counted are the ones this database does not "
+            "hold. Do you want to add them?\nYes: they are added.\nNo: nothing is imported.");
   MergeChoices defaults;
   const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, defaults);
   sourceDb.reset();

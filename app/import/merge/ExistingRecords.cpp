@@ -635,8 +635,8 @@ std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t co
 }
 
 std::string additionsQuestion(const AdditionsToExisting& a, const std::string& sourcePath) {
-  std::string text = "The database '" + sourcePath + "' holds records this database already has, and the import "
-                     "would add to them what they already hold:";
+  std::string text = "The database '" + sourcePath + "' holds clients or hearing aids this database already has, "
+                     "and the import would add to them:";
   std::vector<std::string> clientParts;
   if (a.services > 0) clientParts.push_back(plural(a.services, "service charge", "service charges"));
   if (a.payments > 0) clientParts.push_back(plural(a.payments, "payment", "payments"));
@@ -658,8 +658,9 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
   if (!aidParts.empty())
     text += "\n- " + plural(a.aidsFound, "hearing aid", "hearing aids") + " found here would receive " + listed(aidParts) +
             ";";
-  text += "\nA charge, payment, repair or test already here, with the same values, is passed over: these are the ones "
-          "this database does not hold. Do you want to add them?";
+  text += "\nA charge, payment, repair or test already here, with the same values, is passed over: those counted are "
+          "the ones this database does not hold. Do you want to add them?\nYes: they are added.\nNo: nothing is "
+          "imported.";
   return text;
 }
 
