@@ -59,7 +59,10 @@ endfunction()
 function(orvalis_discover_gtests target)
   cmake_parse_arguments(D "EACH_TEST" "PREFIX;FILTER" "LABELS;ENVIRONMENT" ${ARGN})
   get_target_property(each_test ${target} ORVALIS_EACH_TEST)
-  if(D_EACH_TEST)
+  # Under the sanitizers a case runs several times slower, so twelve cases
+  # of one suite can outlast an entry's 300 s: there each case keeps an
+  # entry of its own, and the process start is a small share of its cost.
+  if(D_EACH_TEST OR ORVALIS_SANITIZE)
     set(each_test ON)
   endif()
   get_property(counter TARGET ${target} PROPERTY ORVALIS_DISCOVERY_COUNTER)
