@@ -64,7 +64,9 @@ const char* nameOf(Break b) {
 // holds) runs several times slower in the sanitizer build, which is also
 // compiled with little optimisation: the second a person allows in the
 // program as shipped is stretched there, not dropped. The time to the box
-// is the line's own (the driver's timers), the same in both builds.
+// is mostly the line's own (the driver's timers, the same in both builds);
+// the program's work between them (each re-sent block built and written,
+// the window's status drawn) is stretched there too, by the same second.
 #ifdef __SANITIZE_ADDRESS__
 constexpr int kSlowerBuild = 4;
 #else
@@ -180,7 +182,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
       return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
     };
     const auto toldAfter = testing::ownTime(brokeOnThread_, told->shownOnThread);
-    EXPECT_LE(toldAfter, 10s) << nameOf(break_) << ": the box came after " << ms(toldAfter) << " ms ("
+    EXPECT_LE(toldAfter, 10s + (kSlowerBuild - 1) * 1s) << nameOf(break_) << ": the box came after " << ms(toldAfter) << " ms ("
                               << ms(told->shown - brokeAt_) << " ms on the clock)";
     // Cancel where the box has one; a box that only tells has its OK.
     EXPECT_TRUE(told->answer == "Cancel" || told->answer == "OK") << told->answer;
