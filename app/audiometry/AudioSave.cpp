@@ -20,6 +20,7 @@
 #include "shell/helpers/FieldValidators.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
+#include "db/TestProvenance.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -51,7 +52,7 @@ void updateByRowId(jet::Connection& db, const char* table, const std::vector<Fie
 
 std::int32_t writeTestRow(jet::Connection& db, const AudiogramScreen& screen, const AudiometryState& state,
                           const Value& testDate, const Value& testTime) {
-  const std::vector<Field> fields = {
+  std::vector<Field> fields = {
       {"TstTypeNo", 1},
       {"CliCode", state.currentClientCode},
       {"TstComment", boxValue(screen.AudNoteTxt)},
@@ -60,6 +61,8 @@ std::int32_t writeTestRow(jet::Connection& db, const AudiogramScreen& screen, co
       {"PerCode", Value(screen.DBCombo3)},
       {"InsCode", Value(screen.DBCombo4)},
   };
+  // A copy of a test measured elsewhere (Save As New) was measured there too.
+  db::appendProvenanceFields(db, fields, screen.provenance);
   if (state.isNewAudiogram) return static_cast<std::int32_t>(db.insert("Test", fields));
   if (db.update("Test", fields, "TstCode", state.currentTestCode) == 0)
     throw NumberedError(3021, "No current record");
