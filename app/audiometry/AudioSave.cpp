@@ -161,6 +161,10 @@ Value optionalValue(const std::optional<std::int16_t>& v) {
   if (!v) return nullptr;
   return static_cast<int>(*v);
 }
+Value optionalValue(const std::optional<double>& v) {
+  if (!v) return nullptr;
+  return *v;
+}
 
 // The points of the stored test that the window does not show, by the
 // curve type they are kept under.
@@ -220,8 +224,8 @@ void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_
 }
 
 // After the save the curve cells show what was stored, as the reopened test
-// shows them: a live half-step level by its rounded value, a cell without a
-// level empty. The change check then finds the saved window unchanged.
+// shows them: a level in its shortest text, a cell without a level empty.
+// The change check then finds the saved window unchanged.
 void showStoredCells(AudiogramScreen& screen) {
   for (const AudCurveCode& curve : audiogramCurveCodes()) {
     GridModel& grid = screen.grid(curve.column.grid);
