@@ -19,14 +19,15 @@
 #include <filesystem>
 
 #include "RoadFixture.h"
+#include "../noah_roundtrip/NoahAudiograms.h"
 #include "../noah_roundtrip/NoahExport.h"
+#include "NoahWithAnAudiogram.h"
 #include "audiometry/AudiometryState.h"
 #include "audiometry/ui/AudiogramPicture.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "logic/ModuleDocument.h"
 #include "logic/ModuleModel.h"
-#include "mapping/ActionData.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/MemoryNoah.h"
 #include "noah/ui/FileChooser.h"
@@ -64,29 +65,16 @@ class ReceivedAudiogramRoad : public RoadTest {
 
   // Ann Lee's audiogram as the other clinic's audiometer took it.
   static std::unique_ptr<noahmodule::TAudioSession200> anotherClinicsAudiogram() {
-    using namespace noahmodule;
+    using namespace testing::noahbuild;
     auto record = std::make_unique<TAudioSession200>();
     clearAudioSession(*record);
-    auto tone = [](EnTSignalOutput output) {
-      TMeasCond m = initMeasCond;
-      m.SignalOuput1 = output;
-      m.SignalType1 = st_Tone;
-      m.Condition1 = hc_UnAided;
-      m.dBWeighting1 = dw_HTL;
-      return m;
-    };
-    auto at = [](std::int16_t frequency, std::int16_t tenths, EnTPointStatus status = ps_AlwaysResponse) {
-      return TTonePoint{frequency, tenths, 0, kNoValue, status};
-    };
     TToneTHRAudiogram& air = record->ToneTHRAudiogram[0];
     air.measCond = tone(so_ACR);
-    const TTonePoint airPoints[] = {at(250, 450),  at(500, 500),  at(1000, 550),
-                                    at(2000, 650), at(4000, 750), at(8000, 1000, ps_NoResponse)};
-    std::copy(std::begin(airPoints), std::end(airPoints), air.Curve.begin());
+    points(air, {at(250, 450), at(500, 500), at(1000, 550), at(2000, 650), at(4000, 750),
+                 at(8000, 1000, ps_NoResponse)});
     TToneTHRAudiogram& bone = record->ToneTHRAudiogram[1];
     bone.measCond = tone(so_BCR);
-    const TTonePoint bonePoints[] = {at(1000, 500), at(2000, 600), at(4000, 700, ps_NoResponse)};
-    std::copy(std::begin(bonePoints), std::end(bonePoints), bone.Curve.begin());
+    points(bone, {at(1000, 500), at(2000, 600), at(4000, 700, ps_NoResponse)});
     return record;
   }
 
@@ -203,22 +191,11 @@ class ReceivedAudiogramRoad : public RoadTest {
 // "Export Audiogram To Orvalis" in the NOAH module on Ann Lee's session.
 TEST_F(ReceivedAudiogramRoad, FromTheNoahModuleItIsKeptDrawnPrintedAndSavedAsMeasured) {
   ASSERT_EQ(startAtTheMainMenu(), "") << said();
-  auto platform = std::make_shared<noah::MemoryPlatform>();
   noah::ClientData data;
   data.firstName = "Ann";
   data.lastName = "Lee";
   data.number = "1001";
-  auto ann = platform->addClient(data);
-  auto session = ann->memorySessions()->addSession(1, noah::NoahDate{2024, 6, 6, 10, 0, 0});
-  auto action = std::make_shared<noah::MemoryAction>();
-  action->dataType()->setCode(1);
-  action->dataType()->setFormat(200);
-  action->setData(noahmodule::recordToActionData(*anotherClinicsAudiogram()));
-  action->setDescription("Audiogram");
-  action->setCreateDate(noah::NoahDate{2024, 6, 6, 10, 0, 0});
-  session->actionList.push_back(action);
-  platform->currentClient = ann;
-  platform->currentSession = session;
+  auto platform = noahWithAnAudiogram(data, noah::NoahDate{2024, 6, 6, 10, 0, 0}, *anotherClinicsAudiogram());
 
   noahmodule::ModuleModel module;
   module.platform = std::make_shared<noah::MemoryFactory>(platform);
