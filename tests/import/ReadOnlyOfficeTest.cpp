@@ -350,9 +350,12 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
       if (import != kModule)
         EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
       EXPECT_NE(box.find("ry again in a moment"), std::string::npos) << box;
-      EXPECT_EQ(box.find("damaged"), std::string::npos) << box;
-      if (log) {
-        EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
+      EXPECT_EQ(box.find("' is damaged"), std::string::npos) << box;
+      // An import that cannot mark the office as importing does not start:
+      // run unmarked, a second one started meanwhile would run beside it.
+      if (import != kModule) {
+        EXPECT_NE(box.find("so this import could not mark it as importing"), std::string::npos) << box;
+        EXPECT_EQ(logText, "") << "a run that never started wrote its log";
       }
       EXPECT_EQ(after, before);
       break;

@@ -16,6 +16,8 @@
 
 #include "db/SchemaDefinition.h"
 #include "jet/ConnectionRegistry.h"
+#include "import/common/ImportReporting.h"
+#include "jet/DbError.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
@@ -217,6 +219,9 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
     transaction.commit();
     taking.mark.reset(new OfficeImportMark(officePath, row, locked ? lockFd : -1));
     if (!locked && lockFd >= 0) ::close(lockFd);
+  } catch (const jet::DbError& e) {
+    if (lockFd >= 0) ::close(lockFd);
+    if (e.kind() == jet::ErrorKind::Locked) taking.busy = errorNoText(importErrorOf(e));
   } catch (const std::exception&) {
     if (lockFd >= 0) ::close(lockFd);
   }
@@ -236,11 +241,21 @@ std::string importRunningText(const std::string& officePath, const ImportHolder&
          " Please try again when that import has finished.";
 }
 
+std::string importMarkBusyText(const std::string& officePath, const std::string& words, const std::string& notDone) {
+  return words + ".\n\nAnother workstation held the office database '" + officePath +
+         "' while it saved, so this import could not mark it as importing; being busy does not mean it is "
+         "damaged. " + notDone;
+}
+
 bool markOfficeImporting(std::unique_ptr<OfficeImportMark>& mark, const std::string& officePath,
                          const std::string& kind, const std::string& notDone) {
   ImportMarkTaking taking = takeImportMark(officePath, kind);
   if (taking.heldBy) {
     sayRunning(officePath, *taking.heldBy, notDone);
+    return false;
+  }
+  if (taking.busy) {
+    messageBox(importMarkBusyText(officePath, *taking.busy, notDone), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation));
     return false;
   }
   mark = std::move(taking.mark);

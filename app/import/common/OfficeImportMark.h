@@ -64,9 +64,14 @@ struct ImportMarkTaking {
   std::unique_ptr<OfficeImportMark> mark;
   // Another import holds the office: who, since when.
   std::optional<ImportHolder> heldBy;
-  // Neither: the office took no write (write-protected, found damaged and
-  // not to be worked on, locked past the wait, missing). The import goes
-  // on to its own check of the office, which says why.
+  // Another workstation's save held the office past the wait, so the mark
+  // could not be written: the import must not start unmarked, or a second
+  // one started meanwhile would run beside it. The office's error, with
+  // its number and words.
+  std::optional<std::string> busy;
+  // None of these: the office took no write (write-protected, found
+  // damaged and not to be worked on, missing). The import goes on to its
+  // own check of the office, which says why.
 };
 
 // Marks the office at `officePath` as importing for an import of `kind`.
@@ -77,11 +82,16 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
 // and what follows from it; `notDone` says what was not done ("The import
 // was not started.").
 std::string importRunningText(const std::string& officePath, const ImportHolder& holder, const std::string& notDone);
+// What a person is told of a mark the office's lock kept out: `words`, the
+// office's error ("Error No: 3218. ... Try again in a moment"), then why
+// the import waits for it.
+std::string importMarkBusyText(const std::string& officePath, const std::string& words, const std::string& notDone);
 
 // Takes the mark for an import of `kind` into `officePath`, or says in one
-// box who holds the office (`notDone` after it): false then, and the import
-// must not go on. Also true, with no mark, where the office took no write:
-// the import's own check of the office says why.
+// box who holds the office, or that it is busy (`notDone` after it): false
+// then, and the import must not go on. Also true, with no mark, where the
+// office took no write for another cause: the import's own check of the
+// office says why.
 bool markOfficeImporting(std::unique_ptr<OfficeImportMark>& mark, const std::string& officePath,
                          const std::string& kind, const std::string& notDone);
 
