@@ -16,7 +16,7 @@
 
 #include "db/SchemaDefinition.h"
 #include "jet/ConnectionRegistry.h"
-#include "import/common/ImportReporting.h"
+#include "db/OfficeDamage.h"
 #include "jet/DbError.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
@@ -221,7 +221,7 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
     if (!locked && lockFd >= 0) ::close(lockFd);
   } catch (const jet::DbError& e) {
     if (lockFd >= 0) ::close(lockFd);
-    if (e.kind() == jet::ErrorKind::Locked) taking.busy = errorNoText(importErrorOf(e));
+    if (e.kind() == jet::ErrorKind::Locked) taking.busy = "database is locked";
   } catch (const std::exception&) {
     if (lockFd >= 0) ::close(lockFd);
   }
@@ -241,21 +241,16 @@ std::string importRunningText(const std::string& officePath, const ImportHolder&
          " Please try again when that import has finished.";
 }
 
-std::string importMarkBusyText(const std::string& officePath, const std::string& words, const std::string& notDone) {
-  return words + ".\n\nAnother workstation held the office database '" + officePath +
-         "' while it saved, so this import could not mark it as importing; being busy does not mean it is "
-         "damaged. " + notDone;
-}
-
 bool markOfficeImporting(std::unique_ptr<OfficeImportMark>& mark, const std::string& officePath,
-                         const std::string& kind, const std::string& notDone) {
+                         const std::string& kind, const std::string& notDone, const std::string& busyNotDone) {
   ImportMarkTaking taking = takeImportMark(officePath, kind);
   if (taking.heldBy) {
     sayRunning(officePath, *taking.heldBy, notDone);
     return false;
   }
   if (taking.busy) {
-    messageBox(importMarkBusyText(officePath, *taking.busy, notDone), BoxStyle(BoxButtons::OK, BoxIcon::Exclamation));
+    messageBox(db::busyOfficeText(officePath, *taking.busy, busyNotDone.empty() ? notDone : busyNotDone),
+               BoxIcon::Exclamation, db::kBusyOfficeTitle);
     return false;
   }
   mark = std::move(taking.mark);

@@ -66,8 +66,7 @@ struct ImportMarkTaking {
   std::optional<ImportHolder> heldBy;
   // Another workstation's save held the office past the wait, so the mark
   // could not be written: the import must not start unmarked, or a second
-  // one started meanwhile would run beside it. The office's error, with
-  // its number and words.
+  // one started meanwhile would run beside it. The office's words.
   std::optional<std::string> busy;
   // None of these: the office took no write (write-protected, found
   // damaged and not to be worked on, missing). The import goes on to its
@@ -82,18 +81,16 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
 // and what follows from it; `notDone` says what was not done ("The import
 // was not started.").
 std::string importRunningText(const std::string& officePath, const ImportHolder& holder, const std::string& notDone);
-// What a person is told of a mark the office's lock kept out: `words`, the
-// office's error ("Error No: 3218. ... Try again in a moment"), then why
-// the import waits for it.
-std::string importMarkBusyText(const std::string& officePath, const std::string& words, const std::string& notDone);
 
 // Takes the mark for an import of `kind` into `officePath`, or says in one
 // box who holds the office, or that it is busy (`notDone` after it): false
 // then, and the import must not go on. Also true, with no mark, where the
 // office took no write for another cause: the import's own check of the
 // office says why.
+// `busyNotDone` says it where the office was busy, when that is said
+// otherwise (the module's "Nothing was written to it from NOAH.").
 bool markOfficeImporting(std::unique_ptr<OfficeImportMark>& mark, const std::string& officePath,
-                         const std::string& kind, const std::string& notDone);
+                         const std::string& kind, const std::string& notDone, const std::string& busyNotDone = {});
 
 // Before an import reads anything to ask its questions (what it would add
 // to clients the office holds): true, said in one box as above, when
