@@ -207,7 +207,12 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   } else if (k == "new") {
     createNEWANSITest(screen);
   } else if (k == "print") {
-    if (screen.print) screen.print();
+    // A session the analyzer gave nothing is no test to print: a page of it
+    // would read as a test measured.
+    if (!holdsMeasurement(ansiSession().measured()))
+      messageBox(kNothingMeasuredToPrintText, BoxStyle(), "Print");
+    else if (screen.print)
+      screen.print();
   } else if (k == "save") {
     if (saveSession(screen)) redraw(screen);
   } else if (k == "saveasnew") {

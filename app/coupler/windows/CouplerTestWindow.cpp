@@ -92,6 +92,12 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(6, 4, 6, 2);
   layout->setSpacing(4);
+  // After a run that measured nothing: whose values the window still shows.
+  runNotice_ = nameControl(new QLabel, "lblRunNotice");
+  runNotice_->setWordWrap(true);
+  runNotice_->setStyleSheet("color: #a00000; font-weight: bold;");
+  runNotice_->hide();
+  layout->addWidget(runNotice_);
   auto* top = new QHBoxLayout;
   layout->addLayout(top);
   auto* left = new QVBoxLayout;
@@ -303,6 +309,10 @@ void CouplerTestWindow::showState() {
   view2Menu_->setVisible(ansi96);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
+  const QString notice = QString::fromStdString(ansi87::failedRunNoticeOfWindowI());
+  runNotice_->setText(notice);
+  runNotice_->setAccessibleName(notice);
+  runNotice_->setVisible(!notice.isEmpty());
 }
 
 // The boxes a test kind shows stand together, column by column, without
@@ -408,6 +418,7 @@ void CouplerTestWindow::Ansi_Check() {
 
 void CouplerTestWindow::ANSI_Get() {
   HourglassScope busy;
+  ShownRunScope run(cw().shownRun);
   if (!checkAnalyzerPort()) return;
   captureShownTest();
 }
@@ -438,6 +449,7 @@ void CouplerTestWindow::refreshAfterCapture() {
 
 void CouplerTestWindow::ANSI_Run() {
   HourglassScope busy;
+  ShownRunScope run(cw().shownRun);
   if (!FindInstrument()) {
     // An analyzer that answers at another rate than the port's is named as such.
     const std::string otherRate = analyzerAtAnotherRateText(shellState().analyzerPortIndex);

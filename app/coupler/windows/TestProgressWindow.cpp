@@ -28,8 +28,13 @@ TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
   // Read by the window's caption: the caption over it names the test.
   gauge1_->setAccessibleName("Test In Progress");
   cancel_ = nameControl(new QPushButton("CANCEL", this), "SSCommand1");
+  // Said once the analyzer stands at one step of the sequence for seconds.
+  waiting_ = nameControl(new QLabel(this), "lblWaiting");
+  waiting_->setWordWrap(true);
+  waiting_->hide();
   layout->addWidget(label1_);
   layout->addWidget(gauge1_);
+  layout->addWidget(waiting_);
   layout->addWidget(cancel_);
   timer1_ = nameControl(new QTimer(this), "Timer1");
   timer2_ = nameControl(new QTimer(this), "Timer2");
@@ -64,11 +69,20 @@ void TestProgressWindow::onTick() {
   const bool keepPolling = run_.tick();
   inTick_ = false;
   gauge1_->setValue(run_.gaugeValue);
+  showWaiting(QString::fromStdString(run_.standingWords()));
   if (!keepPolling || closing_) {
     finish();
     return;
   }
   (run_.timer == PollTimer::Timer2 ? timer2_ : timer1_)->start();
+}
+
+void TestProgressWindow::showWaiting(const QString& words) {
+  if (words == waiting_->text()) return;
+  waiting_->setText(words);
+  waiting_->setAccessibleName(words);
+  waiting_->setVisible(!words.isEmpty());
+  adjustSize();
 }
 
 void TestProgressWindow::onCancel() {

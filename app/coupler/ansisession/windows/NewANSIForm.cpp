@@ -79,7 +79,17 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
     nameControl(panel->verticalScrollBar(), "FlatScrollBarV", i);
     tabs_->addTab(panel, i == 0 ? "ANSI" : "DATA");
   }
-  setCentralWidget(tabs_);
+  // After a run that read nothing: whose values the window still shows.
+  auto* central = new QWidget;
+  auto* centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  runNotice_ = nameControl(new QLabel, "lblRunNotice");
+  runNotice_->setWordWrap(true);
+  runNotice_->setStyleSheet("color: #a00000; font-weight: bold;");
+  runNotice_->hide();
+  centralLayout->addWidget(runNotice_);
+  centralLayout->addWidget(tabs_, 1);
+  setCentralWidget(central);
   buildMenus();
 
   statusClient_ = nameControl(new QLabel, "Panels", 1);
@@ -535,6 +545,10 @@ void NewANSIForm::drawGraphs() {
 
 void NewANSIForm::showScreen() {
   QuietGraphControls filling;
+  const QString notice = QString::fromStdString(ansi::failedRunNoticeOfSession());
+  runNotice_->setText(notice);
+  runNotice_->setAccessibleName(notice);
+  runNotice_->setVisible(!notice.isEmpty());
   for (int i = 0; i < 3; ++i) {
     if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
       QPalette p = box->palette();
