@@ -99,16 +99,28 @@ TEST_F(ProgressAndCapture, AnAnalyzerWithoutTheTestStaysInItsMainStateAndIsTold)
   EXPECT_EQ(sim::menuState(sim).state, 1);
 }
 
-TEST_F(ProgressAndCapture, AStalledSequenceTimesOutOnThe2501stPoll) {
+// The analyzer stands still after the first prompt: within seconds the
+// window says so (the time the prompt stood open is the operator's, not
+// the analyzer's), and the run goes on waiting until its poll limit.
+TEST_F(ProgressAndCapture, AStalledSequenceIsSaidWithinSecondsAndTimesOutOnThe2501stPoll) {
   sim::InstrumentSimulator& sim = analyzer("KL82");
   sim::stallSequenceAt(sim, 15, 1);
   couplerTestState().testState = testStateAcic;
+  ManualClock clock;
+  Clock* previous = setClock(&clock);
   ScriptedMessageBoxes boxes;
+  boxes.whileAsked([&](const MessageBoxRequest&) { clock.advance(std::chrono::minutes(1)); });
   StandardTestRun run;
   ASSERT_TRUE(FindInstrument());
   ASSERT_TRUE(run.load());
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.tick());
   EXPECT_EQ(prompts(boxes), (std::vector<std::string>{telecoil}));  // the later ticks wait for the analyzer
+  EXPECT_EQ(run.standingWords(), "");
+  clock.advance(std::chrono::seconds(6));
+  ASSERT_TRUE(run.tick());
+  EXPECT_EQ(run.standingWords().rfind("The analyzer has not gone on with the test for 6 s.", 0), 0u)
+      << run.standingWords();
+  setClock(previous);
   run.tickCount = pollTickLimit - 1;
   EXPECT_TRUE(run.tick());
   EXPECT_FALSE(run.tick());
