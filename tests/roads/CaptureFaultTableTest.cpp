@@ -66,6 +66,9 @@ using ui::findControl;
 using ui::windows;
 
 enum class Break { Short, Silent, Stopped, Killed };
+// The breaks of a capture, in the order they come; a killed instrument is gone.
+constexpr Break kEachBreak[] = {Break::Short, Break::Silent, Break::Stopped, Break::Killed};
+constexpr long long kBreaks = static_cast<long long>(std::size(kEachBreak));
 const char* nameOf(Break b) {
   switch (b) {
     case Break::Short: return "one short reply";
@@ -265,7 +268,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
   void runOnALockedAnalyzer(QWidget* window);
 
   void forEachBreak(const std::function<void()>& round) {
-    for (Break b : {Break::Short, Break::Silent, Break::Stopped, Break::Killed}) {
+    for (Break b : kEachBreak) {
       SCOPED_TRACE(nameOf(b));
       break_ = b;
       round();
@@ -346,10 +349,15 @@ void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> 
   // The person waits a while before the next run: a save dated now would
   // show it.
   clock_.advance(std::chrono::minutes(10));
+  bool pictured = false;
   const auto onlyTheEarlierRunIsSaved = [&] {
     auto* notice = findControl<QLabel>(window, "lblRunNotice");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible()) << op_->said();
+    // As the person sees it after the first failed run.
+    if (!pictured)
+      pictured = window->grab().save(QString::fromStdString(
+          (testing::artefactFolder("roads") / ("after-a-failed-run-" + std::string(GetParam().name) + ".png")).string()));
     EXPECT_NE(notice->text().toStdString().find("The last run measured nothing."), std::string::npos)
         << notice->text().toStdString();
     trigger(window, "mnuSave");
@@ -483,7 +491,7 @@ void CaptureFaultTable::liveReading() {
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam c ON c.CurCode = d.CurCode "
                       "WHERE c.TstCode > ? AND d.CurDatXVal = 8000",
                       0),
-            3)
+            kBreaks)
       << op_->said();
 }
 
@@ -647,6 +655,9 @@ void CaptureFaultTable::ansiSession(bool staysAtThePrompt) {
     auto* notice = findControl<QLabel>(session, "lblRunNotice");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible()) << op_->said();
+    if (break_ == Break::Short)
+      session->grab().save(
+          QString::fromStdString((testing::artefactFolder("roads") / "after-a-failed-run-AnsiSession.png").string()));
     EXPECT_EQ(testsOfAid(office_.aid), 1) << op_->said();
     auto db = db::currentDatabase();
     EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE CliAidCode = ?", {office_.aid}).asText(), measuredDate);
