@@ -37,6 +37,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
+#include "shell/ui/SaidLine.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/Ansi87Capture.h"
@@ -93,10 +94,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   layout->setContentsMargins(6, 4, 6, 2);
   layout->setSpacing(4);
   // After a run that measured nothing: whose values the window still shows.
-  runNotice_ = nameControl(new QLabel, "lblRunNotice");
-  runNotice_->setWordWrap(true);
-  runNotice_->setStyleSheet("color: #a00000; font-weight: bold;");
-  runNotice_->hide();
+  runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
   layout->addWidget(runNotice_);
   auto* top = new QHBoxLayout;
   layout->addLayout(top);
@@ -309,10 +307,7 @@ void CouplerTestWindow::showState() {
   view2Menu_->setVisible(ansi96);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
-  const QString notice = QString::fromStdString(ansi87::failedRunNoticeOfWindowI());
-  runNotice_->setText(notice);
-  runNotice_->setAccessibleName(notice);
-  runNotice_->setVisible(!notice.isEmpty());
+  showSaidLine(runNotice_, ansi87::failedRunNoticeOfWindowI());
 }
 
 // The boxes a test kind shows stand together, column by column, without

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 
 namespace orvalis::ui {
 
@@ -29,9 +30,7 @@ TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
   gauge1_->setAccessibleName("Test In Progress");
   cancel_ = nameControl(new QPushButton("CANCEL", this), "SSCommand1");
   // Said once the analyzer stands at one step of the sequence for seconds.
-  waiting_ = nameControl(new QLabel(this), "lblWaiting");
-  waiting_->setWordWrap(true);
-  waiting_->hide();
+  waiting_ = makeSaidLine("lblWaiting", SaidLineKind::Plain);
   layout->addWidget(label1_);
   layout->addWidget(gauge1_);
   layout->addWidget(waiting_);
@@ -69,7 +68,7 @@ void TestProgressWindow::onTick() {
   const bool keepPolling = run_.tick();
   inTick_ = false;
   gauge1_->setValue(run_.gaugeValue);
-  showWaiting(QString::fromStdString(run_.standingWords()));
+  showWaiting(run_.standingWords());
   if (!keepPolling || closing_) {
     finish();
     return;
@@ -77,12 +76,8 @@ void TestProgressWindow::onTick() {
   (run_.timer == PollTimer::Timer2 ? timer2_ : timer1_)->start();
 }
 
-void TestProgressWindow::showWaiting(const QString& words) {
-  if (words == waiting_->text()) return;
-  waiting_->setText(words);
-  waiting_->setAccessibleName(words);
-  waiting_->setVisible(!words.isEmpty());
-  adjustSize();
+void TestProgressWindow::showWaiting(const std::string& words) {
+  if (showSaidLine(waiting_, words)) adjustSize();
 }
 
 void TestProgressWindow::onCancel() {

@@ -32,7 +32,7 @@ class TestProgressWindow : public QDialog {
   void onCancel();
   void finish();
   // The words of an analyzer standing at one step (empty: none shown).
-  void showWaiting(const QString& words);
+  void showWaiting(const std::string& words);
 
   StandardTestRun run_;
   QLabel* label1_;

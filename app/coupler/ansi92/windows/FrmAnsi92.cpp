@@ -50,6 +50,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -144,10 +145,7 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   auto* central = new QWidget;
   auto* outer = new QVBoxLayout(central);
   // After a run that measured nothing: whose values the window still shows.
-  runNotice_ = nameControl(new QLabel, "lblRunNotice");
-  runNotice_->setWordWrap(true);
-  runNotice_->setStyleSheet("color: #a00000; font-weight: bold;");
-  runNotice_->hide();
+  runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
   outer->addWidget(runNotice_);
   auto* layout = new QGridLayout;
   outer->addLayout(layout, 1);
@@ -335,10 +333,7 @@ void FrmAnsi92::showState() {
   ioGraph_->showModel();
   status1_->setText(QString::fromStdString(w.status1));
   status2_->setText(QString::fromStdString(w.status2));
-  const QString notice = QString::fromStdString(ansi92::failedRunNoticeOfAnsi92());
-  runNotice_->setText(notice);
-  runNotice_->setAccessibleName(notice);
-  runNotice_->setVisible(!notice.isEmpty());
+  showSaidLine(runNotice_, ansi92::failedRunNoticeOfAnsi92());
 }
 
 void FrmAnsi92::takeEdits() { ansi92Window().boxes["HComment"] = boxes_["HComment"]->text().toStdString(); }

@@ -46,6 +46,7 @@
 #include "shell/report/ReportPrinterChoice.h"
 #include "print/ReportPrinter.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/Help.h"
@@ -83,10 +84,7 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   auto* central = new QWidget;
   auto* centralLayout = new QVBoxLayout(central);
   centralLayout->setContentsMargins(0, 0, 0, 0);
-  runNotice_ = nameControl(new QLabel, "lblRunNotice");
-  runNotice_->setWordWrap(true);
-  runNotice_->setStyleSheet("color: #a00000; font-weight: bold;");
-  runNotice_->hide();
+  runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
   centralLayout->addWidget(runNotice_);
   centralLayout->addWidget(tabs_, 1);
   setCentralWidget(central);
@@ -545,10 +543,7 @@ void NewANSIForm::drawGraphs() {
 
 void NewANSIForm::showScreen() {
   QuietGraphControls filling;
-  const QString notice = QString::fromStdString(ansi::failedRunNoticeOfSession());
-  runNotice_->setText(notice);
-  runNotice_->setAccessibleName(notice);
-  runNotice_->setVisible(!notice.isEmpty());
+  showSaidLine(runNotice_, ansi::failedRunNoticeOfSession());
   for (int i = 0; i < 3; ++i) {
     if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
       QPalette p = box->palette();

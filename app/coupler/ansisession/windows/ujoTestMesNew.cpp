@@ -20,6 +20,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 
 namespace orvalis::ui {
 
@@ -57,9 +58,7 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   auto* cancel = named(new QPushButton("Cancel"), "SSCommand1");
   connect(cancel, &QPushButton::clicked, this, &ujoTestMesNew::cancelANSITest);
   // Said once the analyzer stands at one step of the sequence for seconds.
-  waiting_ = named(new QLabel, "lblWaiting");
-  waiting_->setWordWrap(true);
-  waiting_->hide();
+  waiting_ = makeSaidLine("lblWaiting", SaidLineKind::Plain);
   auto* panel = new QHBoxLayout;
   panel->addWidget(image_);
   panel->addWidget(progress_, 1);
@@ -142,7 +141,7 @@ void ujoTestMesNew::pollTick() {
   // Cancelled or closed while the tick waited for the operator.
   if (finished_) return;
   progress_->setValue(run_->progress());
-  showWaiting(QString::fromStdString(run_->standingWords()));
+  showWaiting(run_->standingWords());
   // Only a sequence the analyzer completed has a result to read.
   if (result == ansi::RunTick::Finished) completed_ = true;
   if (result == ansi::RunTick::Continue) {
@@ -204,12 +203,8 @@ void ujoTestMesNew::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void ujoTestMesNew::showWaiting(const QString& words) {
-  if (words == waiting_->text()) return;
-  waiting_->setText(words);
-  waiting_->setAccessibleName(words);
-  waiting_->setVisible(!words.isEmpty());
-  adjustSize();
+void ujoTestMesNew::showWaiting(const std::string& words) {
+  if (showSaidLine(waiting_, words)) adjustSize();
 }
 
 void ujoTestMesNew::animate() {

@@ -56,7 +56,7 @@ class ujoTestMesNew : public QDialog {
   void animate();
   void stopTimers();
   // The words of an analyzer standing at one step (empty: none shown).
-  void showWaiting(const QString& words);
+  void showWaiting(const std::string& words);
   // Ends the run: the prompt (when up) closes and the window closes.
   void finish();
 
