@@ -775,6 +775,9 @@ TEST_F(AnsiSessionWindow, RunRefusedAtTheLevelingQuestionsStartsNothing) {
     EXPECT_TRUE(noMeasuringWindowLeft());
     EXPECT_EQ(boxes.texts(), c.asked);
     EXPECT_EQ(text(window, "AnsiHFA"), "");
+    // The window says the Run measured nothing.
+    EXPECT_EQ(text(window, "lblRunNotice"), "The last run measured nothing.");
+    EXPECT_TRUE(findControl<QLabel>(window, "lblRunNotice")->isVisible());
   }
 }
 
