@@ -269,11 +269,12 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
 
 // Two office clients "Ann Lee", no number, no birth date, the second holding
 // a 2024 audiogram; NOAH's Ann Lee A-1, born 1961-05-06. Neither is taken
-// unasked: the module lists no one's audiograms and hands over no office
-// client; the program, started on the hand-over, asks which, showing each
-// one's number, birth date and tests; the export's question lists both,
-// and a Yes to the first shows the second, whose No files the NOAH
-// audiogram under her. The other keeps hers alone.
+// unasked: the module lists no one's audiograms, says why, and hands over
+// no office client; the export's question lists both, and a Yes to the
+// first shows the second, whose No files the NOAH audiogram under her. The
+// answer is kept: the list then shows her audiograms, and the program,
+// started on the hand-over, opens her without asking. The other keeps hers
+// alone.
 TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAboutNeverTakenUnasked) {
   const auto first = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
   const auto second = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
@@ -282,20 +283,13 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
   ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
   start();
   EXPECT_TRUE(model.List3.entries.empty());
-  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), "-1");
-  EXPECT_EQ(boxes.count(), 0u);
-
-  // "Start Orvalis" (the hand-over as the command leaves it for the
-  // program it starts): the program asks which.
-  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
-  boxes.thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
-  std::int32_t opened = -1, test = -1;
-  EXPECT_EQ(db::GetNOAHCondtition(opened, test), 1);
-  EXPECT_EQ(opened, second);
-  ASSERT_EQ(boxes.count(), 2u);
   const std::string listed = "\n- Ann Lee, no number, no birth date, no tests\n- Ann Lee, no number, no birth date, "
                              "1 test, of 2024/02/02\n";
-  for (const std::string& question : boxes.texts()) EXPECT_NE(question.find(listed), std::string::npos) << question;
+  EXPECT_EQ(model.List3Note, "2 clients of the Orvalis database may be this NOAH client, so none of their audiograms "
+                             "are listed:" + listed + "\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks "
+                             "which of them it is, and the list shows that client's audiograms from then on.");
+  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), "-1");
+  EXPECT_EQ(boxes.count(), 0u);
 
   // "Export Audiogram To Orvalis": both listed, each asked in turn.
   model.List2.currentIndex = 0;
@@ -320,6 +314,19 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
   EXPECT_EQ(count("Client"), 2);
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {first}).asInteger(), 0);
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstCode <> ?", {second, hers}).asInteger(), 1);
+
+  // The answer is kept for the pair: the list shows hers, and the program
+  // opens her without asking.
+  boxes.clear();
+  ListOrvalisAudiograms(model);
+  EXPECT_EQ(model.List3.entries.size(), 2u);
+  EXPECT_TRUE(model.List3Note.empty());
+  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), std::to_string(second));
+  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
+  std::int32_t opened = -1, test = -1;
+  EXPECT_EQ(db::GetNOAHCondtition(opened, test), 1);
+  EXPECT_EQ(opened, second);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
 }
 
 // "View Audiogram in Orvalis" for a test whose client a colleague has since

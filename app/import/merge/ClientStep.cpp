@@ -331,8 +331,10 @@ void importClients(MergeDatabases& dbs) {
     if (existing > 0) {
       showImportProgress("Importing Client: " + first + " " + last);
       if (state.existingClientPolicy == kPromptPolicy) slices.commit();
-      // Each client here the imported one may be is shown in turn: Yes to
-      // one that is only weakly linked says it is another person.
+      // Each client here the imported one may be is shown in turn, all of
+      // them listed: Yes to one that is only weakly linked says it is
+      // another person.
+      const std::vector<std::int64_t> listed = matches.candidatesOf(imported);
       decision = walkCandidates(matches, imported, state.existingClientPolicy,
                                 [&](const ClientMatch& asked, std::size_t n, std::size_t count) {
                                   return decideExistingClient(
@@ -340,7 +342,8 @@ void importClients(MergeDatabases& dbs) {
                                       "Importing Client Records",
                                       (asked.weak ? weakLinkShown(describedPair(first + " " + last, asked.held,
                                                                                 asked.source, "in the imported database",
-                                                                                asked.heldName),
+                                                                                asked.heldName) +
+                                                                      candidatesListed(dbs.current, listed, asked.existing),
                                                                   weakLinkWhy(asked))
                                                   : std::string()) +
                                           (asked.weak ? candidateOfText(n, count) : std::string()));

@@ -522,6 +522,7 @@ WeakPair WeakPairs::pairOf(const ClientPair& p) const {
                    columnOf(client, "CliPhone1").asText()};
   pair.sourceClient = p.key;
   pair.officeClient = p.office;
+  pair.others = candidatesListed(current_, matches_.candidatesOf(p.key), p.office);
   return pair;
 }
 
@@ -630,7 +631,7 @@ std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy) {
 }
 
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy) {
-  return import::weakPairQuestion(describedWeakPair(pair), policy,
+  return import::weakPairQuestion(describedWeakPair(pair) + pair.others, policy,
                                   "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". ", pair.why);
 }
 

@@ -121,6 +121,9 @@ struct WeakPair {
   std::string hereName;  // the client here's, as stored
   std::string why;       // as weakLinkWhy says it
   ClientParticulars here, imported;
+  // Where the imported client may be any of several clients here, each of
+  // them (import::candidatesListed); else empty.
+  std::string others;
   std::int64_t sourceClient = 0;
   std::int64_t officeClient = 0;
 };

@@ -140,7 +140,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   }
   // The questions about weak links come before the first write: none holds
   // the office while it waits for the person.
-  if (!askAboutWeakOldClients(rows, matches)) {
+  if (!askAboutWeakOldClients(office, rows, matches)) {
     state.importCancelFlag = -1;
     writeOrvadosImportLog("You stopped the import before it wrote anything.");
     return;
@@ -169,7 +169,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // Decided before the unit opens: a question under "Prompt what to do"
       // is asked with the slice committed.
       const OldClientPlan plan =
-          planOldClient(client, matches, key, findOldClient(office, client, matches, key, state.namelessClientsFound),
+          planOldClient(office, client, matches, key, findOldClient(office, client, matches, key, state.namelessClientsFound),
                         [&slices] { slices.commit(); });
       const bool addedNew = plan.match.existing <= 0 || plan.decision == ExistingClientDecision::AddNew;
       matches.settle(key, addedNew ? 0 : plan.match.existing,
