@@ -7,6 +7,7 @@
 #include "db/QueryBuilder.h"
 #include "import/common/ExistingClients.h"
 #include "jet/Connection.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis::import {
 
@@ -66,6 +67,65 @@ HeldAid findHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfR
     if (!ofRun || !ofRun(code)) return {code, row.at(1).asInteger() == 0};
   }
   return {};
+}
+
+AidElsewhere findAidHeldElsewhere(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun) {
+  if (isSerialLess(aid.serial)) return {};
+  jet::Params params{jet::Value(static_cast<long long>(aid.model))};
+  std::string sql = "SELECT CliAidCode, CliCode FROM CliAid WHERE AidCode = ? AND " +
+                    db::sameTexts({{"AidSerialNo", storedText(office, "CliAid", "AidSerialNo", aid.serial)}}, params) +
+                    " AND IFNULL(CliCode, 0) <> 0";
+  if (aid.owner > 0) {
+    sql += " AND CliCode <> ?";
+    params.push_back(jet::Value(static_cast<long long>(aid.owner)));
+  }
+  for (const jet::Row& row : office.query(sql + " ORDER BY CliAidCode", params)) {
+    const std::int64_t code = row.at(0).asInteger();
+    if (!ofRun || !ofRun(code)) return {code, row.at(1).asInteger()};
+  }
+  return {};
+}
+
+namespace {
+
+// "Eva Lund (Client Code: 1)", or "no client".
+std::string clientNamed(jet::Connection& office, const jet::Value& client) {
+  if (client.isNull() || client.asInteger() == 0) return "no client";
+  const auto rows = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
+                                 "CliCode = ?",
+                                 {client});
+  return (rows.empty() ? std::string() : rows.front().at(0).asText() + " ") + "(Client Code: " +
+         std::to_string(client.asInteger()) + ")";
+}
+
+}  // namespace
+
+std::string aidDescribed(jet::Connection& office, std::int64_t aid) {
+  const auto rows = office.query("SELECT IFNULL(h.AidModel, ''), IFNULL(a.AidSerialNo, ''), a.CliCode FROM CliAid a "
+                                 "LEFT JOIN HearingAid h ON h.AidCode = a.AidCode WHERE a.CliAidCode = ?",
+                                 {jet::Value(static_cast<long long>(aid))});
+  if (rows.empty()) return "The hearing aid (Aid Code: " + std::to_string(aid) + ")";
+  const jet::Row& row = rows.front();
+  const std::string held = row.at(2).isNull() || row.at(2).asInteger() == 0
+                               ? " held by no client"
+                               : " of the client " + clientNamed(office, row.at(2));
+  return "The hearing aid " + row.at(0).asText() + ": " + row.at(1).asText() + held;
+}
+
+AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std::string& to,
+                           const std::string& sourceSide, const std::string& title) {
+  const jet::Value from = office.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
+                                        {jet::Value(static_cast<long long>(aid))});
+  const std::string fromName = clientNamed(office, from);
+  const BoxAnswer answer = messageBox(
+      aidDescribed(office, aid) + " is, " + sourceSide + ", held by " + to +
+          ". One hearing aid of a model and serial number is stored once, whoever holds it.\n\nDo you want to move "
+          "it to " + to + "?\nYes: the aid is moved to " + to + ", with its repairs and tests.\nNo: the aid stays "
+          "with " + fromName + "; it is not stored a second time.\nCancel: the import stops here.",
+      BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
+  if (answer == BoxAnswer::Yes) return AidMoveAnswer::Move;
+  if (answer == BoxAnswer::No) return AidMoveAnswer::Keep;
+  return AidMoveAnswer::Stop;
 }
 
 HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun) {

@@ -75,6 +75,35 @@ HeldAid findHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfR
 // The same, and an aid found with no owner here is given `aid`'s owner.
 HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun);
 
+// The aid of `aid`'s model and serial number (it has one) that another
+// client of the office holds (not `aid`'s owner, not no one), passing over
+// those for which `ofRun` is true; its code and owner, 0 for none. The
+// office stores one aid of a model and serial number whoever owns it: an
+// aid of the source held here by another client is that aid, passed from
+// one client to the other, and the person is asked whether to move it
+// (askToMoveAid), never stored twice. Reads only.
+struct AidElsewhere {
+  std::int64_t code = 0;
+  std::int64_t owner = 0;
+};
+AidElsewhere findAidHeldElsewhere(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun);
+
+// "The hearing aid Vita 3: EL-3 of the client Eva Lund (Client Code: 1)",
+// or "... held by no client", as a question names an office aid.
+std::string aidDescribed(jet::Connection& office, std::int64_t aid);
+
+// What the person answered about an aid held here by another client.
+enum class AidMoveAnswer { Move, Keep, Stop };
+
+// Asks whether the office aid `aid`, held by the client `from` here, goes
+// to `to` (a client's name as the source holds it, and its code here
+// where it has one), as the source (`sourceSide`: "in the imported
+// database") holds it now. Yes moves it with its repairs and tests, No
+// keeps it where it is (the source's aid is not stored a second time),
+// Cancel stops the import. Ask it with no write transaction open.
+AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std::string& to,
+                           const std::string& sourceSide, const std::string& title);
+
 // For the log of an aid found: " It was held here with no owner, and is now
 // its client's (Client Code: 7)." where takeHeldAid gave it its owner.
 std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner);

@@ -28,32 +28,6 @@ std::vector<jet::Field> ownValues(const std::vector<jet::Field>& fields, const c
   return own;
 }
 
-// What a fingerprint of a row is taken of: its values in one text.
-std::string valuesText(const std::vector<jet::Field>& fields) {
-  std::string text;
-  for (const jet::Field& f : fields)
-    text += f.name + "=" + (f.value.isNull() ? std::string("\x01") : f.value.asText()) + "\x1f";
-  return text;
-}
-
-// The values the office's row `key` of `table` holds, by the names of `like`.
-std::vector<jet::Field> heldValues(jet::Connection& current, const char* table, const char* keyColumn,
-                                   std::int64_t key, const std::vector<jet::Field>& like) {
-  std::vector<jet::Field> held;
-  const auto rows = current.query(std::string("SELECT * FROM ") + table + " WHERE " + keyColumn + " = ?",
-                                  {jet::Value(static_cast<long long>(key))});
-  if (rows.empty()) return held;
-  for (const jet::Field& f : like) {
-    const jet::Value* value = rows.front().find(f.name);
-    held.push_back({f.name, value ? *value : jet::Value()});
-  }
-  return held;
-}
-
-bool sameValues(const std::vector<jet::Field>& a, const std::vector<jet::Field>& b) {
-  return valuesText(a) == valuesText(b);
-}
-
 // The copy of a source account row as the client's unit would store it:
 // its fields, fitted to the current table.
 template <class Adjust>
@@ -65,9 +39,7 @@ std::vector<jet::Field> accountFields(MergeDatabases& dbs, const char* table, co
   return fittedFields(dbs, table, std::move(fields), row[key].asInteger(), refused);
 }
 
-const CopyPlace& placeOf(const char* table) {
-  return std::string_view(table) == "Services" ? kServiceCopies : kPaymentCopies;
-}
+const CopyPlace& placeOf(const char* table) { return copyPlaceOf(table); }
 
 // Copies the rows of one client's account table under its new code. A row
 // an earlier merge copied is known by its source key: passed over where it
@@ -246,13 +218,13 @@ bool askAboutChangedRows(MergeDatabases& dbs, const char* table, const char* key
     const std::vector<jet::Field> own =
         ownValues(accountFields(dbs, table, key, row, officeClient, adjust, refused), key, adjust.link);
     if (fingerprintOf(valuesText(own)) == copy->seen) continue;  // as copied, or as the person answered
-    const std::vector<jet::Field> here = heldValues(dbs.current, table, key, copy->key, own);
-    if (sameValues(here, own)) continue;
+    const std::vector<jet::Field> here = heldFields(dbs.current, placeOf(table), copy->key, own);
+    if (valuesText(here) == valuesText(own)) continue;
     const jet::Value* day = fieldValue(own, std::string_view(table) == "Services" ? "SerDate" : "payDate");
     const std::string when = day && !day->isNull() ? " of " + storedDateShown(day->asText()) : std::string();
     if (beforeQuestion) beforeQuestion();
     const ChangeAnswer answer = askToTakeChange(std::string("The ") + what + when + " of the client " + whose,
-                                                accountRowChanges(here, own, "in the imported database"),
+                                                rowChanges(here, own, "in the imported database"),
                                                 "in the imported database", "Importing Client Records");
     if (answer == ChangeAnswer::Stop) return false;
     mergeImport().changesTaken[{table, sourceKey}] = answer == ChangeAnswer::Take;

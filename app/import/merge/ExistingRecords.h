@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "db/SameStoredTest.h"
+#include "import/common/CopiedRecords.h"
+#include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "jet/Value.h"
 
@@ -69,6 +71,24 @@ struct RecordsNotFromSource {
 };
 RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connection& current,
                                           std::int64_t sourceClient, std::int64_t officeClient);
+
+// The office aid a source aid is, found without asking: the one an
+// earlier merge copied it to (`record`, its link; the office aid of the
+// same model, held by no one, by the aid's owner here, or by the client
+// the link's source client is here: another source's aid of a key alike is
+// not it), else the owner's of its model and serial number or one held by
+// no one (findHeldAid), else, where the owner is known, one of its model
+// and serial number another client holds (a move the person is asked
+// about). `officeClientOf` gives a source client's code here (as
+// GetCliCode); aids for which `ofRun` is true are passed over.
+struct FoundAid {
+  std::int64_t code = 0;    // 0: none here
+  std::int64_t heldBy = 0;  // its owner here, 0 for none
+  bool linked = false;
+  std::string linkSeen;  // the source aid as the merge that linked it saw it
+};
+FoundAid officeAidOf(jet::Connection& current, const SourceRecord& record, const SourceAid& aid,
+                     const std::function<std::int64_t(std::int64_t)>& officeClientOf, const AidsOfRun& ofRun);
 
 // A column of a source row, null where the source has no such column.
 jet::Value columnOf(const jet::Row& row, std::string_view name);
@@ -187,11 +207,11 @@ std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t co
 std::string additionsQuestion(const AdditionsToExisting& additions, const std::string& sourcePath);
 
 // The note at the foot of the merge window, true under every option: an aid
-// found here gets only what it lacks, and under "Add all client information
-// as new" a client found here comes again with its aids.
+// found here gets only what it lacks, and one another client holds here
+// (also a client added again as new) is moved only on the person's word.
 inline constexpr const char* kFoundAidsNote =
-    "Note: A hearing aid found here gets only the repairs and tests it lacks; a client added again as new brings its "
-    "aids again.";
+    "Note: A hearing aid found here gets only the repairs and tests it lacks; one another client holds here is moved "
+    "only if you say so, never stored twice.";
 
 // Opens the source at `sourcePath` only to read it, before the run writes
 // anything: asks whether clients weakly linked to the office's are the
