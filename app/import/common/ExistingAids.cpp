@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "db/QueryBuilder.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
@@ -126,6 +127,31 @@ AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std:
   if (answer == BoxAnswer::Yes) return AidMoveAnswer::Move;
   if (answer == BoxAnswer::No) return AidMoveAnswer::Keep;
   return AidMoveAnswer::Stop;
+}
+
+FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const SourceAid& aid,
+                     const std::function<std::int64_t(const std::string&)>& officeClientOf, const AidsOfRun& ofRun) {
+  const auto ownerOf = [&office](std::int64_t code) {
+    return office.scalar("SELECT IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
+                         {jet::Value(static_cast<long long>(code))})
+        .asInteger(0);
+  };
+  if (!record.key.empty())
+    for (const LinkedCopy& copy : linkedCopiesOf(office, record, kAidCopies)) {
+      if (ofRun && ofRun(copy.key)) continue;
+      const auto rows = office.query("SELECT AidCode, IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
+                                     {jet::Value(static_cast<long long>(copy.key))});
+      if (rows.empty() || rows.front().at(0).asInteger(0) != aid.model) continue;
+      const std::int64_t heldBy = rows.front().at(1).asInteger();
+      const std::int64_t linkOwner = officeClientOf ? officeClientOf(copy.client) : -1;
+      if (heldBy != 0 && heldBy != aid.owner && heldBy != linkOwner) continue;
+      return {copy.key, heldBy, true, copy.seen};
+    }
+  if (const HeldAid held = findHeldAid(office, aid, ofRun); held.code != 0)
+    return {held.code, held.unowned ? 0 : ownerOf(held.code), false, {}};
+  if (aid.owner == kNoOwner) return {};
+  const AidElsewhere elsewhere = findAidHeldElsewhere(office, aid, ofRun);
+  return {elsewhere.code, elsewhere.owner, false, {}};
 }
 
 HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun) {

@@ -104,6 +104,26 @@ enum class AidMoveAnswer { Move, Keep, Stop };
 AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std::string& to,
                            const std::string& sourceSide, const std::string& title);
 
+// The office aid a source aid is, found without asking: the one an
+// earlier run copied it to (`record`, its link: the office aid of the same
+// model, held by no one, by the aid's owner here, or by the client the
+// link's source client is here; another source's aid of a key alike is not
+// it), else the owner's of its model and serial number or one held by no
+// one (findHeldAid), else, where the owner is known, one of its model and
+// serial number another client holds (a move the person is asked about).
+// `officeClientOf` gives the code here of a source client as a link names
+// it (below 1 for none); aids for which `ofRun` is true are passed over.
+// Reads only.
+struct FoundAid {
+  std::int64_t code = 0;    // 0: none here
+  std::int64_t heldBy = 0;  // its owner here, 0 for none
+  bool linked = false;
+  std::string linkSeen;  // the source aid as the run that linked it saw it
+};
+struct SourceRecord;
+FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const SourceAid& aid,
+                     const std::function<std::int64_t(const std::string&)>& officeClientOf, const AidsOfRun& ofRun);
+
 // For the log of an aid found: " It was held here with no owner, and is now
 // its client's (Client Code: 7)." where takeHeldAid gave it its owner.
 std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner);

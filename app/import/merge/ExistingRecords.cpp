@@ -349,31 +349,6 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
       [&records](std::int64_t key, bool withDeleted) { return records.holders(key, withDeleted); });
 }
 
-FoundAid officeAidOf(jet::Connection& current, const SourceRecord& record, const SourceAid& aid,
-                     const std::function<std::int64_t(std::int64_t)>& officeClientOf, const AidsOfRun& ofRun) {
-  const auto ownerOf = [&current](std::int64_t code) {
-    return current.scalar("SELECT IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
-                          {jet::Value(static_cast<long long>(code))})
-        .asInteger(0);
-  };
-  for (const LinkedCopy& copy : linkedCopiesOf(current, record, kAidCopies)) {
-    if (ofRun && ofRun(copy.key)) continue;
-    const auto rows = current.query("SELECT AidCode, IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
-                                    {jet::Value(static_cast<long long>(copy.key))});
-    if (rows.empty() || rows.front().at(0).asInteger(0) != aid.model) continue;
-    const std::int64_t heldBy = rows.front().at(1).asInteger();
-    const auto linkClient = codeOf(jet::Value(copy.client));
-    const std::int64_t linkOwner = linkClient ? officeClientOf(*linkClient) : -1;
-    if (heldBy != 0 && heldBy != aid.owner && heldBy != linkOwner) continue;
-    return {copy.key, heldBy, true, copy.seen};
-  }
-  if (const HeldAid held = findHeldAid(current, aid, ofRun); held.code != 0)
-    return {held.code, held.unowned ? 0 : ownerOf(held.code), false, {}};
-  if (aid.owner == kNoOwner) return {};
-  const AidElsewhere elsewhere = findAidHeldElsewhere(current, aid, ofRun);
-  return {elsewhere.code, elsewhere.owner, false, {}};
-}
-
 ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
   ClientPlan plan;
   plan.match = matches.of(columnOf(sourceClient, "CliCode").asInteger());
@@ -481,8 +456,9 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
                         {db::kMergeLinks, client ? std::to_string(*client) : std::string(), "CliAid",
                          std::to_string(columnOf(aid, "CliAidCode").asInteger())},
                         {found, columnOf(aid, "AidSerialNo").asText(), owner, columnOf(aid, "AidEar").asText()},
-                        [&](std::int64_t sourceClient) {
-                          const auto known = ownerOf.find(sourceClient);
+                        [&](const std::string& sourceClient) {
+                          const auto code = codeOf(jet::Value(sourceClient));
+                          const auto known = code ? ownerOf.find(*code) : ownerOf.end();
                           return known == ownerOf.end() ? std::int64_t(-1) : known->second;
                         },
                         aidsStanding.asAidsOfRun())

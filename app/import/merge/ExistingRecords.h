@@ -72,24 +72,6 @@ struct RecordsNotFromSource {
 RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connection& current,
                                           std::int64_t sourceClient, std::int64_t officeClient);
 
-// The office aid a source aid is, found without asking: the one an
-// earlier merge copied it to (`record`, its link; the office aid of the
-// same model, held by no one, by the aid's owner here, or by the client
-// the link's source client is here: another source's aid of a key alike is
-// not it), else the owner's of its model and serial number or one held by
-// no one (findHeldAid), else, where the owner is known, one of its model
-// and serial number another client holds (a move the person is asked
-// about). `officeClientOf` gives a source client's code here (as
-// GetCliCode); aids for which `ofRun` is true are passed over.
-struct FoundAid {
-  std::int64_t code = 0;    // 0: none here
-  std::int64_t heldBy = 0;  // its owner here, 0 for none
-  bool linked = false;
-  std::string linkSeen;  // the source aid as the merge that linked it saw it
-};
-FoundAid officeAidOf(jet::Connection& current, const SourceRecord& record, const SourceAid& aid,
-                     const std::function<std::int64_t(std::int64_t)>& officeClientOf, const AidsOfRun& ofRun);
-
 // A column of a source row, null where the source has no such column.
 jet::Value columnOf(const jet::Row& row, std::string_view name);
 

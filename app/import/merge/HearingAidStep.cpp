@@ -166,7 +166,10 @@ std::optional<AidPlan> planAid(MergeDatabases& dbs, const jet::Row& aid, std::in
   if (existingModel > 0)
     plan.found = officeAidOf(dbs.current, plan.record, {modelCode, aid["AidSerialNo"].asText(), owner,
                                                         columnOf(aid, "AidEar").asText()},
-                             [](std::int64_t sourceClient) { return GetCliCode(sourceClient); },
+                             [](const std::string& sourceClient) {
+                               const auto code = codeOf(jet::Value(sourceClient));
+                               return code ? GetCliCode(*code) : std::int64_t(-1);
+                             },
                              [&state](std::int64_t code) { return state.aidCodes.standsFor(code); });
   const FoundAid& found = plan.found;
   if (found.code <= 0) return plan;

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "db/HeldModels.h"
+#include "db/ClientLinks.h"
+#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "import/older/ClientImport.h"
 #include "import/older/ImportSteps.h"
@@ -72,7 +74,142 @@ std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, co
   }
 }
 
-std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row) {
+namespace {
+
+constexpr const char* kOldSide = "in the old database";
+constexpr const char* kOldAidTitle = "Importing Hearing Aid Records...";
+
+// The aid's own values as a copy of the old row stores them: its serial
+// number (where it has one), ear and comment.
+std::vector<jet::Field> ownValuesOf(jet::Connection& office, const OldInstrsRow& row) {
+  std::vector<jet::Field> own;
+  if (!row.Serial.empty())
+    own.push_back({"AidSerialNo", storedText(office, "CliAid", "AidSerialNo", db::typedName(row.Serial))});
+  own.push_back({"AidEar", row.ear.empty() ? jet::Value() : jet::Value(row.ear)});
+  own.push_back({"HAComment", row.Comment1 + " " + row.Comment2});
+  return own;
+}
+
+std::string clientNamed(jet::Connection& office, std::int64_t code) {
+  const auto rows = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
+                                 "CliCode = ?",
+                                 {jet::Value(static_cast<long long>(code))});
+  return (rows.empty() ? std::string() : rows.front().at(0).asText() + " ") + "(Client Code: " +
+         std::to_string(code) + ")";
+}
+
+}  // namespace
+
+OldAidPlan planOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row,
+                             const std::function<void()>& beforeQuestion) {
+  auto& state = orvadosImport();
+  OldAidPlan plan;
+  if (!row.CCode.empty()) {
+    if (const auto went = state.oldClientWent(row.CCode); went && *went <= 0) return plan;
+    plan.owner = findOldAidClient(office, old, row.CCode);
+  }
+  if (!row.model.empty()) {
+    try {
+      plan.model = findHeldModel(office, row.model, jet::Value(), true);
+    } catch (const std::exception&) {
+      plan.model = 0;  // a failed lookup adds the model
+    }
+  }
+  plan.record = {db::kOlderLinks, row.CCode, "Instrs", row.ACode};
+  plan.own = ownValuesOf(office, row);
+  plan.seen = fingerprintOf(valuesText(plan.own));
+  if (plan.model == 0) return plan;
+  plan.found = officeAidOf(office, plan.record, {plan.model, row.Serial, plan.owner, row.ear},
+                           [&state](const std::string& code) {
+                             const auto went = state.oldClientWent(code);
+                             return went ? *went : std::int64_t(-1);
+                           },
+                           state.aidsOfRun.asAidsOfRun());
+  const FoundAid& found = plan.found;
+  if (found.code <= 0) return plan;
+  if (found.heldBy > 0 && plan.owner > 0 && found.heldBy != plan.owner) {
+    if (beforeQuestion) beforeQuestion();
+    const AidMoveAnswer answer = askToMoveAid(office, found.code, clientNamed(office, plan.owner), kOldSide, kOldAidTitle);
+    if (answer == AidMoveAnswer::Stop) {
+      plan.stopped = true;
+      return plan;
+    }
+    plan.moveTo = answer == AidMoveAnswer::Move;
+  }
+  if (found.linked && found.linkSeen != plan.seen) {
+    const std::vector<jet::Field> here = heldFields(office, kAidCopies, found.code, plan.own);
+    if (valuesText(here) != valuesText(plan.own)) {
+      if (beforeQuestion) beforeQuestion();
+      const ChangeAnswer answer = askToTakeChange(aidDescribed(office, found.code) + " (Orvados Aid Code: " +
+                                                      row.ACode + ")",
+                                                  rowChanges(here, plan.own, kOldSide), kOldSide, kOldAidTitle);
+      if (answer == ChangeAnswer::Stop) {
+        plan.stopped = true;
+        return plan;
+      }
+      plan.takeChange = answer == ChangeAnswer::Take;
+    }
+  }
+  return plan;
+}
+
+namespace {
+
+// The plan's answers taken for the aid found here: the owner it is given
+// (one held with no owner, or moved as the person answered) and the change
+// the person took. False when the aid is gone since.
+bool takeFoundOldAid(jet::Connection& office, const OldInstrsRow& row, const OldAidPlan& plan) {
+  const std::int64_t aid = plan.found.code;
+  const jet::Value held = office.scalar("SELECT IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
+                                        {jet::Value(static_cast<long long>(aid))});
+  if (held.isNull()) return false;
+  const std::int64_t heldBy = held.asInteger();
+  const std::string which = row.model + ": " + row.Serial + " (Aid Code: " + std::to_string(aid) + ")";
+  const std::string codes = " Orvados Aid Code: " + row.ACode + ".";
+  const std::int64_t owner = plan.owner;
+  if (owner > 0 && heldBy == 0) {
+    office.update("CliAid", {{"CliCode", jet::Value(static_cast<long long>(owner))}}, "CliAidCode", aid);
+    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + "." +
+                          heldWithoutOwnerText({aid, true}, owner));
+  } else if (owner > 0 && heldBy != owner && plan.moveTo) {
+    office.update("CliAid", {{"CliCode", jet::Value(static_cast<long long>(owner))}}, "CliAidCode", aid);
+    writeOrvadosImportLog("Moved - Hearing Aid: " + which + ": it is moved from the client (Client Code: " +
+                          std::to_string(heldBy) + ") to the client (Client Code: " + std::to_string(owner) +
+                          "), as the old database holds it." + codes);
+  } else if (owner > 0 && heldBy != owner) {
+    writeOrvadosImportLog("Not moved - Hearing Aid: " + which + " stays with the client (Client Code: " +
+                          std::to_string(heldBy) + "), as you answered; it is not imported a second time." + codes);
+  } else {
+    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + ".");
+  }
+  if (plan.takeChange) {
+    std::vector<jet::Field> change = plan.own;
+    // One aid of a model and serial number: a serial another aid of the
+    // model holds is not given to this one.
+    if (const jet::Value* serial = [&]() -> const jet::Value* {
+          for (const jet::Field& f : change)
+            if (f.name == "AidSerialNo") return &f.value;
+          return nullptr;
+        }()) {
+      jet::Params params{jet::Value(static_cast<long long>(plan.model)), jet::Value(static_cast<long long>(aid))};
+      const std::string sql = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND CliAidCode <> ? AND " +
+                              db::sameTexts({{"AidSerialNo", serial->asText()}}, params);
+      if (!office.query(sql, params).empty()) {
+        writeOrvadosImportLog("Not changed - The serial number of the hearing aid " + which +
+                              " stays: another aid of its model holds " + serial->asText() + "." + codes);
+        std::erase_if(change, [](const jet::Field& f) { return f.name == "AidSerialNo"; });
+      }
+    }
+    office.update("CliAid", change, "CliAidCode", aid);
+    writeOrvadosImportLog("Changed - The hearing aid " + which + " is changed as the old database holds it now." +
+                          codes);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int64_t importOldHearingAid(jet::Connection& office, const OldInstrsRow& row, const OldAidPlan& plan) {
   auto& state = orvadosImport();
   yieldToWindow();
   showImportProgress("Analyzing Hearing Aid Information for: " + row.model + ": " + row.Serial);
@@ -80,26 +217,15 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
   try {
     // Its owner first: the aid of a client the run read and did not import
     // stays out with it.
-    std::int64_t owner = 0;
-    if (!row.CCode.empty()) {
+    if (!row.CCode.empty())
       if (const auto went = state.oldClientWent(row.CCode); went && *went <= 0) {
         writeOrvadosImportLog("Not imported - Hearing Aid: " + row.model + ": " + row.Serial +
                               ". Its client (Orvados Client Code: " + row.CCode +
                               ") is not imported, nor are the aid's tests. Orvados Aid Code: " + row.ACode + ".");
         return 0;
       }
-      owner = findOldAidClient(office, old, row.CCode);
-    }
-    std::int64_t modelCode = 0;
-    if (!row.model.empty()) {
-      try {
-        // The old database names no maker: the model is found by its name
-        // only while one maker alone has it, or it is the one with none.
-        modelCode = findHeldModel(office, row.model, jet::Value(), true);
-      } catch (const std::exception&) {
-        modelCode = 0;  // a failed lookup adds the model
-      }
-    }
+    const std::int64_t owner = plan.owner;
+    std::int64_t modelCode = plan.model;
     yieldToWindow();
     if (modelCode == 0) {
       ++state.impAidModelCount;
@@ -113,25 +239,21 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
         office.update("HearingAid", {{"AidModel", "Auto:" + std::to_string(modelCode)}}, "AidCode", modelCode);
       unit.commit();
       result = addIndividualAid(office, row, modelCode, owner, true);
-      return result;
+    } else {
+      // Only a deleted model is written: rewriting one that is not would make
+      // every aid's commit write the model's pages again.
+      office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
+      if (plan.found.code > 0 && takeFoundOldAid(office, row, plan)) {
+        ++state.impExistAidCount;
+        result = plan.found.code;
+        showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
+      } else {
+        result = addIndividualAid(office, row, modelCode, owner, false);
+      }
     }
-    // Only a deleted model is written: rewriting one that is not would make
-    // every aid's commit write the model's pages again.
-    office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
-    // The owner's aid of that model and serial number, or one held with no
-    // owner, which becomes the owner's; an aid found or added for another
-    // old aid of the run is not this one.
-    const HeldAid existing =
-        takeHeldAid(office, {modelCode, row.Serial, owner, row.ear}, state.aidsOfRun.asAidsOfRun());
-    if (existing.code == 0) {
-      result = addIndividualAid(office, row, modelCode, owner, false);
-      return result;
-    }
-    ++state.impExistAidCount;
-    result = existing.code;
-    showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
-    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + "." +
-                          heldWithoutOwnerText(existing, owner));
+    // The aid is known by its old code from now on: the next run finds it
+    // by it, whatever its serial number has become.
+    if (result > 0 && !row.ACode.empty()) rememberCopy(office, plan.record, kAidCopies, result, plan.seen);
     return result;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {}, "Orvados Aid Code: " + row.ACode + " Orvados Aid Model: " + row.model);

@@ -256,12 +256,21 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     const auto countersBefore = state.counters();
     std::int64_t code = 0;
     try {
+      // Decided before the unit opens: a question about a move or a change
+      // is asked with the slice committed.
+      const OldAidPlan plan = planOldHearingAid(office, old, aid, [&slices] { slices.commit(); });
+      if (plan.stopped) {
+        state.importCancelFlag = -1;
+        writeOrvadosImportLog("You stopped the import at the hearing aid " + aid.model + ": " + aid.Serial +
+                              " (Orvados Aid Code: " + aid.ACode + ").");
+        break;
+      }
       slices.beginUnit();
       jet::Transaction unit(office);
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*aids, row, whose);
       const int added = state.impAidCount;
-      code = importOldHearingAid(office, old, aid);
+      code = importOldHearingAid(office, aid, plan);
       // The aid found or added stands for this old aid alone.
       if (code > 0) state.aidsOfRun.take(code);
       // Of an aid found here nothing of the row is stored.
