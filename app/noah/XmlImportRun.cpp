@@ -12,7 +12,9 @@
 #include "db/ClientLinks.h"
 #include "import/common/CommitSlices.h"
 #include "import/common/CopiedRecords.h"
+#include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
+#include "db/HeldModels.h"
 #include "import/common/ImportReporting.h"
 #include "import/common/OfficeImportMark.h"
 #include "jet/ConnectionRegistry.h"
@@ -305,6 +307,9 @@ struct CheckedClient {
   // Its audiograms an earlier import copied that the file holds changed,
   // as the person answered: whether the change is taken.
   std::map<pugi::xml_node, bool> changesTaken;
+  // Its hearing aids that another office client holds (of their model and
+  // serial number), and whether the person answered to move each here.
+  std::map<pugi::xml_node, std::pair<std::int64_t, bool>> aidsElsewhere;
 };
 
 // What the file knows an audiogram of a client by: its moment (the text of
@@ -484,6 +489,51 @@ class Run {
     });
   }
 
+  // Asks, before anything is stored, about each hearing aid of a checked
+  // client that another client of the office holds, of its model and
+  // serial number: whether to move it to the file's client (one the run
+  // adds, or the one it is taken as). It is never stored twice. False when
+  // the person stopped.
+  bool askAboutAidsHeldElsewhere() {
+    import::TakenAids planned;  // as the store will find them, in its order
+    for (CheckedClient& client : checked_) {
+      place_ = client.place;
+      const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing;
+      const std::int64_t owner = existing > 0 ? existing : import::kNewOwner;
+      std::int16_t unnamedModels = 0;
+      bool stopped = false;
+      forEachAction(client.element, [&](const pugi::xml_node& action) {
+        if (stopped) return;
+        const ActionRead read = readAction(action, importAudioRecord());
+        if (read.kind != ActionRead::Kind::HearingAid) return;
+        const std::string named = read.model.empty() ? "OV-Auto: " + std::to_string(++unnamedModels) : read.model;
+        if (read.serialNo.empty()) return;  // known by its owner alone
+        const std::string model = cutToColumn(db_, "HearingAid", "AidModel", db::typedName(named));
+        const std::string serial = cutToColumn(db_, "CliAid", "AidSerialNo", db::typedName(read.serialNo));
+        const std::int64_t modelCode = import::findHeldModel(db_, model, jet::Value(), false);
+        if (modelCode == 0) return;
+        const import::FoundAid found =
+            import::officeAidOf(db_, xmlAidRecord(client.record.number, model, serial),
+                                {modelCode, serial, owner, read.ear}, {}, planned.asAidsOfRun());
+        if (found.code <= 0) return;
+        planned.take(found.code);
+        if (found.heldBy <= 0 || found.heldBy == owner) return;
+        const std::string name = client.record.name + " " + client.record.lastName;
+        const std::string to = existing > 0 ? name + " (Client Code: " + std::to_string(existing) + ")"
+                                            : name + " (a new client of this office)";
+        const import::AidMoveAnswer answer = import::askToMoveAid(db_, found.code, to, "in the file", "Warning");
+        if (answer == import::AidMoveAnswer::Stop) {
+          stopped = true;
+          return;
+        }
+        client.aidsElsewhere[action] = {found.code, answer == import::AidMoveAnswer::Move};
+      });
+      if (stopped) return false;
+    }
+    place_.clear();
+    return true;
+  }
+
   // Reads every action of the checked clients as the store will read it,
   // before the first write: a value of the file that ends the run ends it
   // with nothing stored, wherever it stands.
@@ -653,7 +703,7 @@ class Run {
       case ActionRead::Kind::PassedOver:
         break;
       case ActionRead::Kind::HearingAid:
-        hearingAid(read);
+        hearingAid(action, read);
         break;
       case ActionRead::Kind::Audiogram: {
         if (read.whenUnread)
@@ -737,8 +787,13 @@ class Run {
     if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, stored, seen);
   }
 
-  void hearingAid(const ActionRead& read) {
+  void hearingAid(const pugi::xml_node& action, const ActionRead& read) {
     XmlHearingAid aid;
+    aid.sourceClient = current_->record.number;
+    if (const auto elsewhere = current_->aidsElsewhere.find(action); elsewhere != current_->aidsElsewhere.end()) {
+      aid.heldElsewhere = elsewhere->second.first;
+      aid.moveHere = elsewhere->second.second;
+    }
     aid.comment = read.description;
     aid.clientCode = clientCode_;
     aid.ear = read.ear;
@@ -880,7 +935,7 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     // The questions come before the run takes the office.
     run.askAboutWeakLinks();
     run.checkActions();
-    if (!run.askAboutChangedAudiograms()) {
+    if (!run.askAboutAidsHeldElsewhere() || !run.askAboutChangedAudiograms()) {
       messageBox("Nothing was imported from the NOAH database file: " + path + ". You stopped the import.");
       return outcome;
     }
