@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -310,6 +311,10 @@ struct CheckedClient {
   // Its hearing aids that another office client holds (of their model and
   // serial number), and whether the person answered to move each here.
   std::map<pugi::xml_node, std::pair<std::int64_t, bool>> aidsElsewhere;
+  // Its audiograms no link names that the person said are an audiogram of
+  // their day the client here holds (copied before copies were linked),
+  // changed since: the test here, changed in place.
+  std::map<pugi::xml_node, std::int64_t> copiedBeforeLinks;
 };
 
 // What the file knows an audiogram of a client by: its moment (the text of
@@ -439,11 +444,18 @@ class Run {
       const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing;
       if (existing <= 0) continue;
       place_ = client.place;
+      std::vector<pugi::xml_node> unlinked;
+      std::set<std::int64_t> taken;  // tests here that stand for an audiogram of the file
       for (const auto& [action, key] : client.audiogramKeys) {
         if (action.attribute("Removed").as_int() != 0) continue;
         const import::SourceRecord record{db::kNoahLinks, client.record.number, "Audiogram", key};
         const auto copy = import::heldCopyOf(db_, record, import::kTestCopies, existing);
-        if (!copy || copy->seen == seenOf(action)) continue;
+        if (!copy) {
+          unlinked.push_back(action);
+          continue;
+        }
+        taken.insert(copy->key);
+        if (copy->seen == seenOf(action)) continue;
         std::vector<std::string> changes;
         {
           jet::Transaction probe(db_);  // taken back: nothing of it stays
@@ -466,6 +478,59 @@ class Run {
         if (answer == import::ChangeAnswer::Stop) return false;
         client.changesTaken[action] = answer == import::ChangeAnswer::Take;
       }
+      if (!askAboutAudiogramsCopiedBeforeLinks(client, existing, unlinked, taken)) return false;
+    }
+    return true;
+  }
+
+  // The client's audiograms no link names (imported before copies were
+  // linked to their source): one the client holds as the store would store
+  // it is it; one that differs from an audiogram of its day that no link
+  // names either is asked about: is it that audiogram, changed? False when
+  // the person stopped.
+  bool askAboutAudiogramsCopiedBeforeLinks(CheckedClient& client, std::int64_t existing,
+                                           const std::vector<pugi::xml_node>& unlinked, std::set<std::int64_t>& taken) {
+    // A client another workstation deleted meanwhile gets nothing: its
+    // store says so, once, when the run holds the office.
+    if (db_.scalar("SELECT CliCode FROM Client WHERE CliCode = ? AND CliDel = 0", {jet::Value(existing)}).isNull())
+      return true;
+    for (const pugi::xml_node& action : unlinked) {
+      std::vector<std::string> changes;
+      std::int64_t candidate = 0;
+      // Only where the client holds such an audiogram of the day is the
+      // file's written for a moment, to be compared as the office compares
+      // tests.
+      const jet::Value dated = storedDate(xmlDateText(action.attribute("LastModifiedDate").value()));
+      const std::string day = dated.isNull() ? std::string() : dated.asText();
+      if (import::unlinkedOfDay(db_, import::kTestCopies, existing, "TstDate", day, taken,
+                                " AND o.TstTypeNo = 1 AND IFNULL(o.CliAidCode, 0) = 0")
+              .empty())
+        continue;
+      {
+        jet::Transaction probe(db_);  // taken back: nothing of it stays
+        std::int64_t fresh = 0;
+        if (!storeAudiogram(action, static_cast<std::int32_t>(existing), fresh) || fresh <= 0) continue;
+        if (const std::int64_t same = db::earlierSameTest(db_, fresh, fresh, taken); same > 0) {
+          taken.insert(same);
+          continue;
+        }
+        const std::vector<std::int64_t> ofDay =
+            import::unlinkedOfDay(db_, import::kTestCopies, existing, "TstDate", day, taken,
+                                  " AND o.TstTypeNo = 1 AND IFNULL(o.CliAidCode, 0) = 0 AND o.TstCode <> ?",
+                                  {jet::Value(fresh)});
+        if (ofDay.empty()) continue;
+        candidate = ofDay.front();
+        changes = import::testChanges(db_, candidate, db_, fresh, day, "in the file");
+      }
+      const std::string name = client.record.name + " " + client.record.lastName;
+      const import::SameRecordAnswer answer = import::askWhetherSameRecord(
+          "The audiogram of " + storedDateShown(day) + " of the NOAH client " + name + " (ClientNo " +
+              client.record.number + ")",
+          "audiogram", "audiograms", changes, "in the file", "Warning");
+      if (answer == import::SameRecordAnswer::Stop) return false;
+      if (answer == import::SameRecordAnswer::Another) continue;
+      client.copiedBeforeLinks[action] = candidate;
+      taken.insert(candidate);
     }
     return true;
   }
@@ -749,9 +814,21 @@ class Run {
     if (const auto key = client.audiogramKeys.find(action); key != client.audiogramKeys.end()) {
       record = import::SourceRecord{db::kNoahLinks, client.record.number, "Audiogram", key->second};
       seen = seenOf(action);
-      if (const auto copy = import::heldCopyOf(db_, *record, import::kTestCopies, clientCode_)) {
+      auto copy = import::heldCopyOf(db_, *record, import::kTestCopies, clientCode_);
+      // Copied before copies were linked, and changed in the file since:
+      // that audiogram, changed in place, as the person answered.
+      bool beforeLinks = false;
+      if (const auto before = client.copiedBeforeLinks.find(action);
+          !copy && before != client.copiedBeforeLinks.end() &&
+          !db_.scalar("SELECT TstCode FROM Test WHERE TstCode = ? AND CliCode = ? AND TstDel = 0",
+                      {jet::Value(before->second), jet::Value(clientCode_)})
+               .isNull()) {
+        copy = import::HeldCopy{before->second, {}};
+        beforeLinks = true;
+      }
+      if (copy) {
         const auto answer = client.changesTaken.find(action);
-        const bool take = answer != client.changesTaken.end() && answer->second;
+        const bool take = beforeLinks || (answer != client.changesTaken.end() && answer->second);
         if (take) {
           std::int64_t fresh = 0;
           ValuesNotStored notStored;

@@ -179,6 +179,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // the slice committed, then changed in place or kept, never added
       // beside the copy.
       state.changesTaken.clear();
+      state.copiedBeforeLinks.clear();
       if (!addedNew && plan.decision == ExistingClientDecision::TestsOnly &&
           !askAboutChangedOldAudiograms(old, office, plan.match.existing, client.CCode, [&slices] { slices.commit(); })) {
         state.importCancelFlag = -1;
