@@ -650,13 +650,14 @@ class Run {
  private:
   // Where the run's outcome stood before a unit.
   struct OutcomeMark {
-    int failedStores, clientsTaken, format100, held, aids, audiograms, changed, kept;
+    int failedStores, clientsTaken, format100, held, aids, audiograms, changed, kept, sentBack;
     std::size_t cut, unread, notStored, values, failures;
   };
   OutcomeMark mark(const KeptRecordFailures& failures) const {
     const ImportOutcome& o = outcome_;
     return {o.failedStores,     o.clientsTaken,           o.format100Audiograms,    o.audiogramsHeld,
             o.aidsStored,       o.audiogramsStored,       o.audiogramsChanged,      o.audiogramsKept,
+            o.audiogramsSentFromOffice,
             o.cutTexts.size(),  o.unreadDates.size(),     o.clientsNotStored.size(), o.valuesNotStored.size(),
             failures.texts().size()};
   }
@@ -672,6 +673,7 @@ class Run {
     o.audiogramsStored = m.audiograms;
     o.audiogramsChanged = m.changed;
     o.audiogramsKept = m.kept;
+    o.audiogramsSentFromOffice = m.sentBack;
     o.cutTexts.resize(m.cut);
     o.unreadDates.resize(m.unread);
     o.clientsNotStored.resize(m.notStored);
@@ -847,10 +849,18 @@ class Run {
         return;
       }
     }
-    std::int64_t stored = 0;
+    std::int64_t stored = 0, sentFrom = 0;
     ValuesNotStored notStored;
-    if (!SaveAudiogramToOrvalis(record200, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored))
+    if (!SaveAudiogramToOrvalis(record200, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored,
+                                &sentFrom))
       ++outcome_.failedStores;
+    // An office test sent to NOAH, come back in its export: that test, not
+    // stored beside itself, and known by the file's audiogram from now on.
+    if (sentFrom > 0) {
+      ++outcome_.audiogramsSentFromOffice;
+      if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, sentFrom, seen);
+      return;
+    }
     if (stored <= 0) return;
     // The client held this audiogram already: the export was imported before.
     if (const std::int64_t earlier = db::earlierSameTest(db_, stored, firstTestOfClient_); earlier > 0) {
@@ -909,6 +919,9 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
+  if (outcome.audiogramsSentFromOffice > 0)
+    extra += " " + std::to_string(outcome.audiogramsSentFromOffice) +
+             " audiogram(s) sent to NOAH from this database, and in it still, were passed over.";
   if (outcome.audiogramsChanged > 0)
     extra += " " + std::to_string(outcome.audiogramsChanged) +
              " audiogram(s) an earlier import copied, changed in the file since, were changed here as you answered.";
