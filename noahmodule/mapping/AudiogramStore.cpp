@@ -212,13 +212,13 @@ bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWh
     std::int64_t testCode = 0;
     const bool written = db::writeTestAsFiled(*db, db::TestFiling::newClientTest(clientCode), [&] {
       testCode = writePlannedTest(*db, variant, plan, clientCode, when, named, progress);
+      // An office test sent to NOAH knows its way back: it is not stored a
+      // second time beside itself.
+      if (const std::int64_t sent = officeTestSentAs(*db, variant, testCode); sent > 0) throw SentFromOffice{sent};
       if (earlier) {
         const std::int64_t same = db::earlierSameTest(*db, testCode, earlier->below, earlier->found);
         if (same > 0) throw HeldAlready{same};
       }
-      // An office test sent to NOAH knows its way back: it is not stored a
-      // second time beside itself.
-      if (const std::int64_t sent = officeTestSentAs(*db, variant, testCode); sent > 0) throw SentFromOffice{sent};
     }, "the audiogram was not stored", "");
     if (!written) return false;
     outcome.test = testCode;

@@ -101,16 +101,18 @@ std::string clientNamed(jet::Connection& office, const jet::Value& client) {
 
 }  // namespace
 
-std::string aidDescribed(jet::Connection& office, std::int64_t aid) {
+std::string aidDescribed(jet::Connection& office, std::int64_t aid) { return "The " + aidNamed(office, aid); }
+
+std::string aidNamed(jet::Connection& office, std::int64_t aid) {
   const auto rows = office.query("SELECT IFNULL(h.AidModel, ''), IFNULL(a.AidSerialNo, ''), a.CliCode FROM CliAid a "
                                  "LEFT JOIN HearingAid h ON h.AidCode = a.AidCode WHERE a.CliAidCode = ?",
                                  {jet::Value(static_cast<long long>(aid))});
-  if (rows.empty()) return "The hearing aid (Aid Code: " + std::to_string(aid) + ")";
+  if (rows.empty()) return "hearing aid (Aid Code: " + std::to_string(aid) + ")";
   const jet::Row& row = rows.front();
   const std::string held = row.at(2).isNull() || row.at(2).asInteger() == 0
                                ? " held by no client"
                                : " of the client " + clientNamed(office, row.at(2));
-  return "The hearing aid " + row.at(0).asText() + ": " + row.at(1).asText() + held;
+  return "hearing aid " + row.at(0).asText() + ": " + row.at(1).asText() + held;
 }
 
 AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std::string& to,

@@ -91,6 +91,8 @@ AidElsewhere findAidHeldElsewhere(jet::Connection& office, const SourceAid& aid,
 // "The hearing aid Vita 3: EL-3 of the client Eva Lund (Client Code: 1)",
 // or "... held by no client", as a question names an office aid.
 std::string aidDescribed(jet::Connection& office, std::int64_t aid);
+// The same without its article: "hearing aid Vita 3: EL-3 of the client ...".
+std::string aidNamed(jet::Connection& office, std::int64_t aid);
 
 // What the person answered about an aid held here by another client.
 enum class AidMoveAnswer { Move, Keep, Stop };

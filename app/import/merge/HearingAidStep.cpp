@@ -110,8 +110,12 @@ bool planRepairs(MergeDatabases& dbs, AidPlan& plan, const std::vector<SourceRep
     const std::vector<jet::Field> here = heldFields(dbs.current, kRepairCopies, copy->key, r.own);
     if (valuesText(here) == valuesText(r.own)) continue;
     beforeQuestion();
-    const ChangeAnswer answer = askToTakeChange("The repair of " + aidDescribed(dbs.current, aid),
-                                                rowChanges(here, r.own, kImported), kImported, kAidTitle);
+    const jet::Value sent = dbs.current.scalar("SELECT RepSentDate FROM AidRepair WHERE RepCode = ?",
+                                               {jet::Value(static_cast<long long>(copy->key))});
+    const ChangeAnswer answer = askToTakeChange(
+        "The repair" + (sent.isNull() ? std::string() : " sent " + storedDateShown(sent.asText())) + " of the " +
+            aidNamed(dbs.current, aid),
+        rowChanges(here, r.own, kImported), kImported, kAidTitle);
     if (answer == ChangeAnswer::Stop) return false;
     plan.repairs[r.key].takeChange = answer == ChangeAnswer::Take;
   }
@@ -134,7 +138,7 @@ bool planRepairs(MergeDatabases& dbs, AidPlan& plan, const std::vector<SourceRep
     if (ofDay.empty()) continue;
     beforeQuestion();
     const SameRecordAnswer answer = askWhetherSameRecord(
-        "The repair sent " + storedDateShown(sent->asText()) + " of " + aidDescribed(dbs.current, aid), "repair",
+        "The repair sent " + storedDateShown(sent->asText()) + " of the " + aidNamed(dbs.current, aid), "repair",
         "repairs", rowChanges(heldFields(dbs.current, kRepairCopies, ofDay.front(), r->own), r->own, kImported),
         kImported, kAidTitle);
     if (answer == SameRecordAnswer::Stop) return false;
