@@ -158,8 +158,6 @@ bool askNewClientOfSameName(jet::Connection& db, const ClientTransferRecord& rec
   const bool bornElsewhen = !match.source.born.empty() && !match.held.born.empty() && match.source.born != match.held.born;
   if (match.sameName && match.sameNumber && bornElsewhen)
     heading += " with the same NOAH client number and another birth date,";
-  else if (match.oneOfSeveral)
-    heading += " one of several clients that may be this NOAH client,";
   if (match.holdsRecords)
     heading += " holding the audiograms an earlier import copied from this client, under another client number,";
   // Every client here it may be is listed, so that the person sees the
