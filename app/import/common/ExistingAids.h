@@ -2,11 +2,16 @@
 // source is: one matcher for the merge, the older program's and the NOAH XML
 // imports.
 //
-// An aid is known by its owner, its model and its serial number. An aid
-// with a serial number is the owner's aid of that model and serial, or else
-// one of them the office holds with no owner (an aid in stock, or one whose
-// client was deleted), which then becomes the owner's; where the run does
-// not know the owner, any aid of that model and serial is it. An aid
+// An aid an earlier run copied is known by where it came from (its link to
+// the source's aid, CopiedRecords), whatever its serial number or owner has
+// become since. Else an aid is known by its owner, its model and its serial
+// number. An aid with a serial number is the owner's aid of that model and
+// serial, or else one of them the office holds with no owner (an aid in
+// stock, or one whose client was deleted), which then becomes the owner's;
+// where the run does not know the owner, any aid of that model and serial
+// is it. The office stores one aid of a model and serial number whoever
+// owns it: one another client holds is that aid, and the person is asked
+// whether to move it, never given a second. An aid
 // without a serial number (an empty one, or a name an import gave it for
 // want of one: "Auto:" or "OV-Auto: " and a number) is known by its owner
 // and model alone: another client's, or an aid with no owner, is never the
