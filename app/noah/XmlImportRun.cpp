@@ -820,13 +820,9 @@ class Run {
       // Copied before copies were linked, and changed in the file since:
       // that audiogram, changed in place, as the person answered.
       bool beforeLinks = false;
-      if (const auto before = client.copiedBeforeLinks.find(action);
-          !copy && before != client.copiedBeforeLinks.end() &&
-          !db_.scalar("SELECT TstCode FROM Test WHERE TstCode = ? AND CliCode = ? AND TstDel = 0",
-                      {jet::Value(before->second), jet::Value(clientCode_)})
-               .isNull()) {
-        copy = import::HeldCopy{before->second, {}};
-        beforeLinks = true;
+      if (const auto before = client.copiedBeforeLinks.find(action); !copy && before != client.copiedBeforeLinks.end()) {
+        copy = import::copiedBeforeLinks(db_, import::kTestCopies, before->second, clientCode_);
+        beforeLinks = copy.has_value();
       }
       if (copy) {
         const auto answer = client.changesTaken.find(action);

@@ -164,6 +164,15 @@ std::vector<std::int64_t> unlinkedOfDay(jet::Connection& office, const CopyPlace
   return rows;
 }
 
+std::optional<HeldCopy> copiedBeforeLinks(jet::Connection& office, const CopyPlace& place, std::int64_t key,
+                                          std::int64_t owner) {
+  const std::string sql = "SELECT 1 FROM " + jet::quoteName(place.table) + " WHERE " + jet::quoteName(place.key) +
+                          " = ? AND " + jet::quoteName(place.owner) + " = ?" +
+                          (*place.deleted ? std::string(" AND ") + jet::quoteName(place.deleted) + " = 0" : "");
+  if (office.query(sql, {code(key), code(owner)}).empty()) return std::nullopt;
+  return HeldCopy{key, {}};
+}
+
 SameRecordAnswer askWhetherSameRecord(const std::string& what, const std::string& kind, const std::string& kinds,
                                       const std::vector<std::string>& changes, const std::string& sourceSide,
                                       const std::string& title) {

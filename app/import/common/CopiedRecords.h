@@ -116,6 +116,13 @@ std::vector<std::int64_t> unlinkedOfDay(jet::Connection& office, const CopyPlace
                                         const std::set<std::int64_t>& taken, const std::string& alsoWhere = {},
                                         const jet::Params& params = {});
 
+// The row `key` of `place`, copied before copies were linked, that the
+// person said a record of the source is, while it is still the owner's
+// (and not deleted): as a copy heldCopyOf finds, its fingerprint not
+// known. None when it is gone or another's since. Throws jet::DbError.
+std::optional<HeldCopy> copiedBeforeLinks(jet::Connection& office, const CopyPlace& place, std::int64_t key,
+                                          std::int64_t owner);
+
 // What the person answered about a record of the source that no link
 // names, where the office holds one of the same owner, kind and day that
 // differs from it (copied by an import before copies were linked to their

@@ -2,6 +2,7 @@
 
 #include "db/HeldModels.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "db/QueryBuilder.h"
@@ -9,6 +10,7 @@
 #include "import/common/ExistingClients.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -154,6 +156,48 @@ FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const 
   if (aid.owner == kNoOwner) return {};
   const AidElsewhere elsewhere = findAidHeldElsewhere(office, aid, ofRun);
   return {elsewhere.code, elsewhere.owner, false, {}};
+}
+
+bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
+                  const std::string& name, const std::string& serial, const std::string& sourceSide,
+                  const std::string& codes, const std::function<void(const std::string&)>& log) {
+  const auto rows = office.query("SELECT IFNULL(CliCode, 0), AidCode FROM CliAid WHERE CliAidCode = ?",
+                                 {jet::Value(static_cast<long long>(aid))});
+  if (rows.empty()) return false;
+  const std::int64_t heldBy = rows.front().at(0).asInteger();
+  const jet::Value model = rows.front().at(1);
+  const std::string which = name + ": " + serial + " (Aid Code: " + std::to_string(aid) + ")";
+  const jet::Value ownerCode(static_cast<long long>(owner));
+  if (owner > 0 && heldBy == 0) {
+    office.update("CliAid", {{"CliCode", ownerCode}}, "CliAidCode", aid);
+    log("Existing - Hearing Aid Found: " + name + ": " + serial + "." + heldWithoutOwnerText({aid, true}, owner));
+  } else if (owner > 0 && heldBy != owner && answers.moveTo) {
+    office.update("CliAid", {{"CliCode", ownerCode}}, "CliAidCode", aid);
+    log("Moved - Hearing Aid: " + which + ": it is moved from the client (Client Code: " + std::to_string(heldBy) +
+        ") to the client (Client Code: " + std::to_string(owner) + "), as " + sourceSide + " holds it." + codes);
+  } else if (owner > 0 && heldBy != owner) {
+    log("Not moved - Hearing Aid: " + which + " stays with the client (Client Code: " + std::to_string(heldBy) +
+        "), as you answered; it is not imported a second time." + codes);
+  } else {
+    log("Existing - Hearing Aid Found: " + name + ": " + serial + "." + codes);
+  }
+  if (!answers.change) return true;
+  std::vector<jet::Field> change = *answers.change;
+  const auto serialField = std::find_if(change.begin(), change.end(),
+                                        [](const jet::Field& f) { return names::sameName(f.name, "AidSerialNo"); });
+  if (serialField != change.end() && !serialField->value.isNull()) {
+    jet::Params params{model, jet::Value(static_cast<long long>(aid))};
+    const std::string sql = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND CliAidCode <> ? AND " +
+                            db::sameTexts({{"AidSerialNo", serialField->value.asText()}}, params);
+    if (!office.query(sql, params).empty()) {
+      log("Not changed - The serial number of the hearing aid " + which + " stays: another aid of its model holds " +
+          serialField->value.asText() + "." + codes);
+      change.erase(serialField);
+    }
+  }
+  if (!change.empty()) office.update("CliAid", change, "CliAidCode", aid);
+  log("Changed - The hearing aid " + which + " is changed as " + sourceSide + " holds it now." + codes);
+  return true;
 }
 
 HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun) {

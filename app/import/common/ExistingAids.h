@@ -26,6 +26,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "jet/Connection.h"
 
@@ -130,6 +131,24 @@ struct FoundAid {
 struct SourceRecord;
 FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const SourceAid& aid,
                      const std::function<std::int64_t(const std::string&)>& officeClientOf, const AidsOfRun& ofRun);
+
+// Takes, in the run's unit, what was decided about the office aid `aid`
+// found for a source aid (FoundAid): it is given to `owner` (a client here)
+// where it is held by no one, or by another client and the person answered
+// to move it (`moveTo`); where the person took the source's change, it
+// takes `change`, its own values as the source holds them now, but a
+// serial number another aid of its model holds (one aid of a model and
+// serial number). Each step is logged through `log`: the aid named by
+// `name` and `serial` as the source gives them, `sourceSide` ("the
+// imported database") and `codes` (" Imported Aid Code: 3.") after it.
+// False when the aid is gone since it was found. Throws jet::DbError.
+struct FoundAidAnswers {
+  bool moveTo = false;
+  const std::vector<jet::Field>* change = nullptr;  // null: none taken
+};
+bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
+                  const std::string& name, const std::string& serial, const std::string& sourceSide,
+                  const std::string& codes, const std::function<void(const std::string&)>& log);
 
 // For the log of an aid found: " It was held here with no owner, and is now
 // its client's (Client Code: 7)." where takeHeldAid gave it its owner.

@@ -74,11 +74,7 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
       // Copied before copies were linked, and changed at the source since:
       // that row, changed in place, as the person answered.
       if (const auto before = beforeLinks.find({table, sourceKey});
-          before != beforeLinks.end() &&
-          !dbs.current.scalar(std::string("SELECT ") + key + " FROM " + table + " WHERE " + key + " = ? AND CliCode = ?",
-                              {jet::Value(static_cast<long long>(before->second)),
-                               jet::Value(static_cast<long long>(newClient))})
-               .isNull()) {
+          before != beforeLinks.end() && copiedBeforeLinks(dbs.current, placeOf(table), before->second, newClient)) {
         dbs.current.update(table, own, key, jet::Value(static_cast<long long>(before->second)));
         writeImportLog(std::string("Changed - The ") + what + " (" + key + ": " + std::to_string(before->second) +
                        "), copied before this office linked its copies to their source, is changed as the imported "

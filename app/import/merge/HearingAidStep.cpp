@@ -241,56 +241,6 @@ void importRepairs(MergeDatabases& dbs, std::int64_t sourceAid, std::int64_t new
   }
 }
 
-// Takes the plan's answers for the aid found here, in the unit: the owner
-// it is given (one held with no owner, or moved as the person answered)
-// and the change the person took. False when the aid is gone since.
-bool takeFoundAid(MergeDatabases& dbs, const AidPlan& plan, std::int64_t owner, const std::string& name,
-                  const std::string& serial, std::int64_t sourceAid) {
-  const std::int64_t aid = plan.found.code;
-  const jet::Value held = dbs.current.scalar("SELECT IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
-                                             {jet::Value(static_cast<long long>(aid))});
-  if (held.isNull()) return false;
-  const std::string codes = " Imported Aid Code: " + std::to_string(sourceAid) + ".";
-  const std::string which = name + ": " + serial + " (Aid Code: " + std::to_string(aid) + ")";
-  const std::int64_t heldBy = held.asInteger();
-  if (owner > 0 && heldBy == 0) {
-    dbs.current.update("CliAid", {{"CliCode", jet::Value(static_cast<long long>(owner))}}, "CliAidCode", aid);
-    writeImportLog("Existing - Hearing Aid Found: " + name + ": " + serial + "." +
-                   heldWithoutOwnerText({aid, true}, owner));
-  } else if (owner > 0 && heldBy != owner && plan.moveTo) {
-    dbs.current.update("CliAid", {{"CliCode", jet::Value(static_cast<long long>(owner))}}, "CliAidCode", aid);
-    writeImportLog("Moved - Hearing Aid: " + which + ": it is moved from the client (Client Code: " +
-                   std::to_string(heldBy) + ") to the client (Client Code: " + std::to_string(owner) +
-                   "), as the imported database holds it." + codes);
-  } else if (owner > 0 && heldBy != owner) {
-    writeImportLog("Not moved - Hearing Aid: " + which + " stays with the client (Client Code: " +
-                   std::to_string(heldBy) + "), as you answered; it is not imported a second time." + codes);
-  } else {
-    writeImportLog("Existing - Hearing Aid Found: " + name + ": " + serial + "." + codes);
-  }
-  if (plan.takeChange) {
-    std::vector<jet::Field> change = plan.own;
-    // One aid of a model and serial number: a serial another aid of the
-    // model holds is not given to this one.
-    if (const jet::Value* newSerial = fieldValue(change, "AidSerialNo"); newSerial && !newSerial->isNull()) {
-      const std::int64_t model = dbs.current.scalar("SELECT AidCode FROM CliAid WHERE CliAidCode = ?",
-                                                    {jet::Value(static_cast<long long>(aid))})
-                                     .asInteger();
-      jet::Params params{jet::Value(static_cast<long long>(model)), jet::Value(static_cast<long long>(aid))};
-      const std::string sql = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND CliAidCode <> ? AND " +
-                              db::sameTexts({{"AidSerialNo", newSerial->asText()}}, params);
-      if (!dbs.current.query(sql, params).empty()) {
-        writeImportLog("Not changed - The serial number of the hearing aid " + which + " stays: another aid of its "
-                       "model holds " + newSerial->asText() + "." + codes);
-        std::erase_if(change, [](const jet::Field& f) { return names::sameName(f.name, "AidSerialNo"); });
-      }
-    }
-    if (!change.empty()) dbs.current.update("CliAid", change, "CliAidCode", aid);
-    writeImportLog("Changed - The hearing aid " + which + " is changed as the imported database holds it now." + codes);
-  }
-  return true;
-}
-
 // One aid of a model, with its repairs and tests, as one unit. An aid an
 // earlier merge copied is that aid, and so is one of the model and serial
 // number found here (the owner's, one with no owner, or, on the person's
@@ -338,7 +288,12 @@ bool importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     slices.beginUnit();
     jet::Transaction unit(dbs.current);
     std::int64_t newAid = 0;
-    if (plan->found.code > 0 && takeFoundAid(dbs, *plan, ownerCode, name, serial, sourceAid)) newAid = plan->found.code;
+    if (plan->found.code > 0 &&
+        takeFoundAid(dbs.current, plan->found.code, ownerCode,
+                     {plan->moveTo, plan->takeChange ? &plan->own : nullptr}, name, serial, "the imported database",
+                     " Imported Aid Code: " + std::to_string(sourceAid) + ".",
+                     [](const std::string& text) { writeImportLog(text); }))
+      newAid = plan->found.code;
     if (newAid == 0) {
       plan->repairs.clear();  // the aid is added: its repairs with it
       count(kAids);

@@ -219,9 +219,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
           replaces = copy->key;
         } else if (const auto before = state.copiedBeforeLinks.find({"Test", sourceTest});
                    before != state.copiedBeforeLinks.end() &&
-                   !dbs.current.scalar("SELECT TstCode FROM Test WHERE TstCode = ? AND CliCode = ? AND TstDel = 0",
-                                       {key(before->second), key(newOwner)})
-                        .isNull()) {
+                   copiedBeforeLinks(dbs.current, kTestCopies, before->second, newOwner)) {
           // Copied before copies were linked, and changed at the source
           // since: that test, changed in place, as the person answered.
           replaces = before->second;

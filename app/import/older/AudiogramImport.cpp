@@ -375,13 +375,9 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     // Copied before copies were linked, and changed in the old folder since:
     // that audiogram, changed in place, as the person answered.
     bool beforeLinks = false;
-    if (const auto before = state.copiedBeforeLinks.find(audCode);
-        !copy && before != state.copiedBeforeLinks.end() &&
-        !office.scalar("SELECT TstCode FROM Test WHERE TstCode = ? AND CliCode = ? AND TstDel = 0",
-                       {jet::Value(before->second), jet::Value(clientCode)})
-             .isNull()) {
-      copy = HeldCopy{before->second, {}};
-      beforeLinks = true;
+    if (const auto before = state.copiedBeforeLinks.find(audCode); !copy && before != state.copiedBeforeLinks.end()) {
+      copy = copiedBeforeLinks(office, kTestCopies, before->second, clientCode);
+      beforeLinks = copy.has_value();
     }
     if (copy && !beforeLinks && (answer == state.changesTaken.end() || !answer->second)) {
       rememberCopy(office, record, kTestCopies, copy->key, seen);

@@ -153,62 +153,6 @@ OldAidPlan planOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, con
   return plan;
 }
 
-namespace {
-
-// The plan's answers taken for the aid found here: the owner it is given
-// (one held with no owner, or moved as the person answered) and the change
-// the person took. False when the aid is gone since.
-bool takeFoundOldAid(jet::Connection& office, const OldInstrsRow& row, const OldAidPlan& plan) {
-  const std::int64_t aid = plan.found.code;
-  const jet::Value held = office.scalar("SELECT IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
-                                        {jet::Value(static_cast<long long>(aid))});
-  if (held.isNull()) return false;
-  const std::int64_t heldBy = held.asInteger();
-  const std::string which = row.model + ": " + row.Serial + " (Aid Code: " + std::to_string(aid) + ")";
-  const std::string codes = " Orvados Aid Code: " + row.ACode + ".";
-  const std::int64_t owner = plan.owner;
-  if (owner > 0 && heldBy == 0) {
-    office.update("CliAid", {{"CliCode", jet::Value(static_cast<long long>(owner))}}, "CliAidCode", aid);
-    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + "." +
-                          heldWithoutOwnerText({aid, true}, owner));
-  } else if (owner > 0 && heldBy != owner && plan.moveTo) {
-    office.update("CliAid", {{"CliCode", jet::Value(static_cast<long long>(owner))}}, "CliAidCode", aid);
-    writeOrvadosImportLog("Moved - Hearing Aid: " + which + ": it is moved from the client (Client Code: " +
-                          std::to_string(heldBy) + ") to the client (Client Code: " + std::to_string(owner) +
-                          "), as the old database holds it." + codes);
-  } else if (owner > 0 && heldBy != owner) {
-    writeOrvadosImportLog("Not moved - Hearing Aid: " + which + " stays with the client (Client Code: " +
-                          std::to_string(heldBy) + "), as you answered; it is not imported a second time." + codes);
-  } else {
-    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + ".");
-  }
-  if (plan.takeChange) {
-    std::vector<jet::Field> change = plan.own;
-    // One aid of a model and serial number: a serial another aid of the
-    // model holds is not given to this one.
-    if (const jet::Value* serial = [&]() -> const jet::Value* {
-          for (const jet::Field& f : change)
-            if (f.name == "AidSerialNo") return &f.value;
-          return nullptr;
-        }()) {
-      jet::Params params{jet::Value(static_cast<long long>(plan.model)), jet::Value(static_cast<long long>(aid))};
-      const std::string sql = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND CliAidCode <> ? AND " +
-                              db::sameTexts({{"AidSerialNo", serial->asText()}}, params);
-      if (!office.query(sql, params).empty()) {
-        writeOrvadosImportLog("Not changed - The serial number of the hearing aid " + which +
-                              " stays: another aid of its model holds " + serial->asText() + "." + codes);
-        std::erase_if(change, [](const jet::Field& f) { return f.name == "AidSerialNo"; });
-      }
-    }
-    office.update("CliAid", change, "CliAidCode", aid);
-    writeOrvadosImportLog("Changed - The hearing aid " + which + " is changed as the old database holds it now." +
-                          codes);
-  }
-  return true;
-}
-
-}  // namespace
-
 std::int64_t importOldHearingAid(jet::Connection& office, const OldInstrsRow& row, const OldAidPlan& plan) {
   auto& state = orvadosImport();
   yieldToWindow();
@@ -243,7 +187,10 @@ std::int64_t importOldHearingAid(jet::Connection& office, const OldInstrsRow& ro
       // Only a deleted model is written: rewriting one that is not would make
       // every aid's commit write the model's pages again.
       office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
-      if (plan.found.code > 0 && takeFoundOldAid(office, row, plan)) {
+      if (plan.found.code > 0 &&
+          takeFoundAid(office, plan.found.code, owner, {plan.moveTo, plan.takeChange ? &plan.own : nullptr},
+                       row.model, row.Serial, "the old database", " Orvados Aid Code: " + row.ACode + ".",
+                       [](const std::string& text) { writeOrvadosImportLog(text); })) {
         ++state.impExistAidCount;
         result = plan.found.code;
         showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
