@@ -89,19 +89,14 @@ AidElsewhere findAidHeldElsewhere(jet::Connection& office, const SourceAid& aid,
   return {};
 }
 
-namespace {
-
-// "Eva Lund (Client Code: 1)", or "no client".
-std::string clientNamed(jet::Connection& office, const jet::Value& client) {
-  if (client.isNull() || client.asInteger() == 0) return "no client";
+std::string clientNamed(jet::Connection& office, std::int64_t client) {
+  if (client <= 0) return "no client";
   const auto rows = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
                                  "CliCode = ?",
-                                 {client});
+                                 {jet::Value(static_cast<long long>(client))});
   return (rows.empty() ? std::string() : rows.front().at(0).asText() + " ") + "(Client Code: " +
-         std::to_string(client.asInteger()) + ")";
+         std::to_string(client) + ")";
 }
-
-}  // namespace
 
 std::string aidDescribed(jet::Connection& office, std::int64_t aid) { return "The " + aidNamed(office, aid); }
 
@@ -113,7 +108,7 @@ std::string aidNamed(jet::Connection& office, std::int64_t aid) {
   const jet::Row& row = rows.front();
   const std::string held = row.at(2).isNull() || row.at(2).asInteger() == 0
                                ? " held by no client"
-                               : " of the client " + clientNamed(office, row.at(2));
+                               : " of the client " + clientNamed(office, row.at(2).asInteger());
   return "hearing aid " + row.at(0).asText() + ": " + row.at(1).asText() + held;
 }
 
@@ -121,7 +116,7 @@ AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std:
                            const std::string& sourceSide, const std::string& title) {
   const jet::Value from = office.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
                                         {jet::Value(static_cast<long long>(aid))});
-  const std::string fromName = clientNamed(office, from);
+  const std::string fromName = clientNamed(office, from.asInteger(0));
   const BoxAnswer answer = messageBox(
       aidDescribed(office, aid) + " is, " + sourceSide + ", held by " + to +
           ". One hearing aid of a model and serial number is stored once, whoever holds it.\n\nDo you want to move "
@@ -158,9 +153,35 @@ FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const 
   return {elsewhere.code, elsewhere.owner, false, {}};
 }
 
+std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const FoundAid& found, std::int64_t owner,
+                                                const std::vector<jet::Field>& own, const std::string& seen,
+                                                const std::string& which, const std::string& sourceSide,
+                                                const std::string& title, const std::function<void()>& beforeQuestion) {
+  FoundAidAnswers answers;
+  if (found.code <= 0) return answers;
+  if (found.heldBy > 0 && owner > 0 && found.heldBy != owner) {
+    if (beforeQuestion) beforeQuestion();
+    const AidMoveAnswer answer = askToMoveAid(office, found.code, clientNamed(office, owner), sourceSide, title);
+    if (answer == AidMoveAnswer::Stop) return std::nullopt;
+    answers.moveTo = answer == AidMoveAnswer::Move;
+  }
+  if (found.linked && found.linkSeen != seen) {
+    const std::vector<jet::Field> here = heldFields(office, kAidCopies, found.code, own);
+    if (valuesText(here) != valuesText(own)) {
+      if (beforeQuestion) beforeQuestion();
+      const ChangeAnswer answer =
+          askToTakeChange(aidDescribed(office, found.code) + which, rowChanges(here, own, sourceSide), sourceSide, title);
+      if (answer == ChangeAnswer::Stop) return std::nullopt;
+      answers.takeChange = answer == ChangeAnswer::Take;
+    }
+  }
+  return answers;
+}
+
 bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
-                  const std::string& name, const std::string& serial, const std::string& sourceSide,
-                  const std::string& codes, const std::function<void(const std::string&)>& log) {
+                  const std::vector<jet::Field>& changed, const std::string& name, const std::string& serial,
+                  const std::string& sourceSide, const std::string& codes,
+                  const std::function<void(const std::string&)>& log) {
   const auto rows = office.query("SELECT IFNULL(CliCode, 0), AidCode FROM CliAid WHERE CliAidCode = ?",
                                  {jet::Value(static_cast<long long>(aid))});
   if (rows.empty()) return false;
@@ -181,8 +202,8 @@ bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner,
   } else {
     log("Existing - Hearing Aid Found: " + name + ": " + serial + "." + codes);
   }
-  if (!answers.change) return true;
-  std::vector<jet::Field> change = *answers.change;
+  if (!answers.takeChange) return true;
+  std::vector<jet::Field> change = changed;
   const auto serialField = std::find_if(change.begin(), change.end(),
                                         [](const jet::Field& f) { return names::sameName(f.name, "AidSerialNo"); });
   if (serialField != change.end() && !serialField->value.isNull()) {

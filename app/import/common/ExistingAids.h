@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ std::string aidDescribed(jet::Connection& office, std::int64_t aid);
 // The same without its article: "hearing aid Vita 3: EL-3 of the client ...".
 std::string aidNamed(jet::Connection& office, std::int64_t aid);
 
+// "Eva Lund (Client Code: 1)", as a question about an aid names its
+// client; "no client" for none.
+std::string clientNamed(jet::Connection& office, std::int64_t client);
+
 // What the person answered about an aid held here by another client.
 enum class AidMoveAnswer { Move, Keep, Stop };
 
@@ -132,23 +137,38 @@ struct SourceRecord;
 FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const SourceAid& aid,
                      const std::function<std::int64_t(const std::string&)>& officeClientOf, const AidsOfRun& ofRun);
 
+// Asks the person about the office aid `found` for a source aid, before
+// the run's unit opens (after `beforeQuestion`, which lets the office
+// go): whether to move it to `owner` (a client here) where another client
+// holds it, and, where an earlier run linked it and the source changed it
+// since (`own`, its own values at the source now, and their fingerprint
+// `seen`), whether to take the change (the question names the aid and
+// then `which`, " (Orvados Aid Code: A1)"). Nothing when the person
+// stopped. Throws jet::DbError.
+struct FoundAidAnswers {
+  bool moveTo = false;
+  bool takeChange = false;
+};
+std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const FoundAid& found, std::int64_t owner,
+                                                const std::vector<jet::Field>& own, const std::string& seen,
+                                                const std::string& which, const std::string& sourceSide,
+                                                const std::string& title, const std::function<void()>& beforeQuestion);
+
 // Takes, in the run's unit, what was decided about the office aid `aid`
 // found for a source aid (FoundAid): it is given to `owner` (a client here)
 // where it is held by no one, or by another client and the person answered
-// to move it (`moveTo`); where the person took the source's change, it
-// takes `change`, its own values as the source holds them now, but a
+// to move it (`moveTo`); where the person took the source's change
+// (`takeChange`), it takes `change`, its own values as the source holds
+// them now, but a
 // serial number another aid of its model holds (one aid of a model and
 // serial number). Each step is logged through `log`: the aid named by
 // `name` and `serial` as the source gives them, `sourceSide` ("the
 // imported database") and `codes` (" Imported Aid Code: 3.") after it.
 // False when the aid is gone since it was found. Throws jet::DbError.
-struct FoundAidAnswers {
-  bool moveTo = false;
-  const std::vector<jet::Field>* change = nullptr;  // null: none taken
-};
 bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
-                  const std::string& name, const std::string& serial, const std::string& sourceSide,
-                  const std::string& codes, const std::function<void(const std::string&)>& log);
+                  const std::vector<jet::Field>& change, const std::string& name, const std::string& serial,
+                  const std::string& sourceSide, const std::string& codes,
+                  const std::function<void(const std::string&)>& log);
 
 // For the log of an aid found: " It was held here with no owner, and is now
 // its client's (Client Code: 7)." where takeHeldAid gave it its owner.

@@ -70,22 +70,12 @@ struct RepairPlan {
 // person's answers.
 struct AidPlan {
   FoundAid found;
-  bool moveTo = false;      // moved to the source aid's owner here
-  bool takeChange = false;  // changed in place as the source holds it
+  FoundAidAnswers answers;
   std::vector<jet::Field> own;
   std::string seen;
   SourceRecord record;
   std::map<std::int64_t, RepairPlan> repairs;  // by the source's RepCode
 };
-
-// The office client `code` as a question names it.
-std::string clientNamed(jet::Connection& current, std::int64_t code) {
-  const auto rows = current.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
-                                  "CliCode = ?",
-                                  {jet::Value(static_cast<long long>(code))});
-  return (rows.empty() ? std::string() : rows.front().at(0).asText() + " ") + "(Client Code: " +
-         std::to_string(code) + ")";
-}
 
 // The repairs of the aid here that a source repair is: the one an earlier
 // merge linked to it (asked about where it changed at the source since),
@@ -175,25 +165,10 @@ std::optional<AidPlan> planAid(MergeDatabases& dbs, const jet::Row& aid, std::in
                                return code ? GetCliCode(*code) : std::int64_t(-1);
                              },
                              [&state](std::int64_t code) { return state.aidCodes.standsFor(code); });
-  const FoundAid& found = plan.found;
-  if (found.code <= 0) return plan;
-  if (found.heldBy > 0 && owner > 0 && found.heldBy != owner) {
-    beforeQuestion();
-    const AidMoveAnswer answer =
-        askToMoveAid(dbs.current, found.code, clientNamed(dbs.current, owner), kImported, kAidTitle);
-    if (answer == AidMoveAnswer::Stop) return std::nullopt;
-    plan.moveTo = answer == AidMoveAnswer::Move;
-  }
-  if (found.linked && found.linkSeen != plan.seen) {
-    const std::vector<jet::Field> here = heldFields(dbs.current, kAidCopies, found.code, plan.own);
-    if (valuesText(here) != valuesText(plan.own)) {
-      beforeQuestion();
-      const ChangeAnswer answer = askToTakeChange(aidDescribed(dbs.current, found.code),
-                                                  rowChanges(here, plan.own, kImported), kImported, kAidTitle);
-      if (answer == ChangeAnswer::Stop) return std::nullopt;
-      plan.takeChange = answer == ChangeAnswer::Take;
-    }
-  }
+  const auto answers = askAboutFoundAid(dbs.current, plan.found, owner, plan.own, plan.seen, {}, kImported, kAidTitle,
+                                        beforeQuestion);
+  if (!answers) return std::nullopt;
+  plan.answers = *answers;
   if (!planRepairs(dbs, plan, repairs, beforeQuestion)) return std::nullopt;
   return plan;
 }
@@ -289,8 +264,8 @@ bool importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     jet::Transaction unit(dbs.current);
     std::int64_t newAid = 0;
     if (plan->found.code > 0 &&
-        takeFoundAid(dbs.current, plan->found.code, ownerCode,
-                     {plan->moveTo, plan->takeChange ? &plan->own : nullptr}, name, serial, "the imported database",
+        takeFoundAid(dbs.current, plan->found.code, ownerCode, plan->answers, plan->own, name, serial,
+                     "the imported database",
                      " Imported Aid Code: " + std::to_string(sourceAid) + ".",
                      [](const std::string& text) { writeImportLog(text); }))
       newAid = plan->found.code;

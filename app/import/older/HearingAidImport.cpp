@@ -90,14 +90,6 @@ std::vector<jet::Field> ownValuesOf(jet::Connection& office, const OldInstrsRow&
   return own;
 }
 
-std::string clientNamed(jet::Connection& office, std::int64_t code) {
-  const auto rows = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
-                                 "CliCode = ?",
-                                 {jet::Value(static_cast<long long>(code))});
-  return (rows.empty() ? std::string() : rows.front().at(0).asText() + " ") + "(Client Code: " +
-         std::to_string(code) + ")";
-}
-
 }  // namespace
 
 OldAidPlan planOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row,
@@ -125,31 +117,10 @@ OldAidPlan planOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, con
                              return went ? *went : std::int64_t(-1);
                            },
                            state.aidsOfRun.asAidsOfRun());
-  const FoundAid& found = plan.found;
-  if (found.code <= 0) return plan;
-  if (found.heldBy > 0 && plan.owner > 0 && found.heldBy != plan.owner) {
-    if (beforeQuestion) beforeQuestion();
-    const AidMoveAnswer answer = askToMoveAid(office, found.code, clientNamed(office, plan.owner), kOldSide, kOldAidTitle);
-    if (answer == AidMoveAnswer::Stop) {
-      plan.stopped = true;
-      return plan;
-    }
-    plan.moveTo = answer == AidMoveAnswer::Move;
-  }
-  if (found.linked && found.linkSeen != plan.seen) {
-    const std::vector<jet::Field> here = heldFields(office, kAidCopies, found.code, plan.own);
-    if (valuesText(here) != valuesText(plan.own)) {
-      if (beforeQuestion) beforeQuestion();
-      const ChangeAnswer answer = askToTakeChange(aidDescribed(office, found.code) + " (Orvados Aid Code: " +
-                                                      row.ACode + ")",
-                                                  rowChanges(here, plan.own, kOldSide), kOldSide, kOldAidTitle);
-      if (answer == ChangeAnswer::Stop) {
-        plan.stopped = true;
-        return plan;
-      }
-      plan.takeChange = answer == ChangeAnswer::Take;
-    }
-  }
+  const auto answers = askAboutFoundAid(office, plan.found, plan.owner, plan.own, plan.seen,
+                                        " (Orvados Aid Code: " + row.ACode + ")", kOldSide, kOldAidTitle, beforeQuestion);
+  if (!answers) plan.stopped = true;
+  else plan.answers = *answers;
   return plan;
 }
 
@@ -188,8 +159,8 @@ std::int64_t importOldHearingAid(jet::Connection& office, const OldInstrsRow& ro
       // every aid's commit write the model's pages again.
       office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
       if (plan.found.code > 0 &&
-          takeFoundAid(office, plan.found.code, owner, {plan.moveTo, plan.takeChange ? &plan.own : nullptr},
-                       row.model, row.Serial, "the old database", " Orvados Aid Code: " + row.ACode + ".",
+          takeFoundAid(office, plan.found.code, owner, plan.answers, plan.own, row.model, row.Serial,
+                       "the old database", " Orvados Aid Code: " + row.ACode + ".",
                        [](const std::string& text) { writeOrvadosImportLog(text); })) {
         ++state.impExistAidCount;
         result = plan.found.code;

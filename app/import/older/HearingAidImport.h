@@ -33,8 +33,7 @@ struct OldAidPlan {
   std::int64_t owner = 0;
   std::int64_t model = 0;  // the office's model found, 0 when it is added
   FoundAid found;
-  bool moveTo = false;
-  bool takeChange = false;
+  FoundAidAnswers answers;
   std::vector<jet::Field> own;  // the aid's own values as the copy stores them
   std::string seen;
   SourceRecord record;
