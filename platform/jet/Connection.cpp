@@ -52,6 +52,11 @@ void checkPathForOpen(const std::string& path) {
     throw DbError(ErrorKind::FileNotFound, "Could not find file '" + path + "'");
   }
   if (fs::is_directory(status)) throw DbError(ErrorKind::InvalidPath, "'" + path + "' is a folder, not a database file");
+  // The log or shared memory of a database this process holds is no
+  // database, and SQLite would drop the process's locks on it as it closed
+  // the file again.
+  if (databaseFileOf(path) != path && heldByThisProcess(path))
+    throw DbError(ErrorKind::NotADatabase, "Cannot open database '" + path + "'. It is not a database, or the file is damaged");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "jet/Connection.h"
 #include "jet/DbError.h"
@@ -99,6 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                             const std::string copy = fs::path(p).replace_filename("copy.mdb").string();
                             held.compactCopyTo(copy);
                             EXPECT_EQ(clientsIn(*Connection::openUnchanging(copy)), 1);
+                          }},
+        // Named where a database is asked for: refused unopened.
+        BesideAHeldOffice{"ItsLogAndSharedMemoryOpenedAsADatabase",
+                          [](const std::string& p, Connection&) {
+                            for (const std::string& file : {p + "-wal", p + "-shm"}) {
+                              for (const auto& open : std::vector<std::function<void()>>{
+                                       [&] { Connection::openFile(file, OpenMode::ReadOnly); },
+                                       [&] { Connection::openUnchanging(file); }}) {
+                                try {
+                                  open();
+                                  ADD_FAILURE() << file << " opened as a database";
+                                } catch (const DbError& e) {
+                                  EXPECT_EQ(e.kind(), ErrorKind::NotADatabase) << file;
+                                }
+                              }
+                            }
                           }},
         BesideAHeldOffice{"SyncOfTheFile", [](const std::string& p, Connection&) { EXPECT_EQ(syncPath(p, false), 0); }},
         BesideAHeldOffice{"SyncOfTheLog", [](const std::string& p, Connection&) { EXPECT_EQ(syncPath(p + "-wal", false), 0); }},
