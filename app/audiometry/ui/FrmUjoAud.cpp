@@ -1,6 +1,7 @@
 // The audiometric test window: its load, close, dispatcher and the event
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
+#include "print/NamedPicture.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/helpers/TypedValueRefusal.h"
 #include "shell/ui/TypedNumberBox.h"
@@ -347,7 +348,7 @@ void FrmUjoAud::showModel() {
   showGridHeadings();
   selectCode(dbCombo3_, screen_.DBCombo3);
   selectCode(dbCombo4_, screen_.DBCombo4);
-  pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+  pic1_->setPixmap(QPixmap::fromImage(print::readNamedPicture(QString::fromStdString(screen_.Pic1))));
   const std::string notShown = audiometry::pointsNotShownLine(audiometryState().pointsNotShown);
   pointsNotShownLbl_->setText(QString::fromStdString(notShown));
   pointsNotShownLbl_->setVisible(!notShown.empty());
