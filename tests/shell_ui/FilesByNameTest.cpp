@@ -81,6 +81,9 @@ TEST_F(FolderOfAHeldOffice, TheFileDialogOnItKeepsTheOfficesLocks) {
     const auto look = [&, dialog, model] {
       showEveryFileOf(*model, path);
       EXPECT_TRUE(orvalis::testing::holdsTheOfficeLocks(office));
+      // As a person sees it, for a person to look at.
+      dialog->grab().save(QString::fromStdString(
+          (orvalis::testing::artefactFolder("shell_ui") / "file-dialog-on-the-office-folder.png").string()));
       looked = true;
       dialog->reject();
     };
