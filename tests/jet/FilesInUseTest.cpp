@@ -20,6 +20,7 @@
 #include "jet/DbError.h"
 #include "jet/FilesInUse.h"
 #include "jet/Transaction.h"
+#include "support/HeldOffice.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/ProcessLocks.h"
 #include "support/TempProgramFolder.h"
@@ -37,9 +38,7 @@ class HeldOffice : public ::testing::Test {
  protected:
   void SetUp() override {
     path = (folder / "office.mdb").string();
-    office = Connection::createFile(path);
-    office->executeScript("CREATE TABLE Client (CliCode INTEGER PRIMARY KEY, CliName TEXT(50));");
-    office->insert("Client", {{"CliName", "Abel"}});
+    office = orvalis::testing::holdNewOffice(path);
     ASSERT_TRUE(holdsTheOfficeLocks(path));
   }
   // Another workstation opens the office and closes it again: were it the

@@ -18,6 +18,7 @@
 #include "print/PictureFile.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/PictureBox.h"
+#include "support/HeldOffice.h"
 #include "support/ProcessLocks.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -37,9 +38,7 @@ class NamedFilesBesideAHeldOffice : public ::testing::TestWithParam<NamedFileRea
   void SetUp() override {
     qtApp();
     office = (folder.path() / "Orvalis0.mdb").string();
-    held = jet::Connection::createFile(office);
-    held->executeScript("CREATE TABLE Client (CliCode INTEGER PRIMARY KEY, CliName TEXT(50));");
-    held->insert("Client", {{"CliName", "Abel"}});
+    held = holdNewOffice(office);
   }
   TempProgramFolder folder;
   std::string office;

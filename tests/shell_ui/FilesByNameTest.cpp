@@ -14,6 +14,7 @@
 
 #include "jet/Connection.h"
 #include "shell/ui/FilesByName.h"
+#include "support/HeldOffice.h"
 #include "support/ProcessLocks.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -28,9 +29,7 @@ class FolderOfAHeldOffice : public ::testing::Test {
   void SetUp() override {
     orvalis::testing::qtApp();
     office = (folder / "Orvalis0.mdb").string();
-    held = jet::Connection::createFile(office);
-    held->executeScript("CREATE TABLE Client (CliCode INTEGER PRIMARY KEY, CliName TEXT(50));");
-    held->insert("Client", {{"CliName", "Abel"}});
+    held = orvalis::testing::holdNewOffice(office);
     ASSERT_TRUE(orvalis::testing::holdsTheOfficeLocks(office));
   }
   orvalis::testing::TempProgramFolder folder;
