@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/ChangeCounters.h"
+#include "db/ComparedForms.h"
 #include "db/CodeTables.h"
 #include "db/HeldModels.h"
 #include "db/DatabaseState.h"
@@ -441,6 +442,8 @@ void UpdateDatabaseListIndexes(Connection& db) {
   transaction.commit();
 }
 
+void UpdateDatabaseComparedForms(Connection& db) { addComparedForms(db); }
+
 void UpdateDatabaseChangeCounters(Connection& db) {
   if (db.isReadOnly()) return;
   addChangeCounters(db);
@@ -607,6 +610,7 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
       {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},
       {"UpdateDatabaseChangeCounters", UpdateDatabaseChangeCounters},
       {"UpdateDatabaseNameBlanks", UpdateDatabaseNameBlanks},
+      {"UpdateDatabaseComparedForms", UpdateDatabaseComparedForms},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

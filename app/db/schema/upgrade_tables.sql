@@ -328,3 +328,21 @@ CREATE TABLE ImportInProgress (
   ImpProcess TEXT(255) COLLATE NOCASE,
   ImpStarted TEXT(19) COLLATE NOCASE
 );
+
+-- Made with the others above, by the upgrade of a file that lacks it: the
+-- form in which the duplicate questions of a client save and the imports'
+-- look-ups compare a client's names and numbers (db/ComparedForms.h):
+-- without the blanks at their ends, every letter folded by the office's one
+-- case rule. A row whose CmpName is empty (NULL) waits for its forms: the
+-- triggers on Client put it so when a client is written by any program, and
+-- the program fills it. Compared forms of a missing value are the empty text.
+CREATE TABLE ClientCompared (
+  CliCode INTEGER PRIMARY KEY,
+  CmpName TEXT COLLATE BINARY,
+  CmpLastName TEXT COLLATE BINARY,
+  CmpNo TEXT COLLATE BINARY,
+  CmpSocSec TEXT COLLATE BINARY
+);
+CREATE INDEX ClientCompared_Name ON ClientCompared (CmpName, CmpLastName);
+CREATE INDEX ClientCompared_No ON ClientCompared (CmpNo);
+CREATE INDEX ClientCompared_SocSec ON ClientCompared (CmpSocSec);
