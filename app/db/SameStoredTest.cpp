@@ -1,6 +1,7 @@
 #include "db/SameStoredTest.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
@@ -76,22 +77,65 @@ void appendValue(std::string& out, const jet::Value& value) {
   }
 }
 
+// Which columns of a level's rows are compared, and where its key stands.
+struct Columns {
+  std::vector<int> compared;
+  std::optional<int> key;
+  int count = 0;
+};
+
+}  // namespace
+
+// A level's table read with one statement prepared for it, and its columns.
+struct ContentReading::PreparedRead {
+  std::unique_ptr<jet::Statement> statement;
+  Columns columns;
+};
+
+namespace {
+
+// A column of the current row as appendValue writes its value.
+void appendColumn(std::string& out, const jet::Statement& statement, int column) {
+  switch (statement.columnType(column)) {
+    case 5: out += 'N'; return;
+    case 3: {
+      const std::string_view text = statement.columnText(column);
+      char number[24];
+      const auto [end, ec] = std::to_chars(number, number + sizeof number, text.size());
+      out += 'T';
+      out.append(number, end);
+      out += ':';
+      out += text;
+      return;
+    }
+    default: appendValue(out, statement.column(column));
+  }
+}
+
 class ContentReader {
  public:
-  ContentReader(jet::Connection& db, const ComparedColumns& columns) : db_(db), columns_(columns) {}
+  ContentReader(jet::Connection& db, const ComparedColumns& columns, ContentReading& reading)
+      : db_(db), columns_(columns), reading_(reading) {}
 
   std::string rowsUnder(const std::vector<Level>& levels, std::int64_t parentKey) {
     std::string out;
     for (const Level& level : levels) {
-      if (!has(level.table)) continue;
+      const ContentReading::Held held = this->held(level.table);
+      if (held == ContentReading::Held::None) continue;
+      if (held == ContentReading::Held::Empty) {
+        out += std::string(level.table) + "[0]";
+        continue;
+      }
       std::vector<std::string> rows;
-      Columns columns;
-      db_.forEach("SELECT * FROM " + jet::quoteName(level.table) + " WHERE " + jet::quoteName(level.parent) + " = ?",
-                  {jet::Value(static_cast<long long>(parentKey))}, [&](const jet::Row& row) {
-                    if (rows.empty()) columns = columnsOf(level, row.names());
-                    rows.push_back(rowText(level, columns, row));
-                    return true;
-                  });
+      ContentReading::PreparedRead& read = preparedRead(level);
+      jet::Statement& statement = *read.statement;
+      statement.bind(1, jet::Value(static_cast<long long>(parentKey)));
+      while (statement.step()) {
+        // A table changed under a statement kept for it is read anew.
+        if (statement.columnCount() != read.columns.count) read.columns = columnsOf(level, statement);
+        rows.push_back(rowText(level, read.columns, statement));
+      }
+      statement.reset();
       // A row's own rows are read once the table's rows are all in hand: a
       // statement is not run again inside its own reading.
       if (!level.children.empty())
@@ -104,21 +148,33 @@ class ContentReader {
   }
 
  private:
-  bool has(const char* table) {
-    const auto found = tables_.find(table);
-    if (found != tables_.end()) return found->second;
-    return tables_.emplace(table, db_.tableExists(table)).first->second;
+  ContentReading::Held held(const char* table) {
+    const auto found = reading_.tables.find(table);
+    if (found != reading_.tables.end()) return found->second;
+    ContentReading::Held held = db_.tableExists(table) ? ContentReading::Held::Rows : ContentReading::Held::None;
+    if (held == ContentReading::Held::Rows && reading_.unchanging &&
+        db_.query("SELECT 1 FROM " + jet::quoteName(table) + " LIMIT 1").empty())
+      held = ContentReading::Held::Empty;
+    return reading_.tables.emplace(table, held).first->second;
   }
 
-  // Which columns of a level's rows are compared, and where its key stands.
-  struct Columns {
-    std::vector<std::size_t> compared;
-    std::optional<std::size_t> key;
-  };
-  Columns columnsOf(const Level& level, const std::vector<std::string>& names) {
+  ContentReading::PreparedRead& preparedRead(const Level& level) {
+    std::shared_ptr<ContentReading::PreparedRead>& read = reading_.reads[level.table];
+    if (!read) {
+      read = std::make_shared<ContentReading::PreparedRead>();
+      read->statement = std::make_unique<jet::Statement>(
+          db_, "SELECT * FROM " + jet::quoteName(level.table) + " WHERE " + jet::quoteName(level.parent) + " = ?");
+      read->columns.count = -1;
+    }
+    return *read;
+  }
+
+  Columns columnsOf(const Level& level, const jet::Statement& statement) {
     Columns columns;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string& name = names[i];
+    columns.count = statement.columnCount();
+    const jet::TableInfo info = db_.tableInfo(level.table);
+    for (int i = 0; i < columns.count && i < static_cast<int>(info.columns.size()); ++i) {
+      const std::string& name = info.columns[static_cast<std::size_t>(i)].name;
       if (level.key && names::sameName(name, level.key)) {
         columns.key = i;
         continue;
@@ -134,13 +190,13 @@ class ContentReader {
 
   // The row's values; the key of a row with rows under it kept in front
   // until they are read.
-  static std::string rowText(const Level& level, const Columns& columns, const jet::Row& row) {
+  static std::string rowText(const Level& level, const Columns& columns, const jet::Statement& row) {
     std::string text;
-    if (!level.children.empty() && columns.key) text = std::to_string(row.at(*columns.key).asInteger()) + '|';
+    if (!level.children.empty() && columns.key) text = std::to_string(row.column(*columns.key).asInteger()) + '|';
     text += '(';
-    for (std::size_t i : columns.compared) {
+    for (int i : columns.compared) {
       text += ',';
-      appendValue(text, row.at(i));
+      appendColumn(text, row, i);
     }
     if (level.children.empty()) text += ')';
     return text;
@@ -156,7 +212,7 @@ class ContentReader {
 
   jet::Connection& db_;
   const ComparedColumns& columns_;
-  std::map<std::string, bool> tables_;
+  ContentReading& reading_;
 };
 
 }  // namespace
@@ -172,30 +228,112 @@ TestIdentity identityOfStoredTest(jet::Connection& db, std::int64_t tstCode) {
 std::vector<std::int64_t> storedTestsLike(jet::Connection& db, const TestIdentity& identity, std::int64_t below) {
   const bool ofAid = !identity.aid.isNull() && identity.aid.asInteger() != 0;
   if (!ofAid && identity.client.isNull()) return {};
-  const std::string sameWhen =
-      " AND TstTypeNo IS ? AND TstDate IS ? AND TstTime IS ? AND TstDel = 0 AND TstCode < ? ORDER BY TstCode";
+  // Found through the index of the owner's tests by day (Test_ClientDay,
+  // Test_AidDay; "+" keeps the key's range from being chosen instead): the
+  // tests of one day, or below one key, may be every test of the office,
+  // those of one client or aid on one day are a few.
+  const std::string sameWhen = " AND TstDate IS ? AND TstTypeNo IS ? AND TstTime IS ? AND TstDel = 0 AND "
+                               "+TstCode < ? ORDER BY TstCode";
   const std::string sql = ofAid ? "SELECT TstCode FROM Test WHERE CliAidCode = ?" + sameWhen
                                 : "SELECT TstCode FROM Test WHERE CliCode = ? AND IFNULL(CliAidCode, 0) = 0" + sameWhen;
   std::vector<std::int64_t> found;
-  for (const jet::Row& row : db.query(sql, {ofAid ? identity.aid : identity.client, identity.kind, identity.date,
+  for (const jet::Row& row : db.query(sql, {ofAid ? identity.aid : identity.client, identity.date, identity.kind,
                                             identity.time, jet::Value(static_cast<long long>(below))}))
     found.push_back(row.at(0).asInteger());
   return found;
 }
 
 std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const ComparedColumns& columns) {
-  return ContentReader(db, columns).rowsUnder(testLevels(), tstCode);
+  ContentReading reading;
+  return storedTestContent(db, tstCode, columns, reading);
+}
+
+std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const ComparedColumns& columns,
+                              ContentReading& reading) {
+  return ContentReader(db, columns, reading).rowsUnder(testLevels(), tstCode);
+}
+
+namespace {
+
+// FNV-1a, 64 bits: two reads of one content give one fingerprint.
+std::string fingerprintOfContent(const std::string& content) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : content) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return std::string(reinterpret_cast<const char*>(&hash), sizeof hash);
+}
+
+}  // namespace
+
+std::vector<StoredTestGroups::Held>& StoredTestGroups::group(const TestIdentity& identity) {
+  std::string key;
+  const bool ofAid = !identity.aid.isNull() && identity.aid.asInteger() != 0;
+  key += ofAid ? 'A' : 'C';
+  appendValue(key, ofAid ? identity.aid : identity.client);
+  for (const jet::Value* v : {&identity.kind, &identity.date, &identity.time}) appendValue(key, *v);
+  auto found = groups_.find(key);
+  if (found != groups_.end()) return found->second;
+  std::vector<Held> held;
+  for (std::int64_t code : storedTestsLike(db_, identity, std::numeric_limits<std::int64_t>::max()))
+    held.push_back({code, {}});
+  return groups_.emplace(std::move(key), std::move(held)).first->second;
+}
+
+std::string StoredTestGroups::contentOf(std::int64_t tstCode) {
+  return storedTestContent(db_, tstCode, columns_, reading_);
+}
+
+std::vector<std::int64_t> StoredTestGroups::holding(const TestIdentity& identity, std::int64_t below,
+                                                    const std::string& content) {
+  std::vector<std::int64_t> found;
+  std::vector<Held>& tests = group(identity);
+  if (tests.empty()) return found;
+  const std::string fingerprint = fingerprintOfContent(content);
+  for (Held& test : tests) {
+    if (test.code >= below) continue;
+    if (test.fingerprint.empty()) test.fingerprint = fingerprintOfContent(contentOf(test.code));
+    // A fingerprint alike is read again whole: two contents may share one.
+    if (test.fingerprint == fingerprint && contentOf(test.code) == content) found.push_back(test.code);
+  }
+  return found;
+}
+
+bool StoredTestGroups::any(const TestIdentity& identity, std::int64_t below) {
+  const std::vector<Held>& tests = group(identity);
+  return std::any_of(tests.begin(), tests.end(), [below](const Held& test) { return test.code < below; });
 }
 
 std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int64_t below,
-                             const std::set<std::int64_t>& passedOver) {
-  const std::vector<std::int64_t> candidates = storedTestsLike(db, identityOfStoredTest(db, tstCode), below);
+                             const std::set<std::int64_t>& passedOver, StoredTestGroups* groups) {
+  const TestIdentity identity = identityOfStoredTest(db, tstCode);
+  if (groups) {
+    if (!groups->any(identity, below)) return 0;
+    for (std::int64_t candidate : groups->holding(identity, below, groups->contentOf(tstCode)))
+      if (candidate != tstCode && !passedOver.count(candidate)) return candidate;
+    return 0;
+  }
+  const std::vector<std::int64_t> candidates = storedTestsLike(db, identity, below);
   if (candidates.empty()) return 0;
   const std::string content = storedTestContent(db, tstCode);
   for (std::int64_t candidate : candidates)
     if (candidate != tstCode && !passedOver.count(candidate) && storedTestContent(db, candidate) == content)
       return candidate;
   return 0;
+}
+
+TestsOfAnotherDatabase::TestsOfAnotherDatabase(jet::Connection& from, jet::Connection& into)
+    : from_(from),
+      into_(into),
+      intoGroups_(into, [this](const std::string& table, const std::string& column) { return inBoth(table, column); }) {
+  // Another database is a merge's source, read only: it does not change
+  // while the tests are compared.
+  fromReading_.unchanging = &from != &into;
+}
+
+bool TestsOfAnotherDatabase::inBoth(const std::string& table, const std::string& column) {
+  return hasColumn(from_, table, column) && hasColumn(into_, table, column);
 }
 
 bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& table, const std::string& column) {
@@ -213,16 +351,44 @@ bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& t
 
 std::int64_t TestsOfAnotherDatabase::sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below,
                                             bool* likeOnes) {
-  const std::vector<std::int64_t> candidates = storedTestsLike(into_, identity, below);
-  if (likeOnes) *likeOnes = !candidates.empty();
-  if (candidates.empty()) return 0;
+  const bool any = intoGroups_.any(identity, below);
+  if (likeOnes) *likeOnes = any;
+  if (!any) return 0;
+  const std::vector<std::int64_t> same = intoGroups_.holding(identity, below, rowsOf(fromTest));
+  return same.empty() ? 0 : same.front();
+}
+
+std::string TestsOfAnotherDatabase::rowsOf(std::int64_t fromTest) {
+  if (fromTest == lastRead_ && fromTest != 0) return lastRows_;
   const ComparedColumns both = [this](const std::string& table, const std::string& column) {
-    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
+    return inBoth(table, column);
   };
-  const std::string content = storedTestContent(from_, fromTest, both);
-  for (std::int64_t candidate : candidates)
-    if (storedTestContent(into_, candidate, both) == content) return candidate;
-  return 0;
+  lastRows_ = storedTestContent(from_, fromTest, both, fromReading_);
+  lastRead_ = fromTest;
+  return lastRows_;
+}
+
+std::vector<std::int64_t> TestsOfAnotherDatabase::copiesOfDay(std::int64_t fromTest, const jet::Value& date,
+                                                               const jet::Value& kind, const jet::Value& time) {
+  std::string key;
+  for (const jet::Value* v : {&date, &kind, &time}) appendValue(key, *v);
+  auto day = days_.find(key);
+  if (day == days_.end()) {
+    std::vector<std::pair<std::int64_t, std::string>> tests;
+    for (const jet::Row& row : into_.query("SELECT TstCode FROM Test WHERE TstDate = ? AND TstTypeNo = ? AND TstTime "
+                                           "IS ? AND IFNULL(CliAidCode, 0) = 0 AND TstDel = 0 ORDER BY TstCode",
+                                           {date, kind, time}))
+      tests.emplace_back(row.at(0).asInteger(),
+                         fingerprintOfContent(intoGroups_.contentOf(row.at(0).asInteger())));
+    day = days_.emplace(std::move(key), std::move(tests)).first;
+  }
+  std::vector<std::int64_t> copies;
+  if (day->second.empty()) return copies;
+  const std::string content = rowsOf(fromTest);
+  const std::string fingerprint = fingerprintOfContent(content);
+  for (const auto& [code, print] : day->second)
+    if (print == fingerprint && intoGroups_.contentOf(code) == content) copies.push_back(code);
+  return copies;
 }
 
 namespace {
@@ -240,18 +406,11 @@ std::string testRowText(jet::Connection& db, std::int64_t tstCode) {
 }  // namespace
 
 bool TestsOfAnotherDatabase::sameContent(std::int64_t fromTest, std::int64_t intoTest) {
-  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
-    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
-  };
-  return testRowText(from_, fromTest) == testRowText(into_, intoTest) &&
-         storedTestContent(from_, fromTest, both) == storedTestContent(into_, intoTest, both);
+  return testRowText(from_, fromTest) == testRowText(into_, intoTest) && rowsOf(fromTest) == intoGroups_.contentOf(intoTest);
 }
 
 std::string TestsOfAnotherDatabase::contentOf(std::int64_t fromTest) {
-  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
-    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
-  };
-  return testRowText(from_, fromTest) + storedTestContent(from_, fromTest, both);
+  return testRowText(from_, fromTest) + rowsOf(fromTest);
 }
 
 std::int64_t nextTestKey(jet::Connection& db) {

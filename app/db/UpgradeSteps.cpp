@@ -423,6 +423,13 @@ void UpdateDatabaseListIndexes(Connection& db) {
       {"Test_TstDate", "Test", {"TstDate", "TstTypeNo"}},
       {"Services_SerDate", "Services", {"SerDate"}},
       {"Payments_payDate", "Payments", {"payDate"}},
+      // A client's or aid's records of one day, however many records of
+      // other owners share the day.
+      {"Test_ClientDay", "Test", {"CliCode", "TstDate", "TstTypeNo"}},
+      {"Test_AidDay", "Test", {"CliAidCode", "TstDate", "TstTypeNo"}},
+      {"Services_ClientDay", "Services", {"CliCode", "SerDate"}},
+      {"Payments_ClientDay", "Payments", {"CliCode", "payDate"}},
+      {"CopiedRecords_ClientKey", "CopiedRecords", {"LinkSource", "SrcClient", "SrcTable", "SrcKey"}},
   };
   if (db.isReadOnly()) return;
   std::vector<std::string> missing;

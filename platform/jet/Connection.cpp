@@ -603,6 +603,7 @@ const TableInfo& Connection::cachedTable(std::string_view table) {
   const std::int64_t version = schemaVersion();
   if (version != catalogueVersion_) {
     catalogue_.clear();
+    tablesKnown_.clear();
     catalogueVersion_ = version;
   }
   const std::string key = names::lowerName(table);
@@ -684,9 +685,21 @@ int Connection::update(std::string_view table, const std::vector<Field>& fields,
 }
 
 bool Connection::tableExists(std::string_view table) {
-  return !scalar("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                 {Value(std::string(table))})
-              .isNull();
+  // Asked before nearly every read of a table an older file may lack: kept
+  // for the file's schema version, as the catalogue is, so that a table
+  // made or dropped by another connection or program is seen.
+  const std::int64_t version = schemaVersion();
+  if (version != catalogueVersion_) {
+    catalogue_.clear();
+    tablesKnown_.clear();
+    catalogueVersion_ = version;
+  }
+  const std::string key = names::lowerName(table);
+  if (const auto known = tablesKnown_.find(key); known != tablesKnown_.end()) return known->second;
+  const bool exists = !scalar("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                              {Value(std::string(table))})
+                           .isNull();
+  return tablesKnown_.emplace(key, exists).first->second;
 }
 
 std::optional<TableInfo> Connection::findTable(std::string_view table) {

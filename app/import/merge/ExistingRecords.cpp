@@ -76,6 +76,11 @@ class HeldTests {
     return tests_.sameAs(sourceTest["TstCode"].asInteger(), currentIdentityOf(sourceTest, client, aid),
                          std::numeric_limits<std::int64_t>::max()) > 0;
   }
+  // The copies of the source's test whoever holds them (TestsOfAnotherDatabase::copiesOfDay).
+  std::vector<std::int64_t> copiesOfDay(std::int64_t sourceTest, const jet::Value& date, const jet::Value& kind,
+                                        const jet::Value& time) {
+    return tests_.copiesOfDay(sourceTest, date, kind, time);
+  }
 
  private:
   db::TestsOfAnotherDatabase tests_;
@@ -174,40 +179,52 @@ class RecordsOfSourceClients {
   std::vector<std::int64_t> holders(std::int64_t sourceClient, bool withDeleted) {
     std::set<std::int64_t> found;
     const jet::Value client(static_cast<long long>(sourceClient));
-    const auto stillItsCopy = [this](const std::string& table, const std::string& sourceKey, std::int64_t copy) {
-      return sameKindAndDay(table, sourceKey, copy);
+    // A record an earlier merge linked to its copy is found by its link
+    // alone; the others are looked for among the office's records of their
+    // day.
+    std::set<std::pair<std::string, std::string>> linked;  // its table and source key
+    const auto stillItsCopy = [this, &linked](const std::string& table, const std::string& sourceKey,
+                                              std::int64_t copy) {
+      const bool still = sameKindAndDay(table, sourceKey, copy);
+      if (still) linked.emplace(table, sourceKey);
+      return still;
     };
     for (std::int64_t holder :
          clientsHoldingCopiesOf(current_, db::kMergeLinks, std::to_string(sourceClient), withDeleted, stillItsCopy))
       found.insert(holder);
-    const std::string alive = withDeleted ? "" : " AND c.CliDel = 0";
     for (const jet::Row& test : source_.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
                                               "AND CliAidCode IS NULL AND TstTypeNo IN (1, 15) ORDER BY TstCode",
                                               {client})) {
-      // By its day (an index serves it): a test without one is found by
-      // its links alone.
+      if (linked.count({"Test", std::to_string(test["TstCode"].asInteger())})) continue;
+      // By its day, kind and time, and what it holds (the office's tests of
+      // the day read once): a test without a day is found by its link alone.
       const std::string date = storedDateOf(test["TstDate"]);
       if (date.empty()) continue;
-      for (const jet::Row& like : current_.query(
-               "SELECT t.TstCode, t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstDate = ? "
-               "AND t.TstTypeNo = ? AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND t.TstDel = 0" + alive,
-               {jet::Value(date), test["TstTypeNo"], test["TstTime"]}))
-        if (!found.count(like.at(1).asInteger()) && tests_.held(test, like.at(1), jet::Value()))
-          found.insert(like.at(1).asInteger());
+      for (std::int64_t copy : tests_.copiesOfDay(test["TstCode"].asInteger(), jet::Value(date), test["TstTypeNo"],
+                                                  test["TstTime"])) {
+        const jet::Value owner = current_.scalar(
+            std::string("SELECT t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstCode = ?") +
+                (withDeleted ? "" : " AND c.CliDel = 0"),
+            {jet::Value(static_cast<long long>(copy))});
+        if (!owner.isNull()) found.insert(owner.asInteger());
+      }
     }
-    for (const auto& [table, date, amount] : {std::tuple{"Services", "SerDate", "SerCharge"},
-                                              std::tuple{"Payments", "payDate", "payAmount"}}) {
+    for (const auto& [table, key, date, amount] : {std::tuple{"Services", "SerCode", "SerDate", "SerCharge"},
+                                                   std::tuple{"Payments", "payCode", "payDate", "payAmount"}}) {
       if (!source_.tableExists(table)) continue;
-      for (const jet::Row& row : source_.query(std::string("SELECT ") + date + ", " + amount + " FROM " + table +
-                                                   " WHERE CliCode = ?",
+      std::set<std::int64_t> asked;  // the office clients looked through for this table
+      for (const jet::Row& row : source_.query(std::string("SELECT ") + key + ", " + date + ", " + amount + " FROM " +
+                                                   table + " WHERE CliCode = ?",
                                                {client})) {
-        const std::string day = storedDateOf(row.at(0));
+        if (linked.count({table, std::to_string(row.at(0).asInteger())})) continue;
+        const std::string day = storedDateOf(row.at(1));
         if (day.empty()) continue;
         for (const jet::Row& owner : current_.query(
                  std::string("SELECT DISTINCT o.CliCode FROM ") + table + " o JOIN Client c ON c.CliCode = o.CliCode "
-                     "WHERE o." + date + " = ? AND o." + amount + " IS ?" + alive,
-                 {jet::Value(day), row.at(1)}))
-          if (!found.count(owner.at(0).asInteger()) && heldBy(sourceClient, owner.at(0).asInteger()))
+                     "WHERE o." + date + " = ? AND o." + amount + " IS ?" + alive(withDeleted),
+                 {jet::Value(day), row.at(2)}))
+          if (!found.count(owner.at(0).asInteger()) && asked.insert(owner.at(0).asInteger()).second &&
+              heldBy(sourceClient, owner.at(0).asInteger()))
             found.insert(owner.at(0).asInteger());
       }
     }
@@ -256,6 +273,8 @@ class RecordsOfSourceClients {
     return !there.empty() && !here.empty() &&
            storedDateOf(there[0].at(0)) == (here[0].at(0).isNull() ? std::string() : here[0].at(0).asText());
   }
+
+  static std::string alive(bool withDeleted) { return withDeleted ? "" : " AND c.CliDel = 0"; }
 
   // Some of the client's rows of `table` would not be added: they are held.
   bool held(long long toAdd, const char* table, std::int64_t sourceClient) {

@@ -196,7 +196,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // An old client with nothing here to be when the run matched may have
       // been entered here since: not stored a second time.
       if (plan.match.existing <= 0) matches.refuseWhenEnteredSinceMatched(office, key);
-      state.firstTestOfUnit = db::nextTestKey(office);
+      beginTestsOfUnit(office);
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client, plan);
@@ -258,7 +258,7 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
-      state.firstTestOfUnit = db::nextTestKey(office);
+      beginTestsOfUnit(office);
       reportLostNotes(*aids, row, whose);
       const int added = state.impAidCount;
       code = importOldHearingAid(office, old, aid);
@@ -476,8 +476,14 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   state.office = office.get();
   state.fast = fast.get();
   state.log.holdWhileOpen(office.get());
-  clientPhase(*old, *office);
-  aidPhase(*old, *office);
+  {
+    // The statements the office's tests were read with go before the office.
+    struct ForgetTests {
+      ~ForgetTests() { orvadosImport().testsBeforeUnit.reset(); }
+    } forgetTests;
+    clientPhase(*old, *office);
+    aidPhase(*old, *office);
+  }
   state.office = nullptr;
   state.fast = nullptr;
   state.log.holdWhileOpen(nullptr);

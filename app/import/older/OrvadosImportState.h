@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
@@ -80,8 +82,11 @@ struct OrvadosImportState {
   // owner), named in the log entries about its values.
   std::string oldClientOfUnit;
   // The key of the first test the unit in hand may add: tests with lower
-  // keys were in the office before it.
+  // keys were in the office before it; and those tests, looked up by their
+  // owner, kind, date and time (beginTestsOfUnit sets both; the run lets go
+  // of them before the office).
   std::int64_t firstTestOfUnit = 0;
+  std::shared_ptr<db::StoredTestGroups> testsBeforeUnit;
   // The person's answers about audiograms an earlier run copied that the
   // old folder holds changed, for the client unit in hand: by the old
   // audiogram code, whether the change is taken. Asked before the unit.
