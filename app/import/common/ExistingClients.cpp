@@ -352,9 +352,6 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
     }
     return at->second;
   };
-  // The clients written since their compared forms were last filled are
-  // found through the forms too.
-  db::fillWaitingComparedForms(office);
   lookedUpTo_ = office.scalar("SELECT MAX(CliCode) FROM Client").asInteger(0);
   // The source's texts as the office would store them: a name cut to its
   // column is found again by the next run.

@@ -20,6 +20,7 @@
 #include "import/common/OfficeImportMark.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
+#include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -52,6 +53,14 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
   return value ? *value : jet::Value();
 }
 
+std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest) {
+  return fingerprintOf(storedDateOf(sourceTest["TstDate"]) + "|" + tests.contentOf(sourceTest["TstCode"].asInteger()));
+}
+
+SourceRecord aidTestRecordOf(std::int64_t sourceTest) {
+  return {db::kMergeLinks, "", "Test", std::to_string(sourceTest)};
+}
+
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
   const std::string date = storedDateOf(sourceTest["TstDate"]);
   return {client, aid, sourceTest["TstTypeNo"], date.empty() ? jet::Value() : jet::Value(date), sourceTest["TstTime"]};
@@ -69,12 +78,18 @@ namespace {
 // the merge compares a test before it copies it.
 class HeldTests {
  public:
-  HeldTests(jet::Connection& source, jet::Connection& current) : tests_(source, current) {}
+  HeldTests(jet::Connection& source, jet::Connection& current) : current_(current), tests_(source, current) {}
 
   // `sourceTest`: the test's TstCode, TstTypeNo, TstDate and TstTime.
   bool held(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
     return tests_.sameAs(sourceTest["TstCode"].asInteger(), currentIdentityOf(sourceTest, client, aid),
                          std::numeric_limits<std::int64_t>::max()) > 0;
+  }
+  // Whether the aid `aid` holds the source's aid test as an earlier merge
+  // copied it, by its link (as the hearing-aid step passes it over).
+  bool heldByLink(const jet::Row& sourceTest, std::int64_t aid) {
+    const auto copy = heldCopyOf(current_, aidTestRecordOf(sourceTest["TstCode"].asInteger()), kAidTestCopies, aid);
+    return copy && copy->seen == testSeenOf(tests_, sourceTest);
   }
   // The copies of the source's test whoever holds them (TestsOfAnotherDatabase::copiesOfDay).
   std::vector<std::int64_t> copiesOfDay(std::int64_t sourceTest, const jet::Value& date, const jet::Value& kind,
@@ -83,6 +98,7 @@ class HeldTests {
   }
 
  private:
+  jet::Connection& current_;
   db::TestsOfAnotherDatabase tests_;
 };
 
@@ -93,10 +109,14 @@ namespace {
 // The client step played through without writing: for each source client
 // in the order the run reads them, the plan the run would make for it.
 void planClientStep(jet::Connection& source, jet::Connection& current, const WeakLinkAnswers& answers,
-                    const std::function<void(const jet::Row&, const ClientPlan&)>& each) {
+                    const std::function<void(const jet::Row&, const ClientPlan&)>& each,
+                    const EachLookedAt& lookedAt) {
   const std::vector<jet::Row> clients = source.query("SELECT * FROM Client ORDER BY CliCode");
-  const ClientMatches matches = matchSourceClients(source, current, clients, answers);
-  for (const jet::Row& client : clients) each(client, planClient(matches, client));
+  const ClientMatches matches = matchSourceClients(source, current, clients, answers, lookedAt);
+  for (const jet::Row& client : clients) {
+    if (lookedAt) lookedAt();
+    each(client, planClient(matches, client));
+  }
 }
 
 // A source manufacturer code as the run would translate it: the office's
@@ -349,7 +369,8 @@ RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connecti
 }
 
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
-                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers) {
+                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers,
+                                 const EachLookedAt& each) {
   std::vector<SourceClient> clients;
   for (const jet::Row& row : sourceClients) {
     const std::string number = columnOf(row, "CliNo").asText();
@@ -365,7 +386,11 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
   RecordsOfSourceClients records(source, current);
   return ClientMatches(
       current, clients, answers, [&records](std::int64_t key, std::int64_t office) { return records.heldBy(key, office); },
-      [&records](std::int64_t key, bool withDeleted) { return records.holders(key, withDeleted); });
+      [&records, &each](std::int64_t key, bool withDeleted) {
+        // Asked once for each source client, as the matches look at it.
+        if (each) each();
+        return records.holders(key, withDeleted);
+      });
 }
 
 ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
@@ -377,7 +402,8 @@ ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient
 }
 
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices, const WeakLinkAnswers& answers) {
+                                             const MergeChoices& choices, const WeakLinkAnswers& answers,
+                                             const EachLookedAt& each) {
   AdditionsToExisting additions;
   const bool clientStep = choices.allOfficeData || choices.officeRows[0];
   const bool aidStep = choices.allOfficeData || choices.officeRows[1];
@@ -437,7 +463,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
                          kTestCopies, plan.match.existing) &&
              !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value())))
           ++additions.clientTests;
-    });
+    }, each);
   }
 
   if (aidStep) {
@@ -456,6 +482,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     PlannedMakers makers(source, current, choices);
     TakenAids aidsStanding;  // office aids that stand for a source aid
     for (const jet::Row& model : source.query("SELECT AidCode, AidModel, ManCode FROM HearingAid ORDER BY AidCode")) {
+      if (each) each();
       const std::int64_t found = findHeldModel(current, model.at(1).asText(), makers(model.at(2)), true);
       if (found <= 0) continue;
       for (const jet::Row& aid : source.query("SELECT * FROM CliAid WHERE AidCode = ? ORDER BY CliAidCode", {model.at(0)})) {
@@ -491,7 +518,9 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
         for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliAidCode = ?" +
                                                      condition + " ORDER BY TstCode",
                                                  testParams))
-          if (!heldTests.held(test, jet::Value(), jet::Value(static_cast<long long>(held)))) ++additions.aidTests;
+          if (!heldTests.heldByLink(test, held) &&
+              !heldTests.held(test, jet::Value(), jet::Value(static_cast<long long>(held))))
+            ++additions.aidTests;
       }
     }
   }
@@ -514,14 +543,15 @@ std::string fileNameOf(const std::string& path) { return std::filesystem::path(p
 
 }  // namespace
 
-WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices)
+WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices,
+                     const EachLookedAt& each)
     : current_(current) {
   const int policy = existingClientPolicyOf(choices);
   // Added as new, or asked client by client, such a client is decided already.
   if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return;
   const std::vector<jet::Row> rows = source.query("SELECT * FROM Client ORDER BY CliCode");
   for (const jet::Row& row : rows) clients_.emplace(columnOf(row, "CliCode").asInteger(), row);
-  matches_ = matchSourceClients(source, current, rows);
+  matches_ = matchSourceClients(source, current, rows, {}, each);
   for (const ClientPair& pair : matches_.weakPairs()) all_.push_back(pairOf(pair));
 }
 
@@ -683,12 +713,73 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
   return text;
 }
 
+namespace {
+
+// How far the step before a run is, as the window shows it: one phase at a
+// time, the window asked at most every twentieth of a second (and at each
+// phase's last), and gone before any question is put.
+class StepProgress {
+ public:
+  explicit StepProgress(MergeWindowPort* window) : window_(window) {}
+  ~StepProgress() { end(); }
+  StepProgress(const StepProgress&) = delete;
+  StepProgress& operator=(const StepProgress&) = delete;
+
+  EachLookedAt phase(std::string text, std::size_t total) {
+    text_ = std::move(text);
+    total_ = total;
+    done_ = 0;
+    lastMs_ = -1;
+    if (!window_) return {};
+    return [this] { lookedAt(); };
+  }
+  void end() {
+    if (window_ && shown_) window_->endStepProgress();
+    shown_ = false;
+  }
+
+ private:
+  void lookedAt() {
+    done_ = std::min(done_ + 1, total_);
+    const std::int64_t now = programClock().ticksMs();
+    if (lastMs_ >= 0 && now - lastMs_ < 50 && done_ < total_) return;
+    lastMs_ = now;
+    shown_ = true;
+    if (!window_->showStepProgress(text_, done_, total_)) throw StepCancelled{};
+  }
+
+  MergeWindowPort* window_;
+  std::string text_;
+  std::size_t total_ = 0, done_ = 0;
+  std::int64_t lastMs_ = -1;
+  bool shown_ = false;
+};
+
+bool askAboutAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
+
+}  // namespace
+
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
   auto& state = mergeImport();
   state.weakLinkAnswers.clear();
+  try {
+    return askAboutAdditionsToExisting(sourcePath, choices);
+  } catch (const StepCancelled&) {
+    // Cancelled while the step read both files: nothing was written.
+    state.weakLinkAnswers.clear();
+    return false;
+  }
+}
+
+namespace {
+
+bool askAboutAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
+  auto& state = mergeImport();
+  StepProgress progress(state.window);
   std::optional<WeakPairs> pairs;
   AdditionsToExisting additions;
   std::shared_ptr<jet::Connection> source, current;
+  std::size_t clients = 0, models = 0;
   const std::string currentPath = shellState().currentDatabasePath;
   if (anotherImportRuns(currentPath, "The import was not started.")) return false;
   try {
@@ -700,10 +791,15 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     // An office that takes no write is refused by the run with one box;
     // nothing is asked before.
     checkOfficeTakesWrites(*current);
-    pairs.emplace(*source, *current, choices);
+    clients = static_cast<std::size_t>(source->scalar("SELECT count(*) FROM Client").asInteger());
+    if (source->tableExists("HearingAid"))
+      models = static_cast<std::size_t>(source->scalar("SELECT count(*) FROM HearingAid").asInteger());
+    pairs.emplace(*source, *current, choices,
+                  progress.phase("Looking for the clients of the imported database in this office ...", clients));
   } catch (const std::exception&) {
     return true;  // a source that cannot be read is refused by the run, with its message
   }
+  progress.end();
   const int policy = existingClientPolicyOf(choices);
   const char* title = "Importing Orvalis Database";
   const BoxStyle asked = BoxButtons::YesNoCancel | BoxIcon::Question;
@@ -745,13 +841,18 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     state.weakLinkAnswers = pairs->answers();
   }
   try {
-    additions = countAdditionsToExisting(*source, *current, choices, state.weakLinkAnswers);
+    additions = countAdditionsToExisting(
+        *source, *current, choices, state.weakLinkAnswers,
+        progress.phase("Counting what the import would add to the records of this office ...", 2 * clients + models));
   } catch (const std::exception&) {
     return true;
   }
+  progress.end();
   if (!additions.any()) return true;
   return messageBox(additionsQuestion(additions, sourcePath),
                     BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2), title) == BoxAnswer::Yes;
 }
+
+}  // namespace
 
 }  // namespace orvalis::import::merge

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/SameStoredTest.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
 #include "jet/Value.h"
 
@@ -30,6 +31,12 @@ class Row;
 }  // namespace orvalis::jet
 
 namespace orvalis::import::merge {
+
+// Said once for each source client or hearing-aid model the step before a
+// run has looked at, so that the person can follow the step; it throws
+// StepCancelled where the person cancelled it.
+using EachLookedAt = std::function<void()>;
+struct StepCancelled {};
 
 // The source's clients, in the order the client step reads them, matched
 // with the current database's by the imports' one matcher: the source's
@@ -47,7 +54,8 @@ namespace orvalis::import::merge {
 // `answers` are the operator's about weak pairs (a pair nobody was asked
 // about is taken as the match has it). Reads both databases only.
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
-                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers = {});
+                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers = {},
+                                 const EachLookedAt& each = {});
 
 // What the client step decides for each source client before it writes:
 // its match, and whether it is taken as that client.
@@ -83,6 +91,14 @@ std::string storedDateOf(const jet::Value& value);
 // `aid` (null for a client's test), with its date in the stored form.
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid);
 
+// A fingerprint of a source's test (its TstCode and TstDate) as a merge
+// sees it: its date in the stored form and what it holds.
+std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest);
+
+// A source's test of an aid as its link knows it: by its key, under no
+// client (a client's records are found by the client's links).
+SourceRecord aidTestRecordOf(std::int64_t sourceTest);
+
 struct AdditionsToExisting {
   long long clientsFound = 0;  // source clients the office already holds
   // Of those, the clients whose records would come along (choice "Add only
@@ -110,8 +126,10 @@ struct AdditionsToExisting {
 // add to clients and hearing aids `current` already holds: the charges,
 // payments, repairs and tests they do not hold already. Reads both files;
 // writes nothing. Throws jet::DbError when a table cannot be read.
+// `each` is said twice for each source client and once for each source model.
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices, const WeakLinkAnswers& answers = {});
+                                             const MergeChoices& choices, const WeakLinkAnswers& answers = {},
+                                             const EachLookedAt& each = {});
 
 // A source client that the run would take as a client of the current
 // database on the strength of a weak link (no more than the name, address
@@ -132,7 +150,9 @@ struct WeakPair {
 // to do" each is asked in its turn.
 class WeakPairs {
  public:
-  WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
+  // `each` is said once for each source client, where they matter.
+  WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices,
+            const EachLookedAt& each = {});
   // Every pair the person may be asked about: those of the matches, and
   // those an answer of No to each would bring up in turn (two source
   // clients of one name, one client here).
@@ -196,9 +216,10 @@ inline constexpr const char* kFoundAidsNote =
 // asks the question when the merge would add anything to records the
 // office holds. True to go on (also when it would add nothing, and when
 // the source cannot be read, which the run itself then reports), false
-// when the operator cancels the first or answers No to the second, and
-// (with one box, nothing read or asked) while another import runs on the
-// office.
+// when the operator cancels the first or answers No to the second, or
+// cancels the step while it works out what to ask (the window shows how
+// far it is, where it takes more than a moment), and (with one box,
+// nothing read or asked) while another import runs on the office.
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
 
 }  // namespace orvalis::import::merge

@@ -57,6 +57,17 @@ class MergeWindowPort {
   // handle input; 0 asks for a turn between every two units. The run
   // commits what it has done before each turn.
   virtual std::int64_t msBetweenInput() const { return 0; }
+  // The step before a run (what the merge would add to records the office
+  // holds, worked out before the questions): `text` with `done` of `total`,
+  // shown once the step has lasted more than a moment, with a Cancel that
+  // the next call answers false. Between two calls the window handles no
+  // input.
+  virtual bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) {
+    (void)text, (void)done, (void)total;
+    return true;
+  }
+  // The step has ended, or was cancelled: its progress goes.
+  virtual void endStepProgress() {}
 };
 
 // Source key to current key. The first pair recorded for a source key wins;

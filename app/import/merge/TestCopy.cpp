@@ -181,9 +181,7 @@ void takeOutFailedTest(MergeDatabases& dbs, std::int64_t newTest) {
 SourceRecord sourceRecordOf(std::int64_t sourceClient, std::int64_t sourceTest) {
   return {db::kMergeLinks, std::to_string(sourceClient), "Test", std::to_string(sourceTest)};
 }
-std::string seenOf(MergeDatabases& dbs, const jet::Row& test) {
-  return fingerprintOf(storedDateOf(test["TstDate"]) + "|" + dbs.sourceTests.contentOf(test["TstCode"].asInteger()));
-}
+std::string seenOf(MergeDatabases& dbs, const jet::Row& test) { return testSeenOf(dbs.sourceTests, test); }
 
 // Copies each selected test with its rows; a test that cannot be copied
 // whole is taken out again. A client's test an earlier merge copied
@@ -222,7 +220,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
         // client's records are found by the client's links): one the office
         // holds as an earlier run copied it is passed over by its link; one
         // changed at the source since is looked for by what it holds.
-        record = SourceRecord{db::kMergeLinks, "", "Test", std::to_string(sourceTest)};
+        record = aidTestRecordOf(sourceTest);
         seen = seenOf(dbs, test);
         if (const auto copy = heldCopyOf(dbs.current, *record, kAidTestCopies, newOwner); copy && copy->seen == seen) {
           writeImportLog(alreadyHeldText(copy->key, sourceTest, kind));
