@@ -5,6 +5,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <map>
 
@@ -112,6 +113,54 @@ void appendColumn(std::string& out, const jet::Statement& statement, int column)
   }
 }
 
+// A fingerprint of values, 64 bits, built without their text: the same
+// values (a whole number alike as an integer or a real) give the same one.
+struct ValueHash {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= p[i];
+      hash *= 1099511628211ull;
+    }
+  }
+  void tag(char c) { bytes(&c, 1); }
+  void integer(long long n) {
+    tag('I');
+    bytes(&n, sizeof n);
+  }
+  void column(const jet::Statement& statement, int column) {
+    switch (statement.columnType(column)) {
+      case 5: tag('N'); return;
+      case 1: integer(statement.column(column).asInteger()); return;
+      case 2: {
+        const double real = statement.column(column).asReal();
+        if (std::floor(real) == real && std::fabs(real) < 9.0e15) return integer(static_cast<long long>(real));
+        tag('R');
+        bytes(&real, sizeof real);
+        return;
+      }
+      default: {
+        const std::string_view text = statement.columnText(column);
+        tag('T');
+        const std::uint64_t size = text.size();
+        bytes(&size, sizeof size);
+        bytes(text.data(), text.size());
+      }
+    }
+  }
+};
+
+// Spreads a row's fingerprint over all 64 bits (splitmix64), so that the
+// sum of a table's rows, which their order does not change, tells sets of
+// rows apart.
+std::uint64_t spread(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 class ContentReader {
  public:
   ContentReader(jet::Connection& db, const ComparedColumns& columns, ContentReading& reading)
@@ -145,6 +194,41 @@ class ContentReader {
       for (const auto& row : rows) out += row;
     }
     return out;
+  }
+
+  // The same rows as rowsUnder reads, as a fingerprint of 64 bits: what
+  // they hold, in any order, without building their text.
+  std::uint64_t fingerprintUnder(const std::vector<Level>& levels, std::int64_t parentKey) {
+    ValueHash levelsHash;
+    for (const Level& level : levels) {
+      const ContentReading::Held held = this->held(level.table);
+      if (held == ContentReading::Held::None) continue;
+      levelsHash.bytes(level.table, std::strlen(level.table));
+      std::uint64_t rows = 0, sum = 0;
+      if (held == ContentReading::Held::Rows) {
+        std::vector<std::pair<std::uint64_t, std::int64_t>> read;  // each row's fingerprint and key
+        ContentReading::PreparedRead& prepared = preparedRead(level);
+        jet::Statement& statement = *prepared.statement;
+        statement.bind(1, jet::Value(static_cast<long long>(parentKey)));
+        while (statement.step()) {
+          if (statement.columnCount() != prepared.columns.count) prepared.columns = columnsOf(level, statement);
+          ValueHash row;
+          for (int i : prepared.columns.compared) row.column(statement, i);
+          const std::int64_t key =
+              !level.children.empty() && prepared.columns.key ? statement.column(*prepared.columns.key).asInteger() : 0;
+          read.emplace_back(row.hash, key);
+        }
+        statement.reset();
+        for (auto& [hash, key] : read) {
+          if (!level.children.empty() && prepared.columns.key) hash = spread(hash) ^ fingerprintUnder(level.children, key);
+          sum += spread(hash);
+        }
+        rows = read.size();
+      }
+      levelsHash.bytes(&rows, sizeof rows);
+      levelsHash.bytes(&sum, sizeof sum);
+    }
+    return levelsHash.hash;
   }
 
  private:
@@ -375,8 +459,17 @@ std::vector<std::int64_t> TestsOfAnotherDatabase::copiesOfDay(std::int64_t fromT
   auto day = days_.find(key);
   if (day == days_.end()) {
     std::vector<std::pair<std::int64_t, std::string>> tests;
-    for (const jet::Row& row : into_.query("SELECT TstCode FROM Test WHERE TstDate = ? AND TstTypeNo = ? AND TstTime "
-                                           "IS ? AND IFNULL(CliAidCode, 0) = 0 AND TstDel = 0 ORDER BY TstCode",
+    // A test an import linked to its source record is that record's copy,
+    // found by its link: the tests of a day without one are those looked
+    // through.
+    const bool links = into_.tableExists("CopiedRecords");
+    for (const jet::Row& row : into_.query(std::string("SELECT t.TstCode FROM Test t WHERE t.TstDate = ? AND t.TstTypeNo = ? "
+                                                       "AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND "
+                                                       "t.TstDel = 0") +
+                                               (links ? " AND NOT EXISTS (SELECT 1 FROM CopiedRecords r WHERE "
+                                                        "r.OfficeTable = 'Test' AND r.OfficeKey = t.TstCode)"
+                                                      : "") +
+                                               " ORDER BY t.TstCode",
                                            {date, kind, time}))
       tests.emplace_back(row.at(0).asInteger(),
                          fingerprintOfContent(intoGroups_.contentOf(row.at(0).asInteger())));
@@ -407,6 +500,21 @@ std::string testRowText(jet::Connection& db, std::int64_t tstCode) {
 
 bool TestsOfAnotherDatabase::sameContent(std::int64_t fromTest, std::int64_t intoTest) {
   return testRowText(from_, fromTest) == testRowText(into_, intoTest) && rowsOf(fromTest) == intoGroups_.contentOf(intoTest);
+}
+
+std::string TestsOfAnotherDatabase::fingerprintOf(std::int64_t fromTest, const std::string& date) {
+  ValueHash hash;
+  hash.bytes(date.data(), date.size());
+  const std::string row = testRowText(from_, fromTest);
+  hash.bytes(row.data(), row.size());
+  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
+    return inBoth(table, column);
+  };
+  const std::uint64_t rows = ContentReader(from_, both, fromReading_).fingerprintUnder(testLevels(), fromTest);
+  hash.bytes(&rows, sizeof rows);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.hash));
+  return text;
 }
 
 std::string TestsOfAnotherDatabase::contentOf(std::int64_t fromTest) {

@@ -141,12 +141,20 @@ class TestsOfAnotherDatabase {
   // What `fromTest` holds as sameContent compares it, in a short form: a
   // fingerprint of it stays the same while the test does.
   std::string contentOf(std::int64_t fromTest);
+  // A short fingerprint of `fromTest` of `from` dated `date` (its date in
+  // the stored form): its own row and every row under it, as sameContent
+  // compares them, without their text. It stays the same while the test
+  // does; an import keeps it with its link to the copy, to tell a test
+  // changed at the source from one as it copied it.
+  std::string fingerprintOf(std::int64_t fromTest, const std::string& date);
   // The rows under `fromTest` alone, as sameAs compares them.
   std::string rowsOf(std::int64_t fromTest);
 
   // The undeleted tests of `into` of no aid, whoever's, of the date, kind
-  // and time given that hold what `fromTest` holds, lowest first: the tests
-  // of a day are read once, however many look for their copies there.
+  // and time given that hold what `fromTest` holds and that no import
+  // linked to a source record of its own (such a test is found by its
+  // link), lowest first: the tests of a day are read once, however many
+  // look for their copies there.
   std::vector<std::int64_t> copiesOfDay(std::int64_t fromTest, const jet::Value& date, const jet::Value& kind,
                                         const jet::Value& time);
 

@@ -597,15 +597,18 @@ std::int64_t Connection::schemaVersion() {
   return version;
 }
 
-const TableInfo& Connection::cachedTable(std::string_view table) {
-  // The cache follows the file's schema version, so columns added by another
-  // connection or another program are seen.
+void Connection::followSchemaVersion() {
+  // What is known of the tables follows the file's schema version, so that
+  // a table or a column made or dropped by another connection or another
+  // program is seen.
   const std::int64_t version = schemaVersion();
-  if (version != catalogueVersion_) {
-    catalogue_.clear();
-    tablesKnown_.clear();
-    catalogueVersion_ = version;
-  }
+  if (version == catalogueVersion_) return;
+  schemaChanged();
+  catalogueVersion_ = version;
+}
+
+const TableInfo& Connection::cachedTable(std::string_view table) {
+  followSchemaVersion();
   const std::string key = names::lowerName(table);
   auto it = catalogue_.find(key);
   if (it != catalogue_.end()) return it->second;
@@ -686,14 +689,8 @@ int Connection::update(std::string_view table, const std::vector<Field>& fields,
 
 bool Connection::tableExists(std::string_view table) {
   // Asked before nearly every read of a table an older file may lack: kept
-  // for the file's schema version, as the catalogue is, so that a table
-  // made or dropped by another connection or program is seen.
-  const std::int64_t version = schemaVersion();
-  if (version != catalogueVersion_) {
-    catalogue_.clear();
-    tablesKnown_.clear();
-    catalogueVersion_ = version;
-  }
+  // for the file's schema version, as the catalogue is.
+  followSchemaVersion();
   const std::string key = names::lowerName(table);
   if (const auto known = tablesKnown_.find(key); known != tablesKnown_.end()) return known->second;
   const bool exists = !scalar("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",

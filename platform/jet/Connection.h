@@ -187,6 +187,7 @@ class Connection {
   const TableInfo& cachedTable(std::string_view table);
   void checkFields(const TableInfo& info, const std::vector<Field>& fields) const;
   std::int64_t schemaVersion();
+  void followSchemaVersion();
   void schemaChanged() {
     catalogue_.clear();
     tablesKnown_.clear();

@@ -54,7 +54,7 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
 }
 
 std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest) {
-  return fingerprintOf(storedDateOf(sourceTest["TstDate"]) + "|" + tests.contentOf(sourceTest["TstCode"].asInteger()));
+  return tests.fingerprintOf(sourceTest["TstCode"].asInteger(), storedDateOf(sourceTest["TstDate"]));
 }
 
 SourceRecord aidTestRecordOf(std::int64_t sourceTest) {
@@ -110,9 +110,11 @@ namespace {
 // in the order the run reads them, the plan the run would make for it.
 void planClientStep(jet::Connection& source, jet::Connection& current, const WeakLinkAnswers& answers,
                     const std::function<void(const jet::Row&, const ClientPlan&)>& each,
-                    const EachLookedAt& lookedAt) {
+                    const EachLookedAt& lookedAt, const ClientMatches* matched) {
   const std::vector<jet::Row> clients = source.query("SELECT * FROM Client ORDER BY CliCode");
-  const ClientMatches matches = matchSourceClients(source, current, clients, answers, lookedAt);
+  std::optional<ClientMatches> own;
+  if (!matched) own.emplace(matchSourceClients(source, current, clients, answers, lookedAt));
+  const ClientMatches& matches = matched ? *matched : *own;
   for (const jet::Row& client : clients) {
     if (lookedAt) lookedAt();
     each(client, planClient(matches, client));
@@ -403,7 +405,7 @@ ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient
 
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
                                              const MergeChoices& choices, const WeakLinkAnswers& answers,
-                                             const EachLookedAt& each) {
+                                             const EachLookedAt& each, const ClientMatches* matched) {
   AdditionsToExisting additions;
   const bool clientStep = choices.allOfficeData || choices.officeRows[0];
   const bool aidStep = choices.allOfficeData || choices.officeRows[1];
@@ -463,7 +465,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
                          kTestCopies, plan.match.existing) &&
              !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value())))
           ++additions.clientTests;
-    }, each);
+    }, each, matched);
   }
 
   if (aidStep) {
@@ -552,6 +554,7 @@ WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const Me
   const std::vector<jet::Row> rows = source.query("SELECT * FROM Client ORDER BY CliCode");
   for (const jet::Row& row : rows) clients_.emplace(columnOf(row, "CliCode").asInteger(), row);
   matches_ = matchSourceClients(source, current, rows, {}, each);
+  matched_ = true;
   for (const ClientPair& pair : matches_.weakPairs()) all_.push_back(pairOf(pair));
 }
 
@@ -841,9 +844,14 @@ bool askAboutAdditionsToExisting(const std::string& sourcePath, const MergeChoic
     state.weakLinkAnswers = pairs->answers();
   }
   try {
+    // The matches the questions were put from, with their answers, where
+    // there are some: the clients are not matched twice.
+    const ClientMatches* matched = pairs->matched() ? &pairs->matches() : nullptr;
     additions = countAdditionsToExisting(
         *source, *current, choices, state.weakLinkAnswers,
-        progress.phase("Counting what the import would add to the records of this office ...", 2 * clients + models));
+        progress.phase("Counting what the import would add to the records of this office ...",
+                       (matched ? 1 : 2) * clients + models),
+        matched);
   } catch (const std::exception&) {
     return true;
   }

@@ -126,10 +126,12 @@ struct AdditionsToExisting {
 // add to clients and hearing aids `current` already holds: the charges,
 // payments, repairs and tests they do not hold already. Reads both files;
 // writes nothing. Throws jet::DbError when a table cannot be read.
-// `each` is said twice for each source client and once for each source model.
+// `each` is said twice for each source client (once where `matched`, the
+// matches of the source's clients with `answers` taken, are given) and once
+// for each source model.
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
                                              const MergeChoices& choices, const WeakLinkAnswers& answers = {},
-                                             const EachLookedAt& each = {});
+                                             const EachLookedAt& each = {}, const ClientMatches* matched = nullptr);
 
 // A source client that the run would take as a client of the current
 // database on the strength of a weak link (no more than the name, address
@@ -173,6 +175,10 @@ class WeakPairs {
   std::optional<WeakPair> next() const;
   void answer(const WeakPair& pair, bool same);
   const WeakLinkAnswers& answers() const { return matches_.answers(); }
+  // The matches of the source's clients, with the answers taken; none
+  // where the choices leave them out of the question (matched() false).
+  bool matched() const { return matched_; }
+  const ClientMatches& matches() const { return matches_; }
 
  private:
   WeakPair pairOf(const ClientPair& pair) const;
@@ -181,6 +187,7 @@ class WeakPairs {
   std::map<std::int64_t, jet::Row> clients_;  // the source's, by CliCode
   ClientMatches matches_;
   std::vector<WeakPair> all_;
+  bool matched_ = false;
 };
 
 // The question about all of them, for the existing-client policy chosen
