@@ -718,46 +718,6 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
 
 namespace {
 
-// How far the step before a run is, as the window shows it: one phase at a
-// time, the window asked at most every twentieth of a second (and at each
-// phase's last), and gone before any question is put.
-class StepProgress {
- public:
-  explicit StepProgress(MergeWindowPort* window) : window_(window) {}
-  ~StepProgress() { end(); }
-  StepProgress(const StepProgress&) = delete;
-  StepProgress& operator=(const StepProgress&) = delete;
-
-  EachLookedAt phase(std::string text, std::size_t total) {
-    text_ = std::move(text);
-    total_ = total;
-    done_ = 0;
-    lastMs_ = -1;
-    if (!window_) return {};
-    return [this] { lookedAt(); };
-  }
-  void end() {
-    if (window_ && shown_) window_->endStepProgress();
-    shown_ = false;
-  }
-
- private:
-  void lookedAt() {
-    done_ = std::min(done_ + 1, total_);
-    const std::int64_t now = programClock().ticksMs();
-    if (lastMs_ >= 0 && now - lastMs_ < 50 && done_ < total_) return;
-    lastMs_ = now;
-    shown_ = true;
-    if (!window_->showStepProgress(text_, done_, total_)) throw StepCancelled{};
-  }
-
-  MergeWindowPort* window_;
-  std::string text_;
-  std::size_t total_ = 0, done_ = 0;
-  std::int64_t lastMs_ = -1;
-  bool shown_ = false;
-};
-
 bool askAboutAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
 
 }  // namespace

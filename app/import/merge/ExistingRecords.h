@@ -21,6 +21,7 @@
 #include "db/SameStoredTest.h"
 #include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
+#include "import/common/StepProgress.h"
 #include "jet/Value.h"
 
 #include "import/merge/MergeState.h"
@@ -31,12 +32,6 @@ class Row;
 }  // namespace orvalis::jet
 
 namespace orvalis::import::merge {
-
-// Said once for each source client or hearing-aid model the step before a
-// run has looked at, so that the person can follow the step; it throws
-// StepCancelled where the person cancelled it.
-using EachLookedAt = std::function<void()>;
-struct StepCancelled {};
 
 // The source's clients, in the order the client step reads them, matched
 // with the current database's by the imports' one matcher: the source's

@@ -14,6 +14,7 @@
 #include "import/common/CommitSlices.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
+#include "import/common/StepProgress.h"
 
 namespace orvalis::jet {
 class Connection;
@@ -44,7 +45,8 @@ ClientTestsChosen clientTestsChosen(const MergeChoices& choices);
 bool aidTestsChosen(const MergeChoices& choices);
 
 // What the run needs of its window; tests use a small fake.
-class MergeWindowPort {
+// The window also shows the step before a run (StepProgressShown).
+class MergeWindowPort : public StepProgressShown {
  public:
   virtual ~MergeWindowPort() = default;
   virtual void showImportCounts(const std::array<int, 11>& counts) = 0;
@@ -57,17 +59,6 @@ class MergeWindowPort {
   // handle input; 0 asks for a turn between every two units. The run
   // commits what it has done before each turn.
   virtual std::int64_t msBetweenInput() const { return 0; }
-  // The step before a run (what the merge would add to records the office
-  // holds, worked out before the questions): `text` with `done` of `total`,
-  // shown once the step has lasted more than a moment, with a Cancel that
-  // the next call answers false. Between two calls the window handles no
-  // input.
-  virtual bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) {
-    (void)text, (void)done, (void)total;
-    return true;
-  }
-  // The step has ended, or was cancelled: its progress goes.
-  virtual void endStepProgress() {}
 };
 
 // Source key to current key. The first pair recorded for a source key wins;

@@ -356,7 +356,7 @@ std::string importQuestionText() {
          orvadosImportLogPath() + "'. " + "Stop this Operation by clicking the 'CANCEL' button.";
 }
 
-ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
+ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir, StepProgress* progress) {
   ClientsAddedAgain again;
   auto old = jet::DbaseFolder::open(sourceDir);
   if (!old->hasTable("Client")) return again;
@@ -367,9 +367,13 @@ ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
     RowTexts texts(*clients, row);
     rows.push_back(readClientRow(texts));
   }
-  const ClientMatches matches = matchOldClients(*office, rows, old.get());
+  const EachLookedAt each =
+      progress ? progress->phase("Looking for the clients of the old database in this office ...", 2 * rows.size())
+               : EachLookedAt();
+  const ClientMatches matches = matchOldClients(*office, rows, old.get(), each);
   std::set<std::int64_t> namelessFound;
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (each) each();
     const OldClientRow& client = rows[i];
     if (isEmptyClientRow(client)) continue;
     if (findOldClient(*office, client, matches, static_cast<std::int64_t>(i), namelessFound).existing == 0) continue;
@@ -394,7 +398,10 @@ bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
   if (policy != kAddAsNew) return true;
   ClientsAddedAgain again;
   try {
-    again = countClientsAddedAgain(sourceDir);
+    StepProgress progress(orvadosImport().window);
+    again = countClientsAddedAgain(sourceDir, &progress);
+  } catch (const StepCancelled&) {
+    return false;  // cancelled while the step read the folder and the office: nothing was written
   } catch (const std::exception&) {
     return true;  // the run reports a folder or an office it cannot read
   }

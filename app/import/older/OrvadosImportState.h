@@ -17,6 +17,7 @@
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
+#include "import/common/StepProgress.h"
 
 namespace orvalis::jet {
 class Connection;
@@ -27,7 +28,8 @@ namespace orvalis::import {
 
 // What the run needs of its window. The window implements it; tests use a
 // small fake. Every call may be left out when no window is attached.
-class ImportWindowPort {
+// The window also shows the step before a run (StepProgressShown).
+class ImportWindowPort : public StepProgressShown {
  public:
   virtual ~ImportWindowPort() = default;
   // The eight counters in the order of the window's counter panels.

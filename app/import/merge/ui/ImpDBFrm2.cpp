@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,7 +20,6 @@
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeRun.h"
 #include "jet/DbError.h"
-#include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
@@ -296,37 +294,10 @@ void ImpDBFrm2::setBusyPointer(bool busy) {
 void ImpDBFrm2::processEvents() { QApplication::processEvents(); }
 
 bool ImpDBFrm2::showStepProgress(const std::string& text, std::size_t done, std::size_t total) {
-  // A step over in a moment shows nothing; one that lasts shows how far it
-  // is, and takes Cancel.
-  constexpr std::int64_t kShownAfterMs = 1500;
-  const std::int64_t now = programClock().ticksMs();
-  if (!stepBegan_) stepBegan_ = now;
-  if (!stepProgress_ && now - *stepBegan_ >= kShownAfterMs) {
-    stepProgress_ = new QProgressDialog(this);
-    nameControl(stepProgress_, "StepProgress");
-    stepProgress_->setWindowTitle("Importing Orvalis Database");
-    stepProgress_->setWindowModality(Qt::WindowModal);
-    stepProgress_->setAutoClose(false);
-    stepProgress_->setAutoReset(false);
-    stepProgress_->setMinimumDuration(0);
-    auto* cancel = nameControl(new QPushButton("Cancel", stepProgress_), "CancelStep");
-    stepProgress_->setCancelButton(cancel);
-    stepProgress_->show();
-  }
-  if (stepProgress_) {
-    stepProgress_->setLabelText(QString::fromStdString(text));
-    stepProgress_->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
-    stepProgress_->setValue(static_cast<int>(std::min(done, total)));
-  }
-  QApplication::processEvents();
-  return !(stepProgress_ && stepProgress_->wasCanceled());
+  return stepProgress_.show(text, done, total);
 }
 
-void ImpDBFrm2::endStepProgress() {
-  stepBegan_.reset();
-  delete stepProgress_;
-  stepProgress_ = nullptr;
-}
+void ImpDBFrm2::endStepProgress() { stepProgress_.end(); }
 
 void ImpDBFrm2::closeEvent(QCloseEvent* event) {
   // A run in progress keeps its window, as its exit button says.

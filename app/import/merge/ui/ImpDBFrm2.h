@@ -6,13 +6,12 @@
 
 #include <QMainWindow>
 #include <array>
-#include <optional>
 
 #include "import/merge/MergeState.h"
+#include "shell/ui/StepProgressBox.h"
 
 class QLabel;
 class QListWidget;
-class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -40,8 +39,7 @@ class ImpDBFrm2 : public QMainWindow, public import::merge::MergeWindowPort {
   import::merge::MergeChoices choices() override;
   // A person's click is seen within a twentieth of a second.
   std::int64_t msBetweenInput() const override { return 50; }
-  // Shown in the box "StepProgress", with its button "CancelStep", once
-  // the step has lasted a second and a half.
+  // Shown in the StepProgressBox.
   bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) override;
   void endStepProgress() override;
 
@@ -62,9 +60,7 @@ class ImpDBFrm2 : public QMainWindow, public import::merge::MergeWindowPort {
   std::array<QRadioButton*, 4> options_{};
   QPushButton* impCmd_ = nullptr;
   QPushButton* exitCmd_ = nullptr;
-  // The step before a run: when it began, and its box once shown.
-  std::optional<std::int64_t> stepBegan_;
-  QProgressDialog* stepProgress_ = nullptr;
+  StepProgressBox stepProgress_{this};
 };
 
 void registerMergeImportWindow();
