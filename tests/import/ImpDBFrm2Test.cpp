@@ -19,7 +19,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
-#include "support/SliceByUnitClock.h"
+#include "support/CancelWhenStepShown.h"
 
 namespace orvalis::testing {
 namespace {
@@ -188,22 +188,13 @@ TEST_F(ImpDBFrm2Test, AStepThatLastsShowsHowFarItIsAndItsCancelEndsTheMerge) {
     source->insert("Services", {{"CliCode", client}, {"SerCharge", 10000 * i}});
   }
   source.reset();
-  SliceByUnitClock clock;
-  Clock* const wallClock = setClock(&clock);
   std::string shown;
-  QTimer* person = new QTimer(frm);
-  QObject::connect(person, &QTimer::timeout, frm, [&] {
-    auto* progress = frm->findChild<QProgressDialog*>("StepProgress");
-    if (!progress || !progress->isVisible() || !shown.empty()) return;
-    shown = progress->labelText().toStdString();
-    progress->grab().save(QString::fromStdString((artefactFolder("import") / "ImpDBFrm2-step.png").string()));
-    findControl<QPushButton>(progress, "CancelStep")->click();
-  });
-  person->start(0);
-  boxes.thenAnswer(BoxAnswer::Yes);
-  impCmd()->click();
-  person->stop();
-  setClock(wallClock);
+  {
+    CancelWhenStepShown person(frm, (artefactFolder("import") / "ImpDBFrm2-step.png").string());
+    boxes.thenAnswer(BoxAnswer::Yes);
+    impCmd()->click();
+    shown = person.said;
+  }
   EXPECT_EQ(shown, "Looking for the clients of the imported database in this office ...");
   EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
   EXPECT_EQ(frm->findChild<QProgressDialog*>("StepProgress"), nullptr);

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <functional>
 
 #include "OldFolderFixture.h"
@@ -21,7 +20,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
-#include "support/SliceByUnitClock.h"
+#include "support/CancelWhenStepShown.h"
 
 namespace orvalis::testing {
 namespace {
@@ -149,21 +148,13 @@ TEST_F(ImportDBFrmTest, AStepThatLastsShowsHowFarItIsAndItsCancelEndsTheImport) 
   }
   clients.write(old / "Client.dbf");
   findControl<QRadioButton>(frm, "SSOption1", 0)->click();
-  SliceByUnitClock clock;
-  Clock* const wallClock = setClock(&clock);
   std::string shown;
-  QTimer* person = new QTimer(frm);
-  QObject::connect(person, &QTimer::timeout, frm, [&] {
-    auto* progress = frm->findChild<QProgressDialog*>("StepProgress");
-    if (!progress || !progress->isVisible() || !shown.empty()) return;
-    shown = progress->labelText().toStdString();
-    findControl<QPushButton>(progress, "CancelStep")->click();
-  });
-  person->start(0);
-  boxes.thenAnswer(BoxAnswer::Yes);
-  impCmd()->click();
-  person->stop();
-  setClock(wallClock);
+  {
+    CancelWhenStepShown person(frm);
+    boxes.thenAnswer(BoxAnswer::Yes);
+    impCmd()->click();
+    shown = person.said;
+  }
   EXPECT_EQ(shown, "Looking for the clients of the old database in this office ...");
   EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;  // the first question alone
   EXPECT_EQ(frm->findChild<QProgressDialog*>("StepProgress"), nullptr);
