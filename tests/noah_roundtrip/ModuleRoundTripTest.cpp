@@ -13,6 +13,7 @@
 #include "../noah_module/ModuleFixture.h"
 #include "NoahAudiograms.h"
 #include "OfficeAudiograms.h"
+#include "ReceivedPrint.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
 #include "mapping/ActionData.h"
@@ -39,6 +40,10 @@ class ModuleRoundTrip : public ModuleFixture {
     addAnnLee();
     client = static_cast<std::int32_t>(
         db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}, {"CliDel", 0}}));
+    // The office's audiometer, an AU47: its limits bound what the office
+    // measures, never an audiogram measured elsewhere.
+    db()->insert("Instrument", {{"InsModel", "AU47"}, {"InsType", "Audiometer"}});
+    usePicturesOf(ORVALIS_PICTURES_DIR, folder / "pictures");
     noah::saveStore(*platform, noah::storeFile(home));
     stored = noah::loadStore(noah::storeFile(home));
     hostFactory = std::make_unique<noah::MemoryFactory>(stored);
@@ -194,6 +199,9 @@ TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
     ASSERT_TRUE(saved);
     const std::vector<std::string> notShown = onRoad(audiogram.notShown, Road::Module);
     EXPECT_EQ(opened, notShown.empty() ? std::vector<std::string>{} : std::vector<std::string>{notShownText(notShown)});
+    NoResponseMarks printed, held;
+    printReceivedTest(test, client, "module-received-" + std::to_string(day), printed, held);
+    EXPECT_EQ(printed, held) << "the page does not print each no-response where the window holds it";
 
     tabs->setCurrentIndex(1);
     click("impRefresh");
