@@ -448,7 +448,7 @@ const Story kStories[] = {
      {kMerge},  // the other sources hold no repairs
      {},
      {{kMerge, "- Returned: none here, 2020/02/20 in the imported database"},
-      {kMerge, "- Comment: whistles here, whistles - receiver replaced in the imported database"}},
+      {kMerge, "- Comment: \"whistles\" here, \"whistles - receiver replaced\" in the imported database"}},
      {0, 1, 0, 0}},
     // An office that imported the source before copies were linked: its
     // links are gone. The source then corrects the audiogram (40 to 50 dB),
