@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,8 +140,7 @@ NoahModuleWindow::NoahModuleWindow(ModuleModel& model, QWidget* parent) : QWidge
   model_.chooseFile = [this](const FileChoice& choice) -> std::optional<std::string> {
     QString selected;
     const QString filter = qtFilter(choice.filter, choice.filterIndex, selected);
-    const QString file = QFileDialog::getOpenFileName(this, QString::fromStdString(choice.title), QString(), filter,
-                                                      &selected, QFileDialog::ReadOnly);
+    const QString file = ui::chooseFileToOpen(this, QString::fromStdString(choice.title), QString(), filter, &selected);
     if (file.isEmpty()) return std::nullopt;
     return file.toStdString();
   };

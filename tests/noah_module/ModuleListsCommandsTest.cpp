@@ -17,6 +17,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "shell/NoahHandOverSettings.h"
 #include "support/OfficeWriterProcess.h"
+#include "support/ProcessLocks.h"
 
 namespace orvalis::testing {
 namespace {
@@ -579,6 +580,42 @@ TEST_F(ModuleListsCommandsTest, ABusyOfficeIsSaidOnceAndTheNextTryStoresOnce) {
     for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("busy"), std::string::npos) << text;
   }
   jet::ConnectionRegistry::setBusyTimeoutMs(wait);
+}
+
+// The module's process holding the office (as its open commands hold it)
+// while another workstation, a process of its own, opens and closes it:
+// the module's start, lists and commands look at the office only through
+// the database library, so the module keeps its locks on it, the other
+// workstation's close leaves the log, and what the module stores is read
+// by the other workstation.
+TEST_F(ModuleListsCommandsTest, TheModulesCommandsKeepItsLocksOnTheOfficeAtTwoDesks) {
+  addAnnLee();
+  const std::string office = shellState().currentDatabasePath;
+  auto held = db();
+  held->scalar("SELECT COUNT(*) FROM Client");
+  ASSERT_TRUE(holdsTheOfficeLocks(office));
+  const auto otherDeskComesAndGoes = [&](const char* after) {
+    EXPECT_TRUE(holdsTheOfficeLocks(office)) << "after " << after;
+    ASSERT_TRUE(commitFromAnotherProcess(office, {"SELECT COUNT(*) FROM Client"})) << after;
+    EXPECT_TRUE(std::filesystem::exists(office + "-wal")) << "the log was taken away after " << after;
+  };
+  start();
+  otherDeskComesAndGoes("the start");
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  otherDeskComesAndGoes("the session list");
+  selectAll(model.List1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  otherDeskComesAndGoes("the export of the audiogram");
+  EXPECT_EQ(readFromAnotherProcess(office, "SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'"), "1");
+  EXPECT_EQ(readFromAnotherProcess(office, "SELECT COUNT(*) FROM Test"), "1");
+  selectAll(model.List3);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  ImportAudFromOrvalis(model);
+  otherDeskComesAndGoes("the audiogram brought into NOAH");
+  held.reset();
+  EXPECT_EQ(readFromAnotherProcess(office, "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace
