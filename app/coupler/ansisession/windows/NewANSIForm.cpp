@@ -85,6 +85,8 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   auto* centralLayout = new QVBoxLayout(central);
   centralLayout->setContentsMargins(0, 0, 0, 0);
   runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
+  // The tabs run to the window's edges; the words keep off them.
+  runNotice_->setContentsMargins(6, 2, 6, 2);
   centralLayout->addWidget(runNotice_);
   centralLayout->addWidget(tabs_, 1);
   setCentralWidget(central);
