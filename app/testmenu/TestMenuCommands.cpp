@@ -157,7 +157,12 @@ void actOnClientLine(bool opens) {
       const bool wasCurrent = found && before == line.key;
       ShowInAidOutline(line.key);
       state.tab = 0;
-      if (wasCurrent && opens) ShowHearingAidTests();
+      // The launcher starts its test on this aid, not on the aid an
+      // earlier New of the hearing-aid tab left behind.
+      if (wasCurrent && opens) {
+        state.currentAidCode = line.key;
+        ShowHearingAidTests();
+      }
     } else if (line.level == 4 && !opens) {
       state.data1.findFirst("CliCode", clientOfSelectedLine());
     } else if (line.level == 4) {

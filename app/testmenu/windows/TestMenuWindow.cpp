@@ -385,6 +385,12 @@ void TestMenuWindow::closeEvent(QCloseEvent* event) {
 
 void TestMenuWindow::keyReleaseEvent(QKeyEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) return QMainWindow::keyReleaseEvent(event);
+  // A key of a menu entry (Ctrl+N, Ctrl+O, Ctrl+H, Ctrl+R, Ctrl+F) ran that
+  // entry when it was pressed: its release runs nothing more (Ctrl+R would
+  // search after Reset List).
+  const QKeySequence released(event->keyCombination());
+  for (const QAction* action : findChildren<QAction*>())
+    if (action->isEnabled() && action->shortcut() == released) return;
   switch (event->key()) {
     case Qt::Key_C: case Qt::Key_1: tabs_->setCurrentIndex(0); break;
     case Qt::Key_H: case Qt::Key_2: tabs_->setCurrentIndex(1); break;
