@@ -1,6 +1,7 @@
 // The audiometric test window: its load, close, dispatcher and the event
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/helpers/TypedValueRefusal.h"
 #include "shell/ui/TypedNumberBox.h"
@@ -321,6 +322,7 @@ void FrmUjoAud::showTestHeader() {
   if (!screen_.Text9.empty()) client += "    D.O.B. :" + screen_.Text9;
   statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + state.testDateShown +
                                                  ". Time: " + state.testTimeShown));
+  nameWindowsClient(this, QString::fromStdString(screen_.Text1 + " " + screen_.Text2));
 }
 
 // ---- showing the model -----------------------------------------------------------------

@@ -56,6 +56,8 @@
 #include "shell/ui/AccessibleItemViews.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/RefusedKeys.h"
+#include "shell/ui/ItemViewKeys.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
@@ -495,14 +497,16 @@ QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* mo
   if (last) connect(binding, &GridTableBinding::wholeValueChosen, this, [last] { gridValueEnds(*last); });
   table->installEventFilter(this);
   table->viewport()->installEventFilter(this);
-  connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
-    FittingWindowModel& w = fittingWindowModel();
+  // A cell pressed, or reached by the keys, chooses the curve of its column
+  // (a measured or target curve drawn marked on the graph).
+  const auto chooseCurve = [this, table] {
     if (table == assessment_) Gr_DSLAssessment_MouseDown();
     else if (table == midVerification_) Gr_DSLMidVerification_MouseDown();
     else if (table == highLowVerification_) Gr_DSLH_LVerification_MouseDown();
-    (void)w;
     showModel();
-  });
+  };
+  connect(table, &QTableWidget::cellPressed, this, chooseCurve);
+  chooseRecordsByKeys(table, [chooseCurve](const QModelIndex&) { chooseCurve(); }, {});
   return table;
 }
 
@@ -868,6 +872,8 @@ void DSLTestFrm::showModel() {
   showing_ = true;
   const FittingWindowModel& w = fittingWindowModel();
   setWindowTitle(q(w.Caption));
+  const DSLClientRecord& client = fittingState().DSLClient;
+  nameWindowsClient(this, client.CliCode > 0 ? q(client.CliName + " " + client.CliLastName) : QString());
   tabs_->setCurrentIndex(w.SSTab1);
   screens_->setCurrentRow(w.ListView1 - 1);
   mnuDeleteAll_->setText(q(w.mnuDeleteAll.Caption.empty() ? "All Curves" : w.mnuDeleteAll.Caption));

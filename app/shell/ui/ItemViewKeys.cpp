@@ -27,30 +27,27 @@ class ViewKeys : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != view_ || event->type() != QEvent::KeyPress || moving_) return false;
+    if (watched != view_) return false;
+    if (event->type() == QEvent::KeyRelease) {
+      // The view has moved by the key by the time it is let go: the line it
+      // landed on is chosen then, after every other hand on the key.
+      if (std::exchange(pressed_, false) && choose_) {
+        const QModelIndex now = view_->currentIndex();
+        if (now.isValid() && now != before_) choose_(now);
+      }
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
     const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (plain && (returnKey || (spaceOpens_ && key->key() == Qt::Key_Space))) {
-      if (!open_) return false;
+    if (plain && open_ && (returnKey || (spaceOpens_ && key->key() == Qt::Key_Space))) {
       open_(view_->currentIndex());
       return true;
     }
-    if (!choose_) return false;
-    if (plain && key->key() == Qt::Key_Space) {
-      // The line the keys are on is the one chosen; Space takes no other.
-      if (view_->currentIndex().isValid()) choose_(view_->currentIndex());
-      return true;
-    }
-    // The view moves by the key as it always does; the line it lands on
-    // is then chosen. A key the view does not take goes on to the window.
-    const QPersistentModelIndex before = view_->currentIndex();
-    moving_ = true;
-    static_cast<QObject*>(view_)->event(event);
-    moving_ = false;
-    const QModelIndex now = view_->currentIndex();
-    if (now.isValid() && now != before) choose_(now);
-    return true;
+    if (!key->isAutoRepeat() || !pressed_) before_ = view_->currentIndex();
+    pressed_ = true;
+    return false;
   }
 
  private:
@@ -58,7 +55,8 @@ class ViewKeys : public QObject {
   Act choose_;
   Act open_;
   bool spaceOpens_;
-  bool moving_ = false;
+  bool pressed_ = false;
+  QPersistentModelIndex before_;
 };
 
 void install(QAbstractItemView* view, ViewKeys::Act choose, ViewKeys::Act open, bool spaceOpens) {
@@ -81,9 +79,10 @@ struct SignalReceivers : QObject {
 };
 
 // The signals of each kind of view that say a line was clicked, pressed or
-// activated, and how many connections the toolkit makes to each itself (a
-// list widget hands its view's clicks on as its items'), read once from a
-// view of that kind as it is made.
+// double-clicked, and how many connections the toolkit makes to each itself
+// (a list widget hands its view's clicks on as its items'), read once from a
+// view of that kind as it is made. (An activation the view says on Return as
+// on a double click: the keys give it already.)
 struct ClickSignals {
   std::vector<const char*> names;
   std::vector<int> own;
@@ -92,7 +91,7 @@ struct ClickSignals {
 template <class View>
 ClickSignals clickSignalsOf(std::vector<const char*> extra) {
   std::vector<const char*> names = {SIGNAL(pressed(QModelIndex)), SIGNAL(clicked(QModelIndex)),
-                                    SIGNAL(doubleClicked(QModelIndex)), SIGNAL(activated(QModelIndex))};
+                                    SIGNAL(doubleClicked(QModelIndex))};
   names.insert(names.end(), extra.begin(), extra.end());
   View plain;
   std::vector<int> own;
@@ -103,15 +102,14 @@ ClickSignals clickSignalsOf(std::vector<const char*> extra) {
 const ClickSignals& clickSignals(const QAbstractItemView* view) {
   static const ClickSignals list = clickSignalsOf<QListWidget>(
       {SIGNAL(itemPressed(QListWidgetItem*)), SIGNAL(itemClicked(QListWidgetItem*)),
-       SIGNAL(itemDoubleClicked(QListWidgetItem*)), SIGNAL(itemActivated(QListWidgetItem*))});
+       SIGNAL(itemDoubleClicked(QListWidgetItem*))});
   static const ClickSignals tree = clickSignalsOf<QTreeWidget>(
       {SIGNAL(itemPressed(QTreeWidgetItem*, int)), SIGNAL(itemClicked(QTreeWidgetItem*, int)),
-       SIGNAL(itemDoubleClicked(QTreeWidgetItem*, int)), SIGNAL(itemActivated(QTreeWidgetItem*, int))});
+       SIGNAL(itemDoubleClicked(QTreeWidgetItem*, int))});
   static const ClickSignals table = clickSignalsOf<QTableWidget>(
       {SIGNAL(itemPressed(QTableWidgetItem*)), SIGNAL(itemClicked(QTableWidgetItem*)),
-       SIGNAL(itemDoubleClicked(QTableWidgetItem*)), SIGNAL(itemActivated(QTableWidgetItem*)),
-       SIGNAL(cellPressed(int, int)), SIGNAL(cellClicked(int, int)), SIGNAL(cellDoubleClicked(int, int)),
-       SIGNAL(cellActivated(int, int))});
+       SIGNAL(itemDoubleClicked(QTableWidgetItem*)), SIGNAL(cellPressed(int, int)), SIGNAL(cellClicked(int, int)),
+       SIGNAL(cellDoubleClicked(int, int))});
   static const ClickSignals listView = clickSignalsOf<QListView>({});
   static const ClickSignals treeView = clickSignalsOf<QTreeView>({});
   static const ClickSignals tableView = clickSignalsOf<QTableView>({});

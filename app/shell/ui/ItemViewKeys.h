@@ -4,9 +4,9 @@
 //
 // - A list whose lines stand for records (clients, aids, tests, a list of
 //   records): the line an arrow, Page, Home, End or a typed letter lands on
-//   is chosen as a click chooses it (the window's fields follow); Return
-//   opens the line as a click or double click opens it; Space chooses the
-//   line the keys are on and goes nowhere else.
+//   is chosen as a click chooses it (the window's fields follow), once the
+//   view has moved by the key; Return opens the line as a click or double
+//   click opens it; no other key goes anywhere else.
 // - A list whose lines are commands (the test kinds of a launcher): Return
 //   and Space run the line the keys are on.
 //
@@ -37,9 +37,9 @@ void onReturnOrSpace(QAbstractItemView* view, std::function<void()> act);
 // Whether the keys act on `view` as clicks do, through one of the above.
 bool keysActAsClicks(const QAbstractItemView* view);
 
-// Whether anything in the program acts on a click, double click, press or
-// activation of one of `view`'s lines (a connection to one of its signals
-// that say so).
+// Whether anything in the program acts on a click, double click or press
+// of one of `view`'s lines (a connection to one of its signals that say
+// so; an activation, which Return gives too, is not counted).
 bool actsOnClicks(const QAbstractItemView* view);
 
 }  // namespace orvalis::ui

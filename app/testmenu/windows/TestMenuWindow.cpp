@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,15 +184,12 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   });
   connect(navigation_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { tabs_->setCurrentIndex(navigation_->row(item)); });
-  // The kind the keys choose (the arrows, Return, Space) is the kind shown
-  // and the kind New starts a test for, as a click on it makes it; a click
-  // chooses it once, when the button is released.
-  connect(navigation_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!showing_ && row >= 0 && QGuiApplication::mouseButtons() == Qt::NoButton) tabs_->setCurrentIndex(row);
-  });
-  onReturnOrSpace(navigation_, [this] {
-    if (navigation_->currentRow() >= 0) tabs_->setCurrentIndex(navigation_->currentRow());
-  });
+  // The kind the keys choose (the arrows, Return) is the kind shown and the
+  // kind New starts a test for, as a click on it makes it.
+  const auto showKind = [this](const QModelIndex& kind) {
+    if (!showing_ && kind.isValid()) tabs_->setCurrentIndex(kind.row());
+  };
+  chooseRecordsByKeys(navigation_, showKind, showKind);
   // A click on a line's glyph (which opens or closes it).
   for (QTreeWidget* tree : {clientTree_, aidTree_}) {
     const int which = tree == clientTree_ ? 0 : 1;
