@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <functional>
 
@@ -198,6 +199,11 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   row->addWidget(screens_);
   tabs_ = nameControl(new QStackedWidget(central), "SSTab1");
   for (int page = 0; page < 8; ++page) tabs_->addWidget(buildPage(page));
+  // The page shown is the model's page, however it came to the front: the
+  // window shown again stays on it.
+  connect(tabs_, &QStackedWidget::currentChanged, this, [this](int page) {
+    if (!showing_ && page >= 0) fittingWindowModel().SSTab1 = page;
+  });
   tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
   tabPopup_ = new QMenu("Refresh Outputs", this);
   tabPopup_->setObjectName("mnuRefresh");
@@ -503,10 +509,26 @@ QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* mo
     if (table == assessment_) Gr_DSLAssessment_MouseDown();
     else if (table == midVerification_) Gr_DSLMidVerification_MouseDown();
     else if (table == highLowVerification_) Gr_DSLH_LVerification_MouseDown();
-    showModel();
   };
-  connect(table, &QTableWidget::cellPressed, this, chooseCurve);
-  chooseRecordsByKeys(table, [chooseCurve](const QModelIndex&) { chooseCurve(); }, {});
+  connect(table, &QTableWidget::cellPressed, this, [this, chooseCurve] {
+    chooseCurve();
+    showModel();
+  });
+  // The keys moving from column to column show the window again only when
+  // they chose another curve: the window is otherwise as it was.
+  chooseRecordsByKeys(
+      table,
+      [this, chooseCurve](const QModelIndex&) {
+        const FittingWindowModel& w = fittingWindowModel();
+        const auto chosen = [&w] {
+          return std::tuple(w.selectedDSLCurve.assessment, w.selectedDSLCurve.verification, w.selectedHLCurve,
+                            w.Gr_DSLMidVerificationTag, w.Gr_DSLH_LVerificationTag);
+        };
+        const auto before = chosen();
+        chooseCurve();
+        if (chosen() != before) showModel();
+      },
+      {});
   return table;
 }
 

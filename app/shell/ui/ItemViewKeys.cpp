@@ -45,6 +45,12 @@ class ViewKeys : public QObject {
       open_(view_->currentIndex());
       return true;
     }
+    if (plain && key->key() == Qt::Key_Space && choose_ && !view_->editTriggers().testFlag(QAbstractItemView::AnyKeyPressed)) {
+      // Space would look for a line beginning with a blank (a client's line
+      // does) and go there: it chooses the line the keys are on, no other.
+      if (view_->currentIndex().isValid()) choose_(view_->currentIndex());
+      return true;
+    }
     if (!key->isAutoRepeat() || !pressed_) before_ = view_->currentIndex();
     pressed_ = true;
     return false;

@@ -6,7 +6,8 @@
 //   records): the line an arrow, Page, Home, End or a typed letter lands on
 //   is chosen as a click chooses it (the window's fields follow), once the
 //   view has moved by the key; Return opens the line as a click or double
-//   click opens it; no other key goes anywhere else.
+//   click opens it; Space (in a view that takes no typing) chooses the line
+//   the keys are on and goes nowhere else.
 // - A list whose lines are commands (the test kinds of a launcher): Return
 //   and Space run the line the keys are on.
 //
