@@ -835,7 +835,7 @@ void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
 }  // namespace
 
 void tellChangedCells(QAbstractItemView* view) {
-  if (!view || !QAccessible::isActive()) return;
+  if (!view || (!QAccessible::isActive() && !handedOn)) return;
   if (AccessibleItemView* parts = viewOf(view)) parts->tellChanges();
 }
 
