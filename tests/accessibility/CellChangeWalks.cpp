@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "FittingViews.h"
+#include "fitting/PerEarGrids.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
@@ -239,8 +240,8 @@ std::vector<std::pair<std::string, std::string>> gridEars(QWidget* window) {
   auto* ear = findControl<QAbstractButton>(window, "EarCmd");
   if (!ear) return ears;
   const std::string shown = ear->text().contains("RIGHT", Qt::CaseInsensitive) ? "Right Ear" : "Left Ear";
-  for (const char* perEar : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification", "Gr_DSLHASpecifications"})
-    if (auto* g = grid(window, perEar); g && g->isVisible()) ears.push_back({perEar, shown});
+  for (const std::string& perEar : perEarGridNames())
+    if (auto* g = grid(window, perEar.c_str()); g && g->isVisible()) ears.push_back({perEar, shown});
   return ears;
 }
 

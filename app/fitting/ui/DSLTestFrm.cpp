@@ -36,6 +36,7 @@
 #include "shell/colours/CurveBoxes.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingTypedValues.h"
+#include "fitting/PerEarGrids.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
@@ -979,9 +980,8 @@ void DSLTestFrm::showModel() {
   }
   // The grids of the ear's own values say with every cell which ear they
   // show, now this one, now the other.
-  const QString ear = fittingState().session.DSLCurrentEar == 1 ? "Right Ear" : "Left Ear";
-  for (const char* perEar : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification", "Gr_DSLHASpecifications"})
-    setCellsEar(findControl<QTableWidget>(this, perEar), ear);
+  for (const std::string& perEar : perEarGridNames())
+    setCellsEar(findControl<QTableWidget>(this, q(perEar)), q(earOnViewName()));
   // The headings' heights follow their captions: the grids take their room again.
   for (const auto& fit : pageFitters_) fit();
   findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);
