@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "FittingViews.h"
+#include "MenuKeys.h"
 #include "fitting/PerEarGrids.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
@@ -78,9 +79,8 @@ std::string until(QTableWidget* table, const QString& place, int col, const QStr
          std::to_string(table->currentRow()) + " of [" + column.join('|').toStdString() + "])";
 }
 
-std::string triggered(QWidget* window, const char* command) {
-  return roads::trigger(window, command) ? "" : std::string("no ") + command;
-}
+// A command given from the window's menus by keys, as a person gives it.
+std::string triggered(QWidget* window, const char* command) { return chooseByMenuKeys(window, command); }
 
 // A cell of a grid by its row's place (a frequency) and its column.
 struct Cell {

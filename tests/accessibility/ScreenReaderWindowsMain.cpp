@@ -103,6 +103,7 @@
 #include <vector>
 
 #include "CellChangeWalks.h"
+#include "MenuKeys.h"
 #include "RoadProgram.h"
 #include "ProgramWindows.h"
 #include "coupler/windows/TestProgressWindow.h"
@@ -440,8 +441,16 @@ struct Road {
   std::function<void(QWidget*)> step;
 };
 
+// A menu entry of the window chosen by keys, as a person chooses it; what
+// kept it from being chosen is the walk's failure.
+std::string& menuKeysFailed() {
+  static std::string failed;
+  return failed;
+}
+
 void trigger(QWidget* window, const char* action) {
-  if (auto* a = ui::findControl<QAction>(window, action)) a->trigger();
+  const std::string failed = testing::chooseByMenuKeys(window, action);
+  if (!failed.empty() && menuKeysFailed().empty()) menuKeysFailed() = failed;
 }
 
 // Keys typed, once they have arrived: the accessibility bridge holds each
@@ -837,6 +846,7 @@ std::string run(Readings& readings, ScriptedMessageBoxes& boxes) {
         failure = open ? readWhatOpens(w.name, road.what, open, [&] { road.step(open); })
                        : w.name + " did not open again";
         if (failure.empty()) failure = keysLost();
+        if (failure.empty()) failure = menuKeysFailed();
       }
       for (const KeyStep& step : keySteps()) {
         if (step.window != w.name || !failure.empty()) continue;
