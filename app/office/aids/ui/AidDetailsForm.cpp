@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +27,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -80,7 +81,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   addMenuCommand(tools, "Repair Information", "mnuRepair", "Ctrl+I", this, [this] { openRepair(); });
   QMenu* pictureMenu = tools->addMenu("Picture");
   addMenuCommand(pictureMenu, "Add Picture", "mnuAddPicture", "", this, [this] {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = chooseFileToOpen(
         this, "Select Hearing Aid Picture", q((programFolder() / "UserPictures").string()),
         "All Files (*.*);;Bitmap Files (*.bmp);;Jpeg Files (*.jpg);;Jpeg Files (*.jpeg);;Gif Files (*.gif);;Icon "
         "Files (*.ico)");
@@ -127,7 +128,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   }
   auto* form = new QFormLayout;
   serial_ = nameControl(new QLineEdit(this), "ASerialNo");
-  serial_->setMaxLength(50);
+  ui::limitTyping(serial_, 50);
   ear_ = editableCombo("AEar", {"L", "R", "B"}, this);
   takeEarsOnly(ear_);
   type_ = editableCombo("ASubType", {"ITE", "BTE", "Canal", "CIC", "Body"}, this);
