@@ -755,11 +755,8 @@ std::string readCellChanges(const testing::CellChangeWalk& walk, const roads::Ro
     const std::vector<testing::ProgramWindowWithData> all = testing::everyProgramWindowWithData();
     const auto road = std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.window == walk.window; });
     if (road == all.end()) return "no road to " + walk.window + " with its data";
-    if (!road->instrument.empty()) {
-      instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
-                                                             road->instrument, road->instrumentOptions);
-      if (!instrument->started()) return "the " + road->instrument + " did not start";
-    }
+    instrument = testing::instrumentOf(*road, ORVALIS_YARVIX_INSTRUMENT);
+    if (instrument && !instrument->started()) return "the " + road->instrument + " did not start";
     window = road->open(office, failure);
   }
   if (!window) return failure;
@@ -905,12 +902,8 @@ std::string run(Readings& readings, ScriptedMessageBoxes& boxes) {
       for (const testing::DataView& view : w.views)
         if (readings.takes(w.window)) views.push_back(&view);
       if (!reads && views.empty()) continue;
-      std::unique_ptr<testing::RoadInstrument> instrument;
-      if (!w.instrument.empty()) {
-        instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
-                                                               w.instrument, w.instrumentOptions);
-        if (!instrument->started()) failure = "the " + w.instrument + " did not start";
-      }
+      const auto instrument = testing::instrumentOf(w, ORVALIS_YARVIX_INSTRUMENT);
+      if (instrument && !instrument->started()) failure = "the " + w.instrument + " did not start";
       QWidget* window = failure.empty() ? w.open(office, failure) : nullptr;
       if (window) failure = readWithItsData(w, window, views);
       ui::windows().unloadAll();

@@ -81,6 +81,7 @@ TEST_F(TestMenuByKeys, TheClientTheArrowsReachIsTheClientOfTheNewAudiogram) {
   EXPECT_EQ(shown(menu, "Text1"), "Ann Lee");
   EXPECT_EQ(shown(menu, "StatusBar3"), "Client: Ann Lee");
   EXPECT_EQ(navigator::testMenuState().data1.currentCode("CliCode"), client);
+  picture(menu, "test-menu-client-chosen-by-down");
 
   // Space chooses nothing else.
   press(Qt::Key_Space);
@@ -122,6 +123,7 @@ TEST_F(TestMenuByKeys, TheAidTheArrowsReachIsTheAidOfTheNewTestInEitherTree) {
   EXPECT_NE(heardLine(aids).find("M200. S/N: SN-A2"), std::string::npos) << heardLine(aids);
   EXPECT_EQ(shown(menu, "Text66"), "SN-A2");
   EXPECT_EQ(shown(menu, "StatusBar2"), "Aid: Model: M200 S/N: SN-A2");
+  picture(menu, "test-menu-aid-chosen-by-down");
 
   // New, Response Curves: the test is of that aid.
   const auto responseTestOfTheAid = [&](const char* serial) {
@@ -195,6 +197,7 @@ TEST_F(TestMenuByKeys, ReturnOpensTheClientAsAClickAndResetListKeepsIt) {
   EXPECT_EQ(heardLine(tree), " Ann Leigh.");
   EXPECT_EQ(shown(menu, "StatusBar3"), "Client: Ann Leigh");
   EXPECT_EQ(navigator::testMenuState().data1.currentCode("CliCode"), client);
+  picture(menu, "test-menu-after-reset-list");
   // A client gone meanwhile: the keyboard and the fields stand together on
   // the first client.
   db->execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {client});

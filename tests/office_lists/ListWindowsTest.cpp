@@ -423,6 +423,7 @@ TEST_F(ListWindowsTest, TheRecordTheKeysReachStaysChosenWhenAnotherWorkstationAd
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 4; }, 10000));
   EXPECT_EQ(chosen(), "Kent");
   EXPECT_EQ(grid->currentIndex().row(), 3);
+  screenshot(list, "frmList-record-kept-after-another-workstation.png");
   QTest::keyClick(grid, Qt::Key_Return);  // Open, as a double click
   EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Karl");
 
@@ -434,6 +435,7 @@ TEST_F(ListWindowsTest, TheRecordTheKeysReachStaysChosenWhenAnotherWorkstationAd
   EXPECT_EQ(chosen(), "(none)");
   EXPECT_FALSE(grid->currentIndex().isValid());
   EXPECT_EQ(list->statusBar()->currentMessage().toStdString(), "The record the list stood on is no longer listed.");
+  screenshot(list, "frmList-its-record-gone.png");
   const std::size_t before = boxes.count();
   control<QPushButton>(list, "SSCommand1")->click();
   ASSERT_EQ(boxes.count(), before + 1);
