@@ -2,6 +2,7 @@
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
 #include "print/NamedPicture.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/helpers/TypedValueRefusal.h"
 #include "shell/ui/TypedNumberBox.h"
@@ -322,6 +323,7 @@ void FrmUjoAud::showTestHeader() {
   if (!screen_.Text9.empty()) client += "    D.O.B. :" + screen_.Text9;
   statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + state.testDateShown +
                                                  ". Time: " + state.testTimeShown));
+  nameWindowsClient(this, QString::fromStdString(screen_.Text1 + " " + screen_.Text2));
 }
 
 // ---- showing the model -----------------------------------------------------------------

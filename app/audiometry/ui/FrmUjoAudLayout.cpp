@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include "audiometry/AudiometerControl.h"
+#include "shell/ui/ItemViewKeys.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -249,12 +250,13 @@ void FrmUjoAud::buildTabs() {
             selectTabFromList(tabList_->row(item) + 1);
             applyKeyboardOrder();
           });
-  // The arrow keys choose a page as a click on it does.
-  connect(tabList_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0 || !tabList_->hasFocus() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    selectTabFromList(row + 1);
+  // The arrow keys and Return choose a page as a click on it does.
+  const auto choosePage = [this](const QModelIndex& page) {
+    if (!page.isValid()) return;
+    selectTabFromList(page.row() + 1);
     applyKeyboardOrder();
-  });
+  };
+  chooseRecordsByKeys(tabList_, choosePage, choosePage);
   middle->addWidget(tabList_);
   tabs_ = nameControl(new QTabWidget(this), "SSTab1");
   middle->addWidget(tabs_, 1);
@@ -472,6 +474,7 @@ void FrmUjoAud::buildTabs() {
   aidTest->setToolTip("Start new hearing aid test");
   connect(aidTest, &QPushButton::clicked, this, [this] { runAudioCommand("newaidtest"); });
   connect(list2_, &QListWidget::itemDoubleClicked, this, [this] { runAudioCommand("newaidtest"); });
+  onReturn(list2_, [this] { runAudioCommand("newaidtest"); });
   infoLayout->addWidget(aidTest, row++, 1);
   pic1_ = nameControl(new QLabel(info), "Pic1");
   infoLayout->addWidget(pic1_, 0, 2, 4, 1);

@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/WindowNames.h"
 #include "coupler/windows/ChkCurveBoxOwner.h"
 #include "coupler/windows/CouplerTestWindow.h"
@@ -278,6 +279,11 @@ void CouplerTestWindow::TAB_Ansi87() {
 void CouplerTestWindow::showState() {
   const auto& w = cw().testWindow;
   setWindowTitle(QString::fromStdString(w.caption));
+  const auto box = [&w](const char* name) {
+    const auto it = w.boxes.find(name);
+    return it == w.boxes.end() ? std::string() : it->second;
+  };
+  nameWindowsClient(this, QString::fromStdString(box("HName") + " " + box("HLName")));
   for (auto& [name, edit] : boxes_) {
     auto it = w.boxes.find(name);
     edit->setText(it == w.boxes.end() ? QString() : QString::fromStdString(it->second));

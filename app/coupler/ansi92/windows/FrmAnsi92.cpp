@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/GeneralFormats.h"
 #include "shell/ui/WindowNames.h"
 #include "coupler/windows/ChkCurveBoxOwner.h"
@@ -322,6 +323,7 @@ void FrmAnsi92::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operat
 void FrmAnsi92::showState() {
   const ansi92::Ansi92WindowModel& w = ansi92Window();
   setWindowTitle(QString::fromStdString(w.caption));
+  nameWindowsClient(this, QString::fromStdString(w.box("HName") + " " + w.box("HLName")));
   for (auto& [name, edit] : boxes_) edit->setText(QString::fromStdString(w.box(name)));
   for (auto& [i, label] : label2_) {
     const auto it = w.label2.find(i);
