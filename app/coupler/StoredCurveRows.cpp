@@ -188,6 +188,12 @@ bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const st
                               [&] { db.update("Test", {{"TstComment", comment}}, "TstCode", tstCode); });
 }
 
+bool storedTestCommentChanged(jet::Connection& db, std::int64_t tstCode, const std::string& comment) {
+  if (comment.empty()) return false;
+  const jet::Value stored = db.scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tstCode});
+  return stored.isNull() || stored.asText() != comment;
+}
+
 std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,
                                            std::optional<std::int16_t> skipDetailsOf) {
   std::vector<StoredCurve> curves;

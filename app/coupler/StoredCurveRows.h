@@ -109,6 +109,10 @@ std::optional<std::int64_t> saveNewCouplerTest(
 // the comment box holds text. False when another user has deleted the test
 // meanwhile: the box says so and nothing is written.
 bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment);
+// Whether the comment a window shows for a stored test is one its save
+// would write (updateStoredTestComment): not empty and not the stored one.
+// Throws jet::DbError.
+bool storedTestCommentChanged(jet::Connection& db, std::int64_t tstCode, const std::string& comment);
 
 // A stored curve as the openers read it.
 struct StoredCurve {

@@ -39,6 +39,7 @@
 #include "testmenu/TestMenuState.h"
 #include "TypingControls.h"
 #include "TypingTable.h"
+#include "TypingKeys.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "coupler/ansisession/windows/AnsiSettingsForm.h"
@@ -57,105 +58,6 @@ namespace {
 using ui::findControl;
 using ui::windows;
 
-
-// ---- the keys a person types, where the control stands ------------------
-
-// The control's page in front: chosen from the window's list of screens
-  // where it has one, as a person chooses it; else each tab page and
-  // stacked page that holds it.
-void showPageOf(QWidget* control) {
-  if (control->isVisible()) return;
-  if (auto* screens = findControl<QListWidget>(control->window(), "ListView1"))
-    for (int i = 0; i < screens->count() && !control->isVisible(); ++i) {
-      emit screens->itemClicked(screens->item(i));
-      QApplication::processEvents();
-    }
-  if (control->isVisible()) return;
-  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
-    QWidget* holder = w->parentWidget();
-    if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
-      stack->setCurrentWidget(w);
-      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
-    }
-  }
-  QApplication::processEvents();
-}
-
-// Keys typed where the keyboard is: a point stands for the key of the
-// workstation's decimal mark.
-void typeAtFocus(const std::string& keys) {
-  for (char c : keys) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focus, c == '.' ? decimal::workstationDecimalMark() : c);
-  }
-  flushDeletes();
-}
-
-// The part of a control that holds its text and says its refusals.
-QWidget* textHolder(QWidget* control) {
-  if (auto* list = qobject_cast<QComboBox*>(control)) return list->lineEdit();
-  return control;
-}
-
-std::string shownText(QWidget* control, const TypingRow& row) {
-  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
-    QTableWidgetItem* item = grid->item(row.row, row.col);
-    return item ? item->text().toStdString() : std::string();
-  }
-  if (auto* picker = qobject_cast<ui::DatePicker*>(control)) return picker->displayText().toStdString();
-  if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text().toStdString();
-  if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText().toStdString();
-  if (auto* text = qobject_cast<QPlainTextEdit*>(control)) return text->toPlainText().toStdString();
-  if (auto* rich = qobject_cast<QTextEdit*>(control)) return rich->toPlainText().toStdString();
-  return "(no text)";
-}
-
-// The person arrives where the value is typed, as Tab or a click brings
-// them: a box shows its text selected (a multi-line box once Ctrl+A chose
-// it all), a grid's cell is clicked.
-// How a window brings a control's page up, as a person goes there.
-using BringUp = std::function<void(QWidget* control)>;
-
-void leave(QWidget* control);
-void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
-  if (bringUp) bringUp(control);
-  else showPageOf(control);
-  // The person's click into the control brings its window to the front: a
-  // menu that closed after the window opened may have given the keyboard
-  // back to the window under it.
-  if (QWidget* window = control->window(); !window->isActiveWindow()) {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "its window did not come to the front";
-  }
-  // Where the keyboard is already, the person goes and comes back.
-  QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
-  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
-    grid->setFocus(Qt::TabFocusReason);
-    QTableWidgetItem* item = grid->item(row.row, row.col);
-    ASSERT_NE(item, nullptr) << "no cell " << row.row << "," << row.col;
-    grid->scrollToItem(item);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
-  } else {
-    control->setFocus(Qt::TabFocusReason);
-    if (qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control))
-      QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
-  }
-  flushDeletes();
-}
-
-// The person leaves: the keyboard goes on to the next control that takes it.
-void leave(QWidget* control) {
-  QWidget* next = control->nextInFocusChain();
-  while (next && next != control &&
-         (!next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus) ||
-          control->isAncestorOf(next) || next->focusProxy()))
-    next = next->nextInFocusChain();
-  if (next && next != control) next->setFocus(Qt::TabFocusReason);
-  else control->clearFocus();
-  flushDeletes();
-}
 
 // A text of `length` characters a free-text control takes.
 std::string textOf(std::size_t length, char first) {

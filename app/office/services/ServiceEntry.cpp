@@ -24,17 +24,20 @@ std::string isoOf(const std::string& date) {
   return when ? isoDateText(*when) : std::string();
 }
 
-// A date typed that is no date differs from whatever is stored: leaving it
-// is asked about, as the save refuses it.
-bool datesDiffer(const std::string& a, const std::string& b) {
-  if (!isPickedDate(b)) return true;
-  const auto x = readStoredDate(a);
-  const auto y = readStoredDate(b);
-  return x && y && isoDateText(*x) != isoDateText(*y);
+// A picker against the date the window opened with: a text typed that is no
+// date differs from whatever is stored (leaving it is asked about, as the
+// save refuses it), and a date set where none was, or cleared, is a change.
+bool pickedDateDiffers(const std::string& picked, const std::string& shownIso) {
+  if (!isPickedDate(picked)) return true;
+  return isoOf(picked) != shownIso;
 }
 
+// A typed amount against the stored one: an amount read differs by value,
+// and a text that is no amount differs always (the save refuses it; an
+// empty box stores 0).
 bool amountDiffers(const std::string& typed, std::int64_t storedAmount) {
-  return parseAmount(typed).value_or(0) != storedAmount;
+  if (const auto amount = parseAmount(typed)) return *amount != storedAmount;
+  return !typed.empty() || storedAmount != 0;
 }
 
 // A picker's date the save can store, or says how to type it.
@@ -215,15 +218,20 @@ bool ServiceEntry::serviceDataEntered() const {
 
 bool ServiceEntry::paymentDataEntered() const { return parseAmount(paymentText).has_value(); }
 
+// Every box the window lets a person change, against the record as the
+// window showed it: the type, the date (set, cleared or retyped), the aid
+// chosen, the amount and the comments. A change the check missed would be
+// dropped without a question on the way out.
 bool ServiceEntry::dataHasChangedServices() const {
   if (!serviceShown) return false;
-  return serComments != storedSerComments || serType != storedSerType || datesDiffer(storedSerDate, serDate) ||
-         amountDiffers(chargeText, storedSerCharge);
+  const bool otherAid = aidIndex && *aidIndex < aids.size() && aids[*aidIndex].second != shownService_.aidCode;
+  return serComments != storedSerComments || serType != storedSerType ||
+         pickedDateDiffers(serDate, shownService_.isoDate) || otherAid || amountDiffers(chargeText, storedSerCharge);
 }
 
 bool ServiceEntry::dataHasChangedPayments() const {
   if (!paymentShown) return false;
-  return payComments != storedPayComments || datesDiffer(storedPayDate, payDate) ||
+  return payComments != storedPayComments || pickedDateDiffers(payDate, shownPayment_.isoDate) ||
          amountDiffers(paymentText, storedPayAmount);
 }
 

@@ -1,0 +1,461 @@
+// The walk of every window that edits a stored record, over every field it
+// lets a person change and every way out it offers. Each window is opened
+// on a stored record as a person opens it (the test menu, the Office
+// Manager, the services window); the walk finds its fields itself (every
+// control that takes typing, by the one table of such controls, every
+// drop-down list and every box a click ticks), changes one field at a time
+// as a person does, and takes each way out (Back, Exit and its keys, New,
+// Open, moving to another record, Escape, the title bar's close box). Each
+// way out must ask about the change: where its question offers Cancel the
+// walk answers Cancel and the window must stay with the change on screen,
+// else No and the office must be as it was; the last way out is answered
+// Yes, and the record opened again must show the change. The office is
+// read back after every answer. A control the walk finds that is neither a
+// field nor named here as none fails the walk: a new field joins it when it
+// joins a window.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "KeyboardFixture.h"
+#include "RoadProgram.h"
+#include "TypingControls.h"
+#include "TypingKeys.h"
+#include "TypingTable.h"
+#include "shell/GeneralFormats.h"
+#include "shell/MessageBox.h"
+#include "shell/ui/DatePicker.h"
+#include "shell/ui/KeyboardAccess.h"
+
+namespace orvalis::testing {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+// ---- the boxes a way out raises ---------------------------------------------
+
+// The question a window puts about what it holds unsaved.
+bool isLeavingQuestion(const MessageBoxRequest& box) {
+  return box.text.rfind("Do you want to save", 0) == 0 &&
+         (box.style.buttons == BoxButtons::YesNo || box.style.buttons == BoxButtons::YesNoCancel);
+}
+
+// Answers the boxes while it lives: the leaving question with `leaving`
+// (No where the question offers no Cancel), a save's own confirmations of
+// what it stores ("$ 25 will be charged to client.") with Yes, any other box
+// with its default button; and keeps what was asked.
+class WayOutAnswers : public MessageBoxResponder {
+ public:
+  explicit WayOutAnswers(BoxAnswer leaving) : leaving_(leaving), override_(this) {}
+  BoxAnswer respond(const MessageBoxRequest& box) override {
+    asked.push_back(box);
+    if (isLeavingQuestion(box)) {
+      ++leavingQuestions;
+      cancelOffered = box.style.buttons == BoxButtons::YesNoCancel;
+      if (leaving_ == BoxAnswer::Cancel && !cancelOffered) return BoxAnswer::No;
+      return leaving_;
+    }
+    if (box.text.find("will be") != std::string::npos) return BoxAnswer::Yes;
+    return defaultAnswer(box.style);
+  }
+  std::string said() const {
+    std::string out;
+    for (const MessageBoxRequest& box : asked) out += "\n  \"" + box.text + "\"";
+    return out.empty() ? " nothing" : out;
+  }
+  std::vector<MessageBoxRequest> asked;
+  int leavingQuestions = 0;
+  bool cancelOffered = false;
+
+ private:
+  BoxAnswer leaving_;
+  MessageBoxResponderOverride override_;
+};
+
+// ---- fields and ways out -------------------------------------------------------
+
+using Visit = std::function<void(QWidget*)>;
+
+enum class FieldKind { Typed, Choice, Tick, Stepped };
+
+// A field of the record the window shows, found in it by the walk.
+struct Field {
+  std::string name;  // its control name
+  FieldKind kind;
+  const TypingRow* row = nullptr;  // the typing table's row, for a field typed into
+};
+
+struct WayOut {
+  std::string name;
+  std::function<void(QWidget* window)> take;
+};
+
+// A window on a stored record: how a person opens it there, the ways out
+// it offers, and what it shows that is no field of the record.
+struct RecordWindow {
+  std::string window;          // the typing table's window name
+  const char* page = nullptr;  // the typing table's page, where the window has several
+  std::string record;          // in words
+  std::function<void(const Visit&)> open;
+  std::vector<WayOut> ways;
+  // The controls found that are no field of the record (a display choice,
+  // a list to go to another record), each with why.
+  std::map<std::string, std::string> notFields;
+  // Buttons that step a stored value with each click (a reflex decay).
+  std::vector<std::string> steppedButtons;
+};
+
+// The office as stored, every row of every table, to tell whether an
+// answer wrote.
+std::string officeRows(jet::Connection& db) {
+  std::string out;
+  for (const jet::Row& table : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                        "'sqlite_%' ORDER BY name")) {
+    const std::string name = table.at(0).asText();
+    for (const jet::Row& row : db.query("SELECT * FROM \"" + name + "\" ORDER BY rowid")) {
+      out += name + ":";
+      for (std::size_t i = 0; i < row.size(); ++i) out += (row.at(i).isNull() ? "~" : row.at(i).asText()) + "|";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// What a field shows now.
+std::string fieldShows(QWidget* window, const Field& field) {
+  QWidget* control = findControl<QWidget>(window, QString::fromStdString(field.name));
+  if (!control) return "(no " + field.name + ")";
+  switch (field.kind) {
+    case FieldKind::Typed:
+      return shownText(control, *field.row);
+    case FieldKind::Choice:
+      return qobject_cast<QComboBox*>(control)->currentText().toStdString();
+    case FieldKind::Tick:
+      return qobject_cast<QAbstractButton*>(control)->isChecked() ? "ticked" : "clear";
+    case FieldKind::Stepped:
+      return qobject_cast<QAbstractButton*>(control)->text().toStdString();
+  }
+  return {};
+}
+
+// A date other than the one a box shows, as a person types it in the
+// office's format; a time other than the one a time box shows.
+std::string otherDateOrTime(const std::string& shown) {
+  if (shown.find(':') != std::string::npos) return shown == "14:30" ? "15:45" : "14:30";
+  const std::string one = storedDateShown("2023-06-05");
+  return shown == one ? storedDateShown("2022-07-08") : one;
+}
+
+// Changes a field as a person does: keys typed over what it shows, another
+// item chosen with the arrow keys, a click. What it shows once left.
+std::string changeField(QWidget* window, const Field& field) {
+  SCOPED_TRACE(field.name);
+  QWidget* control = findControl<QWidget>(window, QString::fromStdString(field.name));
+  EXPECT_NE(control, nullptr) << field.name;
+  if (!control) return {};
+  showPageOf(control);
+  const std::string before = fieldShows(window, field);
+  switch (field.kind) {
+    case FieldKind::Typed: {
+      const TypingRow& row = *field.row;
+      std::string keys;
+      switch (row.reader) {
+        case Reader::Number:
+        case Reader::Amount:
+          keys = before == (row.shows ? row.shows : row.first) ? row.second : row.first;
+          break;
+        case Reader::Pattern:
+          keys = row.second;
+          break;
+        case Reader::Date:
+          keys = otherDateOrTime(before);
+          break;
+        default:
+          keys = before == "Wq" ? "Zx" : "Wq";
+          break;
+      }
+      arrive(control, row, {});
+      typeAtFocus(keys);
+      leave(control);
+      break;
+    }
+    case FieldKind::Choice: {
+      auto* list = qobject_cast<QComboBox*>(control);
+      list->setFocus(Qt::TabFocusReason);
+      const int was = list->currentIndex();
+      QTest::keyClick(list, Qt::Key_Down);
+      if (list->currentIndex() == was) QTest::keyClick(list, Qt::Key_Up);
+      flushDeletes();
+      break;
+    }
+    case FieldKind::Tick:
+    case FieldKind::Stepped:
+      QTest::mouseClick(qobject_cast<QAbstractButton*>(control), Qt::LeftButton);
+      flushDeletes();
+      break;
+  }
+  const std::string after = fieldShows(window, field);
+  EXPECT_NE(after, before) << field.name << " did not change";
+  return after;
+}
+
+class WaysOutWalk : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    ui::installKeyboardAccess();
+  }
+  void TearDown() override {
+    closeAll();
+    KeyboardTest::TearDown();
+  }
+
+  // Every window closed, as the program closes them; nothing is to be
+  // asked by then.
+  void closeAll() {
+    WayOutAnswers quiet(BoxAnswer::No);
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialog->reject();
+    windows().unloadAll();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (!top->objectName().isEmpty() && top->isVisible() && !windows().isLoaded(top->objectName())) {
+        top->close();
+        top->deleteLater();
+      }
+    flushDeletes();
+    EXPECT_EQ(quiet.leavingQuestions, 0) << "closing the windows asked:" << quiet.said();
+  }
+
+  // The window `name` shown now, in front and with the keyboard.
+  static QWidget* inFront(const char* name) {
+    QWidget* window = windows().find(name);
+    if (!window)
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == name) window = top;
+    if (!window) return nullptr;
+    window->activateWindow();
+    return activated(window) ? window : nullptr;
+  }
+  static void trigger(QWidget* window, const char* action) {
+    auto* entry = window ? findControl<QAction>(window, action) : nullptr;
+    ASSERT_NE(entry, nullptr) << action;
+    entry->trigger();
+    flushDeletes();
+  }
+  static WayOut menu(const std::string& name, const char* action) {
+    return {name, [action](QWidget* w) { trigger(w, action); }};
+  }
+  static WayOut keys(const std::string& name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    return {name, [key, modifiers](QWidget*) { press(key, modifiers); }};
+  }
+  static WayOut button(const std::string& name, const char* control) {
+    return {name, [control](QWidget* w) {
+              auto* b = findControl<QAbstractButton>(w, control);
+              ASSERT_NE(b, nullptr) << control;
+              b->click();
+              flushDeletes();
+            }};
+  }
+  static WayOut closeBox() {
+    return {"the title bar's close box", [](QWidget* w) {
+              w->close();
+              flushDeletes();
+            }};
+  }
+
+  // The fields of the window as it shows its record, found in it; what it
+  // holds that the walk cannot place is named in `unplaced`.
+  std::vector<Field> fieldsOf(const RecordWindow& rw, QWidget* window, std::vector<std::string>& unplaced,
+                              std::vector<std::string>& none) {
+    std::vector<Field> fields;
+    std::set<std::string> seen;
+    const auto add = [&](Field f) {
+      if (seen.insert(f.name).second) fields.push_back(std::move(f));
+    };
+    for (const TypingControl& c : typingControlsOf(window)) {
+      if (c.readOnly || !c.widget->isEnabled()) continue;
+      const TypingRow* row = rowFor(rw.window, c);
+      if (!row) {
+        unplaced.push_back(c.name + " (in no row of the typing table)");
+        continue;
+      }
+      if (rw.page && row->page && std::string(row->page) != rw.page) continue;
+      if (rw.page && !row->page && !c.widget->isVisible()) continue;
+      if (row->waits) continue;
+      // Shown only, never shown, search words, and values the window uses
+      // without storing them are no fields of the record.
+      const bool stored = row->kept != Kept::Nothing || row->reader == Reader::Date;
+      if (row->reader == Reader::Derived || row->reader == Reader::Hidden || row->reader == Reader::Search ||
+          !stored) {
+        none.push_back(c.name + ": " + readerName(row->reader));
+        continue;
+      }
+      if (auto* list = qobject_cast<QComboBox*>(c.widget); list && !list->isEditable()) continue;
+      add({c.name, FieldKind::Typed, row});
+    }
+    const auto placed = [&](const std::string& name) {
+      const auto why = rw.notFields.find(name);
+      if (why == rw.notFields.end()) return false;
+      none.push_back(name + ": " + why->second);
+      return true;
+    };
+    const auto onPage = [&](QWidget* w) {
+      if (!rw.page) return true;
+      return w->isVisible();
+    };
+    for (QComboBox* list : window->findChildren<QComboBox*>()) {
+      const std::string name = controlNameOf(list);
+      if (list->isEditable() || !list->isEnabled() || seen.count(name) || !onPage(list) || list->count() < 2) continue;
+      if (!placed(name)) add({name, FieldKind::Choice});
+    }
+    for (QAbstractButton* tick : window->findChildren<QAbstractButton*>()) {
+      if (!tick->isCheckable() || !tick->isEnabled() || !onPage(tick)) continue;
+      if (insideOf(tick, window, [](const QWidget* p) { return qobject_cast<const ui::DatePicker*>(p) != nullptr; }))
+        continue;
+      const std::string name = controlNameOf(tick);
+      if (name.empty()) {
+        unplaced.push_back(std::string("an unnamed ") + tick->metaObject()->className() + " '" +
+                           tick->text().toStdString() + "'");
+        continue;
+      }
+      if (!placed(name)) add({name, FieldKind::Tick});
+    }
+    for (const std::string& name : rw.steppedButtons) add({name, FieldKind::Stepped});
+    return fields;
+  }
+
+  // One field of the window changed and taken out by every way out; the
+  // record opened again shows the change the last way out's Yes stored.
+  void walkField(const RecordWindow& rw, const Field& field) {
+    SCOPED_TRACE(rw.window + " " + field.name);
+    std::string typed;
+    bool cancelOffered = true;
+    const std::size_t last = rw.ways.size() - 1;
+    // Where the question offers Cancel, one visit takes every way out and
+    // stays; else each way out has a visit of its own, answered No.
+    std::size_t way = 0;
+    while (way <= last) {
+      bool opened = false;
+      rw.open([&](QWidget* window) {
+        opened = true;
+        typed = changeField(window, field);
+        for (; way <= last; ++way) {
+          const WayOut& out = rw.ways[way];
+          SCOPED_TRACE(out.name);
+          const bool yes = way == last;
+          const std::string before = officeRows(*db);
+          QPointer<QWidget> guard(window);
+          WayOutAnswers answers(yes ? BoxAnswer::Yes : BoxAnswer::Cancel);
+          out.take(window);
+          cancelOffered = answers.cancelOffered;
+          EXPECT_EQ(answers.leavingQuestions, 1)
+              << "the change of " << field.name << " was not asked about by " << out.name << "; the boxes said"
+              << answers.said();
+          if (yes) {
+            EXPECT_NE(officeRows(*db), before) << "Yes stored nothing; the boxes said" << answers.said();
+            // A way out whose Yes saves and stays leaves the window shown.
+            if (guard && guard->isVisible() && qobject_cast<QDialog*>(guard.data())) static_cast<QDialog*>(guard.data())->reject();
+            ++way;
+            return;
+          }
+          EXPECT_EQ(officeRows(*db), before) << "an answer that stores nothing wrote";
+          if (!answers.cancelOffered) {
+            // No: the window went on without the change; the next way out
+            // starts from the record again.
+            if (guard && guard->isVisible() && qobject_cast<QDialog*>(guard.data())) static_cast<QDialog*>(guard.data())->reject();
+            ++way;
+            return;
+          }
+          // Cancel: the window stays, with the change on screen.
+          ASSERT_TRUE(guard && guard->isVisible()) << "Cancel did not keep the window";
+          EXPECT_EQ(fieldShows(window, field), typed) << "Cancel did not keep the change";
+          guard->activateWindow();
+          activated(guard);
+        }
+      });
+      ASSERT_TRUE(opened) << "the window did not open on " << rw.record;
+      closeAll();
+    }
+    // The record opened again shows what was stored.
+    rw.open([&](QWidget* window) {
+      EXPECT_EQ(fieldShows(window, field), typed) << "the record opened again does not show what Yes stored";
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+    });
+    closeAll();
+  }
+
+  // Every field of a window, by every way out.
+  void walkWindow(const RecordWindow& rw) {
+    SCOPED_TRACE(rw.window + (rw.page ? std::string(" ") + rw.page : std::string()));
+    std::vector<Field> fields;
+    std::vector<std::string> unplaced, none;
+    rw.open([&](QWidget* window) {
+      fields = fieldsOf(rw, window, unplaced, none);
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+    });
+    closeAll();
+    std::string list;
+    for (const std::string& u : unplaced) list += "\n  " + u;
+    EXPECT_TRUE(unplaced.empty()) << "controls the walk cannot place:" << list;
+    EXPECT_FALSE(fields.empty()) << "no field found";
+    // What the walk found, window by window, for a person to read.
+    std::ofstream out(artefactFolder("keyboard") / ("ways-out-" + rw.window + (rw.page ? std::string("-") + rw.page : "") +
+                                                    ".txt"));
+    out << rw.window << " on " << rw.record << "\nways out:";
+    for (const WayOut& w : rw.ways) out << " " << w.name << ";";
+    out << "\nfields:\n";
+    for (const Field& f : fields) out << "  " << f.name << "\n";
+    out << "not fields:\n";
+    for (const std::string& n : none) out << "  " << n << "\n";
+    for (const Field& field : fields) walkField(rw, field);
+  }
+
+  // ---- the windows and their records ------------------------------------------
+
+  // The Office Manager on a record kind's page, by its View menu.
+  void officeOn(const char* page, const Visit& visit) {
+    QWidget* office = officeManager();
+    ASSERT_NE(office, nullptr);
+    trigger(office, page);
+    visit(office);
+  }
+
+  RecordWindow officePage(const char* page, const std::string& record) {
+    return {ui::kOfficeManagerWindow,
+            page,
+            record,
+            [this, page](const Visit& visit) { officeOn(page, visit); },
+            {menu("File > Exit", "mnuexit"), keys("Ctrl+E", Qt::Key_E), keys("Ctrl+B", Qt::Key_B),
+             menu("Move Next", "mnuMoveNext"), keys("Ctrl+X", Qt::Key_X), menu("Move First", "mnuMoveFirst"),
+             menu("File > New", "mnuNew"), keys("Ctrl+N", Qt::Key_N), keys("Find (F5)", Qt::Key_F5, Qt::NoModifier),
+             keys("Sort (F6)", Qt::Key_F6, Qt::NoModifier), closeBox()},
+            {},
+            {}};
+  }
+};
+
+TEST_F(WaysOutWalk, TheOfficeManagersRecords) {
+  for (const auto& [page, record] : std::vector<std::pair<const char*, const char*>>{
+           {"mnuClient", "a stored client"},
+           {"mnuAid", "a stored hearing-aid model"},
+           {"mnuManufacturer", "a stored manufacturer"},
+           {"mnuInstruments", "a stored instrument"},
+           {"mnuPersonnel", "a stored member of the personnel"}})
+    walkWindow(officePage(page, record));
+}
+
+}  // namespace
+}  // namespace orvalis::testing
