@@ -28,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "KeyboardFixture.h"
 #include "RoadProgram.h"
@@ -38,6 +39,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/KeyboardAccess.h"
+#include "office/ui/FrmDataEnter.h"
 
 namespace orvalis::testing {
 namespace {
@@ -151,12 +153,34 @@ std::string fieldShows(QWidget* window, const Field& field) {
   return {};
 }
 
+// A text of its own for each field (two fields of one record, or two
+// records, never meet in a duplicate check), other than the one it shows.
+std::string textFor(const std::string& name, const std::string& shown) {
+  const std::size_t h = std::hash<std::string>{}(name);
+  std::string text = {'W', static_cast<char>('a' + h % 26), static_cast<char>('a' + (h / 26) % 26)};
+  if (text == shown) text[0] = 'Z';
+  return text;
+}
+
+// The first row where two readings of the office differ, for a person to read.
+std::string firstDifference(const std::string& before, const std::string& after) {
+  std::istringstream a(before), b(after);
+  std::string x, y;
+  while (true) {
+    const bool more = static_cast<bool>(std::getline(a, x));
+    const bool moreAfter = static_cast<bool>(std::getline(b, y));
+    if (!more && !moreAfter) return "no row differs";
+    if (x != y || more != moreAfter) return "before: " + x + "\n  after: " + y;
+  }
+}
+
 // A date other than the one a box shows, as a person types it in the
 // office's format; a time other than the one a time box shows.
 std::string otherDateOrTime(const std::string& shown) {
   if (shown.find(':') != std::string::npos) return shown == "14:30" ? "15:45" : "14:30";
-  const std::string one = storedDateShown("2023-06-05");
-  return shown == one ? storedDateShown("2022-07-08") : one;
+  // (before the fixture's today: a birth date after it is refused)
+  const std::string one = storedDateShown("2003-06-05");
+  return shown == one ? storedDateShown("2002-07-08") : one;
 }
 
 // Changes a field as a person does: keys typed over what it shows, another
@@ -171,25 +195,22 @@ std::string changeField(QWidget* window, const Field& field) {
   switch (field.kind) {
     case FieldKind::Typed: {
       const TypingRow& row = *field.row;
-      std::string keys;
-      switch (row.reader) {
-        case Reader::Number:
-        case Reader::Amount:
-          keys = before == (row.shows ? row.shows : row.first) ? row.second : row.first;
-          break;
-        case Reader::Pattern:
-          keys = row.second;
-          break;
-        case Reader::Date:
-          keys = otherDateOrTime(before);
-          break;
-        default:
-          keys = before == "Wq" ? "Zx" : "Wq";
-          break;
+      // The keys the table gives the field, else a date, a time or a text
+      // of its own; the second where the first is what it shows already.
+      std::vector<std::string> keys;
+      if (row.first && row.second) keys = {row.first, row.second};
+      else if (row.second) keys = {row.second};
+      else if (row.reader == Reader::Date) keys = {otherDateOrTime(before)};
+      else keys = {textFor(field.name, before)};
+      // A date box is typed into at its field, as a person's Tab reaches it.
+      auto* picker = qobject_cast<ui::DatePicker*>(control);
+      QWidget* target = picker ? picker->field() : control;
+      for (const std::string& k : keys) {
+        arrive(target, row, {});
+        typeAtFocus(k);
+        leave(target);
+        if (fieldShows(window, field) != before) break;
       }
-      arrive(control, row, {});
-      typeAtFocus(keys);
-      leave(control);
       break;
     }
     case FieldKind::Choice: {
@@ -365,13 +386,14 @@ class WaysOutWalk : public KeyboardTest {
               << "the change of " << field.name << " was not asked about by " << out.name << "; the boxes said"
               << answers.said();
           if (yes) {
-            EXPECT_NE(officeRows(*db), before) << "Yes stored nothing; the boxes said" << answers.said();
+            EXPECT_NE(officeRows(*db) == before, true) << "Yes stored nothing; the boxes said" << answers.said();
             // A way out whose Yes saves and stays leaves the window shown.
             if (guard && guard->isVisible() && qobject_cast<QDialog*>(guard.data())) static_cast<QDialog*>(guard.data())->reject();
             ++way;
             return;
           }
-          EXPECT_EQ(officeRows(*db), before) << "an answer that stores nothing wrote";
+          const std::string after = officeRows(*db);
+          EXPECT_EQ(after == before, true) << "an answer that stores nothing wrote: " << firstDifference(before, after);
           if (!answers.cancelOffered) {
             // No: the window went on without the change; the next way out
             // starts from the record again.
@@ -425,13 +447,26 @@ class WaysOutWalk : public KeyboardTest {
 
   // ---- the windows and their records ------------------------------------------
 
-  // The Office Manager on a record kind's page, by its View menu.
+  // The Office Manager on a record kind's page, by its View menu, on the
+  // record it showed the first time (moved to with Move First and Move
+  // Next, as a person goes back to it: a name changed may have moved it in
+  // the page's order).
   void officeOn(const char* page, const Visit& visit) {
     QWidget* office = officeManager();
     ASSERT_NE(office, nullptr);
     trigger(office, page);
+    auto* manager = dynamic_cast<ui::FrmDataEnter*>(office);
+    ASSERT_NE(manager, nullptr);
+    const int kind = manager->model().tab();
+    const auto shown = [&] { return manager->model().source(kind).currentKey().value_or(0); };
+    std::int64_t& record = officeRecords_[page];
+    if (!record) record = shown();
+    trigger(office, "mnuMoveFirst");
+    for (int step = 0; step < 50 && shown() != record; ++step) trigger(office, "mnuMoveNext");
+    ASSERT_EQ(shown(), record) << "the record is not found again";
     visit(office);
   }
+  std::map<std::string, std::int64_t> officeRecords_;
 
   RecordWindow officePage(const char* page, const std::string& record) {
     return {ui::kOfficeManagerWindow,
@@ -440,10 +475,72 @@ class WaysOutWalk : public KeyboardTest {
             [this, page](const Visit& visit) { officeOn(page, visit); },
             {menu("File > Exit", "mnuexit"), keys("Ctrl+E", Qt::Key_E), keys("Ctrl+B", Qt::Key_B),
              menu("Move Next", "mnuMoveNext"), keys("Ctrl+X", Qt::Key_X), menu("Move First", "mnuMoveFirst"),
-             menu("File > New", "mnuNew"), keys("Ctrl+N", Qt::Key_N), keys("Find (F5)", Qt::Key_F5, Qt::NoModifier),
+             keys("Ctrl+U", Qt::Key_U), menu("Move Last", "mnuMoveLast"), menu("File > New", "mnuNew"),
+             keys("Ctrl+N", Qt::Key_N), keys("Find (F5)", Qt::Key_F5, Qt::NoModifier),
              keys("Sort (F6)", Qt::Key_F6, Qt::NoModifier), closeBox()},
             {},
             {}};
+  }
+
+  // The client's aid in the Office Manager's list of the model's aids,
+  // then a command of the hearing-aid page on it.
+  void onTheAid(const char* command, const char* window, const Visit& visit) {
+    officeOn("mnuAid", [&](QWidget* office) {
+      auto* aids = findControl<QListWidget>(office, "aidListBox");
+      ASSERT_TRUE(aids && aids->count() > 0);
+      aids->setCurrentRow(0);
+      trigger(office, command);
+      QWidget* opened = inFront(window);
+      ASSERT_NE(opened, nullptr) << window;
+      visit(opened);
+    });
+  }
+
+  // A modal window's visit, once it has the keyboard.
+  static Visit onceActive(const Visit& visit) {
+    return [visit](QWidget* modal) {
+      EXPECT_TRUE(QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); }, 10000))
+          << modal->objectName().toStdString() << " never had the keyboard";
+      visit(modal);
+    };
+  }
+
+  // The client's services window, and in it the entry window on the stored
+  // row `key` (EDIT), modal: `visit` runs inside its loop.
+  void onTheAccountRow(std::int64_t key, bool charge, const Visit& visit) {
+    officeOn("mnuClient", [&](QWidget* office) {
+      trigger(office, "mnuCliServices");
+      QWidget* services = inFront("CliServicesForm");
+      ASSERT_NE(services, nullptr);
+      auto* rows = findControl<QTreeWidget>(services, "ListView1");
+      ASSERT_NE(rows, nullptr);
+      // (a charge's row is ticked, a payment's is not; their keys may be alike)
+      for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = rows->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toLongLong() == key && (row->checkState(0) == Qt::Checked) == charge)
+          rows->setCurrentItem(row);
+      }
+      bool seen = false;
+      whenModalShows(onceActive([&](QWidget* entry) {
+        seen = true;
+        visit(entry);
+      }));
+      findControl<QAbstractButton>(services, "SSCommand12")->click();
+      flushDeletes();
+      EXPECT_TRUE(seen) << "the entry window did not open";
+    });
+  }
+
+  // A stored test of the client opened from the test menu's clients tab.
+  void onTheClientTest(std::int64_t test, const char* window, const Visit& visit) {
+    ASSERT_NE(openTestMenuOn(client), nullptr);
+    ASSERT_TRUE(roads::openStoredClientTest(test));
+    QWidget* opened = inFront(window);
+    ASSERT_NE(opened, nullptr) << window;
+    // The audiogram window settles on its pages half a second after it opens.
+    if (auto* settling = opened->findChild<QTimer*>("Timer1"))
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !settling->isActive(); }, 30000));
+    visit(opened);
   }
 };
 
@@ -455,6 +552,50 @@ TEST_F(WaysOutWalk, TheOfficeManagersRecords) {
            {"mnuInstruments", "a stored instrument"},
            {"mnuPersonnel", "a stored member of the personnel"}})
     walkWindow(officePage(page, record));
+}
+
+
+TEST_F(WaysOutWalk, TheHearingAidWindow) {
+  walkWindow({"aidDetailsForm", nullptr, "the client's stored aid",
+              [this](const Visit& visit) { onTheAid("mnuaidsEdit", "aidDetailsForm", visit); },
+              {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), button("the exit button", "cmdexit2"),
+               keys("Escape", Qt::Key_Escape, Qt::NoModifier), menu("File > New", "mnuNew"), keys("Ctrl+N", Qt::Key_N),
+               closeBox()},
+              {},
+              {}});
+}
+
+TEST_F(WaysOutWalk, TheRepairWindow) {
+  db->insert("AidRepair", {{"CliAidCode", aid}, {"RepSentDate", "2021-03-01"}, {"RepComment", "sent"},
+                           {"ManCode", maker}});
+  db->insert("Manufacturer", {{"ManName", "Bolt Repairs"}, {"ManDel", 0}});
+  walkWindow({"AidRepairFrm", nullptr, "a stored repair of the client's aid",
+              [this](const Visit& visit) { onTheAid("mnuAidsRepair", "AidRepairFrm", visit); },
+              {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), button("the exit button", "cmdexit2"),
+               keys("Escape", Qt::Key_Escape, Qt::NoModifier), menu("Next record", "Toolbar1.movenext"),
+               menu("Move to previous record", "mnuPrevious"), menu("Move to the first record", "mnuFirst"),
+               menu("Move to the last record", "mnuLast"), menu("File > New", "mnuNew"), keys("Ctrl+N", Qt::Key_N),
+               closeBox()},
+              {},
+              {}});
+}
+
+TEST_F(WaysOutWalk, AStoredChargeAndPayment) {
+  db->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "456"}, {"AidEar", "L"}});
+  const std::int64_t charge = db->insert("Services", {{"CliCode", client}, {"SerDate", "2009-12-01"},
+                                                      {"SerCharge", 200000}, {"SerType", "Fitting"}, {"AidCode", aid}});
+  const std::int64_t payment =
+      db->insert("Payments", {{"CliCode", client}, {"payDate", "2009-12-02"}, {"payAmount", 100000}});
+  const std::vector<WayOut> ways = {button("Back", "SSCommand8"), keys("Ctrl+E", Qt::Key_E),
+                                    keys("Escape", Qt::Key_Escape, Qt::NoModifier), button("New", "SSCommand11"),
+                                    keys("Ctrl+N", Qt::Key_N), closeBox()};
+  const std::map<std::string, std::string> options = {
+      {"SSOption5(0)", "the kind of entry, fixed for a stored row"},
+      {"SSOption5(1)", "the kind of entry, fixed for a stored row"}};
+  walkWindow({"serviceDetailsForm", "service", "a stored charge",
+              [this, charge](const Visit& visit) { onTheAccountRow(charge, true, visit); }, ways, options, {}});
+  walkWindow({"serviceDetailsForm", "payment", "a stored payment",
+              [this, payment](const Visit& visit) { onTheAccountRow(payment, false, visit); }, ways, options, {}});
 }
 
 }  // namespace

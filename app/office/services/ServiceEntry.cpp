@@ -4,6 +4,7 @@
 
 #include "office/GuardedSave.h"
 #include "office/services/AmountText.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/DateFieldChecks.h"
@@ -196,8 +197,26 @@ void ServiceEntry::rememberPayment() {
   paymentRead_ = db::RowAsRead::read(services_.db(), "Payments", "payCode", "", storedPayCode).value_or(db::RowAsRead());
 }
 
+Unsaved ServiceEntry::unsaved() const {
+  if (serviceMode) {
+    if (serviceDataEntered() && !serviceShown) return Unsaved::NewRecord;
+    return dataHasChangedServices() ? Unsaved::Changes : Unsaved::Nothing;
+  }
+  if (paymentDataEntered() && !paymentShown) return Unsaved::NewRecord;
+  return dataHasChangedPayments() ? Unsaved::Changes : Unsaved::Nothing;
+}
+
 void ServiceEntry::toggleNewMode() {
   if (addMode == 0) {
+    // New leaves the charge or payment shown for empty boxes: what was
+    // typed there is asked about first, as leaving the window asks.
+    static const LeavingQuestion service{"Do you want to save the new Service? ",
+                                         "Do you want to save the changes to the service? ", BoxButtons::YesNoCancel,
+                                         ""};
+    static const LeavingQuestion payment{"Do you want to save the new payment? ",
+                                         "Do you want to save the changes to the payment? ", BoxButtons::YesNoCancel,
+                                         ""};
+    if (!mayLeave(unsaved(), serviceMode ? service : payment, [this] { return saveEntry(); })) return;
     // Add mode: a new record of the kind shown, boxes emptied.
     initializeData();
     services_.isNewService = services_.isNewPayment = true;
