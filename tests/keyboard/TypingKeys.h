@@ -55,6 +55,35 @@ inline void showPageOf(QWidget* control) {
   QApplication::processEvents();
 }
 
+// A control of the fitting window brought up as a person goes there: the
+// screens from the window's list; the data pages from the buttons of the
+// screens that show them.
+inline void fittingPageOf(QWidget* control) {
+  QWidget* fitting = control->window();
+  auto* screens = findControl<QListWidget>(fitting, "ListView1");
+  const auto screen = [&](int item) {
+    emit screens->itemClicked(screens->item(item - 1));
+    flushDeletes();
+  };
+  const auto press = [&](const char* button) {
+    if (auto* b = findControl<QAbstractButton>(fitting, button); b && b->isVisible()) b->click();
+    flushDeletes();
+  };
+  for (int item = 1; item <= screens->count() && !control->isVisible(); ++item) screen(item);
+  if (!control->isVisible()) {
+    screen(2);
+    press("SSCommand3");  // DSL: View Curve Data
+  }
+  if (!control->isVisible()) {
+    screen(3);
+    press("SSCommand1");  // NAL: View Parameter Table
+  }
+  if (!control->isVisible()) {
+    screen(3);
+    press("SSCommand14");  // NAL: View Curve Data
+  }
+}
+
 // Keys typed where the keyboard is: a point stands for the key of the
 // workstation's decimal mark.
 inline void typeAtFocus(const std::string& keys) {

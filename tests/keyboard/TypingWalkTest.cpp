@@ -597,33 +597,7 @@ class TypingWalk : public KeyboardTest {
                 ASSERT_NE(fitting, nullptr);
                 visit(fitting);
               },
-              // The screens from the window's list; the data pages from the
-              // buttons of the screens that show them.
-              [](QWidget* control) {
-                QWidget* fitting = control->window();
-                auto* screens = findControl<QListWidget>(fitting, "ListView1");
-                const auto screen = [&](int item) {
-                  emit screens->itemClicked(screens->item(item - 1));
-                  flushDeletes();
-                };
-                const auto press = [&](const char* button) {
-                  if (auto* b = findControl<QAbstractButton>(fitting, button); b && b->isVisible()) b->click();
-                  flushDeletes();
-                };
-                for (int item = 1; item <= screens->count() && !control->isVisible(); ++item) screen(item);
-                if (!control->isVisible()) {
-                  screen(2);
-                  press("SSCommand3");  // DSL: View Curve Data
-                }
-                if (!control->isVisible()) {
-                  screen(3);
-                  press("SSCommand1");  // NAL: View Parameter Table
-                }
-                if (!control->isVisible()) {
-                  screen(3);
-                  press("SSCommand14");  // NAL: View Curve Data
-                }
-              },
+              fittingPageOf,
               // Copy Ear copies from the Audiometry screen alone: its own
               // test gives it from there.
               {"mnuRefreshData", "mnuPrint", "mnuLeftEar", "mnuRightEar"}};

@@ -118,6 +118,12 @@ struct RecordWindow {
   std::map<std::string, std::string> notFields;
   // Buttons that step a stored value with each click (a reflex decay).
   std::vector<std::string> steppedButtons;
+  // How the window brings a field's page up, where its own commands do.
+  BringUp bringUp = {};
+  // Fields whose change every way out asks about, but whose save is refused
+  // for a cause outside the way out (said in a box), each with the cause:
+  // Yes is checked to ask and refuse aloud, not to store.
+  std::map<std::string, std::string> refusedOnSave = {};
 };
 
 // The office as stored, every row of every table, to tell whether an
@@ -144,11 +150,14 @@ std::string fieldShows(QWidget* window, const Field& field) {
     case FieldKind::Typed:
       return shownText(control, *field.row);
     case FieldKind::Choice:
-      return qobject_cast<QComboBox*>(control)->currentText().toStdString();
+      if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText().toStdString();
+      break;
     case FieldKind::Tick:
-      return qobject_cast<QAbstractButton*>(control)->isChecked() ? "ticked" : "clear";
+      if (auto* tick = qobject_cast<QAbstractButton*>(control)) return tick->isChecked() ? "ticked" : "clear";
+      break;
     case FieldKind::Stepped:
-      return qobject_cast<QAbstractButton*>(control)->text().toStdString();
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
+      break;
   }
   return {};
 }
@@ -185,12 +194,13 @@ std::string otherDateOrTime(const std::string& shown) {
 
 // Changes a field as a person does: keys typed over what it shows, another
 // item chosen with the arrow keys, a click. What it shows once left.
-std::string changeField(QWidget* window, const Field& field) {
+std::string changeField(QWidget* window, const Field& field, const BringUp& bringUp) {
   SCOPED_TRACE(field.name);
   QWidget* control = findControl<QWidget>(window, QString::fromStdString(field.name));
   EXPECT_NE(control, nullptr) << field.name;
   if (!control) return {};
-  showPageOf(control);
+  if (bringUp) bringUp(control);
+  else showPageOf(control);
   const std::string before = fieldShows(window, field);
   switch (field.kind) {
     case FieldKind::Typed: {
@@ -206,7 +216,7 @@ std::string changeField(QWidget* window, const Field& field) {
       auto* picker = qobject_cast<ui::DatePicker*>(control);
       QWidget* target = picker ? picker->field() : control;
       for (const std::string& k : keys) {
-        arrive(target, row, {});
+        arrive(target, row, bringUp);
         typeAtFocus(k);
         leave(target);
         if (fieldShows(window, field) != before) break;
@@ -223,10 +233,20 @@ std::string changeField(QWidget* window, const Field& field) {
       break;
     }
     case FieldKind::Tick:
-    case FieldKind::Stepped:
-      QTest::mouseClick(qobject_cast<QAbstractButton*>(control), Qt::LeftButton);
+    case FieldKind::Stepped: {
+      auto* button = qobject_cast<QAbstractButton*>(control);
+      // A chosen option of a group is left by choosing another of it.
+      auto* option = qobject_cast<QRadioButton*>(button);
+      if (option && option->isChecked() && option->autoExclusive())
+        for (QRadioButton* other : option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+          if (other != option && other->isEnabled() && other->isVisible()) {
+            button = other;
+            break;
+          }
+      QTest::mouseClick(button, Qt::LeftButton);
       flushDeletes();
       break;
+    }
   }
   const std::string after = fieldShows(window, field);
   EXPECT_NE(after, before) << field.name << " did not change";
@@ -364,6 +384,7 @@ class WaysOutWalk : public KeyboardTest {
     SCOPED_TRACE(rw.window + " " + field.name);
     std::string typed;
     bool cancelOffered = true;
+    const bool refused = rw.refusedOnSave.count(field.name) > 0;
     const std::size_t last = rw.ways.size() - 1;
     // Where the question offers Cancel, one visit takes every way out and
     // stays; else each way out has a visit of its own, answered No.
@@ -372,7 +393,7 @@ class WaysOutWalk : public KeyboardTest {
       bool opened = false;
       rw.open([&](QWidget* window) {
         opened = true;
-        typed = changeField(window, field);
+        typed = changeField(window, field, rw.bringUp);
         for (; way <= last; ++way) {
           const WayOut& out = rw.ways[way];
           SCOPED_TRACE(out.name);
@@ -385,6 +406,15 @@ class WaysOutWalk : public KeyboardTest {
           EXPECT_EQ(answers.leavingQuestions, 1)
               << "the change of " << field.name << " was not asked about by " << out.name << "; the boxes said"
               << answers.said();
+          if (yes && refused) {
+            EXPECT_GE(answers.asked.size(), 2u) << "the save was neither done nor refused aloud";
+            if (guard && guard->isVisible()) {
+              WayOutAnswers dropIt(BoxAnswer::No);
+              guard->close();
+            }
+            ++way;
+            return;
+          }
           if (yes) {
             EXPECT_NE(officeRows(*db) == before, true) << "Yes stored nothing; the boxes said" << answers.said();
             // A way out whose Yes saves and stays leaves the window shown.
@@ -411,6 +441,7 @@ class WaysOutWalk : public KeyboardTest {
       ASSERT_TRUE(opened) << "the window did not open on " << rw.record;
       closeAll();
     }
+    if (refused) return;
     // The record opened again shows what was stored.
     rw.open([&](QWidget* window) {
       EXPECT_EQ(fieldShows(window, field), typed) << "the record opened again does not show what Yes stored";
@@ -419,8 +450,9 @@ class WaysOutWalk : public KeyboardTest {
     closeAll();
   }
 
-  // Every field of a window, by every way out.
-  void walkWindow(const RecordWindow& rw) {
+  // Every field of a window (those `only` takes, where given), by every way
+  // out.
+  void walkWindow(const RecordWindow& rw, const std::function<bool(const std::string& field)>& only = {}) {
     SCOPED_TRACE(rw.window + (rw.page ? std::string(" ") + rw.page : std::string()));
     std::vector<Field> fields;
     std::vector<std::string> unplaced, none;
@@ -442,7 +474,9 @@ class WaysOutWalk : public KeyboardTest {
     for (const Field& f : fields) out << "  " << f.name << "\n";
     out << "not fields:\n";
     for (const std::string& n : none) out << "  " << n << "\n";
-    for (const Field& field : fields) walkField(rw, field);
+    out.close();
+    for (const Field& field : fields)
+      if (!only || only(field.name)) walkField(rw, field);
   }
 
   // ---- the windows and their records ------------------------------------------
@@ -542,6 +576,18 @@ class WaysOutWalk : public KeyboardTest {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !settling->isActive(); }, 30000));
     visit(opened);
   }
+
+  RecordWindow storedAudiogram();
+
+  // A window the command `action` opens over the one left (a chooser of
+  // stored tests), closed by its Back once it shows.
+  static WayOut openChooser(const std::string& name, const char* action, const char* chooser) {
+    return {name, [action, chooser](QWidget* w) {
+              trigger(w, action);
+              if (QWidget* shown = windows().find(chooser); shown && shown->isVisible()) shown->close();
+              flushDeletes();
+            }};
+  }
 };
 
 TEST_F(WaysOutWalk, TheOfficeManagersRecords) {
@@ -596,6 +642,106 @@ TEST_F(WaysOutWalk, AStoredChargeAndPayment) {
               [this, charge](const Visit& visit) { onTheAccountRow(charge, true, visit); }, ways, options, {}});
   walkWindow({"serviceDetailsForm", "payment", "a stored payment",
               [this, payment](const Visit& visit) { onTheAccountRow(payment, false, visit); }, ways, options, {}});
+}
+
+// The stored audiogram, its window and its ways out.
+RecordWindow WaysOutWalk::storedAudiogram() {
+  // The stored test: a date and time, a right air threshold of 40 at 500 Hz;
+  // the office has an audiometer to choose for it.
+  const std::int64_t test = db->insert(
+      "Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2009-04-03"}, {"TstTime", "09:05:00"}, {"TstDel", 0}});
+  db->insert("AudioTest", {{"TstCode", test}});
+  const std::int64_t air = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
+  db->insert("CurveData", {{"CurCode", air}, {"CurDatXVal", 500}, {"CurDatYVal", 40}, {"CurDatZVal", 0}});
+  db->insert("Instrument", {{"InsModel", "AU49"}, {"InsSerialNo", "A7"}, {"InsType", "audiometer"}, {"InsDel", 0}});
+  // File > Open: the client's tests listed, the stored one opened over it.
+  const WayOut open{"File > Open", [](QWidget* w) {
+                      trigger(w, "mnuOpen");
+                      QWidget* chooser = inFront("AudOpenTest");
+                      ASSERT_NE(chooser, nullptr);
+                      auto* tests = findControl<QTreeWidget>(chooser, "ListView1");
+                      ASSERT_TRUE(tests && tests->topLevelItemCount() > 0);
+                      tests->setCurrentItem(tests->topLevelItem(0));
+                      findControl<QAbstractButton>(chooser, "SSCommand1")->click();
+                      flushDeletes();
+                    }};
+  std::map<std::string, std::string> none = {
+      {"IControl", "listening to the audiometer: no value of the test"},
+      {"btnPressR", "the patient's response while a tone sounds: no value of the test"},
+      {"btnPressL", "the patient's response while a tone sounds: no value of the test"},
+      {"List2", "the client's aids, for a test of one of them: no value of the audiogram"}};
+  for (const char* ear : {"CrvLblR(", "CrvLblL("})
+    for (int kind = 0; kind < 9; ++kind)
+      none[ear + std::to_string(kind) + ")"] = "shows or hides a curve: a choice of the display";
+  std::vector<std::string> decays;
+  for (int i = 0; i < 8; ++i) decays.push_back("impDecay1(" + std::to_string(i) + ")");
+  return {ui::kAudiogramWindow, nullptr, "a stored audiogram",
+          [this, test](const Visit& visit) { onTheClientTest(test, ui::kAudiogramWindow, visit); },
+          {button("Back", "SSCommand3"), menu("File > Exit", "Mnuaudexit"), keys("Ctrl+E", Qt::Key_E),
+           keys("Ctrl+B", Qt::Key_B), menu("File > New", "mnuaudnew"), keys("Ctrl+N", Qt::Key_N), open, closeBox()},
+          none,
+          decays};
+}
+
+bool onTheSpeechPage(const std::string& field) { return field.rfind("spc", 0) == 0; }
+
+TEST_F(WaysOutWalk, AStoredAudiogramsSpeechPage) { walkWindow(storedAudiogram(), onTheSpeechPage); }
+
+TEST_F(WaysOutWalk, AStoredAudiogramsOtherPages) {
+  walkWindow(storedAudiogram(), [](const std::string& field) { return !onTheSpeechPage(field); });
+}
+
+TEST_F(WaysOutWalk, AStoredFittingTest) {
+  // The stored test: a new fitting test of the client's audiogram, its
+  // right aid compressing (its input level is one of the Info screen's
+  // boxes then), saved.
+  QWidget* fitting = newFittingTest();
+  ASSERT_NE(fitting, nullptr);
+  whenModalShows(onceActive([](QWidget* settings) {
+    auto* circuit = findControl<QComboBox>(settings, "IC_RCircuit");
+    ASSERT_NE(circuit, nullptr);
+    showPageOf(circuit);
+    circuit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(circuit, Qt::Key_End);
+    findControl<QAbstractButton>(settings, "cmdexit2")->click();
+  }));
+  trigger(fitting, "mnuOptions");
+  trigger(fitting, "mnuSave");
+  const jet::Value stored = db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
+  ASSERT_FALSE(stored.isNull()) << "the fitting test was not saved";
+  const std::int64_t test = stored.asInteger();
+  closeAll();
+  // What the screens show of the test, chosen for the eye: which curves,
+  // which sources and kinds of target, which channel's outputs.
+  std::map<std::string, std::string> none = {{"Toolbar1", "the tool bar's buttons: commands"}};
+  const auto display = [&](const char* array, int count, const char* why) {
+    for (int i = 0; i < count; ++i) none[std::string(array) + "(" + std::to_string(i) + ")"] = why;
+  };
+  const char* const curve = "shows or hides a curve: a choice of the display";
+  const char* const source = "which curves the graph and the grid show: a choice of the display";
+  display("CrvLbl3", 5, curve);
+  display("CrvLbl4", 14, curve);
+  for (const char* family : {"NALCrv2cc", "NALCrvRA", "NALCrvRI", "NALCrvSPLc", "NALCrvSPLre"}) display(family, 8, curve);
+  for (const char* list : {"NALTargetTyp2cc", "NALTargetSrc2cc", "NALTargetTypRA", "NALTargetSrcRA", "NALTargetTypRI",
+                           "NALTargetSrcRI", "NALTargetTypSPLc", "NALTargetTypSPLre", "DSLSrcType", "DSLSrcVal"})
+    display(list, 4, source);
+  display("NALTargetOpt", 5, "which NAL graph is shown: a choice of the display");
+  display("NALtstFreq", 4, "which frequency's outputs the panel shows: a choice of the display");
+  display("NALTstdBList", 3, "which input levels the gain columns show: a choice of the display");
+  RecordWindow rw{ui::kFittingWindow, nullptr, "a stored fitting test",
+                  [this, test](const Visit& visit) { onTheClientTest(test, ui::kFittingWindow, visit); },
+                  {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), menu("File > New", "mnuNew"),
+                   keys("Ctrl+N", Qt::Key_N), menu("File > New (Empty)", "mnuNewEmpty"),
+                   openChooser("File > Open", "mnuOpen", "DSLOpenTest"), closeBox()},
+                  none,
+                  {}};
+  rw.bringUp = fittingPageOf;
+  // Choosing real-ear data for the mid-level screen shows the measured
+  // composite curve as gain, -3.3 dB at 250 Hz here, which the save refuses
+  // as outside 0 to 200 with its own box.
+  for (const char* option : {"SSOption1(0)", "SSOption1(1)"})
+    rw.refusedOnSave[option] = "a gain shown below 0 is refused by the save";
+  walkWindow(rw);
 }
 
 }  // namespace
