@@ -39,7 +39,9 @@
 #include "shell/MessageBox.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/KeyboardAccess.h"
+#include "support/RoadInstrument.h"
 #include "office/ui/FrmDataEnter.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
 namespace {
@@ -578,6 +580,8 @@ class WaysOutWalk : public KeyboardTest {
   }
 
   RecordWindow storedAudiogram();
+  std::int64_t capturedTest(const char* model, int launcherEntry, const char* name);
+  void walkCapturedTest(const char* model, int launcherEntry, const char* name);
 
   // A window the command `action` opens over the one left (a chooser of
   // stored tests), closed by its Back once it shows.
@@ -743,6 +747,84 @@ TEST_F(WaysOutWalk, AStoredFittingTest) {
     rw.refusedOnSave[option] = "a gain shown below 0 is refused by the save";
   walkWindow(rw);
 }
+
+TEST_F(WaysOutWalk, AStoredResponseTest) {
+  // The stored test of the aid: one curve of five points and their
+  // distortion.
+  const std::int64_t test =
+      db->insert("Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDel", 0}});
+  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 10}, {"CurRef", "a"},
+                                                       {"CurZTitle", "Tone"}, {"curfxflag0", 7}, {"CurFxFlag1", 0}});
+  for (int f = 200; f <= 600; f += 100) {
+    db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 60 + f / 100}});
+    db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", f}, {"CDDatYVal", 1.5}});
+  }
+  db->insert("HitCurve", {{"CurCode", curve}, {"HcSignalType", 1}, {"HcCurType", 10}, {"HcSrcAmp", 60},
+                          {"HcSrcType", 2}, {"HcCurveVal", "SPL"}});
+  std::map<std::string, std::string> none = {
+      {"CrvNum", "shows the curves' numbers: a choice of the display"},
+      {"Toolbar1", "the tool bar's buttons: commands"},
+      {"IControl", "reads the analyzer's curves live: no value of the stored test"}};
+  for (int slot = 0; slot < 12; ++slot)
+    none["CrLbl1(" + std::to_string(slot) + ")"] = "shows or hides a curve slot: a choice of the display";
+  walkWindow({ui::kResponseCurvesWindow, nullptr, "a stored response test of the client's aid",
+              [this, test](const Visit& visit) {
+                ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+                trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
+                ASSERT_TRUE(roads::openStoredAidTest(test));
+                QWidget* window = inFront(ui::kResponseCurvesWindow);
+                ASSERT_NE(window, nullptr);
+                visit(window);
+              },
+              {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), menu("File > New", "mnuNew"),
+               keys("Ctrl+N", Qt::Key_N), closeBox()},
+              none,
+              {}});
+}
+
+// A coupler test of the client's aid captured from an analyzer (`model`,
+// run as its own program) by the launcher's item in `name`, saved and left:
+// its code.
+std::int64_t WaysOutWalk::capturedTest(const char* model, int launcherEntry, const char* name) {
+  RoadInstrument analyzer(ORVALIS_YARVIX_INSTRUMENT, 2, model);
+  EXPECT_TRUE(analyzer.started()) << model;
+  if (!analyzer.started()) return 0;
+  QWidget* window = newAidTestWindow(launcherEntry, name);
+  EXPECT_NE(window, nullptr) << name;
+  if (!window) return 0;
+  trigger(window, "mnuRun");
+  window->activateWindow();
+  activated(window);
+  trigger(window, "mnuSave");
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  EXPECT_GT(test, 0) << name << " saved no test";
+  closeAll();
+  return test;
+}
+
+void WaysOutWalk::walkCapturedTest(const char* model, int launcherEntry, const char* name) {
+  const std::int64_t test = capturedTest(model, launcherEntry, name);
+  ASSERT_GT(test, 0);
+  std::map<std::string, std::string> none = {{"Toolbar1", "the tool bar's buttons: commands"},
+                                              {"CrvNum", "shows the curves' numbers: a choice of the display"}};
+  for (int curve = 0; curve < 8; ++curve)
+    none["chkCurve(" + std::to_string(curve) + ")"] = "shows or hides a curve: a choice of the display";
+  walkWindow({name, nullptr, std::string("a stored test captured in ") + name,
+              [this, test, name](const Visit& visit) {
+                ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+                trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
+                ASSERT_TRUE(roads::openStoredAidTest(test));
+                QWidget* window = inFront(name);
+                ASSERT_NE(window, nullptr);
+                visit(window);
+              },
+              {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), closeBox()},
+              none,
+              {}});
+}
+
+TEST_F(WaysOutWalk, AStoredTestOfWindowI) { walkCapturedTest("KL82", 4, ui::kCouplerTestWindow); }
+TEST_F(WaysOutWalk, AStoredAnsi92Test) { walkCapturedTest("KL86", 2, ui::kAnsi92Window); }
 
 }  // namespace
 }  // namespace orvalis::testing

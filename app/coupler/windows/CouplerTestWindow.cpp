@@ -484,14 +484,14 @@ bool CouplerTestWindow::Ansi_Save() {
 bool CouplerTestWindow::confirmLeave() {
   takeEdits();
   ansi87::CouplerWindows& state = cw();
-  // A test captured and never stored, or a stored test whose comment was
-  // changed (what its save writes), is asked about.
+  // A test captured and never stored, or a stored test whose comment,
+  // operator or analyzer was changed (what its save writes), is asked about.
   Unsaved unsaved = Unsaved::Nothing;
   if (!state.testSavedFlag && couplerTestState().testCapturedFlag) {
     unsaved = Unsaved::NewRecord;
   } else if (state.storedTestCode) {
     try {
-      if (storedTestCommentChanged(*db::currentDatabase(), *state.storedTestCode, state.testWindow.boxes["HComment"]))
+      if (storedTestHeaderChanged(*db::currentDatabase(), *state.storedTestCode, ansi87::shownHeader()))
         unsaved = Unsaved::Changes;
     } catch (const jet::DbError&) {
       // A comment that cannot be checked is asked about rather than lost.

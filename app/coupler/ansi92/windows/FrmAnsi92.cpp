@@ -427,14 +427,15 @@ void FrmAnsi92::showAnsi92DataWindow() {
 bool FrmAnsi92::confirmLeave() {
   takeEdits();
   ansi92::Ansi92Flags& f = ansi92Flags();
-  // A test captured and never stored, or a stored test whose comment was
-  // changed (what its save writes), is asked about.
+  // A test captured and never stored, or a stored test whose comment,
+  // operator or analyzer was changed (what its save writes), is asked about.
   Unsaved unsaved = Unsaved::Nothing;
   if (!f.ansi92SavedFlag && f.ansi92CapturedFlag) {
     unsaved = Unsaved::NewRecord;
   } else if (const auto stored = ansi92Window().storedTestCode) {
     try {
-      if (storedTestCommentChanged(*db::currentDatabase(), *stored, ansi92Window().box("HComment")))
+      const auto& w = ansi92Window();
+      if (storedTestHeaderChanged(*db::currentDatabase(), *stored, {w.box("HComment"), w.perCode, w.insCode}))
         unsaved = Unsaved::Changes;
     } catch (const jet::DbError&) {
       unsaved = Unsaved::Changes;
