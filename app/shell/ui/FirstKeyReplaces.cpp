@@ -6,24 +6,11 @@
 #include <QKeySequence>
 #include <QLineEdit>
 
+#include "shell/ui/ModifierKeys.h"
+
 namespace orvalis::ui {
 
 namespace {
-
-// Keys that only change what the next key means.
-bool isModifierKey(int key) {
-  switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-      return true;
-    default:
-      return false;
-  }
-}
 
 class FirstKey : public QObject {
  public:

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "shell/ui/ModifierKeys.h"
 #include "shell/ui/RefusedKeys.h"
 #include "textcase/NameCase.h"
 
@@ -110,6 +111,9 @@ class ReaderKeys : public QObject {
       return true;
     }
     const QString text = key->text();
+    // A key that only changes what the next key means (Ctrl held for a
+    // paste) ends nothing.
+    if (isModifierKey(key->key())) return false;
     // A paste is typing: in a box just reached it replaces the value, as the
     // first key would, and the validator reads the whole text it makes.
     if (key->matches(QKeySequence::Paste)) {
