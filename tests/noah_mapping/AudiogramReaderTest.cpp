@@ -290,9 +290,9 @@ TEST_F(AudiogramReaderTest, OnlyTypedCommentsAreNamed) {
 // speech method where every speech test holding a value has it; notes,
 // averages, the operator and the rest are named.
 TEST_F(AudiogramReaderTest, NotesListsAndMethodsGoToTheirNoahFields) {
-  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Corvane"}});
   const std::int64_t audiometer = db()->insert(
-      "Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+      "Instrument", {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
   const std::int64_t tester = db()->insert("Personel", {{"PerName", "Eva"}, {"PerLastName", "Stone"}});
   const std::int64_t test = db()->insert("Test", {{"CliCode", 7}, {"TstTypeNo", 1}, {"TstComment", "seen on a Monday"},
                                                  {"InsCode", audiometer}, {"PerCode", tester}});
@@ -318,13 +318,13 @@ TEST_F(AudiogramReaderTest, NotesListsAndMethodsGoToTheirNoahFields) {
 
   auto text = [](std::int16_t length, const auto& codes) { return readNoahText(length, codes); };
   const TMeasurementsNotes& tone = record->toneNotes;
-  EXPECT_EQ(text(tone.lenMakeModel, tone.makeModel), "Maico MA 53");
+  EXPECT_EQ(text(tone.lenMakeModel, tone.makeModel), "Corvane CA 12");
   EXPECT_EQ(text(tone.lenSerialNo, tone.serialNO), "12345");
   EXPECT_EQ(text(tone.dateOfLastCalibration.lenDateAndTime, tone.dateOfLastCalibration.dateAndTime), "2023-11-02");
   EXPECT_EQ(text(tone.lenTestReliability, tone.testReliability), "R: good; L: fair");
   EXPECT_EQ(text(tone.lenTestMethod, tone.testMethod), "");
   const TMeasurementsNotes& speech = record->speechNotes;
-  EXPECT_EQ(text(speech.lenMakeModel, speech.makeModel), "Maico MA 53");
+  EXPECT_EQ(text(speech.lenMakeModel, speech.makeModel), "Corvane CA 12");
   EXPECT_EQ(text(speech.lenTestMethod, speech.testMethod), "Recorded");
   const TMeasCond& srt = record->SpeechSRTAudiogram[0].measCond;
   EXPECT_EQ(text(srt.lenWordListName, srt.wordListName), "CID W-1");

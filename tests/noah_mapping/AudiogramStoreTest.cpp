@@ -362,12 +362,12 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
 // ears' reliability to their boxes, the speech method to each speech test
 // held, each word list to its test's list.
 TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
-  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
-  db()->insert("Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "999"}});
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Corvane"}});
+  db()->insert("Instrument", {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "999"}});
   const std::int64_t audiometer = db()->insert(
-      "Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+      "Instrument", {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
   auto record = clearedRecord();
-  writeNoahText("Maico MA 53", record->toneNotes.lenMakeModel, record->toneNotes.makeModel);
+  writeNoahText("Corvane CA 12", record->toneNotes.lenMakeModel, record->toneNotes.makeModel);
   writeNoahText("12345", record->toneNotes.lenSerialNo, record->toneNotes.serialNO);
   writeNoahText("2023-11-02", record->toneNotes.dateOfLastCalibration.lenDateAndTime,
                 record->toneNotes.dateOfLastCalibration.dateAndTime);
@@ -412,7 +412,7 @@ TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
   EXPECT_EQ(notCarried, ValuesNotCarried{}) << comment;
   EXPECT_EQ(back->toneNotes, record->toneNotes);
   EXPECT_EQ(back->speechNotes.testMethod, record->speechNotes.testMethod);
-  EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Maico MA 53");
+  EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Corvane CA 12");
   EXPECT_EQ(back->SpeechSRTAudiogram[0].measCond, srt.measCond);
   EXPECT_EQ(back->SpeechDLAudiogram[0].measCond, first.measCond);
   EXPECT_EQ(back->SpeechDLAudiogram[0].Curve[0], first.Curve[0]);

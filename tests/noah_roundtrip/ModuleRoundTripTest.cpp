@@ -149,9 +149,9 @@ TEST_F(ModuleRoundTrip, EveryOfficeAudiogramComesBackAsItWasSent) {
 // it opened the test, the import's.
 TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
   // The office's audiometer that the notes of NOAH name.
-  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Corvane"}});
   db()->insert("Instrument",
-               {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+               {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
   auto session = stored->clients.front()->memorySessions()->list().front();
   auto* tabs = control<QTabWidget>("SSTab1");
   int day = 0;

@@ -172,7 +172,7 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          words.Curve[1] = TSpeechPoint{850, kNoValue, 9200, kNoValue};
          words.Curve[2] = TSpeechPoint{950, kNoValue, 9600, kNoValue};
          TMeasurementsNotes& notes = r.toneNotes;
-         writeNoahText("Maico MA 53", notes.lenMakeModel, notes.makeModel);
+         writeNoahText("Corvane CA 12", notes.lenMakeModel, notes.makeModel);
          writeNoahText("12345", notes.lenSerialNo, notes.serialNO);
          writeNoahText("2023-11-02", notes.dateOfLastCalibration.lenDateAndTime, notes.dateOfLastCalibration.dateAndTime);
          writeNoahText("R: good; L: fair", notes.lenTestReliability, notes.testReliability);

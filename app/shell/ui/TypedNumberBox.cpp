@@ -10,6 +10,7 @@
 
 #include "shell/ui/ModifierKeys.h"
 #include "shell/ui/RefusedKeys.h"
+#include "shell/ui/TypingLimit.h"
 #include "textcase/NameCase.h"
 
 namespace orvalis::ui {
@@ -170,7 +171,7 @@ void showOutsideMark(QLineEdit* box) {
 }
 
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
-  box->setValidator(new PastedText(box, field));
+  takeTypedBy(box, new PastedText(box, field));
   box->installEventFilter(new ReaderKeys(box, field));
   // Whoever set the text (a key, a paste, the window showing its record),
   // a value outside the field is marked.
