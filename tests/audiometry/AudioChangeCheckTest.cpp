@@ -282,37 +282,30 @@ TEST_F(AudioChangeCheck, LeavingOrNewAsksAboutEachEditAndYesStoresIt) {
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.what);
     const std::string before = stored(e);
-    {
-      SCOPED_TRACE("New, Cancel");
+    // New, answered Cancel (the window stays as it was) and No (a new,
+    // empty test is shown); the stored test stays as it was.
+    for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::No}) {
+      SCOPED_TRACE(answer == BoxAnswer::Cancel ? "New, Cancel" : "New, No");
       AudiogramScreen s;
       AudiometryState st;
       open(testCode, s, st);
       e.edit(s);
       const AudiogramScreen typed = s;
       boxes.clear();
-      boxes.thenAnswer(BoxAnswer::Cancel);
-      EXPECT_FALSE(Audio_New(s, st));
+      boxes.thenAnswer(answer);
+      EXPECT_EQ(Audio_New(s, st), answer == BoxAnswer::No);
       ASSERT_EQ(boxes.count(), 1u);
       EXPECT_EQ(boxes.last().text, "Do you want to save the changes?");
       EXPECT_EQ(boxes.last().title, "Saving Test");
-      EXPECT_EQ(s.Dtext1, typed.Dtext1);
-      EXPECT_EQ(s.AudNoteTxt, typed.AudNoteTxt);
-      EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), typed.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)));
-      EXPECT_EQ(st.currentTestCode, testCode);
-      EXPECT_EQ(stored(e), before);
-    }
-    {
-      SCOPED_TRACE("New, No");
-      AudiogramScreen s;
-      AudiometryState st;
-      open(testCode, s, st);
-      e.edit(s);
-      boxes.clear();
-      boxes.thenAnswer(BoxAnswer::No);
-      EXPECT_TRUE(Audio_New(s, st));
-      EXPECT_EQ(boxes.count(), 1u);
-      EXPECT_TRUE(st.isNewAudiogram);
-      EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "") << "a new, empty test is shown";
+      if (answer == BoxAnswer::Cancel) {
+        EXPECT_EQ(s.Dtext1, typed.Dtext1);
+        EXPECT_EQ(s.AudNoteTxt, typed.AudNoteTxt);
+        EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), typed.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)));
+        EXPECT_EQ(st.currentTestCode, testCode);
+      } else {
+        EXPECT_TRUE(st.isNewAudiogram);
+        EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "") << "a new, empty test is shown";
+      }
       EXPECT_EQ(stored(e), before);
     }
     {

@@ -40,6 +40,7 @@
 #include "TypingControls.h"
 #include "TypingTable.h"
 #include "TypingKeys.h"
+#include "StoredResponseTest.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "coupler/ansisession/windows/AnsiSettingsForm.h"
@@ -546,19 +547,8 @@ class TypingWalk : public KeyboardTest {
               {"mnuPrint", "mnuCTrgC", "mnuSendAudiogram"}};
     if (window == ui::kResponseCurvesWindow)
       return {[this](const Visit& visit) {
-                // A stored test of the aid with one curve of five points
-                // and their distortion, opened from the test menu.
-                const std::int64_t test = db->insert(
-                    "Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDel", 0}});
-                const std::int64_t curve = db->insert(
-                    "CurveParam", {{"TstCode", test}, {"CurType", 10}, {"CurRef", "a"}, {"CurZTitle", "Tone"},
-                                   {"curfxflag0", 7}, {"CurFxFlag1", 0}});
-                for (int f = 200; f <= 600; f += 100) {
-                  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 60 + f / 100}});
-                  db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", f}, {"CDDatYVal", 1.5}});
-                }
-                db->insert("HitCurve", {{"CurCode", curve}, {"HcSignalType", 1}, {"HcCurType", 10}, {"HcSrcAmp", 60},
-                                        {"HcSrcType", 2}, {"HcCurveVal", "SPL"}});
+                // A stored test of the aid, opened from the test menu.
+                const std::int64_t test = storeResponseTest(*db, client, aid);
                 ASSERT_NE(openTestMenuOn(client, aid), nullptr);
                 trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
                 ASSERT_TRUE(roads::openStoredAidTest(test));

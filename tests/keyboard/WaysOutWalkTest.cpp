@@ -34,11 +34,13 @@
 #include "RoadProgram.h"
 #include "TypingControls.h"
 #include "TypingKeys.h"
+#include "StoredResponseTest.h"
 #include "TypingTable.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/KeyboardAccess.h"
+#include "support/BoxPicture.h"
 #include "support/RoadInstrument.h"
 #include "office/ui/FrmDataEnter.h"
 #include "testmenu/TestMenuState.h"
@@ -403,8 +405,10 @@ class WaysOutWalk : public KeyboardTest {
           const std::string before = officeRows(*db);
           QPointer<QWidget> guard(window);
           WayOutAnswers answers(yes ? BoxAnswer::Yes : BoxAnswer::Cancel);
+          keepWindowPicture(rw, window, field.name);
           out.take(window);
           cancelOffered = answers.cancelOffered;
+          keepQuestionPicture(rw, answers);
           EXPECT_EQ(answers.leavingQuestions, 1)
               << "the change of " << field.name << " was not asked about by " << out.name << "; the boxes said"
               << answers.said();
@@ -451,6 +455,23 @@ class WaysOutWalk : public KeyboardTest {
     });
     closeAll();
   }
+
+  // The window as a field changed in it leaves it, and the question it
+  // asks, once per window and page, for a person to look at.
+  static std::string pictureName(const RecordWindow& rw) {
+    return rw.window + (rw.page ? std::string("-") + rw.page : std::string());
+  }
+  void keepWindowPicture(const RecordWindow& rw, QWidget* window, const std::string& field) {
+    if (!windowsPictured_.insert(pictureName(rw)).second) return;
+    const std::string file = pictureName(rw) + "-" + field + "-changed.png";
+    window->grab().save(QString::fromStdString((artefactFolder("ways_out") / file).string()));
+  }
+  void keepQuestionPicture(const RecordWindow& rw, const WayOutAnswers& answers) {
+    for (const MessageBoxRequest& box : answers.asked)
+      if (isLeavingQuestion(box) && questionsPictured_.insert(pictureName(rw)).second)
+        saveBoxPicture(box, artefactFolder("ways_out") / (pictureName(rw) + "-question.png"));
+  }
+  std::set<std::string> windowsPictured_, questionsPictured_;
 
   // Every field of a window (those `only` takes, where given), by every way
   // out.
@@ -749,18 +770,7 @@ TEST_F(WaysOutWalk, AStoredFittingTest) {
 }
 
 TEST_F(WaysOutWalk, AStoredResponseTest) {
-  // The stored test of the aid: one curve of five points and their
-  // distortion.
-  const std::int64_t test =
-      db->insert("Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDel", 0}});
-  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 10}, {"CurRef", "a"},
-                                                       {"CurZTitle", "Tone"}, {"curfxflag0", 7}, {"CurFxFlag1", 0}});
-  for (int f = 200; f <= 600; f += 100) {
-    db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 60 + f / 100}});
-    db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", f}, {"CDDatYVal", 1.5}});
-  }
-  db->insert("HitCurve", {{"CurCode", curve}, {"HcSignalType", 1}, {"HcCurType", 10}, {"HcSrcAmp", 60},
-                          {"HcSrcType", 2}, {"HcCurveVal", "SPL"}});
+  const std::int64_t test = storeResponseTest(*db, client, aid);
   std::map<std::string, std::string> none = {
       {"CrvNum", "shows the curves' numbers: a choice of the display"},
       {"Toolbar1", "the tool bar's buttons: commands"},

@@ -103,6 +103,15 @@ class ServicesWindowsTest : public OfficeFixture {
     control<QPushButton>(form, "SSCommand11")->click();
     return entrySeen;
   }
+  // The Office Manager on the client, and the client's services window
+  // opened from it: the services window, or null.
+  CliServicesForm* servicesOf(std::int64_t client, FrmDataEnter*& office) {
+    office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+    if (!office || !office->model().showRecord(office::kClient, client)) return nullptr;
+    office->showModel();
+    control<QAction>(office, "mnuCliServices")->trigger();
+    return services();
+  }
   // The box as the program draws it, for a person to look at.
   void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
     saveBoxPicture(request, artefactFolder("office_services") / (name + ".png"));
@@ -339,12 +348,8 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
   const auto ann = client("Ann", "Lee");
   client("Bob", "Moss");
   db->insert("Payments", {{"CliCode", ann}, {"payAmount", 200000}});
-  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
-  ASSERT_NE(office, nullptr);
-  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
-  office->showModel();
-  control<QAction>(office, "mnuCliServices")->trigger();
-  CliServicesForm* form = services();
+  FrmDataEnter* office = nullptr;
+  CliServicesForm* form = servicesOf(ann, office);
   ASSERT_NE(form, nullptr);
   auto* status = control<QLabel>(form, "Panels(1)");
   EXPECT_EQ(status->text(), "Client: Ann Lee");
@@ -389,12 +394,8 @@ TEST_F(ServicesWindowsTest, EveryWayOutOfTheEntryWindowAsksAboutWhatWasTyped) {
   aid(acme, "R-1", "R", ann);
   const auto charge = db->insert("Services", {{"CliCode", ann}, {"SerDate", "2026-12-01"}, {"SerCharge", 200000},
                                               {"SerType", "Fitting"}, {"AidCode", left}});
-  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
-  ASSERT_NE(office, nullptr);
-  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
-  office->showModel();
-  control<QAction>(office, "mnuCliServices")->trigger();
-  CliServicesForm* form = services();
+  FrmDataEnter* office = nullptr;
+  CliServicesForm* form = servicesOf(ann, office);
   ASSERT_NE(form, nullptr);
 
   struct WayOut {
