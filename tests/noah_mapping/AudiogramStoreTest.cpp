@@ -342,8 +342,7 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
       "Speech, Left: SRT: material spondees, sent back as monosyllables",
       "Speech, Left: word recognition: word score 96 % at 95 dB, not stored (the office keeps two)",
       "Speech audiometry: reliability 'fair', not stored",
-      "Tone audiometry: method 'Hughson-Westlake', not stored",
-      "Audiometer: 'Acme AX 9', not stored: no test instrument of the office is that one"};
+      "Tone audiometry: method 'Hughson-Westlake', not stored"};
   EXPECT_EQ(notStored, expected);
   EXPECT_EQ(curves(), (std::vector<std::string>{"30: 1000/40", "36: 2000/50", "42: 2000/60", "25: 1000/25",
                                                 "32: 1000/95"}));
@@ -355,6 +354,10 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
   EXPECT_EQ(audio["AudreliabilityR"].asText(), "good");
   EXPECT_EQ(audio["AudreliabilityL"].asText(), "good");
   EXPECT_TRUE(db()->scalar("SELECT InsCode FROM Test").isNull());
+  // The audiometer it was measured on, which the office does not hold, is
+  // kept as the test's: its levels are judged by it.
+  EXPECT_EQ(db()->scalar("SELECT TstElsewhere FROM Test").asInteger(), 1);
+  EXPECT_EQ(db()->scalar("SELECT TstInsNamed FROM Test").asText(), "Acme AX 9");
 }
 
 // The notes NOAH keeps go where the office keeps them: the audiometer to

@@ -1,6 +1,7 @@
 // The audiometric test window: its load, close, dispatcher and the event
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
+#include "print/NamedPicture.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/helpers/TypedValueRefusal.h"
 #include "shell/ui/TypedNumberBox.h"
@@ -146,7 +147,7 @@ void FrmUjoAud::wireBoxes() {
     screen_.DBCombo4 = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
     // The test's audiometer bounds its no-response marks: the grids mark,
     // and the audiograms place, what they hold by its limits.
-    audiometry::nameTestAudiometer(screen_.DBCombo4);
+    audiometry::nameTestAudiometer(screen_.DBCombo4, screen_.provenance);
     for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_})
       if (auto* binding = grid->findChild<GridTableBinding*>()) binding->refresh();
     redrawBoth();
@@ -346,8 +347,12 @@ void FrmUjoAud::showModel() {
   }
   showGridHeadings();
   selectCode(dbCombo3_, screen_.DBCombo3);
+  // The list's first line stands for no audiometer of the office: for a
+  // test measured elsewhere, it says so and names the audiometer its source
+  // names, what the test's levels are judged by.
+  dbCombo4_->setItemText(0, QString::fromStdString(audiometry::audiometerNotListedText(screen_.provenance)));
   selectCode(dbCombo4_, screen_.DBCombo4);
-  pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+  pic1_->setPixmap(QPixmap::fromImage(print::readNamedPicture(QString::fromStdString(screen_.Pic1))));
   const std::string notShown = audiometry::pointsNotShownLine(audiometryState().pointsNotShown);
   pointsNotShownLbl_->setText(QString::fromStdString(notShown));
   pointsNotShownLbl_->setVisible(!notShown.empty());
