@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,6 +84,27 @@ inline void fittingPageOf(QWidget* control) {
     screen(3);
     press("SSCommand14");  // NAL: View Curve Data
   }
+}
+
+// The fitting test's settings opened from its window (Options), and the
+// right ear's aid made compressing there (the last circuit of its list), as
+// a person chooses it: its input level is one of the Info screen's boxes
+// then.
+inline void chooseACompressingRightAid(QWidget* fitting) {
+  whenModalShows([](QWidget* settings) {
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([settings] { return QGuiApplication::focusWindow() == settings->windowHandle(); },
+                                10000))
+        << "the settings never had the keyboard";
+    auto* circuit = findControl<QComboBox>(settings, "IC_RCircuit");
+    ASSERT_NE(circuit, nullptr);
+    showPageOf(circuit);
+    circuit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(circuit, Qt::Key_End);
+    findControl<QAbstractButton>(settings, "cmdexit2")->click();
+  });
+  findControl<QAction>(fitting, "mnuOptions")->trigger();
+  flushDeletes();
 }
 
 // Keys typed where the keyboard is: a point stands for the key of the

@@ -567,17 +567,7 @@ class TypingWalk : public KeyboardTest {
       return {[this](const Visit& visit) {
                 QWidget* fitting = newFittingTest();
                 ASSERT_NE(fitting, nullptr);
-                // The right ear's aid compresses, as the settings choose it:
-                // its input level is one of the Info screen's boxes then.
-                whenModalShows(onceActive([](QWidget* settings) {
-                  auto* circuit = findControl<QComboBox>(settings, "IC_RCircuit");
-                  ASSERT_NE(circuit, nullptr);
-                  showPageOf(circuit);
-                  circuit->setFocus(Qt::TabFocusReason);
-                  QTest::keyClick(circuit, Qt::Key_End);
-                  findControl<QAbstractButton>(settings, "cmdexit2")->click();
-                }));
-                trigger(fitting, "mnuOptions");
+                chooseACompressingRightAid(fitting);
                 fitting->activateWindow();
                 ASSERT_TRUE(activated(fitting));
                 visit(fitting);

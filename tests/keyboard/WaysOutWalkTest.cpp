@@ -722,15 +722,7 @@ TEST_F(WaysOutWalk, AStoredFittingTest) {
   // boxes then), saved.
   QWidget* fitting = newFittingTest();
   ASSERT_NE(fitting, nullptr);
-  whenModalShows(onceActive([](QWidget* settings) {
-    auto* circuit = findControl<QComboBox>(settings, "IC_RCircuit");
-    ASSERT_NE(circuit, nullptr);
-    showPageOf(circuit);
-    circuit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(circuit, Qt::Key_End);
-    findControl<QAbstractButton>(settings, "cmdexit2")->click();
-  }));
-  trigger(fitting, "mnuOptions");
+  chooseACompressingRightAid(fitting);
   trigger(fitting, "mnuSave");
   const jet::Value stored = db->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15 AND CliCode = ?", {client});
   ASSERT_FALSE(stored.isNull()) << "the fitting test was not saved";
