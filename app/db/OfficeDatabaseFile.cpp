@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "db/ChangeCounters.h"
+#include "db/ComparedForms.h"
 #include "db/DatabaseState.h"
 #include "db/OfficeDamage.h"
 #include "db/SchemaDefinition.h"
@@ -414,6 +415,7 @@ void createTemplateDatabase(const std::string& path) {
       UpdateDatabaseCurveTypes(*db);
       createNewTables(*db);
       addChangeCounters(*db);
+      addComparedForms(*db);
       transaction.commit();
       // A template is one self-contained file, without a write-ahead log.
       db->execute("PRAGMA journal_mode=DELETE");

@@ -1,9 +1,11 @@
 #include "db/SameStoredTest.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <map>
 
@@ -76,22 +78,113 @@ void appendValue(std::string& out, const jet::Value& value) {
   }
 }
 
+// Which columns of a level's rows are compared, and where its key stands.
+struct Columns {
+  std::vector<int> compared;
+  std::optional<int> key;
+  int count = 0;
+};
+
+}  // namespace
+
+// A level's table read with one statement prepared for it, and its columns.
+struct ContentReading::PreparedRead {
+  std::unique_ptr<jet::Statement> statement;
+  Columns columns;
+};
+
+namespace {
+
+// A column of the current row as appendValue writes its value.
+void appendColumn(std::string& out, const jet::Statement& statement, int column) {
+  switch (statement.columnType(column)) {
+    case 5: out += 'N'; return;
+    case 3: {
+      const std::string_view text = statement.columnText(column);
+      char number[24];
+      const auto [end, ec] = std::to_chars(number, number + sizeof number, text.size());
+      out += 'T';
+      out.append(number, end);
+      out += ':';
+      out += text;
+      return;
+    }
+    default: appendValue(out, statement.column(column));
+  }
+}
+
+// A fingerprint of values, 64 bits, built without their text: the same
+// values (a whole number alike as an integer or a real) give the same one.
+struct ValueHash {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= p[i];
+      hash *= 1099511628211ull;
+    }
+  }
+  void tag(char c) { bytes(&c, 1); }
+  void integer(long long n) {
+    tag('I');
+    bytes(&n, sizeof n);
+  }
+  void column(const jet::Statement& statement, int column) {
+    switch (statement.columnType(column)) {
+      case 5: tag('N'); return;
+      case 1: integer(statement.column(column).asInteger()); return;
+      case 2: {
+        const double real = statement.column(column).asReal();
+        if (std::floor(real) == real && std::fabs(real) < 9.0e15) return integer(static_cast<long long>(real));
+        tag('R');
+        bytes(&real, sizeof real);
+        return;
+      }
+      default: {
+        const std::string_view text = statement.columnText(column);
+        tag('T');
+        const std::uint64_t size = text.size();
+        bytes(&size, sizeof size);
+        bytes(text.data(), text.size());
+      }
+    }
+  }
+};
+
+// Spreads a row's fingerprint over all 64 bits (splitmix64), so that the
+// sum of a table's rows, which their order does not change, tells sets of
+// rows apart.
+std::uint64_t spread(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 class ContentReader {
  public:
-  ContentReader(jet::Connection& db, const ComparedColumns& columns) : db_(db), columns_(columns) {}
+  ContentReader(jet::Connection& db, const ComparedColumns& columns, ContentReading& reading)
+      : db_(db), columns_(columns), reading_(reading) {}
 
   std::string rowsUnder(const std::vector<Level>& levels, std::int64_t parentKey) {
     std::string out;
     for (const Level& level : levels) {
-      if (!has(level.table)) continue;
+      const ContentReading::Held held = this->held(level.table);
+      if (held == ContentReading::Held::None) continue;
+      if (held == ContentReading::Held::Empty) {
+        out += std::string(level.table) + "[0]";
+        continue;
+      }
       std::vector<std::string> rows;
-      Columns columns;
-      db_.forEach("SELECT * FROM " + jet::quoteName(level.table) + " WHERE " + jet::quoteName(level.parent) + " = ?",
-                  {jet::Value(static_cast<long long>(parentKey))}, [&](const jet::Row& row) {
-                    if (rows.empty()) columns = columnsOf(level, row.names());
-                    rows.push_back(rowText(level, columns, row));
-                    return true;
-                  });
+      ContentReading::PreparedRead& read = preparedRead(level);
+      jet::Statement& statement = *read.statement;
+      statement.bind(1, jet::Value(static_cast<long long>(parentKey)));
+      while (statement.step()) {
+        // A table changed under a statement kept for it is read anew.
+        if (statement.columnCount() != read.columns.count) read.columns = columnsOf(level, statement);
+        rows.push_back(rowText(level, read.columns, statement));
+      }
+      statement.reset();
       // A row's own rows are read once the table's rows are all in hand: a
       // statement is not run again inside its own reading.
       if (!level.children.empty())
@@ -103,22 +196,69 @@ class ContentReader {
     return out;
   }
 
- private:
-  bool has(const char* table) {
-    const auto found = tables_.find(table);
-    if (found != tables_.end()) return found->second;
-    return tables_.emplace(table, db_.tableExists(table)).first->second;
+  // The same rows as rowsUnder reads, as a fingerprint of 64 bits: what
+  // they hold, in any order, without building their text.
+  std::uint64_t fingerprintUnder(const std::vector<Level>& levels, std::int64_t parentKey) {
+    ValueHash levelsHash;
+    for (const Level& level : levels) {
+      const ContentReading::Held held = this->held(level.table);
+      if (held == ContentReading::Held::None) continue;
+      levelsHash.bytes(level.table, std::strlen(level.table));
+      std::uint64_t rows = 0, sum = 0;
+      if (held == ContentReading::Held::Rows) {
+        std::vector<std::pair<std::uint64_t, std::int64_t>> read;  // each row's fingerprint and key
+        ContentReading::PreparedRead& prepared = preparedRead(level);
+        jet::Statement& statement = *prepared.statement;
+        statement.bind(1, jet::Value(static_cast<long long>(parentKey)));
+        while (statement.step()) {
+          if (statement.columnCount() != prepared.columns.count) prepared.columns = columnsOf(level, statement);
+          ValueHash row;
+          for (int i : prepared.columns.compared) row.column(statement, i);
+          const std::int64_t key =
+              !level.children.empty() && prepared.columns.key ? statement.column(*prepared.columns.key).asInteger() : 0;
+          read.emplace_back(row.hash, key);
+        }
+        statement.reset();
+        for (auto& [hash, key] : read) {
+          if (!level.children.empty() && prepared.columns.key) hash = spread(hash) ^ fingerprintUnder(level.children, key);
+          sum += spread(hash);
+        }
+        rows = read.size();
+      }
+      levelsHash.bytes(&rows, sizeof rows);
+      levelsHash.bytes(&sum, sizeof sum);
+    }
+    return levelsHash.hash;
   }
 
-  // Which columns of a level's rows are compared, and where its key stands.
-  struct Columns {
-    std::vector<std::size_t> compared;
-    std::optional<std::size_t> key;
-  };
-  Columns columnsOf(const Level& level, const std::vector<std::string>& names) {
+ private:
+  ContentReading::Held held(const char* table) {
+    const auto found = reading_.tables.find(table);
+    if (found != reading_.tables.end()) return found->second;
+    ContentReading::Held held = db_.tableExists(table) ? ContentReading::Held::Rows : ContentReading::Held::None;
+    if (held == ContentReading::Held::Rows && reading_.unchanging &&
+        db_.query("SELECT 1 FROM " + jet::quoteName(table) + " LIMIT 1").empty())
+      held = ContentReading::Held::Empty;
+    return reading_.tables.emplace(table, held).first->second;
+  }
+
+  ContentReading::PreparedRead& preparedRead(const Level& level) {
+    std::shared_ptr<ContentReading::PreparedRead>& read = reading_.reads[level.table];
+    if (!read) {
+      read = std::make_shared<ContentReading::PreparedRead>();
+      read->statement = std::make_unique<jet::Statement>(
+          db_, "SELECT * FROM " + jet::quoteName(level.table) + " WHERE " + jet::quoteName(level.parent) + " = ?");
+      read->columns.count = -1;
+    }
+    return *read;
+  }
+
+  Columns columnsOf(const Level& level, const jet::Statement& statement) {
     Columns columns;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string& name = names[i];
+    columns.count = statement.columnCount();
+    const jet::TableInfo info = db_.tableInfo(level.table);
+    for (int i = 0; i < columns.count && i < static_cast<int>(info.columns.size()); ++i) {
+      const std::string& name = info.columns[static_cast<std::size_t>(i)].name;
       if (level.key && names::sameName(name, level.key)) {
         columns.key = i;
         continue;
@@ -134,13 +274,13 @@ class ContentReader {
 
   // The row's values; the key of a row with rows under it kept in front
   // until they are read.
-  static std::string rowText(const Level& level, const Columns& columns, const jet::Row& row) {
+  static std::string rowText(const Level& level, const Columns& columns, const jet::Statement& row) {
     std::string text;
-    if (!level.children.empty() && columns.key) text = std::to_string(row.at(*columns.key).asInteger()) + '|';
+    if (!level.children.empty() && columns.key) text = std::to_string(row.column(*columns.key).asInteger()) + '|';
     text += '(';
-    for (std::size_t i : columns.compared) {
+    for (int i : columns.compared) {
       text += ',';
-      appendValue(text, row.at(i));
+      appendColumn(text, row, i);
     }
     if (level.children.empty()) text += ')';
     return text;
@@ -156,7 +296,7 @@ class ContentReader {
 
   jet::Connection& db_;
   const ComparedColumns& columns_;
-  std::map<std::string, bool> tables_;
+  ContentReading& reading_;
 };
 
 }  // namespace
@@ -172,30 +312,112 @@ TestIdentity identityOfStoredTest(jet::Connection& db, std::int64_t tstCode) {
 std::vector<std::int64_t> storedTestsLike(jet::Connection& db, const TestIdentity& identity, std::int64_t below) {
   const bool ofAid = !identity.aid.isNull() && identity.aid.asInteger() != 0;
   if (!ofAid && identity.client.isNull()) return {};
-  const std::string sameWhen =
-      " AND TstTypeNo IS ? AND TstDate IS ? AND TstTime IS ? AND TstDel = 0 AND TstCode < ? ORDER BY TstCode";
+  // Found through the index of the owner's tests by day (Test_ClientDay,
+  // Test_AidDay; "+" keeps the key's range from being chosen instead): the
+  // tests of one day, or below one key, may be every test of the office,
+  // those of one client or aid on one day are a few.
+  const std::string sameWhen = " AND TstDate IS ? AND TstTypeNo IS ? AND TstTime IS ? AND TstDel = 0 AND "
+                               "+TstCode < ? ORDER BY TstCode";
   const std::string sql = ofAid ? "SELECT TstCode FROM Test WHERE CliAidCode = ?" + sameWhen
                                 : "SELECT TstCode FROM Test WHERE CliCode = ? AND IFNULL(CliAidCode, 0) = 0" + sameWhen;
   std::vector<std::int64_t> found;
-  for (const jet::Row& row : db.query(sql, {ofAid ? identity.aid : identity.client, identity.kind, identity.date,
+  for (const jet::Row& row : db.query(sql, {ofAid ? identity.aid : identity.client, identity.date, identity.kind,
                                             identity.time, jet::Value(static_cast<long long>(below))}))
     found.push_back(row.at(0).asInteger());
   return found;
 }
 
 std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const ComparedColumns& columns) {
-  return ContentReader(db, columns).rowsUnder(testLevels(), tstCode);
+  ContentReading reading;
+  return storedTestContent(db, tstCode, columns, reading);
+}
+
+std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const ComparedColumns& columns,
+                              ContentReading& reading) {
+  return ContentReader(db, columns, reading).rowsUnder(testLevels(), tstCode);
+}
+
+namespace {
+
+// FNV-1a, 64 bits: two reads of one content give one fingerprint.
+std::string fingerprintOfContent(const std::string& content) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : content) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return std::string(reinterpret_cast<const char*>(&hash), sizeof hash);
+}
+
+}  // namespace
+
+std::vector<StoredTestGroups::Held>& StoredTestGroups::group(const TestIdentity& identity) {
+  std::string key;
+  const bool ofAid = !identity.aid.isNull() && identity.aid.asInteger() != 0;
+  key += ofAid ? 'A' : 'C';
+  appendValue(key, ofAid ? identity.aid : identity.client);
+  for (const jet::Value* v : {&identity.kind, &identity.date, &identity.time}) appendValue(key, *v);
+  auto found = groups_.find(key);
+  if (found != groups_.end()) return found->second;
+  std::vector<Held> held;
+  for (std::int64_t code : storedTestsLike(db_, identity, std::numeric_limits<std::int64_t>::max()))
+    held.push_back({code, {}});
+  return groups_.emplace(std::move(key), std::move(held)).first->second;
+}
+
+std::string StoredTestGroups::contentOf(std::int64_t tstCode) {
+  return storedTestContent(db_, tstCode, columns_, reading_);
+}
+
+std::vector<std::int64_t> StoredTestGroups::holding(const TestIdentity& identity, std::int64_t below,
+                                                    const std::string& content) {
+  std::vector<std::int64_t> found;
+  std::vector<Held>& tests = group(identity);
+  if (tests.empty()) return found;
+  const std::string fingerprint = fingerprintOfContent(content);
+  for (Held& test : tests) {
+    if (test.code >= below) continue;
+    if (test.fingerprint.empty()) test.fingerprint = fingerprintOfContent(contentOf(test.code));
+    // A fingerprint alike is read again whole: two contents may share one.
+    if (test.fingerprint == fingerprint && contentOf(test.code) == content) found.push_back(test.code);
+  }
+  return found;
+}
+
+bool StoredTestGroups::any(const TestIdentity& identity, std::int64_t below) {
+  const std::vector<Held>& tests = group(identity);
+  return std::any_of(tests.begin(), tests.end(), [below](const Held& test) { return test.code < below; });
 }
 
 std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int64_t below,
-                             const std::set<std::int64_t>& passedOver) {
-  const std::vector<std::int64_t> candidates = storedTestsLike(db, identityOfStoredTest(db, tstCode), below);
+                             const std::set<std::int64_t>& passedOver, StoredTestGroups* groups) {
+  const TestIdentity identity = identityOfStoredTest(db, tstCode);
+  if (groups) {
+    if (!groups->any(identity, below)) return 0;
+    for (std::int64_t candidate : groups->holding(identity, below, groups->contentOf(tstCode)))
+      if (candidate != tstCode && !passedOver.count(candidate)) return candidate;
+    return 0;
+  }
+  const std::vector<std::int64_t> candidates = storedTestsLike(db, identity, below);
   if (candidates.empty()) return 0;
   const std::string content = storedTestContent(db, tstCode);
   for (std::int64_t candidate : candidates)
     if (candidate != tstCode && !passedOver.count(candidate) && storedTestContent(db, candidate) == content)
       return candidate;
   return 0;
+}
+
+TestsOfAnotherDatabase::TestsOfAnotherDatabase(jet::Connection& from, jet::Connection& into)
+    : from_(from),
+      into_(into),
+      intoGroups_(into, [this](const std::string& table, const std::string& column) { return inBoth(table, column); }) {
+  // Another database is a merge's source, read only: it does not change
+  // while the tests are compared.
+  fromReading_.unchanging = &from != &into;
+}
+
+bool TestsOfAnotherDatabase::inBoth(const std::string& table, const std::string& column) {
+  return hasColumn(from_, table, column) && hasColumn(into_, table, column);
 }
 
 bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& table, const std::string& column) {
@@ -213,16 +435,53 @@ bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& t
 
 std::int64_t TestsOfAnotherDatabase::sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below,
                                             bool* likeOnes) {
-  const std::vector<std::int64_t> candidates = storedTestsLike(into_, identity, below);
-  if (likeOnes) *likeOnes = !candidates.empty();
-  if (candidates.empty()) return 0;
+  const bool any = intoGroups_.any(identity, below);
+  if (likeOnes) *likeOnes = any;
+  if (!any) return 0;
+  const std::vector<std::int64_t> same = intoGroups_.holding(identity, below, rowsOf(fromTest));
+  return same.empty() ? 0 : same.front();
+}
+
+std::string TestsOfAnotherDatabase::rowsOf(std::int64_t fromTest) {
+  if (fromTest == lastRead_ && fromTest != 0) return lastRows_;
   const ComparedColumns both = [this](const std::string& table, const std::string& column) {
-    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
+    return inBoth(table, column);
   };
-  const std::string content = storedTestContent(from_, fromTest, both);
-  for (std::int64_t candidate : candidates)
-    if (storedTestContent(into_, candidate, both) == content) return candidate;
-  return 0;
+  lastRows_ = storedTestContent(from_, fromTest, both, fromReading_);
+  lastRead_ = fromTest;
+  return lastRows_;
+}
+
+std::vector<std::int64_t> TestsOfAnotherDatabase::copiesOfDay(std::int64_t fromTest, const jet::Value& date,
+                                                               const jet::Value& kind, const jet::Value& time) {
+  std::string key;
+  for (const jet::Value* v : {&date, &kind, &time}) appendValue(key, *v);
+  auto day = days_.find(key);
+  if (day == days_.end()) {
+    std::vector<std::pair<std::int64_t, std::string>> tests;
+    // A test an import linked to its source record is that record's copy,
+    // found by its link: the tests of a day without one are those looked
+    // through.
+    const bool links = into_.tableExists("CopiedRecords");
+    for (const jet::Row& row : into_.query(std::string("SELECT t.TstCode FROM Test t WHERE t.TstDate = ? AND t.TstTypeNo = ? "
+                                                       "AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND "
+                                                       "t.TstDel = 0") +
+                                               (links ? " AND NOT EXISTS (SELECT 1 FROM CopiedRecords r WHERE "
+                                                        "r.OfficeTable = 'Test' AND r.OfficeKey = t.TstCode)"
+                                                      : "") +
+                                               " ORDER BY t.TstCode",
+                                           {date, kind, time}))
+      tests.emplace_back(row.at(0).asInteger(),
+                         fingerprintOfContent(intoGroups_.contentOf(row.at(0).asInteger())));
+    day = days_.emplace(std::move(key), std::move(tests)).first;
+  }
+  std::vector<std::int64_t> copies;
+  if (day->second.empty()) return copies;
+  const std::string content = rowsOf(fromTest);
+  const std::string fingerprint = fingerprintOfContent(content);
+  for (const auto& [code, print] : day->second)
+    if (print == fingerprint && intoGroups_.contentOf(code) == content) copies.push_back(code);
+  return copies;
 }
 
 namespace {
@@ -240,18 +499,26 @@ std::string testRowText(jet::Connection& db, std::int64_t tstCode) {
 }  // namespace
 
 bool TestsOfAnotherDatabase::sameContent(std::int64_t fromTest, std::int64_t intoTest) {
+  return testRowText(from_, fromTest) == testRowText(into_, intoTest) && rowsOf(fromTest) == intoGroups_.contentOf(intoTest);
+}
+
+std::string TestsOfAnotherDatabase::fingerprintOf(std::int64_t fromTest, const std::string& date) {
+  ValueHash hash;
+  hash.bytes(date.data(), date.size());
+  const std::string row = testRowText(from_, fromTest);
+  hash.bytes(row.data(), row.size());
   const ComparedColumns both = [this](const std::string& table, const std::string& column) {
-    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
+    return inBoth(table, column);
   };
-  return testRowText(from_, fromTest) == testRowText(into_, intoTest) &&
-         storedTestContent(from_, fromTest, both) == storedTestContent(into_, intoTest, both);
+  const std::uint64_t rows = ContentReader(from_, both, fromReading_).fingerprintUnder(testLevels(), fromTest);
+  hash.bytes(&rows, sizeof rows);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.hash));
+  return text;
 }
 
 std::string TestsOfAnotherDatabase::contentOf(std::int64_t fromTest) {
-  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
-    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
-  };
-  return testRowText(from_, fromTest) + storedTestContent(from_, fromTest, both);
+  return testRowText(from_, fromTest) + rowsOf(fromTest);
 }
 
 std::int64_t nextTestKey(jet::Connection& db) {

@@ -12,10 +12,12 @@ TestProvenance provenanceOfTestRow(const jet::Row& test) {
 }
 
 void appendProvenanceFields(jet::Connection& db, std::vector<jet::Field>& fields, const TestProvenance& provenance) {
-  const std::optional<jet::TableInfo> test = db.findTable("Test");
-  if (!test) return;
-  if (test->find(kMeasuredElsewhereColumn)) fields.push_back({kMeasuredElsewhereColumn, provenance.measuredElsewhere ? 1 : 0});
-  if (test->find(kAudiometerNamedColumn))
+  // Asked for every test an import copies: the columns the connection
+  // keeps for the file's schema, not read from the file each time.
+  if (!db.tableExists("Test")) return;
+  const jet::TableInfo test = db.tableInfo("Test");
+  if (test.find(kMeasuredElsewhereColumn)) fields.push_back({kMeasuredElsewhereColumn, provenance.measuredElsewhere ? 1 : 0});
+  if (test.find(kAudiometerNamedColumn))
     fields.push_back({kAudiometerNamedColumn,
                       provenance.audiometerNamed.empty() ? jet::Value() : jet::Value(provenance.audiometerNamed)});
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/ChangeCounters.h"
+#include "db/ComparedForms.h"
 #include "db/CodeTables.h"
 #include "db/HeldModels.h"
 #include "db/DatabaseState.h"
@@ -426,6 +427,13 @@ void UpdateDatabaseListIndexes(Connection& db) {
       {"Test_TstDate", "Test", {"TstDate", "TstTypeNo"}},
       {"Services_SerDate", "Services", {"SerDate"}},
       {"Payments_payDate", "Payments", {"payDate"}},
+      // A client's or aid's records of one day, however many records of
+      // other owners share the day.
+      {"Test_ClientDay", "Test", {"CliCode", "TstDate", "TstTypeNo"}},
+      {"Test_AidDay", "Test", {"CliAidCode", "TstDate", "TstTypeNo"}},
+      {"Services_ClientDay", "Services", {"CliCode", "SerDate"}},
+      {"Payments_ClientDay", "Payments", {"CliCode", "payDate"}},
+      {"CopiedRecords_ClientKey", "CopiedRecords", {"LinkSource", "SrcClient", "SrcTable", "SrcKey"}},
   };
   if (db.isReadOnly()) return;
   std::vector<std::string> missing;
@@ -444,6 +452,8 @@ void UpdateDatabaseListIndexes(Connection& db) {
   for (const auto& sql : missing) db.execute(sql);
   transaction.commit();
 }
+
+void UpdateDatabaseComparedForms(Connection& db) { addComparedForms(db); }
 
 void UpdateDatabaseChangeCounters(Connection& db) {
   if (db.isReadOnly()) return;
@@ -611,6 +621,7 @@ std::optional<UpgradeResult> finishOpeningOffice(const std::string& path) {
       {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},
       {"UpdateDatabaseChangeCounters", UpdateDatabaseChangeCounters},
       {"UpdateDatabaseNameBlanks", UpdateDatabaseNameBlanks},
+      {"UpdateDatabaseComparedForms", UpdateDatabaseComparedForms},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

@@ -71,6 +71,11 @@ void UpdateDatabaseListIndexes(jet::Connection& db);
 // (typedBlanksLogPath), for a person to tell apart. Quiet otherwise, and a
 // file that cannot be written is passed over.
 void UpdateDatabaseNameBlanks(jet::Connection& db);
+// The compared forms of the clients' names and numbers (db/ComparedForms.h),
+// their table and its triggers where an older file lacks them, and the forms
+// of the clients written since they were last filled (every client's, the
+// first time); quiet, and a file that cannot be written is passed over.
+void UpdateDatabaseComparedForms(jet::Connection& db);
 // The upgrade's log: "UpgradeOrvalisDB.txt" in the program folder.
 std::string typedBlanksLogPath();
 // The change counters and their triggers (db/ChangeCounters.h) where an

@@ -338,6 +338,15 @@ std::map<pugi::xml_node, std::string> audiogramKeys(const pugi::xml_node& client
   return keys;
 }
 
+// An audiogram of a client of the file as the office's links know it: by
+// its client's number with its key, one key to each audiogram of the
+// office's NOAH clients. An earlier version kept the key alone, which the
+// audiograms of one moment of every client shared: a link kept so is
+// found under the client and kept anew.
+import::SourceRecord audiogramRecord(const std::string& clientNumber, const std::string& key) {
+  return {db::kNoahLinks, clientNumber, "Audiogram", clientNumber + "|" + key, key};
+}
+
 // A fingerprint of an audiogram action as the file holds it.
 std::string seenOf(const pugi::xml_node& action) {
   std::ostringstream text;
@@ -448,7 +457,7 @@ class Run {
       std::set<std::int64_t> taken;  // tests here that stand for an audiogram of the file
       for (const auto& [action, key] : client.audiogramKeys) {
         if (action.attribute("Removed").as_int() != 0) continue;
-        const import::SourceRecord record{db::kNoahLinks, client.record.number, "Audiogram", key};
+        const import::SourceRecord record = audiogramRecord(client.record.number, key);
         const auto copy = import::heldCopyOf(db_, record, import::kTestCopies, existing);
         if (!copy) {
           unlinked.push_back(action);
@@ -725,6 +734,7 @@ class Run {
     aidCount_ = 0;
     unnamedModels_ = 0;
     firstTestOfClient_ = db::nextTestKey(db_);
+    testsBeforeClient_.emplace(db_);
     db::StillAsShown matched;
     if (const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing; existing > 0)
       db::stillAClient(matched, existing);
@@ -814,7 +824,7 @@ class Run {
     std::optional<import::SourceRecord> record;
     std::string seen;
     if (const auto key = client.audiogramKeys.find(action); key != client.audiogramKeys.end()) {
-      record = import::SourceRecord{db::kNoahLinks, client.record.number, "Audiogram", key->second};
+      record = audiogramRecord(client.record.number, key->second);
       seen = seenOf(action);
       auto copy = import::heldCopyOf(db_, *record, import::kTestCopies, clientCode_);
       // Copied before copies were linked, and changed in the file since:
@@ -859,7 +869,8 @@ class Run {
     }
     if (stored <= 0) return;
     // The client held this audiogram already: the export was imported before.
-    if (const std::int64_t earlier = db::earlierSameTest(db_, stored, firstTestOfClient_); earlier > 0) {
+    if (const std::int64_t earlier = db::earlierSameTest(db_, stored, firstTestOfClient_, {}, &*testsBeforeClient_);
+        earlier > 0) {
       db::deleteTestWithRows(db_, stored);
       ++outcome_.audiogramsHeld;
       stored = earlier;
@@ -899,6 +910,8 @@ class Run {
   std::int32_t aidCount_ = 0;
   std::int16_t unnamedModels_ = 0;
   std::int64_t firstTestOfClient_ = 0;  // tests with lower keys were stored before this client
+  // Those tests, looked up by their owner, kind, date and time.
+  std::optional<db::StoredTestGroups> testsBeforeClient_;
   std::vector<CheckedClient> checked_;
   const CheckedClient* current_ = nullptr;  // the client being stored
   std::map<std::int64_t, std::string> numbers_;  // each checked client's NOAH number, by its place

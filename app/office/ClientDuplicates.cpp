@@ -1,7 +1,7 @@
 #include "office/ClientDuplicates.h"
 
+#include "db/ComparedForms.h"
 #include "db/HeldModels.h"
-#include "db/QueryBuilder.h"
 #include "office/OfficeKinds.h"
 #include "office/OthersLike.h"
 
@@ -18,31 +18,25 @@ std::optional<db::StillAsShown> clientDuplicateQuestions(jet::Connection& db, co
   // a clerk who types a name in other capitals means the same client. The
   // numbers compare by the same rule, without the blanks at their ends: "c1"
   // and "C1 " are the client number C1 ("C1" and "c1" stored side by side
-  // would be two clients no search tells apart). Each check matches its
-  // columns through their indexes, so a save takes the same time in any
-  // size of office.
-  jet::Params names;
-  const std::string sameName =
-      db::sameTexts({{"CliName", db::typedName(client.firstName)}, {"CliLastName", db::typedName(client.lastName)}},
-                    names);
-  if (!askAboutOthers(db, clientsWhere(sameName, names),
-                      " Another Client already have the same full name, Do you want to Continue?", answered))
+  // would be two clients no search tells apart). Each check finds the
+  // clients through the stored, indexed compared forms of their names and
+  // numbers, so a save takes the same time in any size of office, whatever
+  // letters the name holds.
+  db::fillWaitingComparedForms(db);
+  const auto ask = [&](const std::vector<db::SameText>& texts, const std::string& question) {
+    jet::Params params;
+    const std::string holding = db::clientsHolding(db, "CliCode", texts, params);
+    return askAboutOthers(db, clientsWhere(holding, std::move(params)), question, answered);
+  };
+  if (!ask({{"CliName", client.firstName}, {"CliLastName", client.lastName}},
+           " Another Client already have the same full name, Do you want to Continue?"))
     return std::nullopt;
   const std::string socSec = db::typedName(client.socSec), number = db::typedName(client.number);
-  if (!socSec.empty() && socSec != kEmptySocSec) {
-    jet::Params socSecs;
-    const std::string sameSocSec = db::sameTexts({{"CliSocSec", socSec}}, socSecs);
-    if (!askAboutOthers(db, clientsWhere(sameSocSec, socSecs),
-                        " Another Client already have the same social security #, Do you want to Continue?", answered))
-      return std::nullopt;
-  }
-  if (!number.empty()) {
-    jet::Params numbers;
-    const std::string sameNumber = db::sameTexts({{"CliNo", number}}, numbers);
-    if (!askAboutOthers(db, clientsWhere(sameNumber, numbers),
-                        " Another Client already have the same Client #, Do you want to Continue?", answered))
-      return std::nullopt;
-  }
+  if (!socSec.empty() && socSec != kEmptySocSec &&
+      !ask({{"CliSocSec", socSec}}, " Another Client already have the same social security #, Do you want to Continue?"))
+    return std::nullopt;
+  if (!number.empty() && !ask({{"CliNo", number}}, " Another Client already have the same Client #, Do you want to Continue?"))
+    return std::nullopt;
   return answered;
 }
 

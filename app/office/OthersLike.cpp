@@ -9,8 +9,12 @@ OthersLike othersLike(const std::string& record, const std::string& table, const
                       std::int64_t exclude) {
   OthersLike others;
   others.record = record;
+  // The delete flag is read from the rows the terms of `where` find through
+  // their indexes ("+" keeps it from choosing an index of its own): it holds
+  // the same value for nearly every row, and read through an index of its
+  // own it would have every record looked at.
   others.select = "SELECT " + keyColumn + " FROM " + table + " WHERE " +
-                  (deleteFlag.empty() ? std::string() : deleteFlag + " = 0 AND ") + where + " AND " + keyColumn +
+                  (deleteFlag.empty() ? std::string() : "+" + deleteFlag + " = 0 AND ") + where + " AND " + keyColumn +
                   " <> ?";
   params.push_back(jet::Value(exclude));
   others.params = std::move(params);

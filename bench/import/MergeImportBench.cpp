@@ -10,7 +10,9 @@
 // "completed" (the last commit, the closing log entries and the wait until
 // the disk holds the log and the office), with the window's slices of a
 // twentieth of a second; then how long the same source merged again takes,
-// every test of it passed over as one the office holds already.
+// every test of it passed over as one the office holds already, and its
+// time over the first merge's (the goal: no longer). The goal of the merge
+// itself: within twice the plain copy, at most four times it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -357,6 +359,8 @@ void mergeBesidePlainCopy(benchmark::State& state, void (*fill)(const std::strin
   state.counters["merge s"] = merged.wall;
   state.counters["merge/plain"] = plain.wall > 0 ? merged.wall / plain.wall : 0;
   state.counters["merge/plain cpu"] = plain.processor > 0 ? merged.processor / plain.processor : 0;
+  // The goal: no more than 1.
+  state.counters["again/merge"] = merged.wall > 0 ? state.counters["again s"] / merged.wall : 0;
   import::merge::mergeImport().window = nullptr;
   fs::remove_all(home);
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchHome.h"
 #include "db/OfficeDatabaseFile.h"
 #include "OldTableLayouts.h"
 #include "import/merge/MergeRun.h"
@@ -84,22 +85,7 @@ struct SaveWaits {
   ::_exit(0);
 }
 
-// A folder of the benchmark's own, removed with everything in it.
-class ScratchHome {
- public:
-  ScratchHome() {
-    std::string pattern = (fs::temp_directory_path() / "orvalis-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path = pattern;
-    ::setenv("ORVALIS_HOME", path.c_str(), 1);
-  }
-  ~ScratchHome() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  ScratchHome(const ScratchHome&) = delete;
-  ScratchHome& operator=(const ScratchHome&) = delete;
-  fs::path path;
-};
+using bench::ScratchHome;
 
 // Runs `longRun` on a new office of one client, `runs` of it, while the
 // other workstation saves that client; the counters as the header says.

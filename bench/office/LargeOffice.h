@@ -1,7 +1,8 @@
 // An office of 100,000 clients for the office benchmarks, filled as a real
 // one is (every column a person fills, with its gaps and repeats; about
 // 99,000 aids, 91,000 services, 7,000 repairs), in a program folder of its
-// own that goes when the process ends.
+// own that goes when the process ends; and one of 1,000 clients filled
+// alike, for the goals set against a small office.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "db/ComparedForms.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -34,7 +36,7 @@ struct LargeOffice {
   Silent silent;
   MessageBoxResponderOverride quiet{&silent};
 
-  LargeOffice() {
+  explicit LargeOffice(int clients = 100000) {
     std::string pattern = (fs::temp_directory_path() / "orvalis-bench-office-XXXXXX").string();
     folder = ::mkdtemp(pattern.data());
     ::setenv("ORVALIS_HOME", folder.c_str(), 1);
@@ -43,8 +45,10 @@ struct LargeOffice {
     shellState().currentDatabasePath = (folder / db::kDefaultDatabaseName).string();
     db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     testing::RealisticOfficeSize size;
-    size.clients = 100000;
+    size.clients = clients;
     testing::fillRealisticOffice(*db, size);
+    // As the program's saves keep them in an office in use.
+    db::fillWaitingComparedForms(*db);
   }
   ~LargeOffice() {
     db.reset();
@@ -55,6 +59,13 @@ struct LargeOffice {
 
 inline LargeOffice& office() {
   static LargeOffice instance;
+  return instance;
+}
+
+// Made when first used, after which it is the current office: the
+// benchmarks that use it run after those of the large one.
+inline LargeOffice& smallOffice() {
+  static LargeOffice instance(1000);
   return instance;
 }
 

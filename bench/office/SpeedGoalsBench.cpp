@@ -1,5 +1,6 @@
 // The office's speed goals on an office of 100,000 clients: a client save,
-// new or changed, under 20 ms; New then Cancel under 20 ms; any page of the
+// new or changed, under 20 ms, and a changed client within three times its
+// time on an office of 1,000 clients (the figures under "SmallOffice"); New then Cancel under 20 ms; any page of the
 // client list, first, middle or last, under 30 ms; a list Open under 30 ms.
 // Opening the office, its quick check for damage included, keeps within
 // the start. Saves find their row by key and count an insert rather than reading the
@@ -21,6 +22,13 @@ using bench::office;
 
 office::OfficeManager& loadedManager() {
   static office::OfficeManager manager(office().db);
+  static const bool loaded = manager.load();
+  (void)loaded;
+  return manager;
+}
+
+office::OfficeManager& smallOfficeManager() {
+  static office::OfficeManager manager(bench::smallOffice().db);
   static const bool loaded = manager.load();
   (void)loaded;
   return manager;
@@ -50,16 +58,19 @@ void BM_SaveNewClient(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveNewClient)->Unit(benchmark::kMillisecond);
 
-void BM_SaveChangedClient(benchmark::State& state) {
-  auto& m = loadedManager();
+// A client in the middle of the office changed and saved: its duplicate
+// questions look up its names and numbers among every client.
+void saveChangedClient(benchmark::State& state, office::OfficeManager& m, std::int64_t client) {
   m.setTab(office::kClient);
-  m.showRecord(office::kClient, 50000);
+  m.showRecord(office::kClient, client);
   int n = 0;
   for (auto _ : state) {
     m.controls().setText("Text8", "City" + std::to_string(++n));
     m.Office_save();
   }
 }
+
+void BM_SaveChangedClient(benchmark::State& state) { saveChangedClient(state, loadedManager(), 50000); }
 BENCHMARK(BM_SaveChangedClient)->Unit(benchmark::kMillisecond);
 
 void BM_NewThenCancel(benchmark::State& state) {
@@ -122,5 +133,10 @@ void BM_ListOpenOfTheMiddleRow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListOpenOfTheMiddleRow)->Unit(benchmark::kMillisecond);
+
+// The same save on the office of 1,000 clients, made last: the goal above
+// is three times this.
+void BM_SaveChangedClientSmallOffice(benchmark::State& state) { saveChangedClient(state, smallOfficeManager(), 500); }
+BENCHMARK(BM_SaveChangedClientSmallOffice)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -766,14 +766,18 @@ std::int64_t Connection::schemaVersion() {
   return version;
 }
 
-const TableInfo& Connection::cachedTable(std::string_view table) {
-  // The cache follows the file's schema version, so columns added by another
-  // connection or another program are seen.
+void Connection::followSchemaVersion() {
+  // What is known of the tables follows the file's schema version, so that
+  // a table or a column made or dropped by another connection or another
+  // program is seen.
   const std::int64_t version = schemaVersion();
-  if (version != catalogueVersion_) {
-    catalogue_.clear();
-    catalogueVersion_ = version;
-  }
+  if (version == catalogueVersion_) return;
+  schemaChanged();
+  catalogueVersion_ = version;
+}
+
+const TableInfo& Connection::cachedTable(std::string_view table) {
+  followSchemaVersion();
   const std::string key = names::lowerName(table);
   auto it = catalogue_.find(key);
   if (it != catalogue_.end()) return it->second;
@@ -853,9 +857,15 @@ int Connection::update(std::string_view table, const std::vector<Field>& fields,
 }
 
 bool Connection::tableExists(std::string_view table) {
-  return !scalar("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                 {Value(std::string(table))})
-              .isNull();
+  // Asked before nearly every read of a table an older file may lack: kept
+  // for the file's schema version, as the catalogue is.
+  followSchemaVersion();
+  const std::string key = names::lowerName(table);
+  if (const auto known = tablesKnown_.find(key); known != tablesKnown_.end()) return known->second;
+  const bool exists = !scalar("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                              {Value(std::string(table))})
+                           .isNull();
+  return tablesKnown_.emplace(key, exists).first->second;
 }
 
 std::optional<TableInfo> Connection::findTable(std::string_view table) {

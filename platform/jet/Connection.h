@@ -217,7 +217,11 @@ class Connection {
   const TableInfo& cachedTable(std::string_view table);
   void checkFields(const TableInfo& info, const std::vector<Field>& fields) const;
   std::int64_t schemaVersion();
-  void schemaChanged() { catalogue_.clear(); }
+  void followSchemaVersion();
+  void schemaChanged() {
+    catalogue_.clear();
+    tablesKnown_.clear();
+  }
   [[noreturn]] void rethrow(const std::exception& e);
   // Throws when SQLite has ended the transaction this connection still
   // holds open (after a failed write it rolls everything back itself).
@@ -237,6 +241,8 @@ class Connection {
   std::int64_t catalogueVersion_ = -1;
   sqlite3_stmt* schemaVersion_ = nullptr;  // prepared on first use
   std::map<std::string, TableInfo> catalogue_;
+  // Whether a table exists, by its name folded, for the same schema version.
+  std::map<std::string, bool> tablesKnown_;
   // The private copy an unchanging source is read from, removed on close.
   std::string privateCopyFolder_;
   // This process holds the file while the connection may lock it.

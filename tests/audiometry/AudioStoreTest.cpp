@@ -155,7 +155,7 @@ TEST_F(AudioStore, ANewTestIsStoredRowByRowAndReadsBackUnchanged) {
   EXPECT_EQ(fresh.impDecay1[4].tag, "0");
   EXPECT_EQ(fresh.TympoPeak[0], "-20");
   EXPECT_EQ(fresh.Text1, "Ada");
-  EXPECT_EQ(fresh.Text2, "Byron");
+  EXPECT_EQ(fresh.Text2, "Brennick");
   EXPECT_EQ(fresh.Dtext1, "2026/03/04");
   EXPECT_EQ(fresh.TText1, "09:05");
   EXPECT_EQ(fresh.AudNoteTxt, "General note");

@@ -307,7 +307,7 @@ TEST_F(AudiogramWindow, TheStatusLineNamesNothingButTheHeldTestAndItsClient) {
   navigator::ShowInCliOutline(other);
   pressGraph(1, 2000, 20);
   EXPECT_EQ(birth->text(), "1950/04/03");
-  EXPECT_NE(line().find("Client: Ada Byron    D.O.B. :1950/04/03"), std::string::npos) << line();
+  EXPECT_NE(line().find("Client: Ada Brennick    D.O.B. :1950/04/03"), std::string::npos) << line();
   shellState().generalDateFormat = "dd/mm/yyyy";
   pressGraph(1, 4000, 30);
   EXPECT_EQ(birth->text(), "03/04/1950");

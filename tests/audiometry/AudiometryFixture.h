@@ -35,7 +35,7 @@ class AudiometryFixture : public ::testing::Test {
     shellTables().sortOrderTexts.testAidTests = " tstDate, tstTime ";
     navigator::testMenuState() = navigator::TestMenuState{};
     db = db::currentDatabase();
-    clientCode = static_cast<std::int32_t>(db->insert("Client", {{"CliName", "Ada"}, {"CliLastName", "Byron"}}));
+    clientCode = static_cast<std::int32_t>(db->insert("Client", {{"CliName", "Ada"}, {"CliLastName", "Brennick"}}));
     state = newTestState();
     screen.CliNo = std::to_string(clientCode);
   }

@@ -19,8 +19,10 @@ namespace {
 class ChangeCountersTest : public OfficeDbFixture {
  protected:
   std::shared_ptr<jet::Connection> other() { return jet::Connection::openFile(current()->path()); }
+  // The counting triggers (those of the compared forms aside).
   long long triggers(jet::Connection& db) {
-    return db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'").asInteger();
+    return db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name NOT LIKE 'ClientCompared%'")
+        .asInteger();
   }
 };
 

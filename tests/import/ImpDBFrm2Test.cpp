@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -18,6 +19,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
+#include "support/CancelWhenStepShown.h"
 
 namespace orvalis::testing {
 namespace {
@@ -172,6 +174,35 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 1);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
+  source = jet::Connection::openFile(sourcePath);
+}
+
+// The step before a run that lasts (thirty clients found here, the clock
+// moving a tenth of a second at each look) shows how far it is in its box,
+// whose Cancel ends the merge before any question: nothing asked but the
+// confirmation, nothing written, no log.
+TEST_F(ImpDBFrm2Test, AStepThatLastsShowsHowFarItIsAndItsCancelEndsTheMerge) {
+  for (int i = 1; i <= 30; ++i) {
+    const std::string n = std::to_string(i);
+    office->insert("Client", {{"CliName", "Client" + n}, {"CliLastName", "Doe"}, {"CliNo", n}});
+    const auto client = source->insert("Client", {{"CliName", "Client" + n}, {"CliLastName", "Doe"}, {"CliNo", n}});
+    source->insert("Services", {{"CliCode", client}, {"SerCharge", 10000 * i}});
+  }
+  source.reset();
+  std::string shown;
+  {
+    CancelWhenStepShown person(frm, (artefactFolder("import") / "ImpDBFrm2-step.png").string());
+    boxes.thenAnswer(BoxAnswer::Yes);
+    impCmd()->click();
+    shown = person.said;
+  }
+  EXPECT_EQ(shown, "Looking for the clients of the imported database in this office ...");
+  EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
+  EXPECT_EQ(frm->findChild<QProgressDialog*>("StepProgress"), nullptr);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 0);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 30);
+  EXPECT_EQ(impCmd()->text(), "Start");
+  EXPECT_FALSE(std::filesystem::exists(home / "ImportOrvalisDB.txt"));
   source = jet::Connection::openFile(sourcePath);
 }
 

@@ -1,5 +1,6 @@
 // The import window offscreen: its controls by name, a run started with Start
-// and answered Yes, the question before adding clients found here again, the
+// and answered Yes, the question before adding clients found here again
+// (and the step that works it out, cancelled while it lasts), the
 // counters it shows, Cancel and closing while a run is in progress, and a
 // screenshot for a person to look at.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -18,6 +20,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
+#include "support/CancelWhenStepShown.h"
 
 namespace orvalis::testing {
 namespace {
@@ -129,6 +132,35 @@ TEST_F(ImportDBFrmTest, StartAnsweredNoDoesNothingAndYesRuns) {
   EXPECT_NE(boxes.last().text.find("holds 1 client this database already has"), std::string::npos) << boxes.last().text;
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
   EXPECT_EQ(text("ImpTitle"), "The Import operation is completed...");
+}
+
+// "Add all client information as new" over a folder of thirty clients the
+// office holds: the step that looks for them here, lasting (the clock
+// moving a tenth of a second at each look), shows how far it is in its
+// box, whose Cancel ends the import before its question: nothing written,
+// no log.
+TEST_F(ImportDBFrmTest, AStepThatLastsShowsHowFarItIsAndItsCancelEndsTheImport) {
+  auto clients = clientTable();
+  for (int i = 1; i <= 30; ++i) {
+    const std::string code = "C" + std::to_string(i), name = "Client" + std::to_string(i);
+    clients.row({code, name + " Doe"});
+    office->insert("Client", {{"CliName", name}, {"CliLastName", "Doe"}, {"CliNo", code}});
+  }
+  clients.write(old / "Client.dbf");
+  findControl<QRadioButton>(frm, "SSOption1", 0)->click();
+  std::string shown;
+  {
+    CancelWhenStepShown person(frm);
+    boxes.thenAnswer(BoxAnswer::Yes);
+    impCmd()->click();
+    shown = person.said;
+  }
+  EXPECT_EQ(shown, "Looking for the clients of the old database in this office ...");
+  EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;  // the first question alone
+  EXPECT_EQ(frm->findChild<QProgressDialog*>("StepProgress"), nullptr);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 30);
+  EXPECT_FALSE(std::filesystem::exists(home / "ImportOrvadosDB.txt"));
+  EXPECT_EQ(impCmd()->text(), "Start");
 }
 
 TEST_F(ImportDBFrmTest, CancelAndCloseWhileRunning) {

@@ -1,7 +1,9 @@
 // A text kept in the settings file longer than its box lets a person type
 // (a file carried from another workstation, or written by another
 // release) is shown whole in its window, and its save writes it back as it
-// was; typing at its end adds nothing, as the box's limit says. Every
+// was, or, where nothing longer than the box may be kept (the analyzer's
+// label), says so and writes nothing; typing at its end adds nothing, as
+// the box's limit says. Every
 // window of the program that shows such a text, started as a person starts
 // it, from the main menu's program.
 #include <QAction>
@@ -37,15 +39,32 @@ struct Case {
   const char* box;  // its control name, "(0)" its first
   const char* section;
   const char* key;
+  const char* nextKey;  // the second box's
   int limit;         // what a person may type
   const char* save;  // the control that saves, a button or a menu entry
+  // What the save says while the first line is longer than the box takes,
+  // writing nothing; empty where it saves the lines as they stand. (The
+  // analyzer prints no more of a label line than the box takes.)
+  const char* refusal;
 };
 
 const Case kCases[] = {
-    {"HeaderFrm", "RepLine", "Report Parameters", "Header1", 40, "SSCommand1"},
-    {"ResponseCrvNamesFRM", "txtCrvName", "Orvalis Response Curves", "Response Curve Name 1", 20, "mnuSave"},
-    {"insSetupFrm", "insLabel", "Analyzer Print Label", "Line1", 27, "mnuSave"},
+    {"HeaderFrm", "RepLine", "Report Parameters", "Header1", "Header2", 40, "SSCommand1", ""},
+    {"ResponseCrvNamesFRM", "txtCrvName", "Orvalis Response Curves", "Response Curve Name 1", "Response Curve Name 2",
+     20, "mnuSave", ""},
+    {"insSetupFrm", "insLabel", "Analyzer Print Label", "Line1", "Line2", 27, "mnuSave",
+     "Line 1 of the label is longer than 27 characters. Please shorten it; the label was not saved."},
 };
+
+// Saves `window` as its case does, by its button or menu entry.
+void save(QWidget* window, const Case& c) {
+  if (auto* button = findControl<QPushButton>(window, c.save))
+    button->click();
+  else if (auto* entry = findControl<QAction>(window, c.save))
+    entry->trigger();
+  else
+    ADD_FAILURE() << "no " << c.save;
+}
 
 const std::string kLong = "Hearing Centre North - Main Street 12 - Westbury - Tel 555 0100 - Open";
 
@@ -80,13 +99,52 @@ TEST_F(StoredTextsWhole, ALongerStoredTextIsShownAndSavedWholeAndTypingAddsNothi
     next->selectAll();
     QTest::keyClicks(next, "Second");
     boxes_.clear();
-    if (auto* button = findControl<QPushButton>(window, c.save))
-      button->click();
-    else if (auto* entry = findControl<QAction>(window, c.save))
-      entry->trigger();
-    else
-      ADD_FAILURE() << "no " << c.save;
+    save(window, c);
     EXPECT_EQ(setting(c.section, c.key), kLong) << said();
+    if (*c.refusal) {
+      EXPECT_EQ(boxes_.texts(), std::vector<std::string>{c.refusal});
+    } else {
+      EXPECT_EQ(setting(c.section, c.nextKey), "Second") << said();
+    }
+    ui::windows().unloadAll();
+    orvalis::testing::flushDeletes();
+  }
+}
+
+// A person corrects a word of the longer stored text: every letter typed
+// stands, and the save writes the corrected line (or says why not, writing
+// nothing); typing past the line's stored length still adds nothing.
+TEST_F(StoredTextsWhole, AWordOfALongerStoredTextIsRetypedWhole) {
+  layOutFolder();
+  putSetting("Report Parameters", "ShowHeader", "1");
+  for (const Case& c : kCases) putSetting(c.section, c.key, kLong);
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  std::string corrected = kLong;
+  corrected.replace(kLong.find("North"), 5, "South");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.window);
+    QWidget* window = ui::windows().load(c.window);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    auto* box = findControl<QLineEdit>(window, c.box, 0);
+    ASSERT_NE(box, nullptr);
+    showTabOf(box);
+    box->setFocus();
+    box->setCursorPosition(static_cast<int>(kLong.find("North")));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, "South");
+    EXPECT_EQ(box->text().toStdString(), corrected);
+    box->end(false);
+    QTest::keyClicks(box, "X");
+    EXPECT_EQ(box->text().toStdString(), corrected);
+    boxes_.clear();
+    save(window, c);
+    if (*c.refusal) {
+      EXPECT_EQ(boxes_.texts(), std::vector<std::string>{c.refusal});
+      EXPECT_EQ(setting(c.section, c.key), kLong);
+    } else {
+      EXPECT_EQ(setting(c.section, c.key), corrected) << said();
+    }
     ui::windows().unloadAll();
     orvalis::testing::flushDeletes();
   }

@@ -185,6 +185,10 @@ CREATE TABLE Test (
 CREATE INDEX Test_CliCode ON Test (CliCode);
 CREATE INDEX Test_CliAidCode ON Test (CliAidCode);
 CREATE INDEX Test_TstDate ON Test (TstDate, TstTypeNo);
+-- A client's or an aid's tests of one day and kind, as the imports look
+-- for a copy among them: however many tests of other owners share the day.
+CREATE INDEX Test_ClientDay ON Test (CliCode, TstDate, TstTypeNo);
+CREATE INDEX Test_AidDay ON Test (CliAidCode, TstDate, TstTypeNo);
 
 CREATE TABLE HitTest (
   HitCode INTEGER PRIMARY KEY AUTOINCREMENT,

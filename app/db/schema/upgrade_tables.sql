@@ -76,6 +76,7 @@ CREATE TABLE Services (
 );
 CREATE INDEX Services_CliCode ON Services (CliCode);
 CREATE INDEX Services_SerDate ON Services (SerDate);
+CREATE INDEX Services_ClientDay ON Services (CliCode, SerDate);
 
 CREATE TABLE Payments (
   payCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -89,6 +90,7 @@ CREATE TABLE Payments (
 );
 CREATE INDEX Payments_CliCode ON Payments (CliCode);
 CREATE INDEX Payments_payDate ON Payments (payDate);
+CREATE INDEX Payments_ClientDay ON Payments (CliCode, payDate);
 
 CREATE TABLE ServiceTypes (
   SerTypeCode INTEGER,
@@ -315,6 +317,10 @@ CREATE TABLE CopiedRecords (
 );
 CREATE INDEX CopiedRecords_Source ON CopiedRecords (LinkSource, SrcTable, SrcKey);
 CREATE INDEX CopiedRecords_Client ON CopiedRecords (LinkSource, SrcClient);
+-- A record known by a key its source gives records of several clients (the
+-- key an earlier version gave a NOAH client's audiogram): found under its
+-- client.
+CREATE INDEX CopiedRecords_ClientKey ON CopiedRecords (LinkSource, SrcClient, SrcTable, SrcKey);
 CREATE INDEX CopiedRecords_Office ON CopiedRecords (OfficeTable, OfficeKey);
 
 -- The import that runs on the office, while it runs (one at a time): its
@@ -328,3 +334,21 @@ CREATE TABLE ImportInProgress (
   ImpProcess TEXT(255) COLLATE NOCASE,
   ImpStarted TEXT(19) COLLATE NOCASE
 );
+
+-- Made with the others above, by the upgrade of a file that lacks it: the
+-- form in which the duplicate questions of a client save and the imports'
+-- look-ups compare a client's names and numbers (db/ComparedForms.h):
+-- without the blanks at their ends, every letter folded by the office's one
+-- case rule. A row whose CmpName is empty (NULL) waits for its forms: the
+-- triggers on Client put it so when a client is written by any program, and
+-- the program fills it. Compared forms of a missing value are the empty text.
+CREATE TABLE ClientCompared (
+  CliCode INTEGER PRIMARY KEY,
+  CmpName TEXT COLLATE BINARY,
+  CmpLastName TEXT COLLATE BINARY,
+  CmpNo TEXT COLLATE BINARY,
+  CmpSocSec TEXT COLLATE BINARY
+);
+CREATE INDEX ClientCompared_Name ON ClientCompared (CmpName, CmpLastName);
+CREATE INDEX ClientCompared_No ON ClientCompared (CmpNo);
+CREATE INDEX ClientCompared_SocSec ON ClientCompared (CmpSocSec);

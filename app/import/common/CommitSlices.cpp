@@ -1,7 +1,9 @@
 #include "import/common/CommitSlices.h"
 
+#include "db/ComparedForms.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/DbError.h"
 #include "jet/FastCommits.h"
 #include "shell/Clock.h"
 
@@ -78,6 +80,15 @@ void CommitSlices::commit() {
     runsLogHasNoRoom(*noRoom);
   } else {
     try {
+      // The clients the slice's units added are found through the compared
+      // forms of their names and numbers from now on, as those a save
+      // stores are (a client whose forms wait is compared by its own
+      // texts, one at a time).
+      try {
+        db::fillWaitingComparedForms(office_);
+      } catch (const jet::DbError&) {
+        // Left waiting: found all the same.
+      }
       open_->commit();
     } catch (const std::exception& e) {
       committed = false;

@@ -31,17 +31,29 @@ std::optional<HeldCopy> heldCopyOf(jet::Connection& office, const SourceRecord& 
   if (!office.tableExists(kCopiesTable)) return std::nullopt;
   // The copy is the record's while it is still here, under the owner the
   // source client's records go to now: one moved to another client since,
-  // or deleted, is no longer the copy the run looks for.
-  const std::string sql = std::string("SELECT r.OfficeKey, IFNULL(r.SrcSeen, '') FROM CopiedRecords r JOIN ") +
-                          jet::quoteName(place.table) + " o ON o." + jet::quoteName(place.key) +
-                          " = r.OfficeKey WHERE r.LinkSource = ? AND r.SrcTable = ? AND r.SrcKey = ? AND "
-                          "r.OfficeTable = ? AND o." + jet::quoteName(place.owner) + " = ?" +
-                          (*place.deleted ? std::string(" AND o.") + jet::quoteName(place.deleted) + " = 0" : "") +
-                          " ORDER BY r.CopyCode DESC LIMIT 1";
-  const auto rows = office.query(sql, {jet::Value(record.source), jet::Value(record.table), jet::Value(record.key),
-                                       jet::Value(place.table), code(owner)});
-  if (rows.empty()) return std::nullopt;
-  return HeldCopy{rows.front().at(0).asInteger(), rows.front().at(1).asText()};
+  // or deleted, is no longer the copy the run looks for. The links are read
+  // first, through their index ("CROSS JOIN" keeps that order): the owner's
+  // records may be many.
+  const auto lookUp = [&](const std::string& key, bool ofClient) -> std::optional<HeldCopy> {
+    const std::string sql =
+        std::string("SELECT r.OfficeKey, IFNULL(r.SrcSeen, '') FROM CopiedRecords r CROSS JOIN ") +
+        jet::quoteName(place.table) + " o ON o." + jet::quoteName(place.key) +
+        " = r.OfficeKey WHERE r.LinkSource = ? AND r.SrcTable = ? AND r.SrcKey = ? AND r.OfficeTable = ? AND o." +
+        jet::quoteName(place.owner) + " = ?" +
+        (*place.deleted ? std::string(" AND o.") + jet::quoteName(place.deleted) + " = 0" : "") +
+        (ofClient ? " AND r.SrcClient = ?" : "") + " ORDER BY r.CopyCode DESC LIMIT 1";
+    jet::Params params{jet::Value(record.source), jet::Value(record.table), jet::Value(key), jet::Value(place.table),
+                       code(owner)};
+    if (ofClient) params.push_back(jet::Value(record.client));
+    const auto rows = office.query(sql, params);
+    if (rows.empty()) return std::nullopt;
+    return HeldCopy{rows.front().at(0).asInteger(), rows.front().at(1).asText()};
+  };
+  if (auto copy = lookUp(record.key, false)) return copy;
+  // A former key may be shared by records of several clients of the source:
+  // only the record's client's is its.
+  if (!record.formerKey.empty()) return lookUp(record.formerKey, true);
+  return std::nullopt;
 }
 
 const CopyPlace& copyPlaceOf(const std::string& table) {
@@ -76,6 +88,11 @@ void rememberCopy(jet::Connection& office, const SourceRecord& record, const Cop
                  "AND (OfficeKey = ? OR SrcClient IS ?)",
                  {jet::Value(record.source), jet::Value(record.table), jet::Value(record.key), jet::Value(place.table),
                   code(key), jet::Value(record.client)});
+  if (!record.formerKey.empty())
+    office.execute("DELETE FROM CopiedRecords WHERE LinkSource = ? AND SrcTable = ? AND SrcKey = ? AND OfficeTable = ? "
+                   "AND SrcClient IS ?",
+                   {jet::Value(record.source), jet::Value(record.table), jet::Value(record.formerKey),
+                    jet::Value(place.table), jet::Value(record.client)});
   office.insert(kCopiesTable, {{"LinkSource", record.source},
                          {"SrcClient", record.client},
                          {"SrcTable", record.table},

@@ -29,6 +29,10 @@ struct SourceRecord {
   std::string client;  // its client's key there (another office's CliCode, an old CCode, a NOAH ClientNo)
   std::string table;   // the source's table or kind: "Test", "Services", "Payments", "Aud", "Audiogram"
   std::string key;     // its own key there, or the moment it is known by
+  // The key an earlier version of the program knew the record by, where it
+  // knew it otherwise: a link kept under it is found under the record's
+  // client, and kept anew under `key`.
+  std::string formerKey = {};
 };
 
 // Where the copy of a source record lives here: its table, the column that

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "db/ClientLinks.h"
+#include "db/ComparedForms.h"
 #include "db/HeldModels.h"
 #include "db/QueryBuilder.h"
 #include "db/StillAsShown.h"
@@ -42,35 +43,40 @@ std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const 
                                                  const std::string& lastName, ClientNumberMatch match,
                                                  const std::string& number, const std::string& birthDate,
                                                  bool withDeleted) {
-  // The columns compare without regard to the case of any letter, as the
-  // office compares names (db::caseBlindText); a missing value compares as
-  // an empty text. A given text is compared so that the column's index
-  // finds the few candidates (a first name alone is shared by many clients).
-  // The texts built here are few and fixed, so each is prepared once for a
-  // whole run.
+  // The columns compare as the office compares names and numbers (without
+  // the blanks at their ends, the case of any letter aside), through their
+  // stored compared forms (db/ComparedForms.h), whose indexes find the few
+  // candidates; a missing value compares as an empty text. The texts built
+  // here are few and fixed, so each is prepared once for a whole run.
   jet::Params params;
-  auto sameText = [&params](const char* column, const std::string& value) {
-    if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
-    return db::sameTexts({{column, value}}, params);
-  };
   const bool numberKept = match == ClientNumberMatch::ClientNo || match == ClientNumberMatch::ClientNoOrSocialSecurity;
+  // Where a number must be the same, an empty first name also matches a
+  // client the imports named "Auto:" and its own code for want of one.
+  const bool autoNamed = firstName.empty() && numberKept;
+  std::vector<db::SameText> names;
+  if (!autoNamed) names.push_back({"CliName", firstName});
+  names.push_back({"CliLastName", lastName});
+  const auto holding = [&](std::vector<db::SameText> texts) { return db::clientsHolding(office, "CliCode", texts, params); };
   std::string sql = "SELECT CliCode FROM Client WHERE ";
-  if (firstName.empty() && numberKept)
-    sql += "(IFNULL(CliName, '') = '' OR CliName = 'Auto:' || CliCode)";
-  else
-    sql += sameText("CliName", firstName);
-  sql += " AND " + sameText("CliLastName", lastName);
+  if (autoNamed) sql += "(IFNULL(CliName, '') = '' OR CliName = 'Auto:' || CliCode) AND ";
   switch (match) {
     case ClientNumberMatch::Ignored:
     case ClientNumberMatch::ClientNoOrAsked:
+      sql += holding(names);
       break;
-    case ClientNumberMatch::ClientNo:
-      sql += " AND " + sameText("CliNo", number);
+    case ClientNumberMatch::ClientNo: {
+      auto texts = names;
+      texts.push_back({"CliNo", number});
+      sql += holding(texts);
       break;
+    }
     case ClientNumberMatch::ClientNoOrSocialSecurity: {
       // One after the other: the values go in the order of their marks.
-      const std::string byNumber = sameText("CliNo", number);
-      sql += " AND (" + byNumber + " OR " + sameText("CliSocSec", number) + ")";
+      auto byNumber = names, bySocialSecurity = names;
+      byNumber.push_back({"CliNo", number});
+      bySocialSecurity.push_back({"CliSocSec", number});
+      const std::string first = holding(byNumber);
+      sql += "(" + first + " OR " + holding(bySocialSecurity) + ")";
       break;
     }
   }
@@ -78,7 +84,8 @@ std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const 
     sql += " AND (IFNULL(CliBirthDate, '') = '' OR CliBirthDate = ?)";
     params.push_back(jet::Value(birthDate));
   }
-  if (!withDeleted) sql += " AND CliDel = 0";
+  // The delete flag is read from the clients the forms find (see othersLike).
+  if (!withDeleted) sql += " AND +CliDel = 0";
   std::vector<std::int64_t> codes;
   for (const jet::Row& row : office.query(sql + " ORDER BY CliCode", params)) codes.push_back(row.at(0).asInteger());
   return codes;
@@ -125,10 +132,11 @@ HeldClient readHeld(jet::Connection& office, std::int64_t client) {
 std::vector<std::int64_t> clientsHoldingNumber(jet::Connection& office, const std::string& number,
                                                bool orSocialSecurity, bool withDeleted) {
   jet::Params params;
-  std::string sql = "SELECT CliCode FROM Client WHERE (" + db::sameTexts({{"CliNo", number}}, params);
-  if (orSocialSecurity) sql += " OR " + db::sameTexts({{"CliSocSec", number}}, params);
+  std::string sql = "SELECT CliCode FROM Client WHERE (" + db::clientsHolding(office, "CliCode", {{"CliNo", number}}, params);
+  if (orSocialSecurity) sql += " OR " + db::clientsHolding(office, "CliCode", {{"CliSocSec", number}}, params);
   sql += ")";
-  if (!withDeleted) sql += " AND CliDel = 0";
+  // The delete flag is read from the clients the forms find (see othersLike).
+  if (!withDeleted) sql += " AND +CliDel = 0";
   std::vector<std::int64_t> codes;
   for (const jet::Row& row : office.query(sql + " ORDER BY CliCode", params)) codes.push_back(row.at(0).asInteger());
   return codes;

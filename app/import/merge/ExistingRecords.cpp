@@ -20,6 +20,7 @@
 #include "import/common/OfficeImportMark.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
+#include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -52,6 +53,14 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
   return value ? *value : jet::Value();
 }
 
+std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest) {
+  return tests.fingerprintOf(sourceTest["TstCode"].asInteger(), storedDateOf(sourceTest["TstDate"]));
+}
+
+SourceRecord aidTestRecordOf(std::int64_t sourceTest) {
+  return {db::kMergeLinks, "", "Test", std::to_string(sourceTest)};
+}
+
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
   const std::string date = storedDateOf(sourceTest["TstDate"]);
   return {client, aid, sourceTest["TstTypeNo"], date.empty() ? jet::Value() : jet::Value(date), sourceTest["TstTime"]};
@@ -69,15 +78,27 @@ namespace {
 // the merge compares a test before it copies it.
 class HeldTests {
  public:
-  HeldTests(jet::Connection& source, jet::Connection& current) : tests_(source, current) {}
+  HeldTests(jet::Connection& source, jet::Connection& current) : current_(current), tests_(source, current) {}
 
   // `sourceTest`: the test's TstCode, TstTypeNo, TstDate and TstTime.
   bool held(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
     return tests_.sameAs(sourceTest["TstCode"].asInteger(), currentIdentityOf(sourceTest, client, aid),
                          std::numeric_limits<std::int64_t>::max()) > 0;
   }
+  // Whether the aid `aid` holds the source's aid test as an earlier merge
+  // copied it, by its link (as the hearing-aid step passes it over).
+  bool heldByLink(const jet::Row& sourceTest, std::int64_t aid) {
+    const auto copy = heldCopyOf(current_, aidTestRecordOf(sourceTest["TstCode"].asInteger()), kAidTestCopies, aid);
+    return copy && copy->seen == testSeenOf(tests_, sourceTest);
+  }
+  // The copies of the source's test whoever holds them (TestsOfAnotherDatabase::copiesOfDay).
+  std::vector<std::int64_t> copiesOfDay(std::int64_t sourceTest, const jet::Value& date, const jet::Value& kind,
+                                        const jet::Value& time) {
+    return tests_.copiesOfDay(sourceTest, date, kind, time);
+  }
 
  private:
+  jet::Connection& current_;
   db::TestsOfAnotherDatabase tests_;
 };
 
@@ -88,10 +109,16 @@ namespace {
 // The client step played through without writing: for each source client
 // in the order the run reads them, the plan the run would make for it.
 void planClientStep(jet::Connection& source, jet::Connection& current, const WeakLinkAnswers& answers,
-                    const std::function<void(const jet::Row&, const ClientPlan&)>& each) {
+                    const std::function<void(const jet::Row&, const ClientPlan&)>& each,
+                    const EachLookedAt& lookedAt, const ClientMatches* matched) {
   const std::vector<jet::Row> clients = source.query("SELECT * FROM Client ORDER BY CliCode");
-  const ClientMatches matches = matchSourceClients(source, current, clients, answers);
-  for (const jet::Row& client : clients) each(client, planClient(matches, client));
+  std::optional<ClientMatches> own;
+  if (!matched) own.emplace(matchSourceClients(source, current, clients, answers, lookedAt));
+  const ClientMatches& matches = matched ? *matched : *own;
+  for (const jet::Row& client : clients) {
+    if (lookedAt) lookedAt();
+    each(client, planClient(matches, client));
+  }
 }
 
 // A source manufacturer code as the run would translate it: the office's
@@ -174,40 +201,52 @@ class RecordsOfSourceClients {
   std::vector<std::int64_t> holders(std::int64_t sourceClient, bool withDeleted) {
     std::set<std::int64_t> found;
     const jet::Value client(static_cast<long long>(sourceClient));
-    const auto stillItsCopy = [this](const std::string& table, const std::string& sourceKey, std::int64_t copy) {
-      return sameKindAndDay(table, sourceKey, copy);
+    // A record an earlier merge linked to its copy is found by its link
+    // alone; the others are looked for among the office's records of their
+    // day.
+    std::set<std::pair<std::string, std::string>> linked;  // its table and source key
+    const auto stillItsCopy = [this, &linked](const std::string& table, const std::string& sourceKey,
+                                              std::int64_t copy) {
+      const bool still = sameKindAndDay(table, sourceKey, copy);
+      if (still) linked.emplace(table, sourceKey);
+      return still;
     };
     for (std::int64_t holder :
          clientsHoldingCopiesOf(current_, db::kMergeLinks, std::to_string(sourceClient), withDeleted, stillItsCopy))
       found.insert(holder);
-    const std::string alive = withDeleted ? "" : " AND c.CliDel = 0";
     for (const jet::Row& test : source_.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
                                               "AND CliAidCode IS NULL AND TstTypeNo IN (1, 15) ORDER BY TstCode",
                                               {client})) {
-      // By its day (an index serves it): a test without one is found by
-      // its links alone.
+      if (linked.count({"Test", std::to_string(test["TstCode"].asInteger())})) continue;
+      // By its day, kind and time, and what it holds (the office's tests of
+      // the day read once): a test without a day is found by its link alone.
       const std::string date = storedDateOf(test["TstDate"]);
       if (date.empty()) continue;
-      for (const jet::Row& like : current_.query(
-               "SELECT t.TstCode, t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstDate = ? "
-               "AND t.TstTypeNo = ? AND t.TstTime IS ? AND IFNULL(t.CliAidCode, 0) = 0 AND t.TstDel = 0" + alive,
-               {jet::Value(date), test["TstTypeNo"], test["TstTime"]}))
-        if (!found.count(like.at(1).asInteger()) && tests_.held(test, like.at(1), jet::Value()))
-          found.insert(like.at(1).asInteger());
+      for (std::int64_t copy : tests_.copiesOfDay(test["TstCode"].asInteger(), jet::Value(date), test["TstTypeNo"],
+                                                  test["TstTime"])) {
+        const jet::Value owner = current_.scalar(
+            std::string("SELECT t.CliCode FROM Test t JOIN Client c ON c.CliCode = t.CliCode WHERE t.TstCode = ?") +
+                (withDeleted ? "" : " AND c.CliDel = 0"),
+            {jet::Value(static_cast<long long>(copy))});
+        if (!owner.isNull()) found.insert(owner.asInteger());
+      }
     }
-    for (const auto& [table, date, amount] : {std::tuple{"Services", "SerDate", "SerCharge"},
-                                              std::tuple{"Payments", "payDate", "payAmount"}}) {
+    for (const auto& [table, key, date, amount] : {std::tuple{"Services", "SerCode", "SerDate", "SerCharge"},
+                                                   std::tuple{"Payments", "payCode", "payDate", "payAmount"}}) {
       if (!source_.tableExists(table)) continue;
-      for (const jet::Row& row : source_.query(std::string("SELECT ") + date + ", " + amount + " FROM " + table +
-                                                   " WHERE CliCode = ?",
+      std::set<std::int64_t> asked;  // the office clients looked through for this table
+      for (const jet::Row& row : source_.query(std::string("SELECT ") + key + ", " + date + ", " + amount + " FROM " +
+                                                   table + " WHERE CliCode = ?",
                                                {client})) {
-        const std::string day = storedDateOf(row.at(0));
+        if (linked.count({table, std::to_string(row.at(0).asInteger())})) continue;
+        const std::string day = storedDateOf(row.at(1));
         if (day.empty()) continue;
         for (const jet::Row& owner : current_.query(
                  std::string("SELECT DISTINCT o.CliCode FROM ") + table + " o JOIN Client c ON c.CliCode = o.CliCode "
-                     "WHERE o." + date + " = ? AND o." + amount + " IS ?" + alive,
-                 {jet::Value(day), row.at(1)}))
-          if (!found.count(owner.at(0).asInteger()) && heldBy(sourceClient, owner.at(0).asInteger()))
+                     "WHERE o." + date + " = ? AND o." + amount + " IS ?" + alive(withDeleted),
+                 {jet::Value(day), row.at(2)}))
+          if (!found.count(owner.at(0).asInteger()) && asked.insert(owner.at(0).asInteger()).second &&
+              heldBy(sourceClient, owner.at(0).asInteger()))
             found.insert(owner.at(0).asInteger());
       }
     }
@@ -256,6 +295,8 @@ class RecordsOfSourceClients {
     return !there.empty() && !here.empty() &&
            storedDateOf(there[0].at(0)) == (here[0].at(0).isNull() ? std::string() : here[0].at(0).asText());
   }
+
+  static std::string alive(bool withDeleted) { return withDeleted ? "" : " AND c.CliDel = 0"; }
 
   // Some of the client's rows of `table` would not be added: they are held.
   bool held(long long toAdd, const char* table, std::int64_t sourceClient) {
@@ -330,7 +371,8 @@ RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connecti
 }
 
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
-                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers) {
+                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers,
+                                 const EachLookedAt& each) {
   std::vector<SourceClient> clients;
   for (const jet::Row& row : sourceClients) {
     const std::string number = columnOf(row, "CliNo").asText();
@@ -346,7 +388,11 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
   RecordsOfSourceClients records(source, current);
   return ClientMatches(
       current, clients, answers, [&records](std::int64_t key, std::int64_t office) { return records.heldBy(key, office); },
-      [&records](std::int64_t key, bool withDeleted) { return records.holders(key, withDeleted); });
+      [&records, &each](std::int64_t key, bool withDeleted) {
+        // Asked once for each source client, as the matches look at it.
+        if (each) each();
+        return records.holders(key, withDeleted);
+      });
 }
 
 ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
@@ -358,7 +404,8 @@ ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient
 }
 
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices, const WeakLinkAnswers& answers) {
+                                             const MergeChoices& choices, const WeakLinkAnswers& answers,
+                                             const EachLookedAt& each, const ClientMatches* matched) {
   AdditionsToExisting additions;
   const bool clientStep = choices.allOfficeData || choices.officeRows[0];
   const bool aidStep = choices.allOfficeData || choices.officeRows[1];
@@ -418,7 +465,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
                          kTestCopies, plan.match.existing) &&
              !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value())))
           ++additions.clientTests;
-    });
+    }, each, matched);
   }
 
   if (aidStep) {
@@ -437,6 +484,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     PlannedMakers makers(source, current, choices);
     TakenAids aidsStanding;  // office aids that stand for a source aid
     for (const jet::Row& model : source.query("SELECT AidCode, AidModel, ManCode FROM HearingAid ORDER BY AidCode")) {
+      if (each) each();
       const std::int64_t found = findHeldModel(current, model.at(1).asText(), makers(model.at(2)), true);
       if (found <= 0) continue;
       for (const jet::Row& aid : source.query("SELECT * FROM CliAid WHERE AidCode = ? ORDER BY CliAidCode", {model.at(0)})) {
@@ -479,7 +527,9 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
         for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliAidCode = ?" +
                                                      condition + " ORDER BY TstCode",
                                                  testParams))
-          if (!heldTests.held(test, jet::Value(), jet::Value(static_cast<long long>(held)))) ++additions.aidTests;
+          if (!heldTests.heldByLink(test, held) &&
+              !heldTests.held(test, jet::Value(), jet::Value(static_cast<long long>(held))))
+            ++additions.aidTests;
       }
     }
   }
@@ -502,14 +552,16 @@ std::string fileNameOf(const std::string& path) { return std::filesystem::path(p
 
 }  // namespace
 
-WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices)
+WeakPairs::WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices,
+                     const EachLookedAt& each)
     : current_(current) {
   const int policy = existingClientPolicyOf(choices);
   // Added as new, or asked client by client, such a client is decided already.
   if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return;
   const std::vector<jet::Row> rows = source.query("SELECT * FROM Client ORDER BY CliCode");
   for (const jet::Row& row : rows) clients_.emplace(columnOf(row, "CliCode").asInteger(), row);
-  matches_ = matchSourceClients(source, current, rows);
+  matches_ = matchSourceClients(source, current, rows, {}, each);
+  matched_ = true;
   for (const ClientPair& pair : matches_.weakPairs()) all_.push_back(pairOf(pair));
 }
 
@@ -672,12 +724,33 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
   return text;
 }
 
+namespace {
+
+bool askAboutAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
+
+}  // namespace
+
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
   auto& state = mergeImport();
   state.weakLinkAnswers.clear();
+  try {
+    return askAboutAdditionsToExisting(sourcePath, choices);
+  } catch (const StepCancelled&) {
+    // Cancelled while the step read both files: nothing was written.
+    state.weakLinkAnswers.clear();
+    return false;
+  }
+}
+
+namespace {
+
+bool askAboutAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
+  auto& state = mergeImport();
+  StepProgress progress(state.window);
   std::optional<WeakPairs> pairs;
   AdditionsToExisting additions;
   std::shared_ptr<jet::Connection> source, current;
+  std::size_t clients = 0, models = 0;
   const std::string currentPath = shellState().currentDatabasePath;
   if (anotherImportRuns(currentPath, "The import was not started.")) return false;
   try {
@@ -689,10 +762,15 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     // An office that takes no write is refused by the run with one box;
     // nothing is asked before.
     checkOfficeTakesWrites(*current);
-    pairs.emplace(*source, *current, choices);
+    clients = static_cast<std::size_t>(source->scalar("SELECT count(*) FROM Client").asInteger());
+    if (source->tableExists("HearingAid"))
+      models = static_cast<std::size_t>(source->scalar("SELECT count(*) FROM HearingAid").asInteger());
+    pairs.emplace(*source, *current, choices,
+                  progress.phase("Looking for the clients of the imported database in this office ...", clients));
   } catch (const std::exception&) {
     return true;  // a source that cannot be read is refused by the run, with its message
   }
+  progress.end();
   const int policy = existingClientPolicyOf(choices);
   const char* title = "Importing Orvalis Database";
   const BoxStyle asked = BoxButtons::YesNoCancel | BoxIcon::Question;
@@ -734,13 +812,23 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     state.weakLinkAnswers = pairs->answers();
   }
   try {
-    additions = countAdditionsToExisting(*source, *current, choices, state.weakLinkAnswers);
+    // The matches the questions were put from, with their answers, where
+    // there are some: the clients are not matched twice.
+    const ClientMatches* matched = pairs->matched() ? &pairs->matches() : nullptr;
+    additions = countAdditionsToExisting(
+        *source, *current, choices, state.weakLinkAnswers,
+        progress.phase("Counting what the import would add to the records of this office ...",
+                       (matched ? 1 : 2) * clients + models),
+        matched);
   } catch (const std::exception&) {
     return true;
   }
+  progress.end();
   if (!additions.any()) return true;
   return messageBox(additionsQuestion(additions, sourcePath),
                     BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2), title) == BoxAnswer::Yes;
 }
+
+}  // namespace
 
 }  // namespace orvalis::import::merge

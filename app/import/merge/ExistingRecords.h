@@ -22,6 +22,7 @@
 #include "import/common/CopiedRecords.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
+#include "import/common/StepProgress.h"
 #include "jet/Value.h"
 
 #include "import/merge/MergeState.h"
@@ -49,7 +50,8 @@ namespace orvalis::import::merge {
 // `answers` are the operator's about weak pairs (a pair nobody was asked
 // about is taken as the match has it). Reads both databases only.
 ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& current,
-                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers = {});
+                                 const std::vector<jet::Row>& sourceClients, const WeakLinkAnswers& answers = {},
+                                 const EachLookedAt& each = {});
 
 // What the client step decides for each source client before it writes:
 // its match, and whether it is taken as that client.
@@ -85,6 +87,14 @@ std::string storedDateOf(const jet::Value& value);
 // `aid` (null for a client's test), with its date in the stored form.
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid);
 
+// A fingerprint of a source's test (its TstCode and TstDate) as a merge
+// sees it: its date in the stored form and what it holds.
+std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest);
+
+// A source's test of an aid as its link knows it: by its key, under no
+// client (a client's records are found by the client's links).
+SourceRecord aidTestRecordOf(std::int64_t sourceTest);
+
 struct AdditionsToExisting {
   long long clientsFound = 0;  // source clients the office already holds
   // Of those, the clients whose records would come along (choice "Add only
@@ -112,8 +122,12 @@ struct AdditionsToExisting {
 // add to clients and hearing aids `current` already holds: the charges,
 // payments, repairs and tests they do not hold already. Reads both files;
 // writes nothing. Throws jet::DbError when a table cannot be read.
+// `each` is said twice for each source client (once where `matched`, the
+// matches of the source's clients with `answers` taken, are given) and once
+// for each source model.
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices, const WeakLinkAnswers& answers = {});
+                                             const MergeChoices& choices, const WeakLinkAnswers& answers = {},
+                                             const EachLookedAt& each = {}, const ClientMatches* matched = nullptr);
 
 // A source client that the run would take as a client of the current
 // database on the strength of a weak link (no more than the name, address
@@ -137,7 +151,9 @@ struct WeakPair {
 // to do" each is asked in its turn.
 class WeakPairs {
  public:
-  WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
+  // `each` is said once for each source client, where they matter.
+  WeakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices,
+            const EachLookedAt& each = {});
   // Every pair the person may be asked about: those of the matches, and
   // those an answer of No to each would bring up in turn (two source
   // clients of one name, one client here).
@@ -158,6 +174,10 @@ class WeakPairs {
   std::optional<WeakPair> next() const;
   void answer(const WeakPair& pair, bool same);
   const WeakLinkAnswers& answers() const { return matches_.answers(); }
+  // The matches of the source's clients, with the answers taken; none
+  // where the choices leave them out of the question (matched() false).
+  bool matched() const { return matched_; }
+  const ClientMatches& matches() const { return matches_; }
 
  private:
   WeakPair pairOf(const ClientPair& pair) const;
@@ -166,6 +186,7 @@ class WeakPairs {
   std::map<std::int64_t, jet::Row> clients_;  // the source's, by CliCode
   ClientMatches matches_;
   std::vector<WeakPair> all_;
+  bool matched_ = false;
 };
 
 // The question about all of them, for the existing-client policy chosen
@@ -201,9 +222,10 @@ inline constexpr const char* kFoundAidsNote =
 // asks the question when the merge would add anything to records the
 // office holds. True to go on (also when it would add nothing, and when
 // the source cannot be read, which the run itself then reports), false
-// when the operator cancels the first or answers No to the second, and
-// (with one box, nothing read or asked) while another import runs on the
-// office.
+// when the operator cancels the first or answers No to the second, or
+// cancels the step while it works out what to ask (the window shows how
+// far it is, where it takes more than a moment), and (with one box,
+// nothing read or asked) while another import runs on the office.
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
 
 }  // namespace orvalis::import::merge

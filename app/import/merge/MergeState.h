@@ -14,6 +14,7 @@
 #include "import/common/CommitSlices.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
+#include "import/common/StepProgress.h"
 
 namespace orvalis::jet {
 class Connection;
@@ -44,7 +45,8 @@ ClientTestsChosen clientTestsChosen(const MergeChoices& choices);
 bool aidTestsChosen(const MergeChoices& choices);
 
 // What the run needs of its window; tests use a small fake.
-class MergeWindowPort {
+// The window also shows the step before a run (StepProgressShown).
+class MergeWindowPort : public StepProgressShown {
  public:
   virtual ~MergeWindowPort() = default;
   virtual void showImportCounts(const std::array<int, 11>& counts) = 0;

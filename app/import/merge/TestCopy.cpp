@@ -131,7 +131,7 @@ struct CopiedTest {
   int kind = 0;
   Counter counter = kAidTests;
   bool lookAgain = true;  // whether the copy may be a test the current database holds
-  // A client's test is linked to its source test once the unit keeps it
+  // A test is linked to its source test once the unit keeps it
   // (`record`, as the run saw it: `seen`); one whose change the person
   // took is copied to stand in for the test an earlier merge copied
   // (`replaces`), which takes what it holds.
@@ -183,9 +183,7 @@ void takeOutFailedTest(MergeDatabases& dbs, std::int64_t newTest) {
 SourceRecord sourceRecordOf(std::int64_t sourceClient, std::int64_t sourceTest) {
   return {db::kMergeLinks, std::to_string(sourceClient), "Test", std::to_string(sourceTest)};
 }
-std::string seenOf(MergeDatabases& dbs, const jet::Row& test) {
-  return fingerprintOf(storedDateOf(test["TstDate"]) + "|" + dbs.sourceTests.contentOf(test["TstCode"].asInteger()));
-}
+std::string seenOf(MergeDatabases& dbs, const jet::Row& test) { return testSeenOf(dbs.sourceTests, test); }
 
 // Copies each selected test with its rows; a test that cannot be copied
 // whole is taken out again. A client's test an earlier merge copied
@@ -224,6 +222,18 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
           // Copied before copies were linked, and changed at the source
           // since: that test, changed in place, as the person answered.
           replaces = before->second;
+        }
+      } else if (owner == TestOwner::Aid) {
+        // An aid's test is linked to its copy too, under no client (a
+        // client's records are found by the client's links): one the office
+        // holds as an earlier run copied it is passed over by its link; one
+        // changed at the source since is looked for by what it holds.
+        record = aidTestRecordOf(sourceTest);
+        seen = seenOf(dbs, test);
+        if (const auto copy = heldCopyOf(dbs.current, *record, kAidTestCopies, newOwner); copy && copy->seen == seen) {
+          writeImportLog(alreadyHeldText(copy->key, sourceTest, kind));
+          if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, copy->key);
+          continue;
         }
       }
       // A test the current database held before this unit is not copied
@@ -400,10 +410,16 @@ void takeOutCopiedTest(MergeDatabases& dbs, std::int64_t newTest, const CopiedTe
 
 void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   auto& tests = testsOfUnit();
+  // The office gains the unit's tests now: what was read of its tests by
+  // their owners is read again for the next unit.
   struct Clear {
     std::map<std::int64_t, CopiedTest>& tests;
-    ~Clear() { tests.clear(); }
-  } clear{tests};
+    db::TestsOfAnotherDatabase& sourceTests;
+    ~Clear() {
+      tests.clear();
+      sourceTests.forgetGroups();
+    }
+  } clear{tests, dbs.sourceTests};
   for (RefusedTest& refused : dbs.copyHeldRows()) {
     const auto found = tests.find(refused.newTest);
     if (found == tests.end()) throw refused.refusal;  // no test of this unit: the unit fails
@@ -419,6 +435,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   // and values) is not added again: a source merged twice, or a merge run
   // again after it was stopped, adds each test once.
   const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
+  db::StoredTestGroups held(dbs.current);
   for (const auto& [newTest, test] : tests) {
     // The change the person took: the earlier copy takes what the new one
     // holds, and keeps its key.
@@ -430,7 +447,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
                      ") is changed as the imported database holds it now. " + testCodes(test.sourceTest, test.kind));
       continue;
     }
-    if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit) : 0) {
+    if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit, {}, &held) : 0) {
       takeOutCopiedTest(dbs, newTest, test);
       if (test.record) rememberCopy(dbs.current, *test.record, kTestCopies, earlier, test.seen);
       writeImportLog(alreadyHeldText(earlier, test.sourceTest, test.kind));

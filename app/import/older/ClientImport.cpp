@@ -145,7 +145,7 @@ bool holdsOldAudiogramsOf(jet::Connection& office, jet::DbaseFolder& old, const 
 }  // namespace
 
 ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows,
-                              jet::DbaseFolder* old) {
+                              jet::DbaseFolder* old, const EachLookedAt& each) {
   std::vector<SourceClient> clients;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const OldClientRow& row = rows[i];
@@ -163,7 +163,9 @@ ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClie
     };
   // Whoever holds the audiograms an earlier run copied from an old client,
   // by the client's code, whatever name either goes by now.
-  const RecordHolders holders = [&office, &rows](std::int64_t key, bool withDeleted) {
+  const RecordHolders holders = [&office, &rows, &each](std::int64_t key, bool withDeleted) {
+    // Asked once for each old client, as the matches look at it.
+    if (each) each();
     return clientsHoldingCopiesOf(office, db::kOlderLinks, rows.at(static_cast<std::size_t>(key)).CCode, withDeleted,
                                   {});
   };

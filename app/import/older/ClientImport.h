@@ -42,9 +42,10 @@ ClientName splitClientName(const std::string& name);
 // phone. Each row is keyed by its place in `rows`; a row with neither a
 // name nor a code is left to findOldClient. With the `old` folder, a
 // namesake here that holds the audiograms an earlier import stored for an
-// old client is found by them, whatever code either holds now.
+// old client is found by them, whatever code either holds now. `each` is
+// said once for each old client with a name or a code.
 ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows,
-                              jet::DbaseFolder* old = nullptr);
+                              jet::DbaseFolder* old = nullptr, const EachLookedAt& each = {});
 
 // The office client the old client row is: its match among `matches`
 // (keyed `key`), or, for a row with neither a name nor a code, the client

@@ -197,7 +197,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // An old client with nothing here to be when the run matched may have
       // been entered here since: not stored a second time.
       if (plan.match.existing <= 0) matches.refuseWhenEnteredSinceMatched(office, key);
-      state.firstTestOfUnit = db::nextTestKey(office);
+      beginTestsOfUnit(office);
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client, plan);
@@ -268,7 +268,7 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
       }
       slices.beginUnit();
       jet::Transaction unit(office);
-      state.firstTestOfUnit = db::nextTestKey(office);
+      beginTestsOfUnit(office);
       reportLostNotes(*aids, row, whose);
       const int added = state.impAidCount;
       code = importOldHearingAid(office, aid, plan);
@@ -366,7 +366,7 @@ std::string importQuestionText() {
          orvadosImportLogPath() + "'. " + "Stop this Operation by clicking the 'CANCEL' button.";
 }
 
-ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
+ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir, StepProgress* progress) {
   ClientsAddedAgain again;
   auto old = jet::DbaseFolder::open(sourceDir);
   if (!old->hasTable("Client")) return again;
@@ -377,9 +377,13 @@ ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
     RowTexts texts(*clients, row);
     rows.push_back(readClientRow(texts));
   }
-  const ClientMatches matches = matchOldClients(*office, rows, old.get());
+  const EachLookedAt each =
+      progress ? progress->phase("Looking for the clients of the old database in this office ...", 2 * rows.size())
+               : EachLookedAt();
+  const ClientMatches matches = matchOldClients(*office, rows, old.get(), each);
   std::set<std::int64_t> namelessFound;
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (each) each();
     const OldClientRow& client = rows[i];
     if (isEmptyClientRow(client)) continue;
     if (findOldClient(*office, client, matches, static_cast<std::int64_t>(i), namelessFound).existing == 0) continue;
@@ -404,7 +408,10 @@ bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
   if (policy != kAddAsNew) return true;
   ClientsAddedAgain again;
   try {
-    again = countClientsAddedAgain(sourceDir);
+    StepProgress progress(orvadosImport().window);
+    again = countClientsAddedAgain(sourceDir, &progress);
+  } catch (const StepCancelled&) {
+    return false;  // cancelled while the step read the folder and the office: nothing was written
   } catch (const std::exception&) {
     return true;  // the run reports a folder or an office it cannot read
   }
@@ -486,8 +493,14 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   state.office = office.get();
   state.fast = fast.get();
   state.log.holdWhileOpen(office.get());
-  clientPhase(*old, *office);
-  aidPhase(*old, *office);
+  {
+    // The statements the office's tests were read with go before the office.
+    struct ForgetTests {
+      ~ForgetTests() { orvadosImport().testsBeforeUnit.reset(); }
+    } forgetTests;
+    clientPhase(*old, *office);
+    aidPhase(*old, *office);
+  }
   state.office = nullptr;
   state.fast = nullptr;
   state.log.holdWhileOpen(nullptr);

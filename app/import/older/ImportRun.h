@@ -6,6 +6,8 @@
 // was committed without leaving half a client or aid.
 #pragma once
 
+#include "import/common/StepProgress.h"
+
 #include <string>
 
 namespace orvalis::jet {
@@ -22,18 +24,20 @@ std::string importQuestionText();
 // What "Add all client information as new" would add a second time: the
 // folder's clients the office holds already, and their audiograms. Reads
 // the folder and the office; writes nothing. Throws when either cannot be
-// read.
+// read. `progress`, when given, is told of each old client looked at (twice).
 struct ClientsAddedAgain {
   long long clients = 0;
   long long audiograms = 0;
 };
-ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir);
+ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir, StepProgress* progress = nullptr);
 std::string addedAgainQuestion(const ClientsAddedAgain& again, const std::string& sourceDir);
 // Under the policy "Add all client information as new" (10), asks the
 // question when the folder holds clients the office has: true to go on
 // (also when there are none, and when the folder cannot be read, which the
-// run then reports), false on No. False, with one box and nothing read or
-// asked, while another import runs on the office.
+// run then reports), false on No, or when the person cancels the step
+// while it looks for the folder's clients here (the window shows how far
+// it is, where that takes more than a moment). False, with one box and
+// nothing read or asked, while another import runs on the office.
 bool confirmClientsAddedAgain(const std::string& sourceDir, int policy);
 
 }  // namespace orvalis::import

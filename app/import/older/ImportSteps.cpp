@@ -79,9 +79,17 @@ std::optional<std::string> unreadableText(const jet::DbaseTable& table, const je
   return std::nullopt;
 }
 
+void beginTestsOfUnit(jet::Connection& office) {
+  auto& state = orvadosImport();
+  state.firstTestOfUnit = db::nextTestKey(office);
+  state.testsBeforeUnit = std::make_shared<db::StoredTestGroups>(office);
+}
+
 std::int64_t passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
                                       const std::string& what) {
-  const std::int64_t earlier = db::earlierSameTest(office, tstCode, orvadosImport().firstTestOfUnit);
+  auto& state = orvadosImport();
+  const std::int64_t earlier =
+      db::earlierSameTest(office, tstCode, state.firstTestOfUnit, {}, state.testsBeforeUnit.get());
   if (earlier == 0) return 0;
   db::deleteTestWithRows(office, tstCode);
   rewindHeldImportLog(mark);

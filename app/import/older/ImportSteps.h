@@ -73,6 +73,10 @@ void reportUnreadableValues(const jet::DbaseTable& table, const jet::Row& row, c
 // The text an old field holds when the reader could not read it.
 std::optional<std::string> unreadableText(const jet::DbaseTable& table, const jet::Row& row, std::string_view field);
 
+// Begins the unit in hand's tests: those the office holds now are the
+// ones a test the unit adds may be a copy of.
+void beginTestsOfUnit(jet::Connection& office);
+
 // Once the test `tstCode` is stored whole: when the office held the same
 // test before the unit in hand began (same owner, kind, date, time and
 // values), the copy is taken out again, what its import logged since

@@ -7,14 +7,17 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
+#include "import/common/StepProgress.h"
 
 namespace orvalis::jet {
 class Connection;
@@ -25,7 +28,8 @@ namespace orvalis::import {
 
 // What the run needs of its window. The window implements it; tests use a
 // small fake. Every call may be left out when no window is attached.
-class ImportWindowPort {
+// The window also shows the step before a run (StepProgressShown).
+class ImportWindowPort : public StepProgressShown {
  public:
   virtual ~ImportWindowPort() = default;
   // The eight counters in the order of the window's counter panels.
@@ -80,8 +84,11 @@ struct OrvadosImportState {
   // owner), named in the log entries about its values.
   std::string oldClientOfUnit;
   // The key of the first test the unit in hand may add: tests with lower
-  // keys were in the office before it.
+  // keys were in the office before it; and those tests, looked up by their
+  // owner, kind, date and time (beginTestsOfUnit sets both; the run lets go
+  // of them before the office).
   std::int64_t firstTestOfUnit = 0;
+  std::shared_ptr<db::StoredTestGroups> testsBeforeUnit;
   // The person's answers about audiograms an earlier run copied that the
   // old folder holds changed, for the client unit in hand: by the old
   // audiogram code, whether the change is taken. Asked before the unit.

@@ -15,9 +15,13 @@ class TypingLimitValidator : public QValidator {
   TypingLimitValidator(QLineEdit* box, int limit)
       : QValidator(box), box_(box), limit_(limit), shown_(box->text().size()) {
     setObjectName("orvalisTypingLimit");
-    // The length of the text as it stands before each change: whoever set
-    // it, the window or the keys.
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { shown_ = text.size(); });
+    // The length of the text as the window set it (setText leaves the box
+    // unmodified), not as the keys leave it: a person who selects a word of
+    // a longer stored line and types another in its place keeps every
+    // letter typed, as long as the line grows no longer than it was.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (!box_->isModified()) shown_ = text.size();
+    });
   }
 
   State validate(QString& input, int& position) const override {

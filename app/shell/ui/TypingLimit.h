@@ -4,7 +4,8 @@
 // show as its first 40, and the next save would write those 40 back over
 // it. Here the limit bounds what typing and pasting make: a longer text
 // the window shows (a setting, a record) is shown whole and kept whole
-// while nobody touches it; a person may shorten it, never lengthen it.
+// while nobody touches it; a person may edit it, never make it longer than
+// it was.
 #pragma once
 
 class QLineEdit;
@@ -13,7 +14,7 @@ class QValidator;
 namespace orvalis::ui {
 
 // Typing and pasting into `box` make no text longer than `limit`
-// characters, or than the text it shows if that is longer.
+// characters, or than the text the window put in it if that is longer.
 void limitTyping(QLineEdit* box, int limit);
 
 // The typing limit set on `box`; 0 where it has none.

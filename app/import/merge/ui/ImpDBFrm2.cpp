@@ -293,6 +293,12 @@ void ImpDBFrm2::setBusyPointer(bool busy) {
 
 void ImpDBFrm2::processEvents() { QApplication::processEvents(); }
 
+bool ImpDBFrm2::showStepProgress(const std::string& text, std::size_t done, std::size_t total) {
+  return stepProgress_.show(text, done, total);
+}
+
+void ImpDBFrm2::endStepProgress() { stepProgress_.end(); }
+
 void ImpDBFrm2::closeEvent(QCloseEvent* event) {
   // A run in progress keeps its window, as its exit button says.
   if (merge::mergeImport().running) {

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "import/merge/MergeState.h"
+#include "shell/ui/StepProgressBox.h"
 
 class QLabel;
 class QListWidget;
@@ -38,6 +39,9 @@ class ImpDBFrm2 : public QMainWindow, public import::merge::MergeWindowPort {
   import::merge::MergeChoices choices() override;
   // A person's click is seen within a twentieth of a second.
   std::int64_t msBetweenInput() const override { return 50; }
+  // Shown in the StepProgressBox.
+  bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) override;
+  void endStepProgress() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -56,6 +60,7 @@ class ImpDBFrm2 : public QMainWindow, public import::merge::MergeWindowPort {
   std::array<QRadioButton*, 4> options_{};
   QPushButton* impCmd_ = nullptr;
   QPushButton* exitCmd_ = nullptr;
+  StepProgressBox stepProgress_{this};
 };
 
 void registerMergeImportWindow();

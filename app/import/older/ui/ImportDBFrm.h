@@ -8,6 +8,7 @@
 #include <array>
 
 #include "import/older/OrvadosImportState.h"
+#include "shell/ui/StepProgressBox.h"
 
 class QLabel;
 class QPushButton;
@@ -36,6 +37,11 @@ class ImportDBFrm : public QMainWindow, public import::ImportWindowPort {
   int chosenPolicyOption() override;
   // A person's click is seen within a twentieth of a second.
   std::int64_t msBetweenInput() const override { return 50; }
+  // Shown in the StepProgressBox.
+  bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) override {
+    return stepProgress_.show(text, done, total);
+  }
+  void endStepProgress() override { stepProgress_.end(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -49,6 +55,7 @@ class ImportDBFrm : public QMainWindow, public import::ImportWindowPort {
   std::array<QRadioButton*, 4> options_{};
   QPushButton* impCmd_ = nullptr;
   QPushButton* exitCmd_ = nullptr;
+  StepProgressBox stepProgress_{this};
 };
 
 // Registers ImportDBFrm with the window registry (again is harmless).
