@@ -1069,8 +1069,8 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmUjoAud::keyReleaseEvent(QKeyEvent* event) {
-  // Ctrl+1 to Ctrl+4 show the first four tabs, Ctrl+B leaves; Ctrl+S is the
-  // Save entry's own shortcut, so one press saves once.
+  // Ctrl+1 to Ctrl+4 show the first four tabs; Ctrl+S, Ctrl+E and Ctrl+B
+  // are the File entries' own keys, so one press acts once.
   if (event->modifiers() & Qt::ControlModifier) {
     switch (event->key()) {
       case Qt::Key_1:
@@ -1078,9 +1078,6 @@ void FrmUjoAud::keyReleaseEvent(QKeyEvent* event) {
       case Qt::Key_3:
       case Qt::Key_4:
         tabs_->setCurrentIndex(event->key() - Qt::Key_1);
-        return;
-      case Qt::Key_B:
-        runAudioCommand("exit");
         return;
       default:
         break;

@@ -93,7 +93,9 @@ void FrmUjoAud::buildMenus() {
   file->addSeparator();
   addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, run("print"));
   file->addSeparator();
-  addMenuCommand(file, "Exit", "Mnuaudexit", "Ctrl+E", this, run("exit"));
+  // Ctrl+B leaves as Ctrl+E does, from wherever the keyboard is (a box
+  // typed in keeps the key's release to itself).
+  alsoOnKey(addMenuCommand(file, "Exit", "Mnuaudexit", "Ctrl+E", this, run("exit")), "Ctrl+B");
 
   editMenu_ = bar->addMenu("Edit");
   addMenuCommand(editMenu_, "Copy all", "mnuCopyClipboard", "Ctrl+C", this, [this] { copyGrid(true); });
@@ -422,7 +424,11 @@ void FrmUjoAud::buildTabs() {
     const QString array = test == 0 ? "spcDiscTxt1" : "spcDiscTxt2";
     auto* frame = new QGroupBox(test == 0 ? "TEST I  " : "TEST II  ", discrimination);
     speechTable(frame, audiometry::speechDiscriminationTable(array.toStdString()), frame->title().trimmed());
+    // The test keeps no column for it: ticked, it would be dropped at the
+    // save without a word, so it shows and takes no click.
     auto* noise = nameControl(new QCheckBox("With Noise", frame), "SSCheckWN1", test);
+    noise->setEnabled(false);
+    noise->setToolTip("Not kept with the test");
     auto* grid = static_cast<QGridLayout*>(frame->layout());
     grid->addWidget(noise, grid->rowCount(), 0, 1, -1);
     tests->addWidget(frame);

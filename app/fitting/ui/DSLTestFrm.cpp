@@ -231,7 +231,10 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
 
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = [this] { showModel(); };
-  hooks.closeWindow = [this] { close(); };
+  hooks.closeWindow = [this] {
+    leaving_ = true;
+    close();
+  };
   hooks.prepareaudiosymbols = [this] { prepareaudiosymbols(); };
 
   registerCurveBoxOwner(ui::kFittingWindow, &fittingCurveBoxOwner());
@@ -1102,8 +1105,14 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
 
 void DSLTestFrm::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
-    unloaded_ = true;
     fittingWindowModel().HOpr.Text = operator_->currentText().toStdString();
+    // The title bar's close box leaves as Exit does, which asked already.
+    if (!leaving_ && !DSLMayLeaveWindow()) {
+      event->ignore();
+      showModel();
+      return;
+    }
+    unloaded_ = true;
     DSLTestFrm_Unload();
   }
   QMainWindow::closeEvent(event);

@@ -85,7 +85,15 @@ void FrmDataEnter::showEvent(QShowEvent* event) {
 }
 
 void FrmDataEnter::closeEvent(QCloseEvent* event) {
-  // The close box unloads the window without the exit's questions.
+  // The close box leaves as Exit does: a record typed and not saved is
+  // asked about first.
+  if (!closing_) {
+    if (!model_->mayLeaveWindow(true)) {
+      event->ignore();
+      showModel();
+      return;
+    }
+  }
   model_->changed = nullptr;
   model_->Office_closeRecordsets();
   QMainWindow::closeEvent(event);

@@ -175,9 +175,11 @@ void CliServicesForm::openEntry() {
   entry.exec();
 }
 
-void CliServicesForm::runExit() {
+void CliServicesForm::runExit() { close(); }
+
+void CliServicesForm::reject() {
   model_->exit();
-  close();
+  QDialog::reject();
 }
 
 }  // namespace orvalis::ui
