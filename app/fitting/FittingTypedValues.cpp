@@ -6,19 +6,22 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
+#include "fitting/GridTransfer.h"
 
 namespace orvalis {
 
 namespace {
 
-// A cell as a person reads it: its column's headings and its row's
-// frequency ("AC Threshold at 1000 Hz").
-std::string cellCaption(const GridModel& grid, int row, int col) {
-  std::string caption;
+std::string earWords(std::int32_t ear) { return ear == 1 ? "Right ear" : "Left ear"; }
+
+// A cell as a person reads it: its ear, its column's headings and its row's
+// frequency ("Right ear AC Threshold at 1000 Hz").
+std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ear) {
+  std::string caption = earWords(ear);
   for (int heading = 0; heading < grid.fixedRows(); ++heading) {
     const std::string& text = grid.textMatrix(heading, col);
     if (text.empty() || caption.find(text) != std::string::npos) continue;
-    caption += (caption.empty() ? "" : " ") + text;
+    caption += " " + text;
   }
   if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
   return caption;
@@ -70,8 +73,9 @@ struct Found {
   int page;
 };
 
-std::optional<Found> firstOutside() {
+std::optional<Found> firstOutside(FittingEarsRead ears) {
   FittingWindowModel& w = fittingWindowModel();
+  const std::int32_t shown = fittingState().session.DSLCurrentEar == 1 ? 1 : 2;
   const TypedGrid grids[] = {{&w.Gr_DSLAssessment, "Gr_DSLAssessment", 1, 3},
                              {&w.Gr_DSLMidVerification, "Gr_DSLMidVerification", 2, 0},
                              {&w.Gr_DSLH_LVerification, "Gr_DSLH_LVerification", 2, 0}};
@@ -79,7 +83,7 @@ std::optional<Found> firstOutside() {
     const GridModel& grid = *g.grid;
     if (auto outside = outsideCellValue(
             grid, g.control, [&](int row, int col) { return fittingCellField(grid, row, col); },
-            [&](int row, int col) { return cellCaption(grid, row, col); }))
+            [&](int row, int col) { return cellCaption(grid, row, col, shown); }))
       return Found{*outside, g.screen, g.page};
   }
   // The input level is the compressing aid's: a linear aid's box is not
@@ -89,22 +93,39 @@ std::optional<Found> firstOutside() {
       return Found{*outside, 4, 1};
   if (auto outside = outsideBoxValue("tTxtReserveGain", "Reserve Gain (dB)", w.tTxtReserveGain.Text, reserveGainField()))
     return Found{*outside, 4, 1};
+  // An entry of the ear on view that takes no typing in the view (a column
+  // the view hides) goes into the record all the same; so does every entry
+  // of the other ear's record for a command that reads it.
+  auto named = [&](const EarEntryPastField& entry, bool onView) {
+    const GridModel& grid = dslGridModel(entry.grid);
+    OutsideValue value{std::string(), entry.row, entry.col, cellCaption(grid, entry.row, entry.col, entry.ear),
+                       entry.text, entry.field};
+    const bool assessment = entry.grid == DslGrid::Assessment;
+    if (!onView)
+      value.whereShown = std::string("Tools > Ear > ") + (entry.ear == 1 ? "RIGHT" : "LEFT") + " shows it";
+    return Found{value, onView ? (assessment ? 1 : 2) : -1, onView ? (assessment ? 3 : 0) : -1};
+  };
+  if (auto entry = earEntryPastItsField(shown, true)) return named(*entry, true);
+  if (ears == FittingEarsRead::Both)
+    if (auto entry = earEntryPastItsField(shown == 1 ? 2 : 1, false)) return named(*entry, false);
   return std::nullopt;
 }
 
 }  // namespace
 
-bool fittingValuesStand(std::string_view consequence) {
-  const std::optional<Found> found = firstOutside();
+bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears) {
+  const std::optional<Found> found = firstOutside(ears);
   if (!found) return true;
-  // The value comes into view where the person typed it.
+  // The value comes into view where the window shows it.
   FittingWindowModel& w = fittingWindowModel();
-  if (w.SSTab1 != found->page) {
+  if (found->page >= 0 && w.SSTab1 != found->page) {
     showScreen(found->screen);
     w.SSTab1 = found->page;
     if (fittingWindowHooks().showModel) fittingWindowHooks().showModel();
   }
   return noOutsideValue(found->value, consequence);
 }
+
+bool fittingValuesStandUnsaid(FittingEarsRead ears) { return !firstOutside(ears).has_value(); }
 
 }  // namespace orvalis

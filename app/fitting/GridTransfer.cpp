@@ -206,12 +206,10 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
       const int row = grid.fixedRows() + k;
-      // A value outside its field is none of the record's, whoever put it
-      // in the cell: the point keeps what it held until the cell is
-      // corrected.
-      if (const auto field = fittingValueField(grid, row, column);
-          field && outsideOfField(grid.textMatrix(row, column), *field, true))
-        continue;
+      // A value past its field goes into the record as the cell shows it:
+      // the cell stands for that value, never for the one it replaced, and
+      // every calculation and save that reads the record refuses it until
+      // the cell is corrected.
       const auto number = gridCellNumber(grid.textMatrix(row, column));
       // A text that is no number (a lone "-" left by typing) is taken as no
       // value, and shown so: the grid never shows what the record lacks.
@@ -278,18 +276,68 @@ void DSL_WriteNALAudioToTest() {
   }
 }
 
-bool earRecordValuesStand(const DSLEarData& record) {
+namespace {
+
+// The field of an entry's column, whether or not a window shows it: the
+// frequency is the grids' one fixed column. Nothing for a curve the person
+// does not type.
+std::optional<NumberField> entryField(const Placement& p) {
+  if (p.readBack == ReadBack::No) return std::nullopt;
+  constexpr int kFrequencyColumns = 1;
+  if (p.grid == G::Assessment) return assessmentField(kFrequencyColumns + p.offset);
+  if (p.grid == G::MidVerification || p.grid == G::HighLowVerification) return verificationField();
+  return std::nullopt;
+}
+
+// The points an entry's grid shows: the verification grids end at 6000 Hz.
+int entryPoints(const Placement& p) { return p.grid == G::Assessment ? kDslPoints : kDslPoints - 1; }
+
+bool looked(const Placement& p, std::initializer_list<int> codes) {
+  if (codes.size() == 0) return true;
+  for (int code : codes)
+    if (code == p.code) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<EarEntryPastField> earEntryPastItsField(std::int32_t ear, bool fromGrids,
+                                                     std::initializer_list<int> codes) {
+  ear = ear == 1 ? 1 : 2;
+  const FittingWindowModel& window = fittingWindowModel();
+  const DSLEarData& record = fittingState().earRecord(ear);
   for (const Placement& p : kPlacements) {
-    if (p.readBack == ReadBack::No) continue;
-    // The field of the entry's column, whether or not a window shows it: the
-    // frequency is the grids' one fixed column.
-    constexpr int kFrequencyColumns = 1;
-    std::optional<NumberField> field;
-    if (p.grid == G::Assessment) field = assessmentField(kFrequencyColumns + p.offset);
-    if (p.grid == G::MidVerification || p.grid == G::HighLowVerification) field = verificationField();
-    if (!field) continue;
-    for (const float value : record.curve(p.code).DSLYDataVal)
+    const std::optional<NumberField> field = entryField(p);
+    if (!field || !looked(p, codes)) continue;
+    const GridModel& grid = dslGridModel(p.grid);
+    const int column = columnOf(grid, p.offset);
+    // A column whose transform the window predicts is not read back: the
+    // record keeps what was entered there.
+    const bool fromThisGrid =
+        fromGrids && !(p.readBack == ReadBack::UnlessPredicted &&
+                       window.NALOption[static_cast<std::size_t>(p.checkBox)].Value);
+    for (int k = 0; k < entryPoints(p); ++k) {
+      const int row = grid.fixedRows() + k;
+      const float value = record.curve(p.code).DSLYDataVal[static_cast<std::size_t>(k)];
+      const bool inGrid = row < grid.rows() && column < grid.cols();
+      const std::string text = fromThisGrid ? (inGrid ? grid.textMatrix(row, column) : std::string())
+                               : noValue(value) ? std::string()
+                                                : dslCellText(value, kDslNoValue, 1);
+      if (!text.empty() && outsideOfField(text, *field, true))
+        return EarEntryPastField{ear, p.code, p.grid, row, column, text, *field};
+    }
+  }
+  return std::nullopt;
+}
+
+bool earRecordValuesStand(const DSLEarData& record, std::initializer_list<int> codes) {
+  for (const Placement& p : kPlacements) {
+    const std::optional<NumberField> field = entryField(p);
+    if (!field || !looked(p, codes)) continue;
+    for (int k = 0; k < entryPoints(p); ++k) {
+      const float value = record.curve(p.code).DSLYDataVal[static_cast<std::size_t>(k)];
       if (!noValue(value) && outsideOfField(dslCellText(value, kDslNoValue, 1), *field, true)) return false;
+    }
   }
   return true;
 }

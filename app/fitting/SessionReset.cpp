@@ -85,7 +85,8 @@ void initializeCurrentNALData() {
   }
 }
 
-void setNALData() {
+bool setNALData() {
+  bool stand = true;
   try {
     DSL_WriteNALAudioToTest();
     FittingState& state = fittingState();
@@ -95,6 +96,14 @@ void setNALData() {
       const DSLEarData& record = state.earRecord(ear);
       auto& ac = state.NALAudiogramAC[static_cast<std::size_t>(ear)];
       auto& bc = state.NALAudiogramBC[static_cast<std::size_t>(ear)];
+      // A threshold past its field is no level: the ear's audiograms carry
+      // none rather than a rounded 250 or what the record held before it.
+      if (!earRecordValuesStand(record, {DSLAudThHL, DSLAudThBCHL})) {
+        ac.fill(999);
+        bc.fill(999);
+        stand = false;
+        continue;
+      }
       for (int k = 0; k < kDslPoints; ++k) {
         if (k == 2) continue;  // the calculator has no 750 Hz
         const auto j = static_cast<std::size_t>(k < 2 ? k : k - 1);
@@ -109,6 +118,7 @@ void setNALData() {
   } catch (const std::exception& e) {
     fittingBox("setNALData_ERR: " + fittingError(e).description);
   }
+  return stand;
 }
 
 }  // namespace orvalis

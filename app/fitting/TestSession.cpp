@@ -547,7 +547,7 @@ void DSL_CopyToOtherEar() {
     fittingBox("Only audiometric data can be copied over to the other ear. Please go to the 'Audiometry' screen.");
     return;
   }
-  if (!fittingValuesStand("Nothing is copied")) return;
+  if (!fittingValuesStand("Nothing is copied", FittingEarsRead::Shown)) return;
   const bool right = session().DSLCurrentEar == 1;
   const std::string from = right ? "Right Ear" : "Left Ear", to = right ? "Left Ear" : "Right Ear";
   if (messageBox("This will copy " + from + " test data to " + to + " test data. Do you want to continue? ",

@@ -792,9 +792,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
         auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, row);
         curveData->setToolTip("View numerical data of target and measurement curves");
         connect(curveData, &QPushButton::clicked, this, [this] {
-          calcNALTargets();
-          prepareNALCurveTable();
-          fittingWindowModel().SSTab1 = 7;
+          viewNalCurveData();
           showModel();
         });
       }
