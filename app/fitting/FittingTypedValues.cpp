@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fitting/AudiogramRead.h"
 #include "fitting/DslSpinners.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingWindowModel.h"
@@ -14,9 +15,22 @@ namespace {
 
 std::string earWords(std::int32_t ear) { return ear == 1 ? "Right ear" : "Left ear"; }
 
+// The field of an assessment cell holding the level the client's
+// audiogram gave the ear's record there: the audiogram's scale.
+std::optional<NumberField> audiogramField(const GridModel& grid, int row, int col, std::int32_t ear) {
+  if (&grid != &fittingWindowModel().Gr_DSLAssessment || row < grid.fixedRows()) return std::nullopt;
+  const std::optional<int> kind = dslCurveOfColumn(DslGrid::Assessment, col);
+  const std::optional<double> number = gridCellNumber(grid.textMatrix(row, col));
+  if (!kind || !number) return std::nullopt;
+  return audiogramFieldOfPoint(ear, *kind, row - grid.fixedRows(), static_cast<float>(*number));
+}
+
+std::int32_t earOnView() { return fittingState().session.DSLCurrentEar == 1 ? 1 : 2; }
+
 // A cell as a person reads it: its ear, its column's headings and its row's
-// frequency ("Right ear AC Threshold at 1000 Hz").
-std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ear) {
+// frequency ("Right ear AC Threshold at 1000 Hz"), and where its value
+// came from when the audiogram's scale judges it.
+std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ear, const std::string& text) {
   std::string caption = earWords(ear);
   for (int heading = 0; heading < grid.fixedRows(); ++heading) {
     const std::string& text = grid.textMatrix(heading, col);
@@ -24,6 +38,11 @@ std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ea
     caption += " " + text;
   }
   if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
+  if (&grid == &fittingWindowModel().Gr_DSLAssessment && row >= grid.fixedRows())
+    if (const auto kind = dslCurveOfColumn(DslGrid::Assessment, col))
+      if (const auto number = gridCellNumber(text);
+          number && audiogramFieldOfPoint(ear, *kind, row - grid.fixedRows(), static_cast<float>(*number)))
+        caption += ", as the client's audiogram gives it";
   return caption;
 }
 
@@ -39,7 +58,12 @@ struct TypedGrid {
 std::optional<NumberField> fittingValueField(const GridModel& grid, int row, int col) {
   if (row < grid.fixedRows() || col < grid.fixedCols() || row >= grid.rows() || col >= grid.cols()) return std::nullopt;
   const FittingWindowModel& w = fittingWindowModel();
-  if (&grid == &w.Gr_DSLAssessment) return assessmentField(col);
+  if (&grid == &w.Gr_DSLAssessment) {
+    // A level the client's audiogram gave is judged by the audiogram's
+    // scale, not by the grid's wider field.
+    if (auto audiogram = audiogramField(grid, row, col, earOnView())) return audiogram;
+    return assessmentField(col);
+  }
   if (&grid == &w.Gr_DSLMidVerification || &grid == &w.Gr_DSLH_LVerification) return verificationField();
   return std::nullopt;
 }
@@ -75,7 +99,7 @@ struct Found {
 
 std::optional<Found> firstOutside(FittingEarsRead ears) {
   FittingWindowModel& w = fittingWindowModel();
-  const std::int32_t shown = fittingState().session.DSLCurrentEar == 1 ? 1 : 2;
+  const std::int32_t shown = earOnView();
   const TypedGrid grids[] = {{&w.Gr_DSLAssessment, "Gr_DSLAssessment", 1, 3},
                              {&w.Gr_DSLMidVerification, "Gr_DSLMidVerification", 2, 0},
                              {&w.Gr_DSLH_LVerification, "Gr_DSLH_LVerification", 2, 0}};
@@ -83,7 +107,7 @@ std::optional<Found> firstOutside(FittingEarsRead ears) {
     const GridModel& grid = *g.grid;
     if (auto outside = outsideCellValue(
             grid, g.control, [&](int row, int col) { return fittingCellField(grid, row, col); },
-            [&](int row, int col) { return cellCaption(grid, row, col, shown); }))
+            [&](int row, int col) { return cellCaption(grid, row, col, shown, grid.textMatrix(row, col)); }))
       return Found{*outside, g.screen, g.page};
   }
   // The input level is the compressing aid's: a linear aid's box is not
@@ -98,8 +122,8 @@ std::optional<Found> firstOutside(FittingEarsRead ears) {
   // of the other ear's record for a command that reads it.
   auto named = [&](const EarEntryPastField& entry, bool onView) {
     const GridModel& grid = dslGridModel(entry.grid);
-    OutsideValue value{std::string(), entry.row, entry.col, cellCaption(grid, entry.row, entry.col, entry.ear),
-                       entry.text, entry.field};
+    OutsideValue value{std::string(), entry.row, entry.col,
+                       cellCaption(grid, entry.row, entry.col, entry.ear, entry.text), entry.text, entry.field};
     const bool assessment = entry.grid == DslGrid::Assessment;
     if (!onView)
       value.whereShown = std::string("Tools > Ear > ") + (entry.ear == 1 ? "RIGHT" : "LEFT") + " shows it";

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fitting/AudiogramRead.h"
 #include "fitting/CalculationChain.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/DslSpinners.h"
@@ -116,6 +117,13 @@ GridModel& dslGridModel(DslGrid grid) {
   return w.Gr_DSLAssessment;
 }
 
+std::optional<int> dslCurveOfColumn(DslGrid grid, int column) {
+  const GridModel& model = dslGridModel(grid);
+  for (const Placement& p : kPlacements)
+    if (p.grid == grid && columnOf(model, p.offset) == column) return p.code;
+  return std::nullopt;
+}
+
 std::string dslCellText(float value, float inputTenths, std::int32_t mode) {
   if (noValue(value)) return std::string();
   if (mode != 1 && !noValue(inputTenths)) {
@@ -152,6 +160,7 @@ void DSL_FillGrids() {
     ReadFromMeasurements();
     const std::int32_t ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
     DSLEarData& record = state.earRecord(ear);
+    window.lblAudiogramRead.Caption = audiogramReadNotesText(ear);
     const std::int32_t view = record.DSLMidLData;
     const std::int32_t place = record.DSLMidLInput;
     for (int code = 1; code <= kDslCurveKinds; ++code) {
@@ -289,6 +298,16 @@ std::optional<NumberField> entryField(const Placement& p) {
   return std::nullopt;
 }
 
+// The field one point of an entry is judged by: the audiogram's scale while
+// it holds the level the client's audiogram gave it, else its column's.
+std::optional<NumberField> pointField(const Placement& p, std::int32_t ear, int point, const std::string& text) {
+  const std::optional<NumberField> column = entryField(p);
+  if (!column) return std::nullopt;
+  if (const auto number = gridCellNumber(text))
+    if (auto audiogram = audiogramFieldOfPoint(ear, p.code, point, static_cast<float>(*number))) return audiogram;
+  return column;
+}
+
 // The points an entry's grid shows: the verification grids end at 6000 Hz.
 int entryPoints(const Placement& p) { return p.grid == G::Assessment ? kDslPoints : kDslPoints - 1; }
 
@@ -323,20 +342,26 @@ std::optional<EarEntryPastField> earEntryPastItsField(std::int32_t ear, bool fro
       const std::string text = fromThisGrid ? (inGrid ? grid.textMatrix(row, column) : std::string())
                                : noValue(value) ? std::string()
                                                 : dslCellText(value, kDslNoValue, 1);
-      if (!text.empty() && outsideOfField(text, *field, true))
-        return EarEntryPastField{ear, p.code, p.grid, row, column, text, *field};
+      if (text.empty()) continue;
+      const std::optional<NumberField> judged = pointField(p, ear, k, text);
+      if (outsideOfField(text, *judged, true))
+        return EarEntryPastField{ear, p.code, p.grid, row, column, text, *judged};
     }
   }
   return std::nullopt;
 }
 
-bool earRecordValuesStand(const DSLEarData& record, std::initializer_list<int> codes) {
+bool earRecordValuesStand(std::int32_t ear, std::initializer_list<int> codes) {
+  ear = ear == 1 ? 1 : 2;
+  const DSLEarData& record = fittingState().earRecord(ear);
   for (const Placement& p : kPlacements) {
     const std::optional<NumberField> field = entryField(p);
     if (!field || !looked(p, codes)) continue;
     for (int k = 0; k < entryPoints(p); ++k) {
       const float value = record.curve(p.code).DSLYDataVal[static_cast<std::size_t>(k)];
-      if (!noValue(value) && outsideOfField(dslCellText(value, kDslNoValue, 1), *field, true)) return false;
+      if (noValue(value)) continue;
+      const std::string text = dslCellText(value, kDslNoValue, 1);
+      if (outsideOfField(text, *pointField(p, ear, k, text), true)) return false;
     }
   }
   return true;

@@ -26,6 +26,10 @@ GridModel& dslGridModel(DslGrid grid);
 // ".#", a lone "." shown as "0.0". `inputTenths` -999 or 999: the value as SPL.
 std::string dslCellText(float value, float inputTenths, std::int32_t mode);
 
+// The curve kind a grid's column shows, by the placement table; nothing for
+// the frequency column and a column no curve has.
+std::optional<int> dslCurveOfColumn(DslGrid grid, int column);
+
 void DSL_FillGrids();
 // The grids filled again from the record after what was typed into them went
 // into it, as a refresh does: a command that refills them (View Curve Data,
@@ -57,11 +61,11 @@ struct EarEntryPastField {
 // `codes` narrows the look to those curves (empty: every entry).
 std::optional<EarEntryPastField> earEntryPastItsField(std::int32_t ear, bool fromGrids,
                                                      std::initializer_list<int> codes = {});
-// Whether every value of the record's entries (or of the curves `codes`)
-// stands in its column's field. No target is worked out from a record that
+// Whether every value of the ear's record's entries (or of the curves
+// `codes`) stands in its field. No target is worked out from a record that
 // holds one outside; the grid shows it marked, and the next command that
 // needs it names it (FittingTypedValues.h).
-bool earRecordValuesStand(const DSLEarData& record, std::initializer_list<int> codes = {});
+bool earRecordValuesStand(std::int32_t ear, std::initializer_list<int> codes = {});
 
 // The steps of the refresh that the window and the NAL side fill in (titles,
 // NAL curves and parameters); each runs when installed.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fitting/AudiogramRead.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
@@ -23,6 +24,8 @@ void initializeCurrentDSLData() {
         curve.DSLInputVal.fill(0);
       }
     }
+    // Whatever an earlier session read from an audiogram is none of this one's.
+    clearAudiogramRead();
     for (std::size_t ear = 1; ear <= 2; ++ear)
       for (std::size_t place = 0; place < 2; ++place)
         for (std::size_t n = 0; n < 14; ++n)
@@ -98,7 +101,7 @@ bool setNALData() {
       auto& bc = state.NALAudiogramBC[static_cast<std::size_t>(ear)];
       // A threshold past its field is no level: the ear's audiograms carry
       // none rather than a rounded 250 or what the record held before it.
-      if (!earRecordValuesStand(record, {DSLAudThHL, DSLAudThBCHL})) {
+      if (!earRecordValuesStand(ear, {DSLAudThHL, DSLAudThBCHL})) {
         ac.fill(999);
         bc.fill(999);
         stand = false;
@@ -117,6 +120,7 @@ bool setNALData() {
     }
   } catch (const std::exception& e) {
     fittingBox("setNALData_ERR: " + fittingError(e).description);
+    stand = false;
   }
   return stand;
 }
