@@ -672,6 +672,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     // client's data brings into both ears' parameter blocks must survive.
     initializeCurrentDSLData();
     initializeCurrentNALData();
+    // No target of another test, of either ear, stays to be shown or printed
+    // as this one's.
+    fittingState().NALTargets = NALTargetTables{};
     // The choices the default roads saved; a client's own defaults may hold
     // its limiting and its use of bone data (GetDSLClientData).
     GetSavedSessionChoices(SessionStart::NewTest);
@@ -764,6 +767,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     initializeCurrentNALData();
     GetSavedSessionChoices(SessionStart::StoredTest);
     initializeCurrentDSLData();
+    fittingState().NALTargets = NALTargetTables{};
     DSL_ClearForm();
     DSL_ClearAllCurves();
     s.DSLTestStored = 1;
