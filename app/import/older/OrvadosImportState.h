@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
@@ -86,6 +87,10 @@ struct OrvadosImportState {
   // old folder holds changed, for the client unit in hand: by the old
   // audiogram code, whether the change is taken. Asked before the unit.
   std::map<std::string, bool> changesTaken;
+  // The audiogram levels this run stored as read that stand past the
+  // audiogram's scale, each named for the closing box (the log names them
+  // with their client as they are stored).
+  std::vector<std::string> levelsPastScale;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;
