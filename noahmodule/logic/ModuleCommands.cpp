@@ -314,6 +314,17 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       ++stored;
       ListOrvalisAudiograms(model);
       if (!outcome.notStored.empty()) messageBox(notStoredText(action->createDate(), outcome.notStored));
+      // Levels past the audiogram's scale are kept as NOAH gave them, and
+      // named: the audiogram shows them marked, and no fitting takes them.
+      std::vector<std::string> past;
+      for (const db::StoredLevelPastScale& level :
+           db::storedLevelsPastScale(*openOfficeDatabase(OfficeVariant::module(model.databasePath)), outcome.test))
+        past.push_back(level.caption + " holds " + level.text);
+      if (!past.empty())
+        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+                   " was stored in Orvalis with levels past the audiogram's scale (-20 to 120 dB HL), kept as NOAH "
+                   "gave them and marked wherever the audiogram shows them; no fitting takes them:" +
+                   valuesListed(past));
     }
   } catch (...) {
     if (saidOfficeRefusal(model, std::string("Nothing ") + (stored > 0 ? "more " : "") + "was written to it from NOAH."))

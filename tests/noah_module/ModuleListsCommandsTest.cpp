@@ -513,6 +513,32 @@ TEST_F(ModuleListsCommandsTest, ATestHoldingALevelPastTheScaleGoesNowhere) {
   ASSERT_EQ(actions.size(), before + 1) << "the test without a level past the scale was not sent";
 }
 
+// A NOAH audiogram with levels past the audiogram's scale is stored as NOAH
+// gives it, and "Export Audiogram To Orvalis" names each such level.
+TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndNamed) {
+  auto ann = addAnnLee();
+  auto record = std::make_unique<noahmodule::TAudioSession200>();
+  noahmodule::clearAudioSession(*record);
+  auto& a = record->ToneTHRAudiogram[0];
+  a.measCond.SignalOuput1 = noahmodule::so_ACR;
+  a.measCond.Condition1 = noahmodule::hc_UnAided;
+  a.Curve[0] = noahmodule::TTonePoint{1000, 1300, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+  a.Curve[1] = noahmodule::TTonePoint{2000, -250, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+  auto& actions = ann->memorySessions()->list()[0]->actionList;
+  actions[0]->setData(noahmodule::recordToActionData(*record));
+  start();
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  selectAll(model.List1);
+  boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000").asReal(), 130.0);
+  EXPECT_EQ(boxes.texts().back(),
+            "The NOAH audiogram of 2004-03-15 14:30:00 was stored in Orvalis with levels past the audiogram's scale (-20 "
+            "to 120 dB HL), kept as NOAH gave them and marked wherever the audiogram shows them; no fitting takes "
+            "them:\n- R. Air HTL at 1000 Hz holds 130\n- R. Air HTL at 2000 Hz holds -25");
+}
+
 // An audiogram sent to NOAH and brought back keeps the moment it was made,
 // seconds included; one made without a time of day comes back without one.
 TEST_F(ModuleListsCommandsTest, TheRoundTripThroughNoahKeepsTheTimeOfDay) {
