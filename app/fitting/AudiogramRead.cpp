@@ -41,7 +41,10 @@ void clearAudiogramRead(std::int32_t ear, int kind) {
 std::optional<NumberField> audiogramFieldOfPoint(std::int32_t ear, int kind, int point, float value) {
   const AudiogramPointRead* read = audiogramPointRead(ear, kind, point);
   if (!read || read->level == kDslNoValue || read->level != value) return std::nullopt;
-  return audiogramScaleField();
+  // The fitting holds levels alone: a no-response mark is none of its.
+  NumberField field = audiogramScaleField();
+  field.noResponseMark = false;
+  return field;
 }
 
 std::vector<std::string> audiogramReadNotes(std::int32_t ear) {
