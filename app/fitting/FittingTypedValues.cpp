@@ -15,12 +15,13 @@ namespace {
 
 std::string earWords(std::int32_t ear) { return ear == 1 ? "Right ear" : "Left ear"; }
 
-// The field of an assessment cell holding the level the client's
-// audiogram gave the ear's record there: the audiogram's scale.
-std::optional<NumberField> audiogramField(const GridModel& grid, int row, int col, std::int32_t ear) {
+// The field of an assessment cell of `ear` holding, as `text`, the level the
+// client's audiogram gave the ear's record there: the audiogram's scale.
+std::optional<NumberField> audiogramField(const GridModel& grid, int row, int col, std::int32_t ear,
+                                          const std::string& text) {
   if (&grid != &fittingWindowModel().Gr_DSLAssessment || row < grid.fixedRows()) return std::nullopt;
   const std::optional<int> kind = dslCurveOfColumn(DslGrid::Assessment, col);
-  const std::optional<double> number = gridCellNumber(grid.textMatrix(row, col));
+  const std::optional<double> number = gridCellNumber(text);
   if (!kind || !number) return std::nullopt;
   return audiogramFieldOfPoint(ear, *kind, row - grid.fixedRows(), static_cast<float>(*number));
 }
@@ -38,11 +39,7 @@ std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ea
     caption += " " + text;
   }
   if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
-  if (&grid == &fittingWindowModel().Gr_DSLAssessment && row >= grid.fixedRows())
-    if (const auto kind = dslCurveOfColumn(DslGrid::Assessment, col))
-      if (const auto number = gridCellNumber(text);
-          number && audiogramFieldOfPoint(ear, *kind, row - grid.fixedRows(), static_cast<float>(*number)))
-        caption += ", as the client's audiogram gives it";
+  if (audiogramField(grid, row, col, ear, text)) caption += ", as the client's audiogram gives it";
   return caption;
 }
 
@@ -61,7 +58,7 @@ std::optional<NumberField> fittingValueField(const GridModel& grid, int row, int
   if (&grid == &w.Gr_DSLAssessment) {
     // A level the client's audiogram gave is judged by the audiogram's
     // scale, not by the grid's wider field.
-    if (auto audiogram = audiogramField(grid, row, col, earOnView())) return audiogram;
+    if (auto audiogram = audiogramField(grid, row, col, earOnView(), grid.textMatrix(row, col))) return audiogram;
     return assessmentField(col);
   }
   if (&grid == &w.Gr_DSLMidVerification || &grid == &w.Gr_DSLH_LVerification) return verificationField();

@@ -352,19 +352,7 @@ std::optional<EarEntryPastField> earEntryPastItsField(std::int32_t ear, bool fro
 }
 
 bool earRecordValuesStand(std::int32_t ear, std::initializer_list<int> codes) {
-  ear = ear == 1 ? 1 : 2;
-  const DSLEarData& record = fittingState().earRecord(ear);
-  for (const Placement& p : kPlacements) {
-    const std::optional<NumberField> field = entryField(p);
-    if (!field || !looked(p, codes)) continue;
-    for (int k = 0; k < entryPoints(p); ++k) {
-      const float value = record.curve(p.code).DSLYDataVal[static_cast<std::size_t>(k)];
-      if (noValue(value)) continue;
-      const std::string text = dslCellText(value, kDslNoValue, 1);
-      if (outsideOfField(text, *pointField(p, ear, k, text), true)) return false;
-    }
-  }
-  return true;
+  return !earEntryPastItsField(ear, false, codes);
 }
 
 DslRefreshSteps& dslRefreshSteps() {
