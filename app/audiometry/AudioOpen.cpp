@@ -14,6 +14,7 @@
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
+#include "db/TestProvenance.h"
 #include "jet/Connection.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
@@ -123,7 +124,8 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       const jet::Row& test = *tests;
       screen.DBCombo3 = optionalCode(test["PerCode"]);
       screen.DBCombo4 = optionalCode(test["InsCode"]);
-      nameTestAudiometer(screen.DBCombo4);
+      screen.provenance = db::provenanceOfTestRow(test);
+      nameTestAudiometer(screen.DBCombo4, screen.provenance);
       state.testDateTyped = state.testTimeTyped = false;
       screen.Dtext1 = storedDateShown(storedText(test["TstDate"]));
       state.testDateShown = screen.Dtext1;

@@ -20,6 +20,7 @@
 #include "shell/helpers/FieldValidators.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestFiling.h"
+#include "db/TestProvenance.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -51,7 +52,7 @@ void updateByRowId(jet::Connection& db, const char* table, const std::vector<Fie
 
 std::int32_t writeTestRow(jet::Connection& db, const AudiogramScreen& screen, const AudiometryState& state,
                           const Value& testDate, const Value& testTime) {
-  const std::vector<Field> fields = {
+  std::vector<Field> fields = {
       {"TstTypeNo", 1},
       {"CliCode", state.currentClientCode},
       {"TstComment", boxValue(screen.AudNoteTxt)},
@@ -60,6 +61,8 @@ std::int32_t writeTestRow(jet::Connection& db, const AudiogramScreen& screen, co
       {"PerCode", Value(screen.DBCombo3)},
       {"InsCode", Value(screen.DBCombo4)},
   };
+  // A copy of a test measured elsewhere (Save As New) was measured there too.
+  db::appendProvenanceFields(db, fields, screen.provenance);
   if (state.isNewAudiogram) return static_cast<std::int32_t>(db.insert("Test", fields));
   if (db.update("Test", fields, "TstCode", state.currentTestCode) == 0)
     throw NumberedError(3021, "No current record");
@@ -158,6 +161,10 @@ Value optionalValue(const std::optional<std::int16_t>& v) {
   if (!v) return nullptr;
   return static_cast<int>(*v);
 }
+Value optionalValue(const std::optional<double>& v) {
+  if (!v) return nullptr;
+  return *v;
+}
 
 // The points of the stored test that the window does not show, by the
 // curve type they are kept under.
@@ -217,8 +224,8 @@ void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_
 }
 
 // After the save the curve cells show what was stored, as the reopened test
-// shows them: a live half-step level by its rounded value, a cell without a
-// level empty. The change check then finds the saved window unchanged.
+// shows them: a level in its shortest text, a cell without a level empty.
+// The change check then finds the saved window unchanged.
 void showStoredCells(AudiogramScreen& screen) {
   for (const AudCurveCode& curve : audiogramCurveCodes()) {
     GridModel& grid = screen.grid(curve.column.grid);

@@ -106,14 +106,25 @@ std::optional<std::int16_t> wholeNumber(const std::string& text) {
   return static_cast<std::int16_t>(whole);
 }
 
+namespace {
+
+// A cell's level: a number that fits the stored points' 16-bit range.
+std::optional<double> storedPointLevel(const std::string& text) {
+  const auto number = parseNumber(text);
+  if (!number || *number < -32768.0 || *number > 32767.0) return std::nullopt;
+  return *number;
+}
+
+}  // namespace
+
 CellPoint cellPoint(const std::string& text) {
   CellPoint point;
   if (text.find('*') != std::string::npos) {
     point.noResponse = 1;
-    point.level = wholeNumber(text.substr(1));
+    point.level = storedPointLevel(text.substr(1));
     return point;
   }
-  point.level = wholeNumber(text);
+  point.level = storedPointLevel(text);
   if (point.level) point.noResponse = 0;
   return point;
 }
@@ -121,7 +132,7 @@ CellPoint cellPoint(const std::string& text) {
 std::string storedCellText(const std::string& cell) {
   const CellPoint point = cellPoint(cell);
   if (!point.level) return {};
-  return (point.noResponse == 1 ? "*" : "") + std::to_string(*point.level);
+  return (point.noResponse == 1 ? "*" : "") + numberText(*point.level);
 }
 
 }  // namespace orvalis::audiometry

@@ -65,18 +65,21 @@ bool isEmpty(const jet::Value& value);
 // A box's text as stored: null when empty, else the text as it stands.
 jet::Value boxValue(const std::string& text);
 
-// A grid cell as a curve point: the level (rounded half to even) and the
+// A grid cell as a curve point: the level as the cell holds it and the
 // no-response mark. A "*" anywhere marks the cell, and the level is then read
-// from the second character on.
+// from the second character on. A half decibel (a live audiometer's half
+// step, a level measured elsewhere) is a level as measured: it is stored as
+// it stands, never rounded to a level no one measured.
 struct CellPoint {
-  std::optional<std::int16_t> level;
+  std::optional<double> level;
   std::optional<std::int16_t> noResponse;  // 1 no response, 0 response, nullopt no mark nor level
 };
 CellPoint cellPoint(const std::string& text);
 
-// What a cell shows once saved and loaded again: the level as stored
-// (rounded), with the no-response mark in front where the cell has one;
-// empty when the cell holds no level ("*" alone, "-"), as no level is stored.
+// What a cell shows once saved and loaded again: the level as stored, in its
+// shortest text ("045" reads 45), with the no-response mark in front where
+// the cell has one; empty when the cell holds no level ("*" alone, "-"), as
+// no level is stored.
 std::string storedCellText(const std::string& cell);
 
 // A whole number from a numeric text, half to even; nullopt when the text is

@@ -57,6 +57,7 @@ void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
     // A new test is taken with the office's audiometer: named, its limits
     // bound the test's no-response levels from the first one typed.
     screen.DBCombo4 = officeAudiometer(db::currentDatabase().get()).instrument;
+    screen.provenance = {};
     nameTestAudiometer(screen.DBCombo4);
     loadTestClient(*db::currentDatabase(), screen, state);
     state.testDateTyped = state.testTimeTyped = false;

@@ -23,11 +23,16 @@ double xOf(double frequency) {
 // A cell's level as drawn: text that is no number at 0 dB. A no-response
 // mark (not on the target) stands at the level typed after it, or, without
 // one, at its transducer's limit at that frequency, where the printed
-// audiogram puts it too: at 0 dB it would read as normal hearing.
-double drawnLevel(const std::string& text, int kind, int frequencyColumn, bool& noResponse) {
+// audiogram puts it too: at 0 dB it would read as normal hearing. A mark
+// without a level where no audiometer's limits apply stands nowhere, and is
+// not drawn (nothing).
+std::optional<double> drawnLevel(const std::string& text, int kind, int frequencyColumn, bool& noResponse) {
   noResponse = kind != 8 && text.find('*') != std::string::npos;
   std::optional<double> level = noResponse ? typedNoResponseLevel(text) : parseNumber(text);
-  if (!level && noResponse) level = noResponseLimit(kind, frequencyColumn);
+  if (!level && noResponse) {
+    level = noResponseLimit(kind, frequencyColumn);
+    if (!level) return std::nullopt;
+  }
   return roundToEvenWhole(level.value_or(0.0));
 }
 
@@ -67,7 +72,9 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
     const int frequencyColumn = FreqToAudCol(frequency);
     const double x = xOf(frequency);
     bool noResponse = false;
-    const double y = drawnLevel(text, kind, frequencyColumn, noResponse);
+    const std::optional<double> level = drawnLevel(text, kind, frequencyColumn, noResponse);
+    if (!level) continue;
+    const double y = *level;
     const std::string picture = noResponse ? noResponsePicture(ear, kind) : symbol;
 
     std::int32_t order = 0;
@@ -97,8 +104,10 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
       const double frequency2 = parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0);
       const double x2 = xOf(frequency2);
       bool nextNoResponse = false;
-      const double y2 = drawnLevel(nextText, kind, FreqToAudCol(frequency2), nextNoResponse);
-      if (!noResponse && !nextNoResponse) drawn.join(x, y, x2, y2);
+      const std::optional<double> y2 = drawnLevel(nextText, kind, FreqToAudCol(frequency2), nextNoResponse);
+      // (a mark standing nowhere is a no-response all the same: no line
+      // crosses it)
+      if (y2 && !noResponse && !nextNoResponse) drawn.join(x, y, x2, *y2);
       break;
     }
   }

@@ -162,6 +162,7 @@ void ClearAudiogramScreen(AudiogramScreen& screen) {
     text->clear();
   screen.DBCombo3.reset();
   screen.DBCombo4.reset();
+  screen.provenance = {};
   nameTestAudiometer(std::nullopt);
   for (std::string& text : screen.spcTxt1) text.clear();
   for (std::string& text : screen.spcTxt2) text.clear();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/TestProvenance.h"
 #include "shell/helpers/GridModel.h"
 
 namespace orvalis::audiometry {
@@ -72,6 +73,10 @@ struct AudiogramScreen {
   std::string AudNoteTxt;           // general notes
   std::optional<std::int64_t> DBCombo3;  // operator (PerCode)
   std::optional<std::int64_t> DBCombo4;  // audiometer (InsCode)
+  // Where the test was measured: here, or elsewhere (received), with the
+  // audiometer its source names where the office lists none that is it.
+  // Info > Audiometer shows it; its limits bound the test's levels.
+  db::TestProvenance provenance;
   std::string CliNo = "Client";     // the window's client code as text
   std::string AidNo = "Aid";        // the test menu's current aid code as text
 

@@ -34,6 +34,11 @@ NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
   if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) {
     field.noResponseHighest = *limit;
     field.noResponseHighestOwner = limitsOwnerWords();
+  } else if (field.noResponseMark && limitsAudiometer().source == LimitsSource::AudiogramScale &&
+             (columnCurveKind(grid, offset) || grid == AudGrid::Grid3)) {
+    // No audiometer's limit bounds the test: the audiogram's scale does,
+    // and the words say why.
+    field.noResponseHighestOwner = limitsOwnerWords();
   }
   return field;
 }

@@ -50,9 +50,15 @@ struct AudiometryState {
   // The model code of the audiometer listened to last (0 before any).
   std::int16_t listenedModel = 0;
   // The model code of the audiometer the window's test names (Info >
-  // Audiometer), 0 where it names none or one of no model the program
-  // knows: its limits place and bound the test's no-response marks.
+  // Audiometer, or the audiometer a test from elsewhere names), 0 where it
+  // names none or one of no model the program knows: its limits place and
+  // bound the test's no-response marks.
   std::int16_t testAudiometerModel = 0;
+  // That audiometer as the test names it ("MA 53"); empty where it names none.
+  std::string testAudiometerName;
+  // The window's test was measured elsewhere (db/TestProvenance.h): not on
+  // the office's audiometer, whose limits then bound none of its levels.
+  bool testMeasuredElsewhere = false;
   // The stored points of the window's test that it has no cell for, as
   // opening or saving it found them, less those a delete command took with
   // their curves: the Curve Data page and the printed pages name them.

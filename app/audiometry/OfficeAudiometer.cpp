@@ -29,8 +29,12 @@ OfficeAudiometer officeAudiometer(jet::Connection* office) {
     // heard still stands.
     return found;
   }
+  for (const Listed& l : listed) found.listedModels.push_back(l.model);
   if (found.model == 0) {
-    if (listed.size() == 1) found = {listed.front().model, listed.front().code};
+    if (listed.size() == 1) {
+      found.model = listed.front().model;
+      found.instrument = listed.front().code;
+    }
     return found;
   }
   std::optional<std::int64_t> only;

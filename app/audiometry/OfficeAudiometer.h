@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace jet {
 class Connection;
@@ -27,6 +28,9 @@ struct OfficeAudiometer {
   // Its row of the office's instruments, where exactly one row fits: two
   // listed of the model heard are told apart by nothing the program knows.
   std::optional<std::int64_t> instrument;
+  // The model of each audiometer Info > Audiometer lists (0 for one of a
+  // model the program knows no limits of), in the list's order.
+  std::vector<std::int16_t> listedModels;
 };
 
 // Read from the settings file and, where `office` is given, its instruments.

@@ -134,6 +134,11 @@ std::string damagedReadOnlyOfficeText(const std::string& path, const std::string
          backupDatabasePath() + "'), or have the copy repaired.";
 }
 
+std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence) {
+  return "The office database '" + path + "' is busy: another workstation holds it while it saves (" + words +
+         ").\n\n" + consequence + " Try again in a moment.";
+}
+
 std::string busyOfficeCheckText(const std::string& path, const std::string& words) {
   return "The office database '" + path + "' is busy: another workstation holds it while it saves (" + words +
          "), so it could not be checked for damage now. Being busy does not mean it is damaged.\n\nDo you want to try "

@@ -46,6 +46,10 @@ inline constexpr const char* kDamagedOfficeTitle = "Damaged Database";
 // The words that say the office at `path` is busy, so that it could not be
 // checked now, with the question whether to try again.
 std::string busyOfficeCheckText(const std::string& path, const std::string& words);
+// The words that say the office at `path` is busy, another workstation
+// holding it while it saves, so that nothing is done now: `consequence`
+// says what ("The import was not started."), and a moment later it will be.
+std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence);
 // The words that say the office at `path` could not be checked for damage,
 // what happens now (`whatHappens`, the caller's own words) and what to do.
 std::string uncheckedOfficeText(const std::string& path, const std::string& words, const std::string& whatHappens);

@@ -19,6 +19,7 @@
 #include "db/HeldModels.h"
 #include "db/DatabaseState.h"
 #include "db/SchemaDefinition.h"
+#include "db/TestProvenance.h"
 #include "db/TextDates.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -235,7 +236,10 @@ void UpdateDatabaseAidFields(Connection& db) { addMissingColumnsQuietly(db, aidF
 
 void UpdateDatabaseAnsiParameterFields(Connection& db) { addMissingColumnsQuietly(db, {{"HitPm1", {"RSETS"}}}); }
 
-void UpdateDatabaseTestTable(Connection& db) { addMissingColumnsQuietly(db, {{"Test", {"TstUser"}}}); }
+// Besides the test's user, where each test was measured (db/TestProvenance.h).
+void UpdateDatabaseTestTable(Connection& db) {
+  addMissingColumnsQuietly(db, {{"Test", {"TstUser", kMeasuredElsewhereColumn, kAudiometerNamedColumn}}});
+}
 
 // A file without one of these tables has nothing for the import to extend:
 // the table is passed over without a message.

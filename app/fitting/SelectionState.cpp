@@ -10,6 +10,7 @@
 #include "shell/SettingsConversion.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -213,6 +214,8 @@ void getDSLNALFormControlsState() {
 }
 
 void writeDSLNALFormSection(std::int32_t ear) {
+  // (at an ear change and a save; a save's own keeping is the outer one)
+  SettingsKept kept("The fitting window's choices for the next new test");
   try {
     writeItems(formSection(ear), formItems(selectionOf(ear)));
   } catch (const std::exception& e) {
@@ -291,6 +294,7 @@ void readDSLNALFormControlsState() {
 }
 
 void writeDSLNALFormControlsState() {
+  SettingsKept kept("The fitting window's screen settings");
   try {
     std::vector<IniWrite> writes;
     for (std::int32_t ear : {1, 2}) {

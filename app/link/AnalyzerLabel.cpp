@@ -114,6 +114,17 @@ LabelWords packLabelWords(const LabelLines& lines) {
 std::string sendLabelToAnalyzer(const LabelLines& lines) {
   const std::string refusal = refusalOfLabelCharacters(lines, "the label was not sent.");
   if (!refusal.empty()) return refusal;
+  // A line kept longer than the window takes (the settings file carried
+  // from elsewhere) is shown and kept whole; the analyzer would print only
+  // its start, so it is not sent cut.
+  for (int i = 0; i < labelLines; ++i) {
+    std::string line = lines[static_cast<std::size_t>(i)];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (labelLineCharacters(line) > static_cast<std::size_t>(labelLineLength))
+      return "Line " + std::to_string(i + 1) + " of the label holds " + std::to_string(labelLineCharacters(line)) +
+             " characters, more than the analyzer prints (" + std::to_string(labelLineLength) +
+             "). Please shorten it; the label was not sent.";
+  }
   const int port = shellState().analyzerPortIndex;
   const std::string com = std::to_string(port + 1);
   if (!FindInstrument()) return "Analyzer is not found on comport: " + com;

@@ -17,6 +17,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -158,6 +159,9 @@ LinkErrorCode searchInstrumentPort(int passes, int device) {
   if (result == linkOk) {
     const int found = link.currentPortIndex;
     devicePortIndex(which) = found;
+    // Both keys, or a box that says what the next start will not find.
+    SettingsKept kept(which == LinkDevice::Audiometer ? "The audiometer's port and line rate"
+                                                      : "The analyzer's port and line rate");
     writeComPortSetting(which, found + 1);
     writeBaudCodeSetting(found, baudCodeOfPort(found));
   } else {
@@ -169,14 +173,21 @@ LinkErrorCode searchInstrumentPort(int passes, int device) {
 namespace {
 
 LinkErrorCode checkConnection(LinkDevice device) {
-  const LinkErrorCode result = searchInstrumentPort(3, device == LinkDevice::Audiometer ? 1 : 0);
+  LinkErrorCode result = linkOk;
+  {
+    // What the check keeps for the next start, said in one box before what
+    // it found where the settings file does not take it.
+    SettingsKept kept(device == LinkDevice::Audiometer ? "The audiometer's port, line rate and model"
+                                                       : "The analyzer's port and line rate");
+    result = searchInstrumentPort(3, device == LinkDevice::Audiometer ? 1 : 0);
+    if (result == linkOk && device == LinkDevice::Audiometer) rememberOfficeAudiometer(linkState().identifiedModelCode);
+  }
   const int port = devicePortIndex(device);
   if (result == linkOk) {
     const std::string name = getInstrumentModelName(linkState().identifiedModelCode);
     const std::string rate = std::to_string(getBaudFromCode(baudCodeOfPort(port)));
     const std::string com = std::to_string(port + 1);
     if (device == LinkDevice::Audiometer) {
-      rememberOfficeAudiometer(linkState().identifiedModelCode);
       messageBox("Audiometer: " + name + " found on COM Port " + com + " at Baud Rate: " + rate);
     } else {
       messageBox("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate);

@@ -10,6 +10,7 @@
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
+#include "shell/SettingsKept.h"
 
 namespace orvalis {
 
@@ -66,6 +67,9 @@ constexpr std::string_view kOfficeAudiometerKey = "Audiometer Model";
 void rememberOfficeAudiometer(std::int16_t model) {
   if (model != modelAU47 && model != modelAU49) return;
   if (identifiedOfficeAudiometerModel() == model) return;
+  // Not kept, the next run would judge the office's tests by the limits of
+  // an audiometer it no longer has: said, not lost in silence.
+  SettingsKept kept("The office's audiometer");
   WriteIniValue(settingsFile(), sections::kAudiometric, kOfficeAudiometerKey, IniValue(int(model)));
 }
 

@@ -92,7 +92,7 @@ bool saidOfficeRefusal(const ModuleModel& model, const std::string& notDone) {
     return true;
   } catch (const jet::DbError& e) {
     if (e.kind() != jet::ErrorKind::Locked) return false;
-    messageBox(busyOfficeText(model.databasePath, "database is locked", notDone), BoxIcon::Exclamation,
+    messageBox(db::busyOfficeText(model.databasePath, "database is locked", notDone), BoxIcon::Exclamation,
                db::kBusyOfficeTitle);
     return true;
   } catch (...) {
@@ -168,7 +168,7 @@ bool markOfficeForCopy(ModuleModel& model, std::unique_ptr<import::OfficeImportM
     return true;  // the copy says why the office cannot be opened
   }
   return import::markOfficeImporting(mark, model.databasePath, import::kModuleCopyKind,
-                                     "Nothing was copied into it from NOAH.");
+                                     "Nothing was copied into it from NOAH.", "Nothing was written to it from NOAH.");
 }
 
 }  // namespace

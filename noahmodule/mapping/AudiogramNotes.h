@@ -26,7 +26,7 @@ std::pair<std::string, std::string> earReliabilities(const std::string& text);
 
 // An audiometer as NOAH's notes describe it.
 struct AudiometerNotes {
-  std::string makeModel;    // the maker's name and the model: "Maico MA 53"
+  std::string makeModel;    // the maker's name and the model: "Corvane CA 12"
   std::string serial;
   std::string calibration;  // the date of its last calibration, "YYYY-MM-DD"
   bool empty() const { return makeModel.empty() && serial.empty() && calibration.empty(); }

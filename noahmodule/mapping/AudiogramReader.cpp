@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <string_view>
 
 #include "db/CodeTables.h"
 #include "db/HeldModels.h"
+#include "db/TestProvenance.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/AudiogramNotes.h"
@@ -47,11 +49,16 @@ std::int16_t storedInt16(const jet::Value& value) {
 bool holds(const jet::Value& value) { return !value.isNull() && !(value.isText() && value.asText().empty()); }
 
 // A point row's frequency and level when both pass: frequency 1 to 32766 Hz,
-// level -49 to 32766 dB.
+// level -49 to 32766 dB. The record holds levels in tenths of a dB: a half
+// decibel the office keeps (52.5 from another clinic's audiometer) goes as
+// it is; a level finer than a tenth goes rounded to the tenth, and is named.
 struct PointRow {
   std::int16_t frequency;
   std::int16_t level;
+  std::int16_t tenths;
   bool noResponse;
+  bool finerThanTenths;
+  double exact;
 };
 std::optional<PointRow> acceptedPoint(const jet::Row& row) {
   const jet::Value& x = row["CurDatXVal"];
@@ -62,7 +69,10 @@ std::optional<PointRow> acceptedPoint(const jet::Row& row) {
   if (frequency < 1 || frequency > 32766 || level < -49 || level > 32766) return std::nullopt;
   const jet::Value& z = row["CurDatZVal"];
   const bool noResponse = !z.isNull() && numericValue(z) == 1.0;
-  return PointRow{frequency, level, noResponse};
+  const double exact = *numericValue(y);
+  const std::int16_t tenths = roundToInt16(exact * 10);
+  const bool finer = std::fabs(exact * 10 - tenths) > 1e-6;
+  return PointRow{frequency, level, tenths, noResponse, finer, exact};
 }
 
 std::vector<jet::Row> curvePoints(jet::Connection& db, std::int64_t curveCode) {
@@ -92,6 +102,12 @@ class NotCarried {
     if (!list_) return;
     const std::string text = curveName(db_, type) + ": " + std::to_string(points) + (points == 1 ? " point" : " points");
     if (std::find(list_->begin(), list_->end(), text) == list_->end()) list_->push_back(text);
+  }
+  // A level the record holds rounded to its tenth of a decibel.
+  void rounded(std::int64_t type, const jet::Row& row, const PointRow& point) {
+    if (!point.finerThanTenths) return;
+    const std::string said = numberText(point.exact) + " dB, sent as " + numberText(point.tenths / 10.0) + " dB";
+    this->point(type, row, said.c_str());
   }
   void speech(std::int32_t line, std::size_t value, const jet::Value& stored) {
     if (list_) list_->push_back(speechValueName(line, value) + " " + stored.asText());
@@ -156,7 +172,8 @@ void placeMaskingLevels(TToneTHRAudiogram& audiogram, std::int64_t maskType, con
     }
     at->Freq2 = mask->frequency;
     // Masking levels are tenths of a dB in the record, like every level.
-    at->Intensity2 = checkedInt16(10 * static_cast<std::int64_t>(mask->level));
+    at->Intensity2 = mask->tenths;
+    notCarried.rounded(maskType, row, *mask);
     // The point's response is its threshold's. A masking level alone stands
     // at its frequency with no threshold level and no response of its own:
     // a point without a frequency is no point in a NOAH export.
@@ -503,6 +520,10 @@ void readTestNotes(jet::Connection& db, const jet::Row& test, std::int32_t testC
       carryText(audiometer->calibration, tone.dateOfLastCalibration.lenDateAndTime,
                 tone.dateOfLastCalibration.dateAndTime, "Audiometer, calibration date", named);
     }
+  } else if (const std::string elsewhere = db::provenanceOfTestRow(test).audiometerNamed; !elsewhere.empty()) {
+    // Measured elsewhere, on an audiometer the office does not hold: it goes
+    // back as the audiometer it was measured on.
+    carryText(elsewhere, tone.lenMakeModel, tone.makeModel, "Audiometer", named);
   }
   const jet::Value& operatorCode = test["PerCode"];
   if (holds(operatorCode) && numericValue(operatorCode)) {
@@ -606,7 +627,8 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
         }
         TTonePoint& p = slot->Curve[at];
         p.Freq1 = point->frequency;
-        p.Intensity1 = checkedInt16(10 * static_cast<std::int64_t>(point->level));
+        p.Intensity1 = point->tenths;
+        notCarriedHere.rounded(curveType, row, *point);
         p.Freq2 = 0;
         p.Intensity2 = kNoValue;
         p.Status = point->noResponse ? ps_NoResponse : ps_AlwaysResponse;

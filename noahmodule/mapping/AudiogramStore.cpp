@@ -7,6 +7,7 @@
 
 #include "db/SameStoredTest.h"
 #include "db/TestFiling.h"
+#include "db/TestProvenance.h"
 #include "jet/Connection.h"
 #include "mapping/AudiogramKinds.h"
 #include "mapping/AudiogramNotes.h"
@@ -36,20 +37,23 @@ class AudiogramWriter {
  public:
   AudiogramWriter(jet::Connection& db, const OfficeVariant& variant) : db_(db), variant_(variant) {}
 
-  std::int64_t writeTest(std::int32_t clientCode, const TestWhen& when, const jet::Value& instrument) {
+  std::int64_t writeTest(std::int32_t clientCode, const TestWhen& when, const jet::Value& instrument,
+                         const db::TestProvenance& provenance) {
     const LocalDateTime today = programClock().now();
     const std::string commentDate =
         formatDateTime(today, variant_.isModule() ? std::string("yyyy/mm/dd") : variant_.generalDateFormat);
     jet::Value time;
     // The time of day as the record holds it, seconds included.
     if (when.time) time = jet::Value(isoTimeText(*when.time));
-    return db_.insert("Test", {{"CliCode", clientCode},
-                               {"TstDate", storedDate(when.date)},
-                               {"TstTime", time},
-                               {"TstDel", false},
-                               {"TstTypeNo", static_cast<int>(kAudiometricTestType)},
-                               {"InsCode", instrument},
-                               {"TstComment", kFromNoahComment + commentDate}});
+    std::vector<jet::Field> fields{{"CliCode", clientCode},
+                                   {"TstDate", storedDate(when.date)},
+                                   {"TstTime", time},
+                                   {"TstDel", false},
+                                   {"TstTypeNo", static_cast<int>(kAudiometricTestType)},
+                                   {"InsCode", instrument},
+                                   {"TstComment", kFromNoahComment + commentDate}};
+    db::appendProvenanceFields(db_, fields, provenance);
+    return db_.insert("Test", fields);
   }
 
   // A curve and its points; nothing when it has none, as the audiogram
@@ -106,22 +110,45 @@ struct HeldAlready {
   std::int64_t test;
 };
 
-// The test instrument the audiogram's notes name, or the notes named as
-// not stored.
-jet::Value instrumentOf(jet::Connection& db, const AudiometerNotes& notes, ValuesNotStored& named) {
-  if (notes.empty()) return jet::Value();
+// The audiometer an audiogram was measured on, as the office keeps it.
+struct MeasuredOn {
+  jet::Value instrument;  // the office's test instrument the notes name
+  db::TestProvenance provenance;
+};
+
+// The test instrument the audiogram's notes name; else the make and model
+// they name, kept as the audiometer the test was measured on (its levels are
+// judged by it), with its serial number and calibration named as not
+// stored; or the notes named as not stored where the office file has no
+// place for them.
+MeasuredOn measuredOn(jet::Connection& db, const AudiometerNotes& notes, ValuesNotStored& named) {
+  MeasuredOn on;
+  on.provenance.measuredElsewhere = true;
+  if (notes.empty()) return on;
   const auto instrument = instrumentOfNotes(db, notes);
   const std::string said = "Audiometer";
   if (!instrument) {
-    named.push_back(said + ": " + audiometerText(notes) +
-                    ", not stored: no test instrument of the office is that one");
-    return jet::Value();
+    const std::optional<jet::TableInfo> test = db.findTable("Test");
+    if (notes.makeModel.empty() || !test || !test->find(db::kAudiometerNamedColumn)) {
+      named.push_back(said + ": " + audiometerText(notes) +
+                      ", not stored: no test instrument of the office is that one");
+      return on;
+    }
+    on.provenance.audiometerNamed = notes.makeModel;
+    std::string rest;
+    if (!notes.serial.empty()) rest += "serial number '" + notes.serial + "'";
+    if (!notes.calibration.empty()) rest += (rest.empty() ? "" : ", ") + std::string("calibrated '") + notes.calibration + "'";
+    if (!rest.empty())
+      named.push_back(said + " '" + notes.makeModel + "': " + rest +
+                      ", not stored: no test instrument of the office is that one");
+    return on;
   }
   const auto office = audiometerNotesOf(db, *instrument);
   if (!notes.calibration.empty() && (!office || office->calibration != notes.calibration))
     named.push_back(said + ": calibration date '" + notes.calibration + "', not stored (the office's instrument says '" +
                     (office ? office->calibration : std::string()) + "')");
-  return jet::Value(static_cast<long long>(*instrument));
+  on.instrument = jet::Value(static_cast<long long>(*instrument));
+  return on;
 }
 
 bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
@@ -139,7 +166,8 @@ bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWh
     const bool written = db::writeTestAsFiled(*db, db::TestFiling::newClientTest(clientCode), [&] {
       AudiogramWriter writer(*db, variant);
       ValuesNotStored audiometer;
-      testCode = writer.writeTest(clientCode, when, instrumentOf(*db, plan.audiometer, audiometer));
+      const MeasuredOn on = measuredOn(*db, plan.audiometer, audiometer);
+      testCode = writer.writeTest(clientCode, when, on.instrument, on.provenance);
       named.insert(named.end(), audiometer.begin(), audiometer.end());
       for (std::size_t i = 0; i < plan.curves.size(); ++i) {
         progress.position = std::to_string(i);

@@ -52,7 +52,7 @@ struct PlannedOfficeTest {
 PlannedOfficeTest planOfficeTest(const TAudioSession200& record, const OfficeVariant& variant,
                                  ValuesNotStored& named);
 
-// An audiometer as a person reads it: "'Maico MA 53', serial number
+// An audiometer as a person reads it: "'Corvane CA 12', serial number
 // '12345', calibrated '2023-11-02'".
 std::string audiometerText(const AudiometerNotes& audiometer);
 

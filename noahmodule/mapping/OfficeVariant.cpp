@@ -72,13 +72,8 @@ std::string damagedOfficeFromNoahText(const std::string& path, const std::string
          "\n\nNothing is written to it from NOAH. Open it in Orvalis to see what to do.";
 }
 
-std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence) {
-  return "The office database '" + path + "' is busy: another workstation holds it while it saves (" + words +
-         ").\n\n" + consequence + " Try again in a moment.";
-}
-
 std::string busyOfficeFromNoahText(const std::string& path, const std::string& words, bool more) {
-  return busyOfficeText(path, words, std::string("Nothing ") + (more ? "more " : "") + "was written to it from NOAH.");
+  return db::busyOfficeText(path, words, std::string("Nothing ") + (more ? "more " : "") + "was written to it from NOAH.");
 }
 
 }  // namespace orvalis::noahmodule

@@ -37,10 +37,8 @@ struct OfficeVariant {
 std::shared_ptr<jet::Connection> openOfficeDatabase(const OfficeVariant& variant);
 // What the module says when the office it is to write into is damaged.
 std::string damagedOfficeFromNoahText(const std::string& path, const std::string& damage);
-// What the module says when the office is busy: another workstation holds
-// it while it saves, so that nothing is done now. `consequence` says what
-// ("Nothing was written to it from NOAH.").
-std::string busyOfficeText(const std::string& path, const std::string& words, const std::string& consequence);
+// What the module says when the office is busy (db::busyOfficeText):
+// nothing was written to it from NOAH.
 std::string busyOfficeFromNoahText(const std::string& path, const std::string& words, bool more = false);
 
 }  // namespace orvalis::noahmodule

@@ -131,7 +131,7 @@ TEST_F(AudioChangeCheck, ACheckThatFailsAnswersChanged) {
 // kept, nothing for a cell without a level.
 TEST(StoredCellText, IsTheLevelAsStored) {
   const std::pair<const char*, const char*> cases[] = {
-      {"29.5", "30"}, {"30.5", "30"}, {"52.5", "52"}, {"*32.5", "*32"}, {"*", ""}, {"-", ""}, {"*-", ""},
+      {"29.5", "29.5"}, {"30.5", "30.5"}, {"52.5", "52.5"}, {"*32.5", "*32.5"}, {"*", ""}, {"-", ""}, {"*-", ""},
       {"*-5", "*-5"}, {"0", "0"},     {"045", "45"},  {"", ""},         {"*90", "*90"}};
   for (const auto& [cell, shown] : cases) EXPECT_EQ(storedCellText(cell), shown) << cell;
 }
@@ -152,19 +152,20 @@ TEST_F(AudioChangeCheck, ASavedScreenIsUnchangedAndShowsWhatWasStored) {
   ASSERT_TRUE(dataHasChanged(live, liveState));
   ASSERT_TRUE(AudioSave(live, liveState));
 
-  EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "30");
+  EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "29.5");
   EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(6), offsetCol(0)), "*110");  // air at 2000 Hz
   EXPECT_EQ(live.CrvGrid1.textMatrix(freqRow(4), offsetCol(4)), "*60");   // bone at 1000 Hz
-  EXPECT_EQ(live.Grid3.textMatrix(freqRow(2), offsetCol(3)), "*32");
+  EXPECT_EQ(live.Grid3.textMatrix(freqRow(2), offsetCol(3)), "*32.5");
   EXPECT_EQ(live.CrvGrid2.textMatrix(15, offsetCol(0)), "25") << "a row the save does not store keeps its text";
   EXPECT_FALSE(dataHasChanged(live, liveState));
 
-  // The stored values stay as the save rounds them.
+  // A half step is stored as measured, never rounded to a level no one
+  // measured.
   EXPECT_EQ(value("SELECT CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) "
                   "WHERE TstCode = ? AND CurType = 30 AND CurDatXVal = 1000",
                   {testCode})
-                .asInteger(),
-            30);
+                .asReal(),
+            29.5);
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 38 "
                   "AND CurDatXVal = 1000 AND CurDatYVal = 60 AND CurDatZVal = 1",
                   {testCode}),

@@ -109,7 +109,7 @@ TEST_F(AudioStore, ANewTestIsStoredRowByRowAndReadsBackUnchanged) {
   };
   EXPECT_EQ(std::get<0>(pointAt(air, 500)).asInteger(), 45);
   EXPECT_EQ(std::get<1>(pointAt(air, 500)).asInteger(), 0);
-  EXPECT_EQ(std::get<0>(pointAt(air, 1000)).asInteger(), 52) << "halves round to even";
+  EXPECT_EQ(std::get<0>(pointAt(air, 1000)).asReal(), 52.5) << "a half decibel is a level as measured";
   EXPECT_EQ(std::get<0>(pointAt(air, 4000)).asInteger(), 90);
   EXPECT_EQ(std::get<1>(pointAt(air, 4000)).asInteger(), 1);
   EXPECT_TRUE(std::get<0>(pointAt(air, 250)).isNull());
@@ -139,7 +139,7 @@ TEST_F(AudioStore, ANewTestIsStoredRowByRowAndReadsBackUnchanged) {
   EXPECT_EQ(boxes.count(), 0u);
   EXPECT_TRUE(freshState.audiogramStored);
   EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "45");
-  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "52");
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "52.5");
   EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(8), offsetCol(0)), "*90");
   EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(6), offsetCol(4)), "*60");
   EXPECT_EQ(fresh.CrvGrid1.textMatrix(freqRow(4), offsetCol(7)), "20");

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -1109,6 +1110,64 @@ TEST_F(AudiogramWindow, LevelsPastTheFieldFromAStoredTestAreNotDrawn) {
   for (const GraphOp& op : picture->currentOps())
     if (op.kind == GraphOp::Kind::Picture && op.y1 > 100) ++symbols;
   EXPECT_EQ(symbols, 1) << "the 110 dB at 4 kHz alone is drawn low on the audiogram";
+}
+
+// A test measured elsewhere on an AU49 the office does not hold, in an
+// office whose own audiometer is an AU47: Info > Audiometer names the AU49
+// as measured elsewhere, and its limits bound the test ("*120" at 1000 Hz
+// stands, "*125" is past them). Chosen instead, the office's AU47 bounds it
+// (the 120 is marked as past its 110); chosen back, the AU49 again.
+TEST_F(AudiogramWindow, ATestMeasuredElsewhereIsBoundByTheAudiometerItNames) {
+  const std::int64_t au47 = db->insert("Instrument", {{"InsModel", "AU47"}, {"InsType", "Audiometer"}, {"InsSerialNo", "4711"}});
+  const std::int64_t test = db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2024-06-06"},
+                                                {"TstElsewhere", 1}, {"TstInsNamed", "Otherco AU49"}});
+  const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}, {"CurRef", 0}});
+  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 500}, {"CurDatYVal", 52.5}});
+  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 120}, {"CurDatZVal", 1}});
+  db->insert("AudioTest", {{"TstCode", test}});
+  navigator::testMenuState().currentTestCode = static_cast<std::int32_t>(test);
+  navigator::testMenuState().currentClientCode = clientCode;
+  navigator::testWindowOpeners().openStoredAudiogram();
+  ASSERT_NE(window(), nullptr);
+  auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
+  auto* audiometer = findControl<QComboBox>(window(), "DBCombo4");
+  ASSERT_TRUE(grid && audiometer);
+  const auto marked = [&](int row) { return !grid->item(row, 1)->data(Qt::AccessibleDescriptionRole).toString().isEmpty(); };
+  EXPECT_EQ(audiometer->currentText().toStdString(), "Measured elsewhere: Otherco AU49");
+  EXPECT_EQ(grid->item(freqRow(2), 1)->text(), "52.5");
+  EXPECT_EQ(grid->item(freqRow(4), 1)->text(), "*120");
+  EXPECT_FALSE(marked(freqRow(4)));
+  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == "Info") tabs->setCurrentIndex(i);
+  window()->show();
+  QApplication::processEvents();
+  window()->grab().save(
+      QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-measured-elsewhere-info.png").string()));
+  typeInto(grid, freqRow(5), 1, "*125");
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
+            "*125 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 120, the limit of "
+            "the test's AU49.");
+  QTest::keyClick(grid, Qt::Key_Delete);
+
+  const auto choose = [&](int item) {
+    audiometer->setCurrentIndex(item);
+    emit audiometer->activated(item);
+    QApplication::processEvents();
+  };
+  choose(audiometer->findData(QVariant::fromValue<qlonglong>(au47)));
+  EXPECT_TRUE(marked(freqRow(4))) << "the AU47 gives 110 at 1000 Hz";
+  choose(0);
+  EXPECT_EQ(audiometer->currentText().toStdString(), "Measured elsewhere: Otherco AU49");
+  EXPECT_FALSE(marked(freqRow(4)));
+  window()->runAudioCommand("Save");
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_EQ(value("SELECT TstInsNamed FROM Test WHERE TstCode = ?", {test}).asText(), "Otherco AU49");
+  EXPECT_EQ(value("SELECT CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND "
+                  "CurDatXVal = 500",
+                  {test})
+                .asReal(),
+            52.5);
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {

@@ -1,7 +1,7 @@
 // Listening to an audiometer from the audiogram window over the real driver:
 // against yarvix-instrument run as its own program, which then ends, and
 // against a simulated AU47 that presents a half-step level, which the save
-// stores rounded and the window then shows as stored.
+// stores as measured and the window then shows as stored.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -198,7 +198,7 @@ TEST_F(AudiometerLink, FailedExchangesWhileTheAudiometerPollsStayUnreported) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSaved) {
+TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedAsMeasuredAndTheWindowStaysSaved) {
   auto& au = addInstrument(2, "AU47");
   // The start reads once; then 32.5 dB a half step lower at 1000 Hz, and the end.
   listenToScript(au, {dataWords(0, 0, 0, 0), dataWords(0x0001, 1000, 3250, 1), dataWords(0x0001, -1, 0, 0)});
@@ -215,8 +215,8 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
 
   window()->runAudioCommand("Save");
   ASSERT_TRUE(audiometryState().audiogramStored);
-  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "30") << "the window shows the stored level";
-  EXPECT_EQ(grid->item(2 + 4, 1)->text(), "30");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "29.5") << "the window shows the stored level";
+  EXPECT_EQ(grid->item(2 + 4, 1)->text(), "29.5");
   EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), "*110") << "a mark without a level is stored at the level drawn";
   EXPECT_FALSE(dataHasChanged(s, audiometryState()));
   const std::int32_t testCode = audiometryState().currentTestCode;
@@ -230,7 +230,7 @@ TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSav
   navigator::testMenuState().currentClientCode = static_cast<std::int32_t>(client);
   navigator::testWindowOpeners().openStoredAudiogram();
   ASSERT_NE(window(), nullptr);
-  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "30");
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "29.5");
   EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "*110");
 }
 

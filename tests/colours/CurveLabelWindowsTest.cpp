@@ -14,6 +14,7 @@
 #include "shell/colourwindows/QtColours.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/ui/TypingLimit.h"
 
 using namespace orvalis;
 using namespace orvalis::testing;
@@ -45,7 +46,7 @@ TEST_F(CurveLabels, NamesWindowAppliesNamesAndCaptionsShownSlotsWhenTheOperatorA
   QWidget* window = open("ResponseCrvNamesFRM");
   EXPECT_EQ(window->windowTitle(), "Set Curve Labels");
   EXPECT_EQ(nameBox(window, 1)->text(), "Open ear");
-  EXPECT_EQ(nameBox(window, 0)->maxLength(), 20);
+  EXPECT_EQ(ui::typingLimit(nameBox(window, 0)), 20);
   EXPECT_TRUE(findControl<QRadioButton>(window, "optAuto")->isChecked());
 
   nameBox(window, 2)->setText("Probe tube");

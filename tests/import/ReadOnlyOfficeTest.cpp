@@ -344,16 +344,14 @@ TEST_P(ReadOnlyOfficeTest, EachImportStopsAtOnceWithOneBoxSayingWhy) {
       break;
     case Refusal::LockHeldAtStart:
       // A lock is a busy office, never a damaged one, and said with "try
-      // again": by the module in its own words, by the imports in the office's.
-      EXPECT_NE(box.find(import == kModule ? "' is busy: another workstation holds it" : "3218"), std::string::npos)
-          << box;
-      if (import != kModule)
-        EXPECT_NE(box.find("it is locked by another user or program"), std::string::npos) << box;
+      // again", before anything is read: an import that cannot mark the
+      // office as importing does not start, or a second one started
+      // meanwhile would run beside it.
+      EXPECT_NE(box.find("' is busy: another workstation holds it while it saves"), std::string::npos) << box;
       EXPECT_NE(box.find("ry again in a moment"), std::string::npos) << box;
       EXPECT_EQ(box.find("damaged"), std::string::npos) << box;
-      if (log) {
-        EXPECT_NE(logText.find("Error No: 3218. "), std::string::npos) << logText;
-      }
+      EXPECT_EQ(boxes.last().title, db::kBusyOfficeTitle);
+      EXPECT_EQ(logText, "") << "a run that never started wrote its log";
       EXPECT_EQ(after, before);
       break;
   }

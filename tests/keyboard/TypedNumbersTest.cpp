@@ -213,7 +213,7 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
   EXPECT_FALSE(past.refused);
   EXPECT_EQ(past.text, "*115");
   EXPECT_EQ(refusalWords(past, '5', air),
-            "*115 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: choose the test's audiometer under Info > Audiometer to use its own.");
+            "*115 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.");
 
   // The level boxes of the RECD and REDD windows take digits alone.
   bool refusing = false;

@@ -50,6 +50,7 @@
 #include "support/RoadInstrument.h"
 #include "support/TempProgramFolder.h"
 #include "support/OutsideMark.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::testing {
 namespace {
@@ -207,8 +208,8 @@ Typed typeInto(QWidget* control, const std::string& name, const TypingRow& row, 
   // letters) are typed as given; free text as long as the control takes.
   const bool number = row.first != nullptr;
   std::size_t limit = static_cast<std::size_t>(row.length);
-  if (auto* box = qobject_cast<QLineEdit*>(textHolder(control)); box && !limit && box->maxLength() < 32767)
-    limit = static_cast<std::size_t>(box->maxLength());
+  if (auto* box = qobject_cast<QLineEdit*>(textHolder(control)); box && !limit && ui::typingLimit(box) > 0)
+    limit = static_cast<std::size_t>(ui::typingLimit(box));
   const std::string first = number ? row.first : textOf(std::min<std::size_t>(limit ? limit : 4, 4), 'k');
   const std::string second = number ? row.second : textOf(std::min<std::size_t>(limit ? limit : 3, 3), 'W');
   // A field shows a typed number with a point, whatever the decimal mark;

@@ -134,6 +134,24 @@ TEST_F(LinkAnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
   EXPECT_EQ(sim::labelControls(sim), Words{2});
 }
 
+// A line kept longer than the window lets a person type (a settings file
+// from elsewhere) is not sent cut: refused, with its length, and nothing
+// reaches the analyzer. Blanks after its end do not count.
+TEST_F(LinkAnalyzerMenu, ALabelLineLongerThanTheAnalyzerPrintsIsNotSentCut) {
+  auto& sim = addInstrument(1, "KL86");
+  LabelLines lines;
+  lines.fill("");
+  lines[0] = "HEARING CENTRE NORTH - MAIN STREET 12";
+  lines[1] = "123456789012345678901234567      ";
+  sim.clearLog();
+  EXPECT_EQ(sendLabelToAnalyzer(lines),
+            "Line 1 of the label holds 37 characters, more than the analyzer prints (27). Please shorten it; the label "
+            "was not sent.");
+  EXPECT_TRUE(sim::labelWords(sim).empty());
+  lines[0] = "HEARING CENTRE NORTH";
+  EXPECT_EQ(sendLabelToAnalyzer(lines), "");
+}
+
 TEST_F(LinkAnalyzerMenu, NoAnalyzerNoLabel) {
   LabelLines lines;
   lines.fill("text");

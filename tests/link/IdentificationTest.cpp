@@ -1,5 +1,6 @@
 // Identification of the instrument on a port, the search over ports and line
 // rates, and the analyzer information windows rely on.
+#include <functional>
 #include "LinkHarness.h"
 #include "link/AnalyzerInformation.h"
 #include "link/Identification.h"
@@ -204,6 +205,43 @@ TEST_F(LinkIdentification, SinglePortSearchTriesTheStoredPortOnly) {
   for (const Packet& p : packets(old)) identifies += p.code == cmdIdentify;
   EXPECT_EQ(identifies, 4);
   EXPECT_TRUE(packets(other).empty());
+}
+
+// What a found instrument leaves in the settings file (its port, its line
+// rate, the office's audiometer) is said once where the file cannot take
+// it: the next start would look for the instrument elsewhere, and judge the
+// office's tests by another audiometer's limits, with no word.
+TEST_F(LinkIdentification, WhatAFoundInstrumentLeavesInTheSettingsIsSaidWhenNotKept) {
+  loadLinkSettings();
+  addInstrument(1, "KL86");
+  addInstrument(2, "AU49");
+  // A folder that is gone refuses every write of the file.
+  shellState().settingsFilePath = (home / "gone" / "Orvalis.ini").string();
+  struct Case {
+    std::function<LinkErrorCode()> check;
+    const char* notKept;
+    const char* found;
+  };
+  const Case cases[] = {
+      {checkAnalyzerConnection, "The analyzer's port and line rate could not be kept: ",
+       "Analyzer: Yarvix KL86 found on COM Port 1"},
+      {checkAudiometerConnection, "The audiometer's port, line rate and model could not be kept: ",
+       "Audiometer: Yarvix AU49 found on COM Port 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.found);
+    boxes.clear();
+    EXPECT_EQ(c.check(), linkOk);
+    ASSERT_EQ(boxes.count(), 2u) << ::testing::PrintToString(boxes.texts());
+    EXPECT_EQ(boxes.asked()[0].text.rfind(c.notKept, 0), 0u) << boxes.asked()[0].text;
+    EXPECT_NE(boxes.asked()[0].text.find("(its folder does not exist)"), std::string::npos) << boxes.asked()[0].text;
+    EXPECT_EQ(boxes.asked()[1].text.rfind(c.found, 0), 0u) << boxes.asked()[1].text;
+  }
+  // The office's audiometer alone, as a capture identifies it.
+  boxes.clear();
+  rememberOfficeAudiometer(modelAU47);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("The office's audiometer could not be kept: ", 0), 0u) << boxes.last().text;
 }
 
 TEST_F(LinkIdentification, AudiometerPortOperations) {

@@ -14,6 +14,7 @@
 #include "LinkWindowFixture.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::testing {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(InsSetupFrmTest, RestoresTheFactoryLabelOrSaysNoAnalyzerAnswered) {
 TEST_F(InsSetupFrmTest, KeepsTheLabelInTheSettingsAndAsksBeforeLosingAnEdit) {
   auto* w = open();
   for (int i = 0; i < 8; ++i) EXPECT_EQ(line(w, i)->text(), "---------------------------");
-  EXPECT_EQ(line(w, 0)->maxLength(), 27);
+  EXPECT_EQ(ui::typingLimit(line(w, 0)), 27);
   // Nothing edited: leaving asks nothing.
   click(w, "CmdExit");
   EXPECT_EQ(boxes.count(), 0u);

@@ -86,7 +86,7 @@ TEST_F(AudiogramReaderTest, CurveTypesGiveTheirConditionsAndSlots) {
 
 TEST_F(AudiogramReaderTest, RejectedRowsLeaveGapsAndOnly24RowsAreRead) {
   const std::int64_t test = addTest("Left ear only", "2004-03-15 14:30:00");
-  std::vector<std::pair<double, double>> rows{{1000, 40}, {1000, -50}, {0, 40}, {2000, -49}, {3000, 42.5}};
+  std::vector<std::pair<double, double>> rows{{1000, 40}, {1000, -50}, {0, 40}, {2000, -49}, {3000, 42.5}, {6000, 42.25}};
   while (rows.size() < 30) rows.push_back({4000, 10});
   addCurve(test, 35, rows, {3});
   auto record = clearedRecord();
@@ -96,10 +96,14 @@ TEST_F(AudiogramReaderTest, RejectedRowsLeaveGapsAndOnly24RowsAreRead) {
   EXPECT_EQ(curve[1], initTonePoint);
   EXPECT_EQ(curve[2], initTonePoint);
   EXPECT_EQ(curve[3], (TTonePoint{2000, -490, 0, kNoValue, ps_NoResponse}));
-  EXPECT_EQ(curve[4].Intensity1, 420);  // 42.5 to even
+  // The record holds tenths of a decibel: a half decibel goes as it is, a
+  // level finer than a tenth rounded to its tenth (to even), and named.
+  EXPECT_EQ(curve[4].Intensity1, 425);
+  EXPECT_EQ(curve[5].Intensity1, 422);
   EXPECT_EQ(curve[23].Freq1, 4000);
   // The rows the record had no place for are named, those past 24 too.
-  std::vector<std::string> named{"L. Air HTL, 1000 Hz: -50 dB", "L. Air HTL, 0 Hz: 40 dB"};
+  std::vector<std::string> named{"L. Air HTL, 1000 Hz: -50 dB", "L. Air HTL, 0 Hz: 40 dB",
+                                 "L. Air HTL, 6000 Hz: 42.25 dB, sent as 42.2 dB"};
   named.insert(named.end(), 6, "L. Air HTL, 4000 Hz: 10 dB");
   named.push_back("General Notes: 'Left ear only'");
   EXPECT_EQ(notCarried, named);
@@ -290,9 +294,9 @@ TEST_F(AudiogramReaderTest, OnlyTypedCommentsAreNamed) {
 // speech method where every speech test holding a value has it; notes,
 // averages, the operator and the rest are named.
 TEST_F(AudiogramReaderTest, NotesListsAndMethodsGoToTheirNoahFields) {
-  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Corvane"}});
   const std::int64_t audiometer = db()->insert(
-      "Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+      "Instrument", {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
   const std::int64_t tester = db()->insert("Personel", {{"PerName", "Eva"}, {"PerLastName", "Stone"}});
   const std::int64_t test = db()->insert("Test", {{"CliCode", 7}, {"TstTypeNo", 1}, {"TstComment", "seen on a Monday"},
                                                  {"InsCode", audiometer}, {"PerCode", tester}});
@@ -318,13 +322,13 @@ TEST_F(AudiogramReaderTest, NotesListsAndMethodsGoToTheirNoahFields) {
 
   auto text = [](std::int16_t length, const auto& codes) { return readNoahText(length, codes); };
   const TMeasurementsNotes& tone = record->toneNotes;
-  EXPECT_EQ(text(tone.lenMakeModel, tone.makeModel), "Maico MA 53");
+  EXPECT_EQ(text(tone.lenMakeModel, tone.makeModel), "Corvane CA 12");
   EXPECT_EQ(text(tone.lenSerialNo, tone.serialNO), "12345");
   EXPECT_EQ(text(tone.dateOfLastCalibration.lenDateAndTime, tone.dateOfLastCalibration.dateAndTime), "2023-11-02");
   EXPECT_EQ(text(tone.lenTestReliability, tone.testReliability), "R: good; L: fair");
   EXPECT_EQ(text(tone.lenTestMethod, tone.testMethod), "");
   const TMeasurementsNotes& speech = record->speechNotes;
-  EXPECT_EQ(text(speech.lenMakeModel, speech.makeModel), "Maico MA 53");
+  EXPECT_EQ(text(speech.lenMakeModel, speech.makeModel), "Corvane CA 12");
   EXPECT_EQ(text(speech.lenTestMethod, speech.testMethod), "Recorded");
   const TMeasCond& srt = record->SpeechSRTAudiogram[0].measCond;
   EXPECT_EQ(text(srt.lenWordListName, srt.wordListName), "CID W-1");

@@ -342,8 +342,7 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
       "Speech, Left: SRT: material spondees, sent back as monosyllables",
       "Speech, Left: word recognition: word score 96 % at 95 dB, not stored (the office keeps two)",
       "Speech audiometry: reliability 'fair', not stored",
-      "Tone audiometry: method 'Hughson-Westlake', not stored",
-      "Audiometer: 'Acme AX 9', not stored: no test instrument of the office is that one"};
+      "Tone audiometry: method 'Hughson-Westlake', not stored"};
   EXPECT_EQ(notStored, expected);
   EXPECT_EQ(curves(), (std::vector<std::string>{"30: 1000/40", "36: 2000/50", "42: 2000/60", "25: 1000/25",
                                                 "32: 1000/95"}));
@@ -355,6 +354,10 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
   EXPECT_EQ(audio["AudreliabilityR"].asText(), "good");
   EXPECT_EQ(audio["AudreliabilityL"].asText(), "good");
   EXPECT_TRUE(db()->scalar("SELECT InsCode FROM Test").isNull());
+  // The audiometer it was measured on, which the office does not hold, is
+  // kept as the test's: its levels are judged by it.
+  EXPECT_EQ(db()->scalar("SELECT TstElsewhere FROM Test").asInteger(), 1);
+  EXPECT_EQ(db()->scalar("SELECT TstInsNamed FROM Test").asText(), "Acme AX 9");
 }
 
 // The notes NOAH keeps go where the office keeps them: the audiometer to
@@ -362,12 +365,12 @@ TEST_P(AudiogramStoreTest, ValuesWithoutAPlaceAreNamed) {
 // ears' reliability to their boxes, the speech method to each speech test
 // held, each word list to its test's list.
 TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
-  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
-  db()->insert("Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "999"}});
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Corvane"}});
+  db()->insert("Instrument", {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "999"}});
   const std::int64_t audiometer = db()->insert(
-      "Instrument", {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+      "Instrument", {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
   auto record = clearedRecord();
-  writeNoahText("Maico MA 53", record->toneNotes.lenMakeModel, record->toneNotes.makeModel);
+  writeNoahText("Corvane CA 12", record->toneNotes.lenMakeModel, record->toneNotes.makeModel);
   writeNoahText("12345", record->toneNotes.lenSerialNo, record->toneNotes.serialNO);
   writeNoahText("2023-11-02", record->toneNotes.dateOfLastCalibration.lenDateAndTime,
                 record->toneNotes.dateOfLastCalibration.dateAndTime);
@@ -412,7 +415,7 @@ TEST_P(AudiogramStoreTest, NotesGoWhereTheOfficeKeepsThem) {
   EXPECT_EQ(notCarried, ValuesNotCarried{}) << comment;
   EXPECT_EQ(back->toneNotes, record->toneNotes);
   EXPECT_EQ(back->speechNotes.testMethod, record->speechNotes.testMethod);
-  EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Maico MA 53");
+  EXPECT_EQ(readNoahText(back->speechNotes.lenMakeModel, back->speechNotes.makeModel), "Corvane CA 12");
   EXPECT_EQ(back->SpeechSRTAudiogram[0].measCond, srt.measCond);
   EXPECT_EQ(back->SpeechDLAudiogram[0].measCond, first.measCond);
   EXPECT_EQ(back->SpeechDLAudiogram[0].Curve[0], first.Curve[0]);

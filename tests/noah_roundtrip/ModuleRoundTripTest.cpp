@@ -13,6 +13,7 @@
 #include "../noah_module/ModuleFixture.h"
 #include "NoahAudiograms.h"
 #include "OfficeAudiograms.h"
+#include "ReceivedPrint.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
 #include "mapping/ActionData.h"
@@ -39,6 +40,10 @@ class ModuleRoundTrip : public ModuleFixture {
     addAnnLee();
     client = static_cast<std::int32_t>(
         db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}, {"CliDel", 0}}));
+    // The office's audiometer, an AU47: its limits bound what the office
+    // measures, never an audiogram measured elsewhere.
+    db()->insert("Instrument", {{"InsModel", "AU47"}, {"InsType", "Audiometer"}});
+    usePicturesOf(ORVALIS_PICTURES_DIR, folder / "pictures");
     noah::saveStore(*platform, noah::storeFile(home));
     stored = noah::loadStore(noah::storeFile(home));
     hostFactory = std::make_unique<noah::MemoryFactory>(stored);
@@ -149,9 +154,9 @@ TEST_F(ModuleRoundTrip, EveryOfficeAudiogramComesBackAsItWasSent) {
 // it opened the test, the import's.
 TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
   // The office's audiometer that the notes of NOAH name.
-  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Maico"}});
+  const std::int64_t maker = db()->insert("Manufacturer", {{"ManName", "Corvane"}});
   db()->insert("Instrument",
-               {{"ManCode", maker}, {"InsModel", "MA 53"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
+               {{"ManCode", maker}, {"InsModel", "CA 12"}, {"InsSerialNo", "12345"}, {"InsCalibDate", "2023-11-02"}});
   auto session = stored->clients.front()->memorySessions()->list().front();
   auto* tabs = control<QTabWidget>("SSTab1");
   int day = 0;
@@ -194,6 +199,9 @@ TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
     ASSERT_TRUE(saved);
     const std::vector<std::string> notShown = onRoad(audiogram.notShown, Road::Module);
     EXPECT_EQ(opened, notShown.empty() ? std::vector<std::string>{} : std::vector<std::string>{notShownText(notShown)});
+    NoResponseMarks printed, held;
+    printReceivedTest(test, client, "module-received-" + std::to_string(day), printed, held);
+    EXPECT_EQ(printed, held) << "the page does not print each no-response where the window holds it";
 
     tabs->setCurrentIndex(1);
     click("impRefresh");

@@ -172,7 +172,7 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
          words.Curve[1] = TSpeechPoint{850, kNoValue, 9200, kNoValue};
          words.Curve[2] = TSpeechPoint{950, kNoValue, 9600, kNoValue};
          TMeasurementsNotes& notes = r.toneNotes;
-         writeNoahText("Maico MA 53", notes.lenMakeModel, notes.makeModel);
+         writeNoahText("Corvane CA 12", notes.lenMakeModel, notes.makeModel);
          writeNoahText("12345", notes.lenSerialNo, notes.serialNO);
          writeNoahText("2023-11-02", notes.dateOfLastCalibration.lenDateAndTime, notes.dateOfLastCalibration.dateAndTime);
          writeNoahText("R: good; L: fair", notes.lenTestReliability, notes.testReliability);
@@ -226,6 +226,41 @@ inline const std::vector<NoahAudiogram>& noahAudiograms() {
         {"tone air, both ears condition: unaided -> "},
         {"tone air, right ear transducer: TDH-39 -> "},
         {"tone sound field, right/aided mask 1000 Hz: 30 dB -> "}}},
+      {"a moderate-to-severe loss measured on another clinic's audiometer, past the office's AU47",
+       [](TAudioSession200& r) {
+         TToneTHRAudiogram& air = r.ToneTHRAudiogram[0];
+         air.measCond = tone(so_ACR);
+         points(air, {at(250, 450), at(500, 500), at(1000, 550), at(2000, 650), at(4000, 750),
+                      at(8000, 1000, ps_NoResponse)});
+         TToneTHRAudiogram& bone = r.ToneTHRAudiogram[1];
+         bone.measCond = tone(so_BCR);
+         points(bone, {at(1000, 500), at(2000, 600), at(4000, 700, ps_NoResponse)});
+       },
+       {},
+       {},
+       {},
+       {}},
+      {"half decibels, a masking level of 42.5, and no response at 120 dB on an AU49 the office does not hold",
+       [](TAudioSession200& r) {
+         TToneTHRAudiogram& left = r.ToneTHRAudiogram[0];
+         left.measCond = tone(so_ACL);
+         points(left, {at(125, 175), at(250, 125), at(500, 525), at(1000, 375)});
+         TToneTHRAudiogram& masked = r.ToneTHRAudiogram[1];
+         masked.measCond = tone(so_ACR);
+         masked.measCond.SignalOuput2 = so_ACL;
+         masked.measCond.SignalType2 = st_Tone;
+         points(masked, {{2000, 615, 2000, 425, ps_AlwaysResponse}});
+         TToneTHRAudiogram& right = r.ToneTHRAudiogram[2];
+         right.measCond = tone(so_ACR);
+         points(right, {at(1000, 1200, ps_NoResponse)});
+         writeNoahText("Otherco AU49", r.toneNotes.lenMakeModel, r.toneNotes.makeModel);
+         writeNoahText("77", r.toneNotes.lenSerialNo, r.toneNotes.serialNO);
+       },
+       {{"Audiometer 'Otherco AU49': serial number '77', not stored: no test instrument of the office is that one",
+         Road::Module}},
+       {},
+       {},
+       {{"serial number: 77 -> ", Road::Module}}},
   };
   return table;
 }

@@ -16,6 +16,7 @@
 #include "audiometry/AudiogramScreen.h"
 #include "audiometry/AudiogramTestList.h"
 #include "audiometry/AudiometryState.h"
+#include "audiometry/TransducerLimits.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -136,6 +137,8 @@ inline std::int32_t saveOfficeAudiogram(const OfficeAudiogram& audiogram, std::i
   using namespace audiometry;
   AudiogramScreen screen;
   AudiometryState state;
+  // Entered in the office, naming no audiometer: the office's bounds it.
+  nameTestAudiometer(std::nullopt);
   state.currentClientCode = client;
   state.isNewAudiogram = true;
   state.newAudiogramPending = true;

@@ -30,6 +30,7 @@
 #include "office/lists/ui/ESortfrm.h"
 #include "office/lists/ui/FrmList.h"
 #include "office/services/RecordListPrint.h"
+#include "shell/report/ReportPrinterChoice.h"
 #include "office/lists/ui/ListWindows.h"
 #include "office/ui/FrmDataEnter.h"
 #include "office/ui/OfficeWindows.h"
@@ -179,6 +180,28 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
   std::filesystem::remove(pdf);
   ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
   control<QPushButton>(list, "SSCommand2")->click();
+  // The columns as the list printed them, measured as it measured them: in
+  // a printer of the same paper, from the grid's captions, widths and cells.
+  office::RecordListInput input;
+  const QHeaderView* header = grid->horizontalHeader();
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    input.columns.push_back({grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
+                             grid->isColumnHidden(c) ? 0.0 : header->sectionSize(c) * 15.0, !grid->isColumnHidden(c)});
+  for (int r = 0; r < grid->model()->rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      cells.push_back(grid->model()->index(r, c).data().toString().toStdString());
+    input.rows.push_back(std::move(cells));
+  }
+  std::array<double, 7> widths{};
+  {
+    const auto measuring = artefactFolder("office_lists") / "client-list-measured.pdf";
+    ::setenv("ORVALIS_PRINT_PDF", measuring.c_str(), 1);
+    auto printer = openReportPrinter("measured");
+    printer->setScale(0, 0, 1000, 1000);
+    widths = office::listColumnWidths(*printer, input);
+    printer->killDoc();
+  }
   ::unsetenv("ORVALIS_PRINT_PDF");
   reportHeaderGlobals().paperSizeCode = 1;
   ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -188,14 +211,8 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
   for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
 
   // The columns as printed: the page's 1000 units across its printable
-  // area, the rules where the window's column widths put them across the
-  // frame, the last column's right edge the frame's.
-  std::vector<office::ListColumn> columns;
-  const QHeaderView* header = grid->horizontalHeader();
-  for (int c = 0; c < grid->model()->columnCount(); ++c)
-    columns.push_back({grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
-                       grid->isColumnHidden(c) ? 0.0 : header->sectionSize(c) * 15.0, !grid->isColumnHidden(c)});
-  const std::array<double, 7> widths = office::columnsAcrossFrame(office::getGridColSettings(1000, columns));
+  // area, the rules where the list's widths put them across the frame, the
+  // last column's right edge the frame's.
   const double margin = 0.25 * page.dpi, across = page.image.width() - 2 * margin;
   std::vector<double> rules{margin};
   for (double w : widths)

@@ -41,7 +41,10 @@ TEST(RecordListPrint, RowsPagesCaptionsAndFooter) {
   ScriptedMessageBoxes boxes;
   print::RecordingPrinter printer;
   RecordListInput in{"Client Records", sevenColumns(), {}};
-  for (int i = 0; i < 34; ++i) in.rows.push_back({"r" + std::to_string(i), "b", "c", "d", "e", "f", "g\nh"});
+  // (words of letters alone: a column of codes such as "r12" would take
+  // its values' width first, and the rest would not be in proportion)
+  for (int i = 0; i < 34; ++i)
+    in.rows.push_back({std::string("r") + char('a' + i / 26) + char('a' + i % 26), "b", "c", "d", "e", "f", "g\nh"});
   ASSERT_TRUE(PrintList(printer, in));
   EXPECT_EQ(printer.jobState(), print::JobState::Ended);
   EXPECT_EQ(printer.pageCount(), 2);

@@ -55,7 +55,11 @@ struct Sheet {
   const char* dateFormat;
   const char* name;
 };
-constexpr Sheet kSheets[] = {{1, "yyyy/mm/dd", "OnLetter"}, {9, "dd/mm/yyyy", "OnA4DayFirst"}};
+constexpr Sheet kSheets[] = {{1, "yyyy/mm/dd", "OnLetter"}, {9, "dd/mm/yyyy", "OnA4DayFirst"},
+                             {9, "dd mmm yyyy", "OnA4MonthNames"}};
+// The sheet of month-name dates ("01 Dec 2026": one value of three words),
+// printed by the kinds whose columns share the page by their contents.
+constexpr std::size_t kMonthNamesSheet = 2;
 
 // A printed word that is a date: three numbers apart by slashes or points,
 // as the numeric general date formats write dates, or the stored form
@@ -68,6 +72,29 @@ std::optional<std::string> dateWord(std::string word) {
   return word;
 }
 
+// The dates the words print, in reading order: each one word, or, in an
+// office of month-name dates, three words one after the other ("01" "Dec"
+// "2026"). A date broken over two lines has its words apart and is none.
+std::vector<std::string> datesPrinted(const std::vector<std::string>& words, const std::string& format) {
+  std::vector<std::string> dates;
+  const bool monthNames = format.find("mmm") != std::string::npos;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (const auto date = dateWord(words[i])) {
+      dates.push_back(*date);
+      continue;
+    }
+    if (!monthNames || i + 2 >= words.size()) continue;
+    std::string last = words[i + 2];
+    while (!last.empty() && (last.back() == '.' || last.back() == ',' || last.back() == ';')) last.pop_back();
+    const std::string three = words[i] + " " + words[i + 1] + " " + last;
+    if (isMonthNameDate(three)) {
+      dates.push_back(three);
+      i += 2;
+    }
+  }
+  return dates;
+}
+
 // What the pages show wrong of dates: a date printed in another form than
 // the office's (the stored form, another order, no date at all), and a
 // stored date the kind names that no page shows in the office's form.
@@ -75,9 +102,8 @@ std::vector<std::string> dateFaults(const std::vector<std::string>& words, const
                                     const std::string& format) {
   std::vector<std::string> faults;
   std::set<std::string> shown;
-  for (const std::string& word : words) {
-    const auto date = dateWord(word);
-    if (!date) continue;
+  for (const std::string& printedDate : datesPrinted(words, format)) {
+    const std::optional<std::string> date = printedDate;
     shown.insert(*date);
     const auto read = parseTypedDate(*date, format);
     if (!read || storedDateText(isoDateText(*read), format) != *date)
@@ -236,11 +262,19 @@ std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
          (std::get<2>(info.param) ? "WithLetterhead" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(PageKinds, EveryPage,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, pageKinds().size()),
-                                            ::testing::Range<std::size_t>(0, std::size(kSheets)),
-                                            ::testing::Bool()),
-                         caseName);
+// Every kind on the first two sheets; the kinds that print record lists on
+// the sheet of month-name dates too.
+std::vector<WalkCase> walkCases() {
+  std::vector<WalkCase> cases;
+  for (std::size_t kind = 0; kind < pageKinds().size(); ++kind)
+    for (std::size_t sheet = 0; sheet < std::size(kSheets); ++sheet) {
+      if (sheet == kMonthNamesSheet && pageKinds()[kind].lists.empty()) continue;
+      for (bool letterhead : {false, true}) cases.emplace_back(kind, sheet, letterhead);
+    }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageKinds, EveryPage, ::testing::ValuesIn(walkCases()), caseName);
 
 // The table holds every kind the program prints: each test kind of the
 // office's code table (but those no window of this program stores or

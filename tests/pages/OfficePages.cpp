@@ -226,8 +226,6 @@ Printed printList(const WalkRun& run, int kind, bool widened = false) {
   // As the list window hands it over: its caption, columns and every row.
   office::RecordListInput input;
   input.caption = list.caption();
-  for (std::size_t c = 0; c < list.columns().size(); ++c)
-    input.columns.push_back({list.columns()[c].caption, double(office::lists::kDefaultColumnWidths[c]), true});
   for (int r = 0; r < list.rowCount(); ++r) {
     std::vector<std::string> cells;
     for (int c = 0; c < static_cast<int>(list.columns().size()); ++c) {
@@ -235,6 +233,15 @@ Printed printList(const WalkRun& run, int kind, bool widened = false) {
       printed.texts.push_back(cells.back());
     }
     input.rows.push_back(std::move(cells));
+  }
+  // Each column as the list window sizes it: from its saved width, grown
+  // until its caption and its rows fit on screen. A sentence of a comment
+  // takes most of the width, a date a sliver of it.
+  for (std::size_t c = 0; c < list.columns().size(); ++c) {
+    double fit = widenedTwips(list.columns()[c].caption);
+    for (const std::vector<std::string>& row : input.rows) fit = std::max(fit, widenedTwips(row[c]));
+    input.columns.push_back(
+        {list.columns()[c].caption, std::max(double(office::lists::kDefaultColumnWidths[c]), fit), true});
   }
   // The column of the widest text a person reads on a line (a comment's
   // memo is read in its record) widened to hold it, as far as the screen
@@ -297,7 +304,7 @@ std::vector<PageKind> officePageKinds() {
     kinds.push_back({std::string(lists[k]) + "List", [k](const WalkRun& run) { return printList(run, k); }, {}, {},
                      {k}, k == office::lists::kRepairList});
     kinds.push_back({std::string(lists[k]) + "ListWidened", [k](const WalkRun& run) { return printList(run, k, true); },
-                     {}, {}, {k}, k == office::lists::kRepairList, true});
+                     {}, {}, {k}, k == office::lists::kRepairList});
   }
   kinds.push_back({"Statement", printStatement, {}, {}, {}});
   return kinds;

@@ -21,6 +21,7 @@
 #include "fitting/ClientDefaults.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
+#include "fitting/SelectionState.h"
 #include "jet/Connection.h"
 #include "office/lists/SortEditor.h"
 #include "reports/header/HeaderSettings.h"
@@ -115,6 +116,21 @@ const std::vector<Command>& commands() {
       {"CurveColour", "The curve colour could not be kept: ",
        [] { directional::setCurrentCurveColor(directional::directionalWindowState(), 255); },
        [] { return ReadIniValue(shellState().settingsFilePath, "Yarvix Polar Test Curve Colors", "Curve0"); }},
+      {"FittingScreenOnExit", "The fitting window's screen settings could not be kept: ",
+       [] {
+         fittingState().DSLSelections[1].SelNALFrame = 3;
+         writeDSLNALFormControlsState();
+       },
+       [] {
+         return ReadIniValue(shellState().settingsFilePath, "DSL NAL Screen Default Settings 1",
+                             "NAL: Selected NAL mode 4");
+       }},
+      {"FittingChoicesAtEarChange", "The fitting window's choices for the next new test could not be kept: ",
+       [] {
+         fittingState().DSLSelections[1].SelNALFrame = 2;
+         writeDSLNALFormSection(1);
+       },
+       [] { return ReadIniValue(shellState().settingsFilePath, "DSL Test Form Settings Right Ear", "SelNALFrame"); }},
       {"DateFormat", "The general date format could not be kept: ", [] { chooseGeneralDateFormat(2); },
        [] { return ReadIniValue(shellState().settingsFilePath, "Orvalis System", "General Date Format"); }},
   };

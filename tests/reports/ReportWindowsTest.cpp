@@ -26,6 +26,7 @@
 #include "support/PdfPage.h"
 #include "testmenu/TestMenuState.h"
 #include "support/QtTestApp.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::testing {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(ReportWindows, HeaderSettingsTabs) {
   ui::HeaderFrm window;
   auto* tabs = findControl<QTabWidget>(&window, "SSTab1");
   EXPECT_TRUE(findControl<QRadioButton>(&window, "SSOption1", 0)->isChecked());
-  EXPECT_EQ(findControl<QLineEdit>(&window, "RepLine", 0)->maxLength(), 40);
+  EXPECT_EQ(ui::typingLimit(findControl<QLineEdit>(&window, "RepLine", 0)), 40);
   findControl<QRadioButton>(&window, "selPic", 2)->click();
   EXPECT_EQ(boxes.count(), 1u);
   EXPECT_EQ(tabs->tabText(1), "Report Header (Disabled)");

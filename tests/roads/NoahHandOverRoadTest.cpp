@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "NoahWithAnAudiogram.h"
 #include "RoadFixture.h"
 #include "../noah_roundtrip/OfficeAudiograms.h"
 #include "support/BoxPicture.h"
@@ -107,24 +108,12 @@ class NoahHandOverRoad : public RoadTest {
   // audiogram made at `made`: `level` dB at 1000 Hz, left ear, air.
   static std::shared_ptr<noah::MemoryPlatform> noahWithAnAudiogram(const noah::ClientData& data,
                                                                    const noah::NoahDate& made, std::int16_t level) {
-    auto platform = std::make_shared<noah::MemoryPlatform>();
-    auto client = platform->addClient(data);
-    auto session = client->memorySessions()->addSession(1, made);
     auto record = std::make_unique<noahmodule::TAudioSession200>();
     noahmodule::clearAudioSession(*record);
     record->ToneTHRAudiogram[0].measCond.SignalOuput1 = noahmodule::so_ACL;
     record->ToneTHRAudiogram[0].Curve[0] =
         noahmodule::TTonePoint{1000, level, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
-    auto audiogram = std::make_shared<noah::MemoryAction>();
-    audiogram->dataType()->setCode(1);
-    audiogram->dataType()->setFormat(200);
-    audiogram->setData(noahmodule::recordToActionData(*record));
-    audiogram->setDescription("Audiogram");
-    audiogram->setCreateDate(made);
-    session->actionList.push_back(audiogram);
-    platform->currentClient = client;
-    platform->currentSession = session;
-    return platform;
+    return roads::noahWithAnAudiogram(data, made, *record);
   }
 
   // How many times the program was started, as the recorder noted.

@@ -308,7 +308,7 @@ TEST_F(RetypingRoad, ALoneNoResponseMarkIsStoredPrintedAndOpenedAsDrawn) {
   press(Qt::Key_Return);
   EXPECT_EQ(text(grid, row, 1), "*90");
   EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
-            "No response up to 90 dB HL, the AU47's limit, no audiometer being named: choose the test's audiometer under Info > Audiometer to use its own. The cell reads \"*90\".");
+            "No response up to 90 dB HL, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there. The cell reads \"*90\".");
   EXPECT_EQ(noResponsesDrawn(window), std::multiset<double>{90});
   window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / "audiogram-lone-mark.png").string()));
 
@@ -362,7 +362,7 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   clickCell(grid, row, 1);
   type("250");
   EXPECT_EQ(text(grid, row, 1), "250");
-  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: choose the test's audiometer under Info > Audiometer to use its own.", "Right Ear");
+  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.", "Right Ear");
   expectTipBeside(grid->viewport(), grid->visualItemRect(grid->item(row, 1)));
   saveWithTip(window, "audiogram-refused-key-said");
   press(Qt::Key_Backspace);

@@ -146,7 +146,7 @@ void FrmUjoAud::wireBoxes() {
     screen_.DBCombo4 = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
     // The test's audiometer bounds its no-response marks: the grids mark,
     // and the audiograms place, what they hold by its limits.
-    audiometry::nameTestAudiometer(screen_.DBCombo4);
+    audiometry::nameTestAudiometer(screen_.DBCombo4, screen_.provenance);
     for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_})
       if (auto* binding = grid->findChild<GridTableBinding*>()) binding->refresh();
     redrawBoth();
@@ -346,6 +346,10 @@ void FrmUjoAud::showModel() {
   }
   showGridHeadings();
   selectCode(dbCombo3_, screen_.DBCombo3);
+  // The list's first line stands for no audiometer of the office: for a
+  // test measured elsewhere, it says so and names the audiometer its source
+  // names, what the test's levels are judged by.
+  dbCombo4_->setItemText(0, QString::fromStdString(audiometry::audiometerNotListedText(screen_.provenance)));
   selectCode(dbCombo4_, screen_.DBCombo4);
   pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
   const std::string notShown = audiometry::pointsNotShownLine(audiometryState().pointsNotShown);

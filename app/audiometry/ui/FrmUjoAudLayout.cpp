@@ -42,13 +42,14 @@
 #include <QPixmap>
 
 #include "shell/ui/TypedNumberBox.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 namespace {
 
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 255) {
   auto* edit = nameControl(new QLineEdit(parent), name);
-  edit->setMaxLength(maxLength);
+  ui::limitTyping(edit, maxLength);
   return edit;
 }
 

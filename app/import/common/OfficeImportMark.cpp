@@ -16,6 +16,8 @@
 
 #include "db/SchemaDefinition.h"
 #include "jet/ConnectionRegistry.h"
+#include "db/OfficeDamage.h"
+#include "jet/DbError.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
@@ -217,6 +219,9 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
     transaction.commit();
     taking.mark.reset(new OfficeImportMark(officePath, row, locked ? lockFd : -1));
     if (!locked && lockFd >= 0) ::close(lockFd);
+  } catch (const jet::DbError& e) {
+    if (lockFd >= 0) ::close(lockFd);
+    if (e.kind() == jet::ErrorKind::Locked) taking.busy = "database is locked";
   } catch (const std::exception&) {
     if (lockFd >= 0) ::close(lockFd);
   }
@@ -237,10 +242,15 @@ std::string importRunningText(const std::string& officePath, const ImportHolder&
 }
 
 bool markOfficeImporting(std::unique_ptr<OfficeImportMark>& mark, const std::string& officePath,
-                         const std::string& kind, const std::string& notDone) {
+                         const std::string& kind, const std::string& notDone, const std::string& busyNotDone) {
   ImportMarkTaking taking = takeImportMark(officePath, kind);
   if (taking.heldBy) {
     sayRunning(officePath, *taking.heldBy, notDone);
+    return false;
+  }
+  if (taking.busy) {
+    messageBox(db::busyOfficeText(officePath, *taking.busy, busyNotDone.empty() ? notDone : busyNotDone),
+               BoxIcon::Exclamation, db::kBusyOfficeTitle);
     return false;
   }
   mark = std::move(taking.mark);

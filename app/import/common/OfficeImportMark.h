@@ -64,9 +64,13 @@ struct ImportMarkTaking {
   std::unique_ptr<OfficeImportMark> mark;
   // Another import holds the office: who, since when.
   std::optional<ImportHolder> heldBy;
-  // Neither: the office took no write (write-protected, found damaged and
-  // not to be worked on, locked past the wait, missing). The import goes
-  // on to its own check of the office, which says why.
+  // Another workstation's save held the office past the wait, so the mark
+  // could not be written: the import must not start unmarked, or a second
+  // one started meanwhile would run beside it. The office's words.
+  std::optional<std::string> busy;
+  // None of these: the office took no write (write-protected, found
+  // damaged and not to be worked on, missing). The import goes on to its
+  // own check of the office, which says why.
 };
 
 // Marks the office at `officePath` as importing for an import of `kind`.
@@ -79,11 +83,14 @@ ImportMarkTaking takeImportMark(const std::string& officePath, const std::string
 std::string importRunningText(const std::string& officePath, const ImportHolder& holder, const std::string& notDone);
 
 // Takes the mark for an import of `kind` into `officePath`, or says in one
-// box who holds the office (`notDone` after it): false then, and the import
-// must not go on. Also true, with no mark, where the office took no write:
-// the import's own check of the office says why.
+// box who holds the office, or that it is busy (`notDone` after it): false
+// then, and the import must not go on. Also true, with no mark, where the
+// office took no write for another cause: the import's own check of the
+// office says why.
+// `busyNotDone` says it where the office was busy, when that is said
+// otherwise (the module's "Nothing was written to it from NOAH.").
 bool markOfficeImporting(std::unique_ptr<OfficeImportMark>& mark, const std::string& officePath,
-                         const std::string& kind, const std::string& notDone);
+                         const std::string& kind, const std::string& notDone, const std::string& busyNotDone = {});
 
 // Before an import reads anything to ask its questions (what it would add
 // to clients the office holds): true, said in one box as above, when

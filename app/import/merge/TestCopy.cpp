@@ -8,6 +8,7 @@
 #include "db/ClientLinks.h"
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "db/TestProvenance.h"
 #include "import/common/CopiedRecords.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
@@ -246,6 +247,11 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       const auto person = codeOf(test["PerCode"]);
       if (person && GetPerCode(*person) > 0) fields.push_back({"PerCode", key(GetPerCode(*person))});
       for (const char* column : {"TstDate", "TstTime", "TstComment"}) fields.push_back({column, test[column]});
+      // Measured in the other office, on the audiometer it names (copied
+      // with it), or on one the source names: not on this office's.
+      db::TestProvenance provenance = db::provenanceOfTestRow(test);
+      provenance.measuredElsewhere = true;
+      db::appendProvenanceFields(dbs.current, fields, provenance);
       // A value of the test's own row that its column refuses (a date that
       // is no date) is left out: the test and its curves are still its own.
       std::vector<ImportError> refused;

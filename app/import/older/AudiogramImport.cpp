@@ -7,6 +7,7 @@
 #include "db/SameStoredTest.h"
 #include "db/StoredAudiogramLevels.h"
 #include "db/TestDeletion.h"
+#include "db/TestProvenance.h"
 #include "import/common/CopiedRecords.h"
 #include "import/older/ImportSteps.h"
 #include "import/older/OrvadosImportState.h"
@@ -144,12 +145,15 @@ std::int64_t writeOldAudiogram(jet::DbaseFolder& old, jet::Connection& office, c
                                const std::string& whose) {
   std::int64_t tstCode = 0;
   try {
-    tstCode = addRow(office, "Test", {{"TstDate", storedOldDate(table, audiogram, "date", whose)},
-                                      {"CliCode", clientCode},
-                                      {"TstTypeNo", 1},
-                                      {"TstComment", kOldTestComment},
-                                      {"TstDel", false}},
-                     nullptr, whose);
+    std::vector<jet::Field> test{{"TstDate", storedOldDate(table, audiogram, "date", whose)},
+                                 {"CliCode", clientCode},
+                                 {"TstTypeNo", 1},
+                                 {"TstComment", kOldTestComment},
+                                 {"TstDel", false}};
+    // Taken on whatever audiometer the older program served, which its files
+    // do not name: the office's audiometer bounds none of its levels.
+    db::appendProvenanceFields(office, test, db::TestProvenance{true, {}});
+    tstCode = addRow(office, "Test", test, nullptr, whose);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
     return 0;

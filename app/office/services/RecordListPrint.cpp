@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "office/services/ListColumnWidths.h"
 #include "office/services/OfficeTableHeader.h"
 #include "office/services/TableRowCells.h"
 #include "shell/MessageBox.h"
@@ -68,6 +69,9 @@ constexpr double kCellIndent = 4, kCellEndGap = 2;
 // under the row's last line; the next row starts 10 units below it.
 constexpr double kSeparatorDrop = 15, kSeparatorGap = 1.5, kNextRowDrop = 10;
 constexpr double kTableBottom = 960;
+// (as the header band prints the captions: 10 point bold, down to 7 on two
+// lines, 6 units beside them)
+constexpr ListTypes kListTypes{kCellPoints, kSmallestCellPoints, kCellIndent, kCellEndGap, 10, 7, 6};
 
 std::vector<PrintedCell> rowCells(print::Printer& p, const std::vector<std::string>& row,
                                   const std::array<double, 7>& widths) {
@@ -83,13 +87,20 @@ std::vector<PrintedCell> rowCells(print::Printer& p, const std::vector<std::stri
 
 }  // namespace
 
+std::array<double, 7> listColumnWidths(print::Printer& p, const RecordListInput& in) {
+  std::vector<std::string> captions;
+  for (const auto& c : in.columns) captions.push_back(c.caption);
+  return printedColumnWidths(p, columnsAcrossFrame(getGridColSettings(1000, in.columns)), captions, in.rows,
+                             kTableRight, kListTypes);
+}
+
 bool PrintList(print::Printer& p, const RecordListInput& in) {
   try {
     p.setScale(0, 0, 1000, 1000);
-    const std::array<double, 7> widths = columnsAcrossFrame(getGridColSettings(1000, in.columns));
     const std::string title = "List of " + in.caption;
     std::vector<std::string> captions;
     for (const auto& c : in.columns) captions.push_back(c.caption);
+    const std::array<double, 7> widths = listColumnWidths(p, in);
     auto pageFrame = [&] {
       SetTblHeader(p, title, widths, captions, in.caption);
       p.setFontBold(false);

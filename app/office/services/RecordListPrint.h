@@ -1,6 +1,7 @@
 // The printed record list: the records of the records list window as a
-// ruled table under the office page header, columns in proportion to their
-// widths on screen, the list's name at the foot of every page. It prints what
+// ruled table under the office page header, columns of free text in
+// proportion to their widths on screen once every value has its width, the
+// list's name at the foot of every page. It prints what
 // the window hands it, never reading the database.
 #pragma once
 
@@ -34,6 +35,13 @@ std::array<int, 7> getGridColSettings(double pageWidth, const std::vector<ListCo
 // share of the window, so that the rules stand where each text's room
 // ends and the last column's text has the room its rules show. 0 stays 0.
 std::array<double, 7> columnsAcrossFrame(const std::array<int, 7>& printWidths);
+
+// The widths the list prints its columns in, across the table's frame:
+// the print widths spread across it, then each column of dates, numbers,
+// amounts or codes given its widest value's width and every caption its
+// two lines before the free text shares the rest (ListColumnWidths.h).
+// Measured in the printer's font, its scale 1000 by 1000.
+std::array<double, 7> listColumnWidths(print::Printer& printer, const RecordListInput& input);
 
 // Prints and ends the list; a failure aborts the document, shows
 // "PrintList_Error: ..." and returns false.

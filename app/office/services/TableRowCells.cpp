@@ -21,6 +21,8 @@ std::string flattened(std::string text) {
 // bracket (where the fitting breaks a word that a line cannot hold); a
 // number (a date, an amount) whole.
 std::vector<std::string> unbrokenPieces(const std::string& text) {
+  // A date with its month's name is one value, blanks and all.
+  if (isMonthNameDate(text)) return {text};
   std::vector<std::string> pieces;
   std::istringstream words(text);
   for (std::string word; words >> word;) {

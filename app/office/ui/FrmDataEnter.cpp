@@ -38,6 +38,7 @@
 #include <QFileDialog>
 #include "shell/ui/SocialSecurityBox.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -134,7 +135,7 @@ bool FrmDataEnter::openOnRecord(int tab, std::int64_t key, std::optional<std::in
 
 QLineEdit* FrmDataEnter::line(const std::string& name, int maxLength) {
   auto* box = nameControl(new QLineEdit, q(name));
-  if (maxLength > 0) box->setMaxLength(maxLength);
+  if (maxLength > 0) ui::limitTyping(box, maxLength);
   connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) { model_->controls().setText(name, s(text)); });
   lines_[name] = box;
   return box;

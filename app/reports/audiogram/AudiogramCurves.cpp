@@ -70,12 +70,14 @@ double numberOf(const std::string& text) {
   return reading.value;
 }
 
-// The 14 limit fields of a transducer's row; a row of fewer fields is an
-// error.
-std::vector<std::string> limitFields(audiometry::Transducer transducer) {
+// The 14 limit fields of a transducer's row; nothing where no audiometer's
+// limits bound the test (measured elsewhere, or on an audiometer whose
+// limits the office does not know); a row of fewer fields is an error.
+std::optional<std::vector<std::string>> limitFields(audiometry::Transducer transducer) {
+  if (audiometry::limitsAudiometer().source == audiometry::LimitsSource::AudiogramScale) return std::nullopt;
   std::optional<std::vector<std::string>> fields = audiometry::transducerLimitFields(transducer);
   if (!fields) throw print::PrintError("Invalid procedure call or argument", 5);
-  return std::move(*fields);
+  return fields;
 }
 
 struct PlacedPoint {
@@ -143,17 +145,19 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
     const GridModel& grid = source.screen.grid(src.grid);
     const int col = grid.fixedCols() + src.column;
     using audiometry::Transducer;
-    const std::vector<std::string> air = limitFields(Transducer::Air);
-    const std::vector<std::string> bone = limitFields(Transducer::Bone);
-    const std::vector<std::string> spkr = limitFields(Transducer::Speaker);
+    const std::optional<std::vector<std::string>> air = limitFields(Transducer::Air);
+    const std::optional<std::vector<std::string>> bone = limitFields(Transducer::Bone);
+    const std::optional<std::vector<std::string>> spkr = limitFields(Transducer::Speaker);
     const Transducer transducer = audiometry::noResponseTransducer(curve).value_or(Transducer::Speaker);
-    const std::vector<std::string>* limits =
-        transducer == Transducer::Air ? &air : transducer == Transducer::Bone ? &bone : &spkr;
+    const std::optional<std::vector<std::string>>& limits =
+        transducer == Transducer::Air ? air : transducer == Transducer::Bone ? bone : spkr;
     const audiometry::CurveBox& box = (ear == 1 ? source.screen.CrvLblR : source.screen.CrvLblL)[curve];
     const audiometry::SymbolTables& order = ear == 1 ? source.symbolOrder.right : source.symbolOrder.left;
     p.setDrawWidth(2);
 
-    auto place = [&](int row) {
+    // A mark without a level where no audiometer's limits apply stands
+    // nowhere: it is not printed, as the window does not draw it.
+    auto place = [&](int row) -> std::optional<PlacedPoint> {
       PlacedPoint point;
       const std::int16_t frequency = toInt16(numberOf(grid.textMatrix(row, 0)));
       point.column = audiometry::FreqToAudCol(static_cast<double>(frequency));
@@ -170,6 +174,8 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
         level = numberOf(text);
       else if (const std::optional<double> typed = audiometry::typedNoResponseLevel(text))
         level = *typed;
+      else if (!limits)
+        return std::nullopt;
       else
         level = numberOf((*limits)[static_cast<std::size_t>(std::clamp(point.column, 1, 14) - 1)]);
       point.level = static_cast<float>(level);
@@ -195,7 +201,9 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
     const bool showSymbols = !source.symbolsOff;
     for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
       if (grid.textMatrix(row, col).empty()) continue;
-      const PlacedPoint point = place(row);
+      const std::optional<PlacedPoint> placed = place(row);
+      if (!placed) continue;
+      const PlacedPoint& point = *placed;
       const bool inside = drawn.level(point.x, point.y);
       if (showSymbols && inside) {
         const int levelRow = audiometry::LevelToAudRow(toInt16(point.level));
@@ -222,10 +230,10 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
       // A no-response is no threshold: no line leads to or from it (as on
       // the screen), so that it never reads as a hearing level.
       if (next < grid.rows() && !point.noResponse) {
-        const PlacedPoint to = place(next);
-        if (!to.noResponse) {
+        const std::optional<PlacedPoint> to = place(next);
+        if (to && !to->noResponse) {
           p.setDrawWidth(2);
-          drawn.join(point.x, point.y, to.x, to.y);
+          drawn.join(point.x, point.y, to->x, to->y);
         }
       }
     }

@@ -29,7 +29,9 @@ HeaderFormState loadHeaderForm() {
   s.paperCode = g.paperSizeCode;
   if (g.symbolStandard != 1 && g.symbolStandard != 2) g.symbolStandard = 1;
   s.symbolStandard = g.symbolStandard;
-  for (std::size_t i = 0; i < 3; ++i) s.lines[i] = g.headerLines[i].substr(0, kHeaderLineLength);
+  // Whole, however long: the line's typing limit bounds typing, and a
+  // save writes back what the window shows.
+  for (std::size_t i = 0; i < 3; ++i) s.lines[i] = g.headerLines[i];
   s.enableHeader = g.showHeader == 1;
   s.enableLogo = g.showLogo == 1;
   captionTabs(s);

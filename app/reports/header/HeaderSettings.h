@@ -12,6 +12,8 @@
 
 namespace orvalis::reports {
 
+// What a person may type into a header line; a longer line kept in the
+// settings file is shown, printed and saved whole.
 inline constexpr std::size_t kHeaderLineLength = 40;
 
 struct HeaderFormState {

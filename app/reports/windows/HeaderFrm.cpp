@@ -22,6 +22,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/TabPages.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 namespace {
@@ -131,7 +132,7 @@ HeaderFrm::HeaderFrm(QWidget* parent) : QDialog(parent) {
   auto* headerForm = new QFormLayout(headerFrame);
   for (int i = 0; i < 3; ++i) {
     lines_[i] = nameControl(new QLineEdit, "RepLine", i);
-    lines_[i]->setMaxLength(static_cast<int>(reports::kHeaderLineLength));
+    ui::limitTyping(lines_[i], static_cast<int>(reports::kHeaderLineLength));
     headerForm->addRow(QString("Line %1").arg(i + 1), lines_[i]);
   }
   headerLayout->addWidget(headerFrame);

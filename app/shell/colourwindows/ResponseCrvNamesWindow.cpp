@@ -10,6 +10,7 @@
 
 #include "shell/colourwindows/DialogParts.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -42,7 +43,7 @@ ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent
     int column = (i / 6) * 2, line = i % 6;
     grid->addWidget(nameControl(new QLabel(QString("Crv %1").arg(i + 1), this), "lblCrv", i), line, column);
     QLineEdit* box = nameControl(new QLineEdit(this), "txtCrvName", i);
-    box->setMaxLength(ResponseCurveNamesEditor::kMaxNameLength);
+    ui::limitTyping(box, ResponseCurveNamesEditor::kMaxNameLength);
     grid->addWidget(box, line, column + 1);
     names_[static_cast<std::size_t>(i)] = box;
   }

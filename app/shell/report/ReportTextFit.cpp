@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/TextConversion.h"
 #include "shell/TextCut.h"
 
 namespace orvalis {
@@ -59,6 +60,19 @@ bool isOneNumber(std::string_view text) {
   }
   return digit;
 }
+
+bool isMonthNameDate(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.find(' ') == std::string_view::npos) return false;
+  // Read as the office reads a typed date, in each format that names months.
+  for (const GeneralDateFormat& format : kGeneralDateFormats)
+    if (format.format.find("mmm") != std::string_view::npos && parseTypedDate(text, format.format)) return true;
+  return false;
+}
+
+bool isOneValue(std::string_view text) { return isOneNumber(text) || isMonthNameDate(text); }
 
 std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
                                     double smallest) {

@@ -34,6 +34,13 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 // and "CL-2026-" over "0047" as two codes.
 bool isOneNumber(std::string_view text);
 
+// Whether `text` is a date written with its month's name, as the office's
+// month-name date formats write one ("01 Dec 2026", "Dec 01, 2026",
+// "2026 Dec 01"): one value too, though it holds blanks.
+bool isMonthNameDate(std::string_view text);
+// One value a line may not break: isOneNumber or isMonthNameDate.
+bool isOneValue(std::string_view text);
+
 // `text` set to fit `width` without losing a character: on one line at
 // `points` where it fits, else at the largest of `points` - 0.5, ... down to
 // `smallest` at which it does, else at `smallest` on as many lines as it

@@ -286,7 +286,7 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
       QString own;
       if (shape_ == Shape::Grid && owner_->currentIndex() == index_) own = refusedKeyWords(owner_);
       if (own.isEmpty()) own = index_.data(Qt::AccessibleDescriptionRole).toString();
-      const QString ear = owner_->property(kCellsEar).toString();
+      const QString ear = cellsEar(owner_);
       if (ear.isEmpty()) return own;
       return own.isEmpty() ? ear : own + " (" + ear + ")";
     }

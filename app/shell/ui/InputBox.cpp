@@ -1,4 +1,5 @@
 #include "shell/ui/InputBox.h"
+#include "shell/ui/TypingLimit.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -16,7 +17,7 @@ std::optional<QString> askForText(QWidget* parent, const QString& title, const Q
   if (auto* text = box.findChild<QLineEdit*>()) {
     text->setObjectName(kInputBoxText);
     text->setAccessibleName(prompt);
-    if (maxLength > 0) text->setMaxLength(maxLength);
+    if (maxLength > 0) ui::limitTyping(text, maxLength);
   }
   if (box.exec() != QDialog::Accepted) return std::nullopt;
   return box.textValue();

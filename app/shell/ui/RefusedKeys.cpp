@@ -1,6 +1,7 @@
 // The tip and the description of a refused key, and the one watch over the
 // boxes with a length limit.
 #include "shell/ui/RefusedKeys.h"
+#include "shell/ui/TypingLimit.h"
 #include "shell/ui/AccessibleItemViews.h"
 
 #include <algorithm>
@@ -129,13 +130,16 @@ class LengthWatch : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     ++keySerial();
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || box->isReadOnly() || !box->inputMask().isEmpty() || box->maxLength() >= 32767) return false;
+    const int limit = box ? typingLimit(box) : 0;
+    if (!box || box->isReadOnly() || !box->inputMask().isEmpty() || limit <= 0) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString typed = key->text();
     if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
-    if (box->text().size() - box->selectedText().size() + typed.size() <= box->maxLength()) return false;
-    sayRefusedKey(box, "At most " + std::to_string(box->maxLength()) + " characters here.");
+    // (a longer text the window showed may be edited, never lengthened)
+    const qsizetype allowed = std::max<qsizetype>(limit, box->text().size());
+    if (box->text().size() - box->selectedText().size() + typed.size() <= allowed) return false;
+    sayRefusedKey(box, "At most " + std::to_string(limit) + " characters here.");
     return false;
   }
 };

@@ -8,6 +8,7 @@
 #include <QValidator>
 
 #include "shell/ui/RefusedKeys.h"
+#include "shell/ui/TypingLimit.h"
 #include "textcase/NameCase.h"
 
 namespace orvalis::ui {
@@ -158,7 +159,7 @@ void showOutsideMark(QLineEdit* box) {
 }
 
 void takeTypedNumbers(QLineEdit* box, std::function<NumberField()> field) {
-  box->setValidator(new PastedText(box, field));
+  takeTypedBy(box, new PastedText(box, field));
   box->installEventFilter(new ReaderKeys(box, field));
   // Whoever set the text (a key, a paste, the window showing its record),
   // a value outside the field is marked.

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "shell/ui/ToolBarPictures.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 namespace {
@@ -247,9 +248,9 @@ void showBeginnings(QWidget* window) {
 void widenTextBoxes(QWidget* window) {
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
     if (placedByHand(box) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()) ||
-        qobject_cast<QComboBox*>(box->parentWidget()) || box->maxLength() >= 32767)
+        qobject_cast<QComboBox*>(box->parentWidget()) || typingLimit(box) <= 0)
       continue;
-    const int characters = std::clamp(box->maxLength(), 4, 20);
+    const int characters = std::clamp(typingLimit(box), 4, 20);
     const int need = box->fontMetrics().averageCharWidth() * characters + 8;
     if (box->minimumWidth() < need && box->maximumWidth() >= need) box->setMinimumWidth(need);
   }

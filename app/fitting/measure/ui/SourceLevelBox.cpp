@@ -6,6 +6,7 @@
 
 #include "fitting/measure/SourceLevel.h"
 #include "shell/ui/TypedNumberBox.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -27,7 +28,7 @@ void takeSourceLevelsOnly(QLineEdit* box) {
   // The box keeps the tip its window gave it.
   const QString tip = box->toolTip();
   takeTypedNumbers(box, [] { return measure::sourceLevelField(); });
-  box->setValidator(new LevelText(box));
+  ui::takeTypedBy(box, new LevelText(box));
   if (!tip.isEmpty()) box->setToolTip(tip);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -41,7 +42,7 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   for (int i = 0; i < labelLines; ++i) {
     grid->addWidget(nameControl(new QLabel(QStringLiteral("Line %1").arg(i + 1), central), "lblLine", i), i, 0);
     auto* line = nameControl(new QLineEdit(central), "insLabel", i);
-    line->setMaxLength(labelLineLength);
+    ui::limitTyping(line, labelLineLength);
     line->setMinimumWidth(line->fontMetrics().horizontalAdvance(QString(labelLineLength + 1, QChar('W'))));
     line->setText(QString::fromStdString(setup_.lines()[static_cast<std::size_t>(i)]));
     connect(line, &QLineEdit::textChanged, this,

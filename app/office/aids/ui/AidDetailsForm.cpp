@@ -27,6 +27,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -127,7 +128,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   }
   auto* form = new QFormLayout;
   serial_ = nameControl(new QLineEdit(this), "ASerialNo");
-  serial_->setMaxLength(50);
+  ui::limitTyping(serial_, 50);
   ear_ = editableCombo("AEar", {"L", "R", "B"}, this);
   takeEarsOnly(ear_);
   type_ = editableCombo("ASubType", {"ITE", "BTE", "Canal", "CIC", "Body"}, this);

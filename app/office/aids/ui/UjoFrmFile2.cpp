@@ -17,6 +17,7 @@
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -41,7 +42,7 @@ UjoFrmFile2::UjoFrmFile2(int openedBy, QWidget* parent) : QDialog(parent), picke
   folders_ = nameControl(new QListWidget(this), "Dir1");
   files_ = nameControl(new QListWidget(this), "File1");
   fileText_ = nameControl(new QLineEdit(this), "PicText1");
-  fileText_->setMaxLength(150);
+  ui::limitTyping(fileText_, 150);
   form->addRow("Select Disk Drive", drives_);
   form->addRow("Select Directory", folders_);
   form->addRow("Select Picture File", files_);

@@ -21,6 +21,7 @@
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -79,7 +80,7 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
   for (int i = 0; i < 6; ++i) {
     labels_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "Lsearch", i);
     auto* box = nameControl(new QLineEdit, "CSearch", i);
-    box->setMaxLength(50);
+    ui::limitTyping(box, 50);
     // A text typed after a click replaces the box's (after every click
     // where the box takes a date: see refresh).
     firstKeyReplaces(box);

@@ -17,6 +17,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ShellState.h"
 #include "shell/ui/DatePicker.h"
+#include "shell/ui/TypingLimit.h"
 
 namespace orvalis::ui {
 
@@ -68,7 +69,7 @@ ServiceDetailsForm::ServiceDetailsForm(office::ClientServices& services, QWidget
   aids_->setObjectName("List1");
   charge_ = new QLineEdit(serviceFrame_);
   charge_->setObjectName("sCharge");
-  charge_->setMaxLength(10);
+  ui::limitTyping(charge_, 10);
   serComment_ = new QPlainTextEdit(serviceFrame_);
   serComment_->setObjectName("SComment");
   auto* sf = new QFormLayout(serviceFrame_);
@@ -84,7 +85,7 @@ ServiceDetailsForm::ServiceDetailsForm(office::ClientServices& services, QWidget
   payDate_->setObjectName("PDate");
   payment_ = new QLineEdit(paymentFrame_);
   payment_->setObjectName("sPayment");
-  payment_->setMaxLength(10);
+  ui::limitTyping(payment_, 10);
   payComment_ = new QPlainTextEdit(paymentFrame_);
   payComment_->setObjectName("pComment");
   auto* pf = new QFormLayout(paymentFrame_);
