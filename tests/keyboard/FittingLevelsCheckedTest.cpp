@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "FittingViews.h"
+#include "GridCellsByHand.h"
 #include "KeyboardFixture.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -154,14 +155,8 @@ class FittingLevelsChecked : public KeyboardTest {
     return fittingState().NALTargets.reigTargets[static_cast<std::size_t>(ear)][0][band];
   }
 
-  static std::string cellText(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text().toStdString() : std::string();
-  }
-  static std::string cellMark(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->data(Qt::AccessibleDescriptionRole).toString().toStdString() : std::string();
-  }
+  static std::string cellText(QTableWidget* grid, int row, int col) { return gridCellText(grid, row, col); }
+  static std::string cellMark(QTableWidget* grid, int row, int col) { return gridCellMark(grid, row, col); }
 
   // The boxes said since `from`.
   std::vector<std::string> saidSince(std::size_t from) const {
@@ -181,14 +176,9 @@ class FittingLevelsChecked : public KeyboardTest {
     if (grid) showFittingControl(grid);
     return grid;
   }
-  // The cell clicked and the keys typed there, as a person types them.
+  // The cell clicked, the keys typed there and Return, as a person types them.
   static void typeInCell(QTableWidget* grid, int row, int col, const std::string& keys) {
-    grid->setFocus(Qt::MouseFocusReason);
-    QTableWidgetItem* item = grid->item(row, col);
-    ASSERT_NE(item, nullptr) << row << "," << col;
-    grid->scrollToItem(item);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
-    for (char c : keys) QTest::keyClick(grid, c);
+    typeInGridCell(grid, row, col, keys);
     QTest::keyClick(grid, Qt::Key_Return);
     flushDeletes();
   }

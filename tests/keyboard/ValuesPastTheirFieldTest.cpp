@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FittingViews.h"
+#include "GridCellsByHand.h"
 #include "KeyboardFixture.h"
 #include "RoadProgram.h"
 #include "audiometry/AudiogramTyping.h"
@@ -69,24 +70,11 @@ class ValuesPastTheirField : public KeyboardTest {
     }
   }
 
-  // The cell clicked and the keys typed there, as a person types them.
   static void typeInCell(QTableWidget* grid, int row, int col, const std::string& keys) {
-    grid->setFocus(Qt::MouseFocusReason);
-    QTableWidgetItem* item = grid->item(row, col);
-    ASSERT_NE(item, nullptr) << row << "," << col;
-    grid->scrollToItem(item);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
-    for (char c : keys) QTest::keyClick(grid, c);
-    flushDeletes();
+    typeInGridCell(grid, row, col, keys);
   }
-  static std::string cellText(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text().toStdString() : std::string();
-  }
-  static std::string cellMark(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->data(Qt::AccessibleDescriptionRole).toString().toStdString() : std::string();
-  }
+  static std::string cellText(QTableWidget* grid, int row, int col) { return gridCellText(grid, row, col); }
+  static std::string cellMark(QTableWidget* grid, int row, int col) { return gridCellMark(grid, row, col); }
 
   // The audiogram window on its curve data.
   static QTableWidget* audiogramGrid(QWidget* audiogram, const char* name) {

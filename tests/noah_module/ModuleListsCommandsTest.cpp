@@ -517,15 +517,8 @@ TEST_F(ModuleListsCommandsTest, ATestHoldingALevelPastTheScaleGoesNowhere) {
 // gives it, and "Export Audiogram To Orvalis" names each such level.
 TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndNamed) {
   auto ann = addAnnLee();
-  auto record = std::make_unique<noahmodule::TAudioSession200>();
-  noahmodule::clearAudioSession(*record);
-  auto& a = record->ToneTHRAudiogram[0];
-  a.measCond.SignalOuput1 = noahmodule::so_ACR;
-  a.measCond.Condition1 = noahmodule::hc_UnAided;
-  a.Curve[0] = noahmodule::TTonePoint{1000, 1300, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
-  a.Curve[1] = noahmodule::TTonePoint{2000, -250, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
   auto& actions = ann->memorySessions()->list()[0]->actionList;
-  actions[0]->setData(noahmodule::recordToActionData(*record));
+  actions[0] = airAudiogram(actions[0]->createDate(), noahmodule::so_ACR, 1300, -250);
   start();
   model.List2.currentIndex = 0;
   sessionListClicked(model);
