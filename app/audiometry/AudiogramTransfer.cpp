@@ -102,12 +102,13 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
       messageBox("Could not initialize the communication port. Selected serial port is closed or not available.");
       return;
     }
-    const bool found = FindInstrument();
-    identifyAnalyzer(port());
-    if (!found) {
+    // An analyzer that does not answer is said at once: asking it again
+    // would only wait out the link's time-outs a second time first.
+    if (!FindInstrument()) {
       messageBox("Could not communicate with the analyzer.");
       return;
     }
+    identifyAnalyzer(port());
     const InstrumentModelCode model = linkState().analyzerPortModel;
     const std::int32_t version = linkState().identifiedVersion;
     if (saidAudiometerOnAnalyzerPort(model)) return;

@@ -127,6 +127,7 @@ bool StandardTestRun::load() {
   tickCount = 0;
   idleCount = 0;
   failing.reset();
+  standing.restart(FailingExchanges::now());
 
   if (entersDirectly(model)) {
     readStateAtLoad();
@@ -188,6 +189,7 @@ bool StandardTestRun::tick() {
   failing.reset();
   const std::int16_t U = *read;
   const std::int16_t S = shared.analyzerState;
+  standing.read(S, U, tickStart);
   const std::int16_t M = sequence.testMenuState;
   std::int16_t data[2] = {M, 0};
 
@@ -267,6 +269,9 @@ bool StandardTestRun::tick() {
       default: data[1] = 0; break;
     }
   }
+
+  // The time a prompt stood open was the operator's, not the analyzer's.
+  if (step >= 1 && step <= 3) standing.restart(FailingExchanges::now());
 
   // Link check: a tick whose identification fails starts over next time.
   if (sendCommand(cmdIdentify, 0, {}, port()) > 0) return exchangeFailed(tickStart);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "coupler/AnalyzerStanding.h"
 #include "link/FailingExchanges.h"
 
 namespace orvalis {
@@ -67,6 +68,9 @@ class StandardTestRun {
   bool endSeen = false;
   // The poll's exchanges failing without a break.
   FailingExchanges failing{pollTickInterval};
+  // How long the analyzer has stood at one step; its words for the window.
+  AnalyzerStanding standing;
+  std::string standingWords() const { return standing.words(FailingExchanges::now()); }
 
  private:
   bool finished();

@@ -141,6 +141,13 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     } else if (clients.size() > 1) {
       found = askWhichClient(*db, clients, name + (lastName.empty() ? "" : " " + lastName), number, born);
       chosenNone = found <= 0;
+      // The answer is kept for the pair: the module's list, the next
+      // hand-over and a copy of the client take it without asking again.
+      // An office that takes no write still opens the client chosen.
+      if (found > 0) try {
+          import::rememberChosenClient(*db, import::noahSourceClient(0, name, lastName, number, born), found);
+        } catch (const jet::DbError&) {
+        }
     }
     std::int16_t result = 0;
     if (found > 0) {

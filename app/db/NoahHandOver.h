@@ -28,8 +28,10 @@ std::vector<std::int64_t> officeClientsOfNoahClient(jet::Connection& db, const s
 // database at the current database path: the office client the module
 // named (whose audiograms its list showed) where it is still one of the
 // NOAH client's, else the one office client that is; where several still
-// are, the person is asked which, each shown with its birth date, and
-// where none is, none is opened. `clientCode` becomes the client's
+// are, the person is asked which, each shown with its number, birth date
+// and tests, and the answer is kept for the pair (the next hand-over, the
+// module's list and a copy take it unasked); where none is, none is
+// opened. `clientCode` becomes the client's
 // CliCode, else -1. `testCode` (the caller passes -1) becomes the handed-over
 // TstCode when that test exists, is not deleted and belongs to the client
 // found; else -1. Returns 1 when a client was found, else 0. A hand-over

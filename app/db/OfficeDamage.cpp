@@ -15,6 +15,7 @@
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbError.h"
+#include "jet/FilesInUse.h"
 
 namespace orvalis::db {
 
@@ -70,6 +71,9 @@ OfficeCheck checkFile(const std::string& path) {
       auto unchanging = jet::Connection::openUnchanging(path);
       return checkOn(unchanging->database());
     }
+    // Held from before SQLite opens it: a header read of the file by the
+    // program meanwhile would drop the locks this check reads under.
+    jet::FileInUse held(path);
     SQLite::Database db(path, SQLite::OPEN_READONLY, jet::ConnectionRegistry::busyTimeoutMs());
     // The check only reads: closing it must not move the log into the file.
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

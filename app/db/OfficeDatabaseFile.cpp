@@ -18,6 +18,7 @@
 #include "db/UpgradeSteps.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
+#include "jet/FilesInUse.h"
 #include "jet/Transaction.h"
 #include "shell/ErrorNumberText.h"
 #include "shell/IniSettings.h"
@@ -52,6 +53,7 @@ namespace {
 // What the first bytes of a file say it is.
 enum class FileKind { Empty, NotSqlite, RollbackJournal, WriteAheadLog };
 
+// Read with the system's own calls: only through `whileNotHeld`.
 FileKind kindOfFile(const std::string& path) {
   char header[20] = {};
   std::ifstream in(path, std::ios::binary);
@@ -69,7 +71,17 @@ FileKind kindOfFile(const std::string& path) {
 bool holdsOfficeTables(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) Connection::openFile(path, jet::OpenMode::ReadOnly);  // throws its own refusal
-  switch (kindOfFile(path)) {
+  FileKind kind{};
+  if (!jet::whileNotHeld(path, [&] { kind = kindOfFile(path); })) {
+    // A connection of this program holds the file: it is a database, its
+    // -wal and -shm lie beside it already, and its header is read through
+    // SQLite, which shares the program's locks on it among its connections.
+    // Opened and closed with the system's own calls, the file would lose
+    // them all.
+    auto probe = Connection::openFile(path, jet::OpenMode::ReadOnly);
+    return probe->tableExists("Client") && probe->tableExists("Test");
+  }
+  switch (kind) {
     case FileKind::Empty: return false;
     case FileKind::NotSqlite:
       throw DbError(ErrorKind::NotADatabase,
@@ -129,14 +141,6 @@ namespace {
 std::string templatePath() {
   const std::string& configured = shellState().templateDatabasePath;
   return configured.empty() ? defaultTemplatePath() : configured;
-}
-
-// Flushes a file, or a folder's entry list, to the disk.
-void syncPath(const fs::path& path, bool directory) {
-  int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // A new, empty file beside `target` with a name of its own.
@@ -320,6 +324,11 @@ bool CreateRep(const std::string& from, const std::string& to) {
   try {
     if (jet::ConnectionRegistry::canonicalKey(from) == jet::ConnectionRegistry::canonicalKey(to))
       throw DbError(ErrorKind::AlreadyExists, "A database cannot be copied onto itself");
+    // Put in its place, a file a window still works on would take that
+    // window's saves into the replaced file, where nobody reads them.
+    if (jet::heldByThisProcess(to))
+      throw DbError(ErrorKind::AlreadyExists,
+                    "'" + to + "' is open in this program (a window still works on it), so it was not replaced");
     auto source = jet::ConnectionRegistry::shared(from);
     const fs::path folder = fs::path(to).parent_path();
     FolderLock lock(folder.empty() ? fs::path(".") : folder, true);
@@ -329,12 +338,12 @@ bool CreateRep(const std::string& from, const std::string& to) {
     // write-ahead log, which a copy of the file would miss.
     source->compactCopyTo(temporary.path());
     keepModeOf(from, temporary.path());
-    syncPath(temporary.path(), false);
+    jet::syncPath(temporary.path(), false);
     std::error_code ec;
     fs::rename(temporary.path(), to, ec);
     if (ec) throw DbError(ErrorKind::Other, "Cannot replace '" + to + "': " + ec.message());
     temporary.kept();
-    syncPath(fs::path(to).parent_path(), true);
+    jet::syncPath(fs::path(to).parent_path(), true);
     return true;
   } catch (const DbError& e) {
     showDatabaseMessage(followedByNumber("CreateRep_ERROR: " + e.description(), e.number()));

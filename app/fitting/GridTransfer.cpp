@@ -229,10 +229,13 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
         if (noValue(curve.DSLYDataVal[i])) continue;
         curve.DSLYDataVal[i] = kDslNoValue;
         curve.DSLInputVal[i] = kDslNoValue;
-      } else {
+      } else if (static_cast<float>(*number) != curve.DSLYDataVal[i]) {
         curve.DSLInputVal[i] = inputCurve.Values[i];
         curve.DSLYDataVal[i] = static_cast<float>(*number);
       }
+      // A value the grid shows as the record holds it is the record's, with
+      // the level it was measured at (a RECD or REDD written from its
+      // measurement window): taking the grid back changes only what changed.
     }
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);

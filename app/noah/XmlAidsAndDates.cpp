@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/ClientLinks.h"
 #include "db/HeldModels.h"
 #include "db/StillAsShown.h"
 #include "import/common/ExistingAids.h"
@@ -29,6 +30,11 @@ bool allDigits(std::string_view text) {
 
 }  // namespace
 
+import::SourceRecord xmlAidRecord(const std::string& clientNumber, const std::string& model,
+                                  const std::string& serial) {
+  return {db::kNoahLinks, clientNumber, "HearingAid", model + "\t" + serial};
+}
+
 bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
   if (aid.model.empty()) return true;
   HourglassScope busy;
@@ -43,8 +49,8 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
       // Looked up by the texts as they are stored, cut to their columns, so a
       // second import finds what the first one stored.
       const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", db::typedName(aid.model));
-      const std::string serial =
-          noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
+      const std::string serial = noahmodule::cutToColumn(
+          *db, "CliAid", "AidSerialNo", db::typedName(aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo));
       // The hand-over names no maker: by the name only while one maker alone
       // has it, or the model with none.
       std::int64_t aidCode = import::findHeldModel(*db, model, jet::Value(), false);
@@ -53,12 +59,25 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
       held = import::takeHeldAid(*db, {aidCode, serial, ownerCode, aid.ear},
                                  run ? run->asAidsOfRun() : import::AidsOfRun())
                  .code;
+      // Another client's, of this model and serial: moved here or left
+      // there, as the person answered, while it is still that aid.
+      if (held == 0 && aid.heldElsewhere > 0 &&
+          !db->scalar("SELECT CliAidCode FROM CliAid WHERE CliAidCode = ? AND AidCode = ?",
+                      {jet::Value(static_cast<long long>(aid.heldElsewhere)), aidCode})
+               .isNull()) {
+        held = aid.heldElsewhere;
+        if (aid.moveHere && ownerCode > 0) db->update("CliAid", {{"CliCode", ownerCode}}, "CliAidCode", held);
+      }
       if (held == 0) {
         held = db->insert("CliAid", {{"AidCode", aidCode},
                                      {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
                                      {"HAComment", aid.comment},
                                      {"AidSerialNo", serial},
                                      {"AidEar", aid.ear}});
+      }
+      if (!aid.sourceClient.empty()) {
+        const import::SourceRecord record = xmlAidRecord(aid.sourceClient, model, serial);
+        import::rememberCopy(*db, record, import::kAidCopies, held, import::fingerprintOf(record.key));
       }
       return true;
     });

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -14,7 +15,9 @@
 #include "import/common/CommitSlices.h"
 #include "import/common/CopiedRecords.h"
 #include "import/common/ImportClosing.h"
+#include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
+#include "db/HeldModels.h"
 #include "import/common/ImportReporting.h"
 #include "import/common/OfficeImportMark.h"
 #include "jet/ConnectionRegistry.h"
@@ -307,6 +310,13 @@ struct CheckedClient {
   // Its audiograms an earlier import copied that the file holds changed,
   // as the person answered: whether the change is taken.
   std::map<pugi::xml_node, bool> changesTaken;
+  // Its hearing aids that another office client holds (of their model and
+  // serial number), and whether the person answered to move each here.
+  std::map<pugi::xml_node, std::pair<std::int64_t, bool>> aidsElsewhere;
+  // Its audiograms no link names that the person said are an audiogram of
+  // their day the client here holds (copied before copies were linked),
+  // changed since: the test here, changed in place.
+  std::map<pugi::xml_node, std::int64_t> copiedBeforeLinks;
 };
 
 // What the file knows an audiogram of a client by: its moment (the text of
@@ -436,11 +446,18 @@ class Run {
       const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing;
       if (existing <= 0) continue;
       place_ = client.place;
+      std::vector<pugi::xml_node> unlinked;
+      std::set<std::int64_t> taken;  // tests here that stand for an audiogram of the file
       for (const auto& [action, key] : client.audiogramKeys) {
         if (action.attribute("Removed").as_int() != 0) continue;
         const import::SourceRecord record{db::kNoahLinks, client.record.number, "Audiogram", key};
         const auto copy = import::heldCopyOf(db_, record, import::kTestCopies, existing);
-        if (!copy || copy->seen == seenOf(action)) continue;
+        if (!copy) {
+          unlinked.push_back(action);
+          continue;
+        }
+        taken.insert(copy->key);
+        if (copy->seen == seenOf(action)) continue;
         std::vector<std::string> changes;
         {
           jet::Transaction probe(db_);  // taken back: nothing of it stays
@@ -463,6 +480,59 @@ class Run {
         if (answer == import::ChangeAnswer::Stop) return false;
         client.changesTaken[action] = answer == import::ChangeAnswer::Take;
       }
+      if (!askAboutAudiogramsCopiedBeforeLinks(client, existing, unlinked, taken)) return false;
+    }
+    return true;
+  }
+
+  // The client's audiograms no link names (imported before copies were
+  // linked to their source): one the client holds as the store would store
+  // it is it; one that differs from an audiogram of its day that no link
+  // names either is asked about: is it that audiogram, changed? False when
+  // the person stopped.
+  bool askAboutAudiogramsCopiedBeforeLinks(CheckedClient& client, std::int64_t existing,
+                                           const std::vector<pugi::xml_node>& unlinked, std::set<std::int64_t>& taken) {
+    // A client another workstation deleted meanwhile gets nothing: its
+    // store says so, once, when the run holds the office.
+    if (db_.scalar("SELECT CliCode FROM Client WHERE CliCode = ? AND CliDel = 0", {jet::Value(existing)}).isNull())
+      return true;
+    for (const pugi::xml_node& action : unlinked) {
+      std::vector<std::string> changes;
+      std::int64_t candidate = 0;
+      // Only where the client holds such an audiogram of the day is the
+      // file's written for a moment, to be compared as the office compares
+      // tests.
+      const jet::Value dated = storedDate(xmlDateText(action.attribute("LastModifiedDate").value()));
+      const std::string day = dated.isNull() ? std::string() : dated.asText();
+      if (import::unlinkedOfDay(db_, import::kTestCopies, existing, "TstDate", day, taken,
+                                " AND o.TstTypeNo = 1 AND IFNULL(o.CliAidCode, 0) = 0")
+              .empty())
+        continue;
+      {
+        jet::Transaction probe(db_);  // taken back: nothing of it stays
+        std::int64_t fresh = 0;
+        if (!storeAudiogram(action, static_cast<std::int32_t>(existing), fresh) || fresh <= 0) continue;
+        if (const std::int64_t same = db::earlierSameTest(db_, fresh, fresh, taken); same > 0) {
+          taken.insert(same);
+          continue;
+        }
+        const std::vector<std::int64_t> ofDay =
+            import::unlinkedOfDay(db_, import::kTestCopies, existing, "TstDate", day, taken,
+                                  " AND o.TstTypeNo = 1 AND IFNULL(o.CliAidCode, 0) = 0 AND o.TstCode <> ?",
+                                  {jet::Value(fresh)});
+        if (ofDay.empty()) continue;
+        candidate = ofDay.front();
+        changes = import::testChanges(db_, candidate, db_, fresh, day, "in the file");
+      }
+      const std::string name = client.record.name + " " + client.record.lastName;
+      const import::SameRecordAnswer answer = import::askWhetherSameRecord(
+          "The audiogram of " + storedDateShown(day) + " of the NOAH client " + name + " (ClientNo " +
+              client.record.number + ")",
+          "audiogram", "audiograms", changes, "in the file", "Warning");
+      if (answer == import::SameRecordAnswer::Stop) return false;
+      if (answer == import::SameRecordAnswer::Another) continue;
+      client.copiedBeforeLinks[action] = candidate;
+      taken.insert(candidate);
     }
     return true;
   }
@@ -484,6 +554,51 @@ class Run {
                                          listed);
       return false;
     });
+  }
+
+  // Asks, before anything is stored, about each hearing aid of a checked
+  // client that another client of the office holds, of its model and
+  // serial number: whether to move it to the file's client (one the run
+  // adds, or the one it is taken as). It is never stored twice. False when
+  // the person stopped.
+  bool askAboutAidsHeldElsewhere() {
+    import::TakenAids planned;  // as the store will find them, in its order
+    for (CheckedClient& client : checked_) {
+      place_ = client.place;
+      const std::int64_t existing = matches_.of(static_cast<std::int64_t>(client.position)).existing;
+      const std::int64_t owner = existing > 0 ? existing : import::kNewOwner;
+      std::int16_t unnamedModels = 0;
+      bool stopped = false;
+      forEachAction(client.element, [&](const pugi::xml_node& action) {
+        if (stopped) return;
+        const ActionRead read = readAction(action, importAudioRecord());
+        if (read.kind != ActionRead::Kind::HearingAid) return;
+        const std::string named = read.model.empty() ? "OV-Auto: " + std::to_string(++unnamedModels) : read.model;
+        if (read.serialNo.empty()) return;  // known by its owner alone
+        const std::string model = cutToColumn(db_, "HearingAid", "AidModel", db::typedName(named));
+        const std::string serial = cutToColumn(db_, "CliAid", "AidSerialNo", db::typedName(read.serialNo));
+        const std::int64_t modelCode = import::findHeldModel(db_, model, jet::Value(), false);
+        if (modelCode == 0) return;
+        const import::FoundAid found =
+            import::officeAidOf(db_, xmlAidRecord(client.record.number, model, serial),
+                                {modelCode, serial, owner, read.ear}, {}, planned.asAidsOfRun());
+        if (found.code <= 0) return;
+        planned.take(found.code);
+        if (found.heldBy <= 0 || found.heldBy == owner) return;
+        const std::string name = client.record.name + " " + client.record.lastName;
+        const std::string to = existing > 0 ? name + " (Client Code: " + std::to_string(existing) + ")"
+                                            : name + " (a new client of this office)";
+        const import::AidMoveAnswer answer = import::askToMoveAid(db_, found.code, to, "in the file", "Warning");
+        if (answer == import::AidMoveAnswer::Stop) {
+          stopped = true;
+          return;
+        }
+        client.aidsElsewhere[action] = {found.code, answer == import::AidMoveAnswer::Move};
+      });
+      if (stopped) return false;
+    }
+    place_.clear();
+    return true;
   }
 
   // Reads every action of the checked clients as the store will read it,
@@ -537,13 +652,14 @@ class Run {
  private:
   // Where the run's outcome stood before a unit.
   struct OutcomeMark {
-    int failedStores, clientsTaken, format100, held, aids, audiograms, changed, kept;
+    int failedStores, clientsTaken, format100, held, aids, audiograms, changed, kept, sentBack;
     std::size_t cut, unread, notStored, values, failures;
   };
   OutcomeMark mark(const KeptRecordFailures& failures) const {
     const ImportOutcome& o = outcome_;
     return {o.failedStores,     o.clientsTaken,           o.format100Audiograms,    o.audiogramsHeld,
             o.aidsStored,       o.audiogramsStored,       o.audiogramsChanged,      o.audiogramsKept,
+            o.audiogramsSentFromOffice,
             o.cutTexts.size(),  o.unreadDates.size(),     o.clientsNotStored.size(), o.valuesNotStored.size(),
             failures.texts().size()};
   }
@@ -559,6 +675,7 @@ class Run {
     o.audiogramsStored = m.audiograms;
     o.audiogramsChanged = m.changed;
     o.audiogramsKept = m.kept;
+    o.audiogramsSentFromOffice = m.sentBack;
     o.cutTexts.resize(m.cut);
     o.unreadDates.resize(m.unread);
     o.clientsNotStored.resize(m.notStored);
@@ -655,7 +772,7 @@ class Run {
       case ActionRead::Kind::PassedOver:
         break;
       case ActionRead::Kind::HearingAid:
-        hearingAid(read);
+        hearingAid(action, read);
         break;
       case ActionRead::Kind::Audiogram: {
         if (read.whenUnread)
@@ -710,9 +827,17 @@ class Run {
     if (const auto key = client.audiogramKeys.find(action); key != client.audiogramKeys.end()) {
       record = import::SourceRecord{db::kNoahLinks, client.record.number, "Audiogram", key->second};
       seen = seenOf(action);
-      if (const auto copy = import::heldCopyOf(db_, *record, import::kTestCopies, clientCode_)) {
+      auto copy = import::heldCopyOf(db_, *record, import::kTestCopies, clientCode_);
+      // Copied before copies were linked, and changed in the file since:
+      // that audiogram, changed in place, as the person answered.
+      bool beforeLinks = false;
+      if (const auto before = client.copiedBeforeLinks.find(action); !copy && before != client.copiedBeforeLinks.end()) {
+        copy = import::copiedBeforeLinks(db_, import::kTestCopies, before->second, clientCode_);
+        beforeLinks = copy.has_value();
+      }
+      if (copy) {
         const auto answer = client.changesTaken.find(action);
-        const bool take = answer != client.changesTaken.end() && answer->second;
+        const bool take = beforeLinks || (answer != client.changesTaken.end() && answer->second);
         if (take) {
           std::int64_t fresh = 0;
           ValuesNotStored notStored;
@@ -732,10 +857,18 @@ class Run {
         return;
       }
     }
-    std::int64_t stored = 0;
+    std::int64_t stored = 0, sentFrom = 0;
     ValuesNotStored notStored;
-    if (!SaveAudiogramToOrvalis(record200, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored))
+    if (!SaveAudiogramToOrvalis(record200, clientCode_, when, OfficeVariant::mainProgram(), &stored, &notStored,
+                                &sentFrom))
       ++outcome_.failedStores;
+    // An office test sent to NOAH, come back in its export: that test, not
+    // stored beside itself, and known by the file's audiogram from now on.
+    if (sentFrom > 0) {
+      ++outcome_.audiogramsSentFromOffice;
+      if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, sentFrom, seen);
+      return;
+    }
     if (stored <= 0) return;
     // The client held this audiogram already: the export was imported before.
     if (const std::int64_t earlier = db::earlierSameTest(db_, stored, firstTestOfClient_); earlier > 0) {
@@ -750,8 +883,13 @@ class Run {
     if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, stored, seen);
   }
 
-  void hearingAid(const ActionRead& read) {
+  void hearingAid(const pugi::xml_node& action, const ActionRead& read) {
     XmlHearingAid aid;
+    aid.sourceClient = current_->record.number;
+    if (const auto elsewhere = current_->aidsElsewhere.find(action); elsewhere != current_->aidsElsewhere.end()) {
+      aid.heldElsewhere = elsewhere->second.first;
+      aid.moveHere = elsewhere->second.second;
+    }
     aid.comment = read.description;
     aid.clientCode = clientCode_;
     aid.ear = read.ear;
@@ -790,6 +928,9 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
+  if (outcome.audiogramsSentFromOffice > 0)
+    extra += " " + std::to_string(outcome.audiogramsSentFromOffice) +
+             " audiogram(s) sent to NOAH from this database, and in it still, were passed over.";
   if (outcome.audiogramsChanged > 0)
     extra += " " + std::to_string(outcome.audiogramsChanged) +
              " audiogram(s) an earlier import copied, changed in the file since, were changed here as you answered.";
@@ -894,7 +1035,7 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     // The questions come before the run takes the office.
     run.askAboutWeakLinks();
     run.checkActions();
-    if (!run.askAboutChangedAudiograms()) {
+    if (!run.askAboutAidsHeldElsewhere() || !run.askAboutChangedAudiograms()) {
       messageBox("Nothing was imported from the NOAH database file: " + path + ". You stopped the import.");
       return outcome;
     }

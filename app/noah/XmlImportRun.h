@@ -43,6 +43,7 @@ struct ImportOutcome {
   int audiogramsHeld = 0;       // audiograms the client held already (an export imported again), passed over
   int audiogramsChanged = 0;    // audiograms an earlier import copied, changed in the file, changed here as answered
   int audiogramsKept = 0;       // and those kept here as they are, as answered
+  int audiogramsSentFromOffice = 0;  // office tests sent to NOAH, come back in the export: passed over
   int aidsStored = 0;           // hearing-aid actions stored (or found stored) under their clients
   int audiogramsStored = 0;     // audiograms stored as tests
   // The texts stored cut to their columns: "client 2 (ClientNo 12, Jane

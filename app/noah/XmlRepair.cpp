@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "jet/FilesInUse.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::noahxml {
@@ -32,6 +33,9 @@ std::string emptyTargetCurves(const std::string& text) {
 bool correctRuleName(const std::string& path, std::string& copyPath) {
   copyPath.clear();
   try {
+    // An office this process holds is no export, and is never opened
+    // beside the connection (jet/FilesInUse.h).
+    if (jet::heldByThisProcess(path)) throw std::runtime_error("The file " + path + " cannot be read.");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("File not found: " + path);
     std::ostringstream whole;

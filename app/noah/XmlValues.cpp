@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "jet/FilesInUse.h"
 #include "mapping/MappingErrors.h"
 #include "shell/TextConversion.h"
 #include "shell/TextCut.h"
@@ -50,7 +51,24 @@ std::int32_t xmlWholeNumber(const pugi::xml_attribute& attribute, int bits) {
   return xmlWholeNumber(attribute.value(), bits);
 }
 
+namespace {
+
+// An office database this process holds, named as the file to import: it
+// is no NOAH export, and is never opened beside the connection, whose locks
+// its close would drop (jet/FilesInUse.h).
+std::optional<XmlLoad> refusedAsHeldDatabase(const std::string& path) {
+  if (!jet::heldByThisProcess(path)) return std::nullopt;
+  XmlLoad load;
+  load.ok = false;
+  load.code = static_cast<int>(pugi::status_io_error);
+  load.description = "The file is an office database in use, not an XML file";
+  return load;
+}
+
+}  // namespace
+
 XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path) {
+  if (auto refused = refusedAsHeldDatabase(path)) return *refused;
   const pugi::xml_parse_result result =
       document.load_file(path.c_str(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi);
   XmlLoad load;
@@ -63,6 +81,10 @@ XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path) {
 }
 
 XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path, std::string& text) {
+  if (auto refused = refusedAsHeldDatabase(path)) {
+    text.clear();
+    return *refused;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     text.clear();

@@ -25,6 +25,7 @@
 #include "shell/RecordFailures.h"
 #include "shell/AudiogramScale.h"
 #include "shell/helpers/TypedValueRefusal.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::noahmodule {
 
@@ -140,6 +141,17 @@ std::shared_ptr<noah::Action> sentBefore(ModuleModel& model, noah::Action& actio
     }
   }
   return nullptr;
+}
+
+// An office test as the module's list names it: "2004/03/15 14:30:00".
+std::string sentTestText(ModuleModel& model, std::int64_t test) {
+  const auto rows = openOfficeDatabase(OfficeVariant::module(model.databasePath))
+                        ->query("SELECT TstDate, IFNULL(TstTime, '') FROM Test WHERE TstCode = ?", {jet::Value(test)});
+  if (rows.empty()) return "Test Code " + std::to_string(test);
+  const std::string day = storedDateText(rows.front().at(0).isNull() ? std::string() : rows.front().at(0).asText(),
+                                         "yyyy/mm/dd");
+  const std::string time = rows.front().at(1).asText();
+  return day + (time.empty() ? std::string() : " " + time);
 }
 
 // The NOAH client copied into the office, or the office client it is taken
@@ -309,6 +321,14 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       if (outcome.heldAlready) {
         messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
                    " is in the Orvalis database already (exported before): it was not stored again.");
+        continue;
+      }
+      // As the send knows an audiogram sent before, the way back knows one
+      // the office sent.
+      if (outcome.sentFromOffice) {
+        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+                   " was sent to NOAH from the Orvalis database, where it is the audiometric test of " +
+                   sentTestText(model, outcome.test) + ": it was not stored again.");
         continue;
       }
       ++stored;

@@ -92,19 +92,39 @@ void ListClientsAudiograms(ModuleModel& model, std::int32_t index) {
   model.changed();
 }
 
+namespace {
+
+// The office clients the NOAH client may be, as the client copy finds them
+// and as the program does at the hand-over: never one known under another
+// name, born on another day or holding another number, whose audiograms
+// are another person's; every one that fits, by whatever particular.
+std::vector<std::int64_t> officeClientsOf(ModuleModel& model, noah::Client& cli) {
+  if (cli.firstName().empty() || cli.lastName().empty()) return {};
+  auto db = jet::ConnectionRegistry::shared(model.databasePath);
+  return import::clientsKnownUnasked(*db, sourceClientOf(clientRecordFromNoah(cli), 0));
+}
+
+// Why the list shows no audiograms where several office clients fit: each
+// of them, and what makes the person say which.
+std::string severalClientsNote(ModuleModel& model, const std::vector<std::int64_t>& clients) {
+  auto db = jet::ConnectionRegistry::shared(model.databasePath);
+  std::string text = std::to_string(clients.size()) +
+                     " clients of the Orvalis database may be this NOAH client, so none of their audiograms are "
+                     "listed:";
+  for (std::int64_t client : clients) text += "\n- " + import::describedCandidate(*db, client);
+  return text + "\n\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks which of them it is, and the list "
+                "shows that client's audiograms from then on.";
+}
+
+}  // namespace
+
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
   HourglassScope busy;
   try {
-    if (cli.firstName().empty() || cli.lastName().empty()) return -1;
-    auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    // Found as the client copy finds it, and as the program finds it at
-    // the hand-over: never one known under another name, born on another
-    // day or holding another number, whose audiograms are another
-    // person's. Of several that fit alike none is taken: the list would
-    // show one person's audiograms as NOAH's client's, and the program,
-    // handed none, asks which.
-    const std::vector<std::int64_t> known =
-        import::clientsKnownUnasked(*db, sourceClientOf(clientRecordFromNoah(cli), 0));
+    // Of several that fit none is taken: the list would show one person's
+    // audiograms as NOAH's client's, and the program, handed none, asks
+    // which.
+    const std::vector<std::int64_t> known = officeClientsOf(model, cli);
     return known.size() == 1 ? static_cast<std::int32_t>(known.front()) : -1;
   } catch (...) {
     showFailure("FindClientInOrvalis: ");
@@ -116,16 +136,25 @@ void ListOrvalisAudiograms(ModuleModel& model) {
   HourglassScope busy;
   ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
   model.List3.clear();
+  model.List3Note.clear();
   try {
     auto client = model.ModSvr ? model.ModSvr->currentClient() : nullptr;
     if (client) {
       if (model.databasePath.empty()) {
         messageBox("The Orvalis database is not set.");
       } else {
-        const std::int32_t code = FindClientInOrvalis(model, *client);
+        std::vector<std::int64_t> known;
+        try {
+          known = officeClientsOf(model, *client);
+        } catch (...) {
+          showFailure("FindClientInOrvalis: ");
+        }
+        const std::int32_t code = known.size() == 1 ? static_cast<std::int32_t>(known.front()) : -1;
         // The program opens the client whose audiograms the list shows.
         SetOrvalisClientOfHandOver(model.settingsFilePath, code);
         if (code != -1) findOrvalisAudiograms(model, code);
+        // An empty list says why, where several clients fit.
+        if (known.size() > 1) model.List3Note = severalClientsNote(model, known);
       }
     }
   } catch (...) {

@@ -17,11 +17,12 @@ void ListClientsAudiograms(ModuleModel& model, std::int32_t index);
 // The office client of the NOAH client, as the client copy finds it and
 // the program at the hand-over: the one the operator confirmed it to be,
 // else of its first name (and middle name when there is one) and last
-// name, not deleted, holding its NOAH number, else born on its birth day;
+// name, not deleted, holding its NOAH number or its birth day or neither;
 // never one born on another day or holding another number; one respelled
 // here is found where it holds the NOAH number and the birth date. -1 when
-// none, and when several fit alike (import/common clientsKnownUnasked):
-// which of them it is, the person says.
+// none, and when several fit (import/common clientsKnownUnasked), by
+// whatever particular: which of them it is, the person says. The list of
+// office audiograms then stays empty, and its note says why, naming each.
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli);
 void ListOrvalisAudiograms(ModuleModel& model);
 void findOrvalisAudiograms(ModuleModel& model, std::int32_t cliCode);

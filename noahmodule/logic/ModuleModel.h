@@ -82,6 +82,9 @@ struct ModuleModel {
   ListModel List1;  // audiograms of the chosen session
   ListModel List2;  // sessions
   ListModel List3;  // office audiograms
+  // Why List3 lists no audiograms where several office clients may be the
+  // NOAH client; empty otherwise.
+  std::string List3Note;
   std::string panel1 = "Client:";
   std::string panel2 = "Database:";
 

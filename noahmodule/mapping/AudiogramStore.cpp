@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
 #include "db/TestFiling.h"
 #include "db/TestProvenance.h"
 #include "jet/Connection.h"
+#include "jet/Transaction.h"
 #include "mapping/AudiogramKinds.h"
 #include "mapping/AudiogramNotes.h"
+#include "mapping/AudiogramReader.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "mapping/OfficeTestPlan.h"
@@ -151,6 +155,77 @@ MeasuredOn measuredOn(jet::Connection& db, const AudiometerNotes& notes, ValuesN
   return on;
 }
 
+// The store found that the audiogram is an office test sent to NOAH and
+// come back: nothing it wrote is kept.
+struct SentFromOffice {
+  std::int64_t test;
+};
+
+// Writes the planned test for the client: its Test row, curves, AudioTest
+// row and speech lines; its key.
+std::int64_t writePlannedTest(jet::Connection& db, const OfficeVariant& variant, const PlannedOfficeTest& plan,
+                              std::int32_t clientCode, const TestWhen& when, ValuesNotStored& named,
+                              Progress& progress) {
+  AudiogramWriter writer(db, variant);
+  ValuesNotStored audiometer;
+  const MeasuredOn on = measuredOn(db, plan.audiometer, audiometer);
+  const std::int64_t testCode = writer.writeTest(clientCode, when, on.instrument, on.provenance);
+  named.insert(named.end(), audiometer.begin(), audiometer.end());
+  for (std::size_t i = 0; i < plan.curves.size(); ++i) {
+    progress.position = std::to_string(i);
+    writer.writeCurve(testCode, plan.curves[i]);
+  }
+  std::vector<jet::Field> columns{{"TstCode", testCode}};
+  columns.insert(columns.end(), plan.audioTestColumns.begin(), plan.audioTestColumns.end());
+  const std::int64_t audCode = db.insert("AudioTest", columns);
+  // One row per line that any speech audiogram gives, whether or not it
+  // has a threshold: each value from the audiograms of its own line.
+  for (const SpeechLineKind& line : speechLineKinds()) {
+    progress.position = std::to_string(line.line);
+    const PlannedLine& values = plan.lines[static_cast<std::size_t>(line.line)];
+    if (values.met) writer.writeSpeechLine(audCode, line, values.values);
+  }
+  return testCode;
+}
+
+// The office test of the client that the test `stored`, just written from
+// a NOAH audiogram, came from: one of its moment, not itself stored from
+// NOAH, that the office would send to NOAH as what `stored` holds (read as
+// the send reads it, and written again as the way back writes it, for a
+// moment). 0 when none. Found through the client's tests of the day.
+std::int64_t officeTestSentAs(jet::Connection& db, const OfficeVariant& variant, std::int64_t stored) {
+  const auto rows = db.query("SELECT CliCode, TstDate, TstTime FROM Test WHERE TstCode = ?", {jet::Value(stored)});
+  if (rows.empty() || rows.front().at(0).isNull() || rows.front().at(1).isNull()) return 0;
+  const jet::Row& identity = rows.front();
+  const auto sent = db.query("SELECT TstCode, IFNULL(TstComment, '') FROM Test WHERE CliCode = ? AND TstDate = ? AND "
+                             "TstTime IS ? AND TstTypeNo = 1 AND TstDel = 0 AND TstCode < ? ORDER BY TstCode",
+                             {identity.at(0), identity.at(1), identity.at(2), jet::Value(stored)});
+  if (sent.empty()) return 0;
+  const std::string content = db::storedTestContent(db, stored);
+  for (const jet::Row& candidate : sent) {
+    // One stored from NOAH is the way back's own: compared as such.
+    if (candidate.at(1).asText().rfind(kFromNoahComment, 0) == 0) continue;
+    auto record = std::make_unique<TAudioSession200>();
+    clearAudioSession(*record);
+    std::string comment;
+    std::optional<LocalDateTime> testDate;
+    ValuesNotCarried notCarried;
+    if (!ReadAudiogramFromOrvalis(variant.databasePath, static_cast<std::int32_t>(candidate.at(0).asInteger()),
+                                  *record, comment, testDate, &notCarried))
+      continue;
+    jet::Transaction probe(db);  // taken back: nothing of it stays
+    ValuesNotStored named;
+    Progress progress;
+    const std::int64_t again =
+        writePlannedTest(db, variant, planOfficeTest(*record, variant, named),
+                         static_cast<std::int32_t>(identity.at(0).asInteger()), TestWhen{}, named, progress);
+    const bool same = db::storedTestContent(db, again) == content;
+    probe.rollback();
+    if (same) return candidate.at(0).asInteger();
+  }
+  return 0;
+}
+
 bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
            const OfficeVariant& variant, EarlierTests* earlier, StoreOutcome& outcome) {
   HourglassScope busy;
@@ -164,26 +239,10 @@ bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWh
     // deleted it since the module linked it to the NOAH client.
     std::int64_t testCode = 0;
     const bool written = db::writeTestAsFiled(*db, db::TestFiling::newClientTest(clientCode), [&] {
-      AudiogramWriter writer(*db, variant);
-      ValuesNotStored audiometer;
-      const MeasuredOn on = measuredOn(*db, plan.audiometer, audiometer);
-      testCode = writer.writeTest(clientCode, when, on.instrument, on.provenance);
-      named.insert(named.end(), audiometer.begin(), audiometer.end());
-      for (std::size_t i = 0; i < plan.curves.size(); ++i) {
-        progress.position = std::to_string(i);
-        writer.writeCurve(testCode, plan.curves[i]);
-      }
-      std::vector<jet::Field> columns{{"TstCode", testCode}};
-      columns.insert(columns.end(), plan.audioTestColumns.begin(), plan.audioTestColumns.end());
-      const std::int64_t audCode = db->insert("AudioTest", columns);
-      // One row per line that any speech audiogram gives, whether or not it
-      // has a threshold: each value from the audiograms of its own line.
-      for (const SpeechLineKind& line : speechLineKinds()) {
-        progress.position = std::to_string(line.line);
-        const PlannedLine& values = plan.lines[static_cast<std::size_t>(line.line)];
-        if (values.met) writer.writeSpeechLine(audCode, line, values.values);
-      }
-
+      testCode = writePlannedTest(*db, variant, plan, clientCode, when, named, progress);
+      // An office test sent to NOAH knows its way back: it is not stored a
+      // second time beside itself.
+      if (const std::int64_t sent = officeTestSentAs(*db, variant, testCode); sent > 0) throw SentFromOffice{sent};
       if (earlier) {
         const std::int64_t same = db::earlierSameTest(*db, testCode, earlier->below, earlier->found);
         if (same > 0) throw HeldAlready{same};
@@ -197,6 +256,11 @@ bool store(const TAudioSession200& record, std::int32_t clientCode, const TestWh
     earlier->found.insert(held.test);
     outcome.test = held.test;
     outcome.heldAlready = true;
+    return true;
+  } catch (const SentFromOffice& sent) {
+    if (earlier) earlier->found.insert(sent.test);
+    outcome.test = sent.test;
+    outcome.sentFromOffice = true;
     return true;
   } catch (...) {
     // An office that refuses every write (damaged, busy, read-only, full)
@@ -281,10 +345,12 @@ std::int16_t FindSpeechSRTAudCode(const TMeasCond& m, std::int32_t& ear, std::in
 }
 
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
-                            const OfficeVariant& variant, std::int64_t* storedTest, ValuesNotStored* notStored) {
+                            const OfficeVariant& variant, std::int64_t* storedTest, ValuesNotStored* notStored,
+                            std::int64_t* sentFrom) {
   StoreOutcome outcome;
   const bool stored = store(record, clientCode, when, variant, nullptr, outcome);
-  if (stored && storedTest) *storedTest = outcome.test;
+  if (stored && storedTest) *storedTest = outcome.sentFromOffice ? 0 : outcome.test;
+  if (stored && sentFrom) *sentFrom = outcome.sentFromOffice ? outcome.test : 0;
   if (notStored) *notStored = std::move(outcome.notStored);
   return stored;
 }

@@ -55,9 +55,15 @@ using ValuesNotStored = std::vector<std::string>;
 // test" give no threshold at that point; no status, an unknown one or
 // "always response" a threshold at the level; a user status a threshold at
 // the level, the status named. A point is stored at its own frequency.
+//
+// An office test sent to NOAH and come back (a test of the client of the
+// audiogram's moment, not itself stored from NOAH, that the office would
+// send as this audiogram) is not stored beside itself: nothing is stored,
+// true is returned, `storedTest` gets 0 and `sentFrom`, when given, that
+// test's code.
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
                             const OfficeVariant& variant, std::int64_t* storedTest = nullptr,
-                            ValuesNotStored* notStored = nullptr);
+                            ValuesNotStored* notStored = nullptr, std::int64_t* sentFrom = nullptr);
 
 // The tests an export of NOAH audiograms compares each audiogram with:
 // those stored before the export began (keys below `below`). An audiogram
@@ -75,10 +81,13 @@ struct EarlierTests {
 struct StoreOutcome {
   std::int64_t test = 0;
   bool heldAlready = false;
+  // The audiogram is the office test `test`, sent to NOAH: nothing stored.
+  bool sentFromOffice = false;
   ValuesNotStored notStored;
 };
 
-// As above; an audiogram among `earlier` is passed over and true returned.
+// As above; an audiogram among `earlier`, or an office test sent to NOAH,
+// is passed over and true returned.
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
                             const OfficeVariant& variant, EarlierTests& earlier, StoreOutcome& outcome);
 

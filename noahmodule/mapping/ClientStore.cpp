@@ -155,21 +155,16 @@ bool askNewClientOfSameName(jet::Connection& db, const ClientTransferRecord& rec
     heading = " Another Client already have the same full name in Orvalis System,";
   else
     heading = " Another Client already have the same full name (" + name + ") in Orvalis System,";
-  if (match.sameName && match.sameNumber) heading += " with the same NOAH client number and another birth date,";
+  const bool bornElsewhen = !match.source.born.empty() && !match.held.born.empty() && match.source.born != match.held.born;
+  if (match.sameName && match.sameNumber && bornElsewhen)
+    heading += " with the same NOAH client number and another birth date,";
   if (match.holdsRecords)
     heading += " holding the audiograms an earlier import copied from this client, under another client number,";
   // Every client here it may be is listed, so that the person sees the
   // others (and their tests) before taking one: never the first unasked.
-  std::string others;
+  const std::string others = import::candidatesListed(db, candidates, match.existing);
   const auto asked = std::find(candidates.begin(), candidates.end(), match.existing);
-  const bool several = candidates.size() > 1 && asked != candidates.end();
-  if (several) {
-    others = "\n\n" + std::to_string(candidates.size()) + " clients of this office may be this client:";
-    for (std::int64_t candidate : candidates) others += "\n- " + import::describedCandidate(db, candidate);
-    others += "\nThis question is about client " + std::to_string(asked - candidates.begin() + 1) + " of them (" +
-              import::describedCandidate(db, match.existing) + ").";
-  }
-  const bool lastAsked = !several || asked + 1 == candidates.end();
+  const bool lastAsked = others.empty() || asked + 1 == candidates.end();
   const std::string question =
       heading + "\n\n" +
       import::describedPair(name, match.held, match.source, variant.isModule() ? "in NOAH" : "in the file",

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,6 +80,11 @@ NoahModuleWindow::NoahModuleWindow(ModuleModel& model, QWidget* parent) : QWidge
   list3_ = ui::nameControl(new QListWidget(officeTab), "List3");
   list3_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   officeLayout->addWidget(list3_);
+  // Why the list is empty, where several office clients may be NOAH's client.
+  list3Note_ = ui::nameControl(new QLabel(officeTab), "List3Note");
+  list3Note_->setWordWrap(true);
+  list3Note_->hide();
+  officeLayout->addWidget(list3Note_);
   auto* officeButtons = new QHBoxLayout;
   QPushButton* view = button(officeTab, "SSCommand2", "View Audiogram in Orvalis");
   QPushButton* import = button(officeTab, "impAudCmd", "Import Audiogram To NOAH");
@@ -135,8 +140,7 @@ NoahModuleWindow::NoahModuleWindow(ModuleModel& model, QWidget* parent) : QWidge
   model_.chooseFile = [this](const FileChoice& choice) -> std::optional<std::string> {
     QString selected;
     const QString filter = qtFilter(choice.filter, choice.filterIndex, selected);
-    const QString file = QFileDialog::getOpenFileName(this, QString::fromStdString(choice.title), QString(), filter,
-                                                      &selected, QFileDialog::ReadOnly);
+    const QString file = ui::chooseFileToOpen(this, QString::fromStdString(choice.title), QString(), filter, &selected);
     if (file.isEmpty()) return std::nullopt;
     return file.toStdString();
   };
@@ -194,6 +198,8 @@ void NoahModuleWindow::refresh() {
   fillList(list1_, model_.List1);
   fillList(list2_, model_.List2);
   fillList(list3_, model_.List3);
+  list3Note_->setText(QString::fromStdString(model_.List3Note));
+  list3Note_->setVisible(!model_.List3Note.empty());
   panel1_->setText(QString::fromStdString(model_.panel1));
   panel1_->setToolTip(panel1_->text());
   panel2_->setText(QString::fromStdString(model_.panel2));

@@ -36,6 +36,7 @@ class NoahModuleWindow : public QWidget {
   QListWidget* list1_ = nullptr;
   QListWidget* list2_ = nullptr;
   QListWidget* list3_ = nullptr;
+  QLabel* list3Note_ = nullptr;
   QLabel* panel1_ = nullptr;
   QLabel* panel2_ = nullptr;
   bool refreshing_ = false;

@@ -52,6 +52,11 @@ void checkPathForOpen(const std::string& path) {
     throw DbError(ErrorKind::FileNotFound, "Could not find file '" + path + "'");
   }
   if (fs::is_directory(status)) throw DbError(ErrorKind::InvalidPath, "'" + path + "' is a folder, not a database file");
+  // The log or shared memory of a database this process holds is no
+  // database, and SQLite would drop the process's locks on it as it closed
+  // the file again.
+  if (databaseFileOf(path) != path && heldByThisProcess(path))
+    throw DbError(ErrorKind::NotADatabase, "Cannot open database '" + path + "'. It is not a database, or the file is damaged");
 }
 
 }  // namespace
@@ -203,6 +208,7 @@ Connection::Connection(std::unique_ptr<SQLite::Database> db, std::string path)
   const char* file = sqlite3_db_filename(handle, "main");
   if (file && *file) turns_ = std::make_unique<WriteTurns>(sqlite3_filename_wal(file));
   sqlite3_busy_handler(handle, &Connection::waitWhileBusy, this);
+  sqlite3_commit_hook(handle, &Connection::beforeCommit, this);
   sqlite3_create_function(handle, kFoldCaseFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                           nullptr, &foldCaseOfValue, nullptr, nullptr);
   // A list of a large office read whole (an order sorted in memory, an
@@ -273,10 +279,16 @@ Connection::~Connection() {
 }
 
 void Connection::rethrow(const std::exception& e) {
-  // Refused here, not by the file: the person is told why and what to do,
-  // not that the file is write-protected.
   const auto sq = dynamic_cast<const SQLite::Exception*>(&e);
   const auto de = dynamic_cast<const DbError*>(&e);
+  if (auto refusal = takeCommitRefusal()) {
+    // SQLite has rolled the transaction back: the work around the commit
+    // fails as the commit did.
+    if (transactionDepth_ > 0 && !transactionEndedBy_) transactionEndedBy_ = *refusal;
+    throw *refusal;
+  }
+  // Refused here, not by the file: the person is told why and what to do,
+  // not that the file is write-protected.
   if (writesRefused_ && ((sq && (sq->getErrorCode() & 0xff) == SQLITE_READONLY) ||
                          (de && de->kind() == ErrorKind::ReadOnly)))
     throw DbError(ErrorKind::ReadOnly,
@@ -305,6 +317,23 @@ void Connection::refuseWorkAfterTransactionEnded() {
 
 namespace {
 
+// Whether a statement may switch the file's journal mode, and with it the
+// log the connection writes into.
+bool changesJournalMode(std::string_view sql) {
+  constexpr std::string_view kWord = "journal_mode";
+  for (std::size_t at = 0; at + kWord.size() <= sql.size(); ++at) {
+    std::size_t i = 0;
+    while (i < kWord.size()) {
+      char c = sql[at + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != kWord[i]) break;
+      ++i;
+    }
+    if (i == kWord.size()) return true;
+  }
+  return false;
+}
+
 bool hasLogContent(const std::string& path) {
   std::error_code ec;
   const fs::path log = path + "-wal";
@@ -321,6 +350,28 @@ bool fileIsWritable(const std::string& path) {
 
 }  // namespace
 
+// Around a statement that may switch the file's journal mode: SQLite's own
+// removal of the log as it leaves write-ahead mode is no replacement of it,
+// and the log written into afterwards is noted again.
+class JournalModeSwitch {
+ public:
+  JournalModeSwitch(Connection& connection, std::string_view sql)
+      : connection_(connection), on_(changesJournalMode(sql)) {
+    if (on_) connection_.journalModeChanging_ = true;
+  }
+  ~JournalModeSwitch() {
+    if (!on_) return;
+    connection_.journalModeChanging_ = false;
+    connection_.noteTheLogItWrites();
+  }
+  JournalModeSwitch(const JournalModeSwitch&) = delete;
+  JournalModeSwitch& operator=(const JournalModeSwitch&) = delete;
+
+ private:
+  Connection& connection_;
+  bool on_;
+};
+
 namespace {
 
 void switchToWriteAheadLog(SQLite::Database& db) {
@@ -333,7 +384,8 @@ void switchToWriteAheadLog(SQLite::Database& db) {
 std::shared_ptr<Connection> Connection::openRefusingWrites(const std::string& path) {
   setUpLibrary();
   checkPathForOpen(path);
-  if (!hasLogContent(path) && !fileIsWritable(path)) return openUnchanging(path);
+  if (!hasLogContent(path) && !fileIsWritable(path) && !heldByThisProcess(path)) return openUnchanging(path);
+  FileInUse hold(path);
   std::unique_ptr<SQLite::Database> db;
   try {
     db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, ConnectionRegistry::busyTimeoutMs());
@@ -346,8 +398,10 @@ std::shared_ptr<Connection> Connection::openRefusingWrites(const std::string& pa
     probe.reset();
     makeCommitsDurable(*db);
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    connection->inUse_ = std::move(hold);
     connection->writesRefused_ = true;
     connection->logModePending_ = true;
+    connection->noteTheLogItWrites();
     return connection;
   } catch (const SQLite::Exception& e) {
     throw translateSqliteError(e, path, db ? sqlite3_system_errno(db->getHandle()) : 0);
@@ -360,9 +414,11 @@ std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMo
   // A write-protected file is read as it lies: SQLite would open it
   // read-only all the same, but in write-ahead mode it would leave an empty
   // -wal and -shm beside it. Only a log with work in it, which must be read
-  // with the file, makes it open the ordinary way.
-  if (!hasLogContent(path) && !fileIsWritable(path)) return openUnchanging(path);
+  // with the file, makes it open the ordinary way, as does another
+  // connection of this process holding it (its -wal and -shm lie there).
+  if (!hasLogContent(path) && !fileIsWritable(path) && !heldByThisProcess(path)) return openUnchanging(path);
   const int flags = mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+  FileInUse hold(path);
   std::unique_ptr<SQLite::Database> db;
   try {
     db = std::make_unique<SQLite::Database>(path, flags, ConnectionRegistry::busyTimeoutMs());
@@ -373,7 +429,10 @@ std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMo
     probe.reset();
     if (mode == OpenMode::ReadWrite && !sqlite3_db_readonly(db->getHandle(), "main")) switchToWriteAheadLog(*db);
     makeCommitsDurable(*db);
-    return std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    auto connection = std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    connection->inUse_ = std::move(hold);
+    connection->noteTheLogItWrites();
+    return connection;
   } catch (const SQLite::Exception& e) {
     throw translateSqliteError(e, path, db ? sqlite3_system_errno(db->getHandle()) : 0);
   }
@@ -403,30 +462,8 @@ std::string uriOf(const std::string& path) {
 std::shared_ptr<Connection> Connection::openUnchanging(const std::string& path) {
   setUpLibrary();
   checkPathForOpen(path);
-  if (hasLogContent(path)) {
-    // Read the file with its log from a private folder, where SQLite may
-    // replay the log without touching the source.
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "orvalis-source-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-      throw DbError(ErrorKind::Other, "No private copy of '" + path + "' can be made to read it");
-    const fs::path copy = fs::path(pattern) / "source.db";
-    fs::copy_file(path, copy, ec);
-    if (!ec) fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
-    if (ec) {
-      fs::remove_all(pattern, ec);
-      throw DbError(ErrorKind::Other, "No private copy of '" + path + "' can be made to read it");
-    }
-    try {
-      auto connection = openFile(copy.string(), OpenMode::ReadWrite);
-      connection->privateCopyFolder_ = pattern;
-      connection->path_ = path;  // messages name the file the operator chose
-      return connection;
-    } catch (...) {
-      fs::remove_all(pattern, ec);
-      throw;
-    }
-  }
+  if (heldByThisProcess(path)) return openPrivateCopy(path, true);
+  if (hasLogContent(path)) return openPrivateCopy(path, false);
   try {
     auto db = std::make_unique<SQLite::Database>(uriOf(path) + "?immutable=1", SQLite::OPEN_READONLY | SQLite::OPEN_URI,
                                                  ConnectionRegistry::busyTimeoutMs());
@@ -439,6 +476,57 @@ std::shared_ptr<Connection> Connection::openUnchanging(const std::string& path) 
   }
 }
 
+std::shared_ptr<Connection> Connection::openInPlaceReadOnly(const std::string& path, FileInUse hold) {
+  std::unique_ptr<SQLite::Database> db;
+  try {
+    db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY, ConnectionRegistry::busyTimeoutMs());
+    SQLite::Statement probe(*db, "PRAGMA schema_version");
+    probe.executeStep();
+    probe.reset();
+    auto connection = std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    connection->inUse_ = std::move(hold);
+    return connection;
+  } catch (const SQLite::Exception& e) {
+    throw translateSqliteError(e, path, db ? sqlite3_system_errno(db->getHandle()) : 0);
+  }
+}
+
+std::shared_ptr<Connection> Connection::openPrivateCopy(const std::string& path, bool heldHere) {
+  // Read the file with its log from a private folder, where SQLite may
+  // replay the log without touching the source.
+  std::error_code ec;
+  std::string folder = (fs::temp_directory_path(ec) / "orvalis-source-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) throw DbError(ErrorKind::Other, "No private copy of '" + path + "' can be made to read it");
+  const fs::path copy = fs::path(folder) / "source.db";
+  bool copied = false;
+  // Copied as files only while no connection of the process holds the
+  // source, and none can open it meanwhile.
+  if (!heldHere)
+    heldHere = !whileNotHeld(path, [&] {
+      fs::copy_file(path, copy, ec);
+      if (!ec) fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
+      copied = !ec;
+    });
+  try {
+    if (heldHere) {
+      // Held here, the file's log and shared memory lie beside it and its
+      // locks are shared among the process's connections: SQLite reads it
+      // where it lies, in one read, and writes all that is committed in it
+      // into the copy.
+      openInPlaceReadOnly(path, FileInUse(path))->compactCopyTo(copy.string());
+      copied = true;
+    }
+    if (!copied) throw DbError(ErrorKind::Other, "No private copy of '" + path + "' can be made to read it");
+    auto connection = openFile(copy.string(), OpenMode::ReadWrite);
+    connection->privateCopyFolder_ = folder;
+    connection->path_ = path;  // messages name the file the operator chose
+    return connection;
+  } catch (...) {
+    fs::remove_all(folder, ec);
+    throw;
+  }
+}
+
 std::shared_ptr<Connection> Connection::createFile(const std::string& path) {
   setUpLibrary();
   if (path.empty()) throw DbError(ErrorKind::InvalidPath, "'' is not a valid path");
@@ -447,13 +535,19 @@ std::shared_ptr<Connection> Connection::createFile(const std::string& path) {
   if (fs::exists(p, ec)) throw DbError(ErrorKind::AlreadyExists, "Database '" + path + "' already exists");
   if (!p.parent_path().empty() && !fs::is_directory(p.parent_path(), ec))
     throw DbError(ErrorKind::InvalidPath, "'" + path + "' is not a valid path: its folder does not exist");
+  FileInUse hold;
   try {
     auto db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                  ConnectionRegistry::busyTimeoutMs());
+    // Made just now and not yet locked: held from here on.
+    hold = FileInUse(path);
     SQLite::Statement wal(*db, "PRAGMA journal_mode=WAL");
     wal.executeStep();
     makeCommitsDurable(*db);
-    return std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    auto connection = std::shared_ptr<Connection>(new Connection(std::move(db), path));
+    connection->inUse_ = std::move(hold);
+    connection->noteTheLogItWrites();
+    return connection;
   } catch (const SQLite::Exception& e) {
     throw translateSqliteError(e, path);
   }
@@ -479,6 +573,7 @@ void Connection::refuseWrites(bool refuse) {
   if (!refuse && logModePending_) {
     logModePending_ = false;
     if (!sqlite3_db_readonly(db_->getHandle(), "main")) {
+      JournalModeSwitch switching(*this, "journal_mode");
       try {
         switchToWriteAheadLog(*db_);
       } catch (const SQLite::Exception& e) {
@@ -493,6 +588,78 @@ void Connection::refuseWrites(bool refuse) {
   writesRefused_ = refuse;
 }
 
+void Connection::noteTheLogItWrites() {
+  log_.reset();
+  logPath_.clear();
+  logAwaited_ = false;
+  sqlite3* handle = db_->getHandle();
+  const char* file = sqlite3_db_filename(handle, "main");
+  if (!file || !*file || sqlite3_db_readonly(handle, "main") == 1) return;
+  sqlite3_stmt* mode = nullptr;
+  bool writeAhead = false;
+  if (sqlite3_prepare_v2(handle, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+    writeAhead = text && std::string_view(text) == "wal";
+  }
+  sqlite3_finalize(mode);
+  // Not told, nothing is checked: a commit is never refused on a guess.
+  if (!writeAhead) return;
+  logPath_ = sqlite3_filename_wal(file);
+  log_ = identityOf(logPath_);
+  // A new file gets its log with its first write.
+  logAwaited_ = !log_;
+}
+
+std::optional<DbError> Connection::replacedUnderIt() const {
+  // SQLite's own look at the file's path: the file there is no longer the
+  // one this connection has open.
+  int moved = 0;
+  if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+    return DbError(ErrorKind::DiskError,
+                   "Cannot save to '" + path_ +
+                       "': the file was moved, removed or replaced while this workstation had it open, so what is "
+                       "saved here would reach nobody else. Nothing was saved. Close the program and start it again "
+                       "to open the office afresh");
+  // The log a connection writes into stays beside the file for as long as
+  // any connection anywhere has the file open: the last one to close
+  // removes it. Gone, or another in its place, it was removed while this
+  // one still wrote into it.
+  if (!log_ || journalModeChanging_) return std::nullopt;
+  const auto now = identityOf(logPath_);
+  if (now && *now == *log_) return std::nullopt;
+  return DbError(ErrorKind::DiskError,
+                 "Cannot save to '" + path_ + "': its write-ahead log ('" + logPath_ +
+                     "') was removed or replaced while this workstation had the office open, so what is saved here "
+                     "would reach nobody else. Nothing was saved. Close the program and start it again to open the "
+                     "office afresh");
+}
+
+int Connection::beforeCommit(void* self) {
+  auto& connection = *static_cast<Connection*>(self);
+  if (connection.logAwaited_) {
+    // The first commit of a new file: SQLite made its log as the write
+    // began, and this process has held the file since.
+    connection.log_ = identityOf(connection.logPath_);
+    connection.logAwaited_ = !connection.log_;
+  }
+  if (auto refusal = connection.replacedUnderIt()) {
+    connection.commitRefusal_ = std::move(refusal);
+    return 1;  // SQLite rolls the commit back
+  }
+  return connection.beforeCommit_ ? connection.beforeCommit_(connection.beforeCommitContext_) : 0;
+}
+
+std::optional<DbError> Connection::takeCommitRefusal() {
+  std::optional<DbError> refusal = std::move(commitRefusal_);
+  commitRefusal_.reset();
+  return refusal;
+}
+
+void Connection::setBeforeCommit(BeforeCommit hook, void* context) {
+  beforeCommit_ = hook;
+  beforeCommitContext_ = hook ? context : nullptr;
+}
+
 void Connection::prepare(SQLite::Statement& statement, const Params& params) {
   int index = 1;
   for (const auto& v : params) v.bindTo(statement, index++);
@@ -500,6 +667,7 @@ void Connection::prepare(SQLite::Statement& statement, const Params& params) {
 
 int Connection::execute(std::string_view sql, const Params& params) {
   refuseWorkAfterTransactionEnded();
+  JournalModeSwitch switching(*this, sql);
   try {
     StatementLease statement(*this, sql);
     statement.bind(params);
@@ -517,6 +685,7 @@ int Connection::execute(std::string_view sql, const Params& params) {
 }
 
 void Connection::executeScript(std::string_view sql) {
+  JournalModeSwitch switching(*this, sql);
   try {
     db_->exec(std::string(sql));
     stoppedWaiting();
@@ -830,6 +999,7 @@ bool Statement::step() {
   if (rc == SQLITE_DONE) return false;
   sqlite3* db = connection_.db_->getHandle();
   sqlite3_reset(handle_);
+  if (auto refusal = connection_.takeCommitRefusal()) throw *refusal;
   throwSqlite(db, rc, connection_.path_);
 }
 

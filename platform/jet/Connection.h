@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "jet/DbError.h"
+#include "jet/FilesInUse.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Value.h"
 #include "jet/WriteTurns.h"
@@ -91,7 +92,10 @@ class Connection {
   // When a write-ahead log with content lies beside it (the file was not
   // closed cleanly, or is open elsewhere), its committed work would be
   // missed, so a private copy of the file and its log is read instead,
-  // removed again when the connection closes.
+  // removed again when the connection closes. A file another connection of
+  // this process holds is never copied as a file (that would drop the
+  // process's locks on it): SQLite reads it in place and writes the private
+  // copy, with everything committed in it.
   static std::shared_ptr<Connection> openUnchanging(const std::string& path);
   // Makes a new, empty database file; refuses a path that already exists.
   static std::shared_ptr<Connection> createFile(const std::string& path);
@@ -156,6 +160,14 @@ class Connection {
 
   bool inTransaction() const { return transactionDepth_ > 0; }
 
+  // Called before each commit on this connection, from inside it (SQLite's
+  // commit hook, of which a connection has one): it must run no statement
+  // on the connection; non-zero turns the commit into a rollback. None
+  // with a null `hook`. The connection's own check comes first: a commit
+  // whose file or log was replaced under it is refused before it.
+  using BeforeCommit = int (*)(void* context);
+  void setBeforeCommit(BeforeCommit hook, void* context);
+
   // Between the slices of a long run, with no transaction open: lets every
   // connection that waits for the file (another workstation's save) write
   // first, waiting up to a second for them to take the lock. Returns at
@@ -182,7 +194,25 @@ class Connection {
   struct CachedStatement;
   friend class StatementLease;
   friend class WithoutLockWait;
+  friend class JournalModeSwitch;
   Connection(std::unique_ptr<SQLite::Database> db, std::string path);
+  // Opened read-only where the file lies, changing nothing beside it: for
+  // a file this process holds, whose log and shared memory are there.
+  static std::shared_ptr<Connection> openInPlaceReadOnly(const std::string& path, FileInUse hold);
+  // A private copy of the database at `path` in a folder of its own, read
+  // and written there only.
+  static std::shared_ptr<Connection> openPrivateCopy(const std::string& path, bool heldHere);
+  // Which write-ahead log this connection writes into, read again after
+  // its journal mode may have changed.
+  void noteTheLogItWrites();
+  // The refusal of a commit whose database file, or whose log, is no
+  // longer the one at the file's path: another workstation removed the log
+  // under it (this process's lock on the file was lost), or the file was
+  // replaced. What it committed would reach nobody else.
+  std::optional<DbError> replacedUnderIt() const;
+  static int beforeCommit(void* connection);
+  // The refusal the commit hook made, taken once.
+  std::optional<DbError> takeCommitRefusal();
   void prepare(SQLite::Statement& statement, const Params& params);
   const TableInfo& cachedTable(std::string_view table);
   void checkFields(const TableInfo& info, const std::vector<Field>& fields) const;
@@ -209,6 +239,17 @@ class Connection {
   std::map<std::string, TableInfo> catalogue_;
   // The private copy an unchanging source is read from, removed on close.
   std::string privateCopyFolder_;
+  // This process holds the file while the connection may lock it.
+  FileInUse inUse_;
+  // The write-ahead log as it was when the connection began writing into
+  // it, with its path; none when the file is not in write-ahead mode.
+  std::string logPath_;
+  std::optional<FileIdentity> log_;
+  bool logAwaited_ = false;  // in write-ahead mode, its log not yet made
+  std::optional<DbError> commitRefusal_;
+  bool journalModeChanging_ = false;  // a statement of its own may remove the log
+  BeforeCommit beforeCommit_ = nullptr;
+  void* beforeCommitContext_ = nullptr;
   // Statements prepared once and reused by their SQL text: the imports run
   // the same few statements hundreds of thousands of times.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;

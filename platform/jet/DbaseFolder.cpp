@@ -1,6 +1,7 @@
 #include "jet/DbaseFolder.h"
 
 #include "jet/DbaseCodePages.h"
+#include "jet/FilesInUse.h"
 #include "textcase/LetterCase.h"
 #include "textcase/NameCase.h"
 
@@ -39,6 +40,10 @@ std::string_view trimTrailingBlanks(std::string_view text) {
 }
 
 std::vector<char> readWholeFile(const fs::path& file) {
+  // A database file a connection of this process holds is no table of the
+  // older program, and is never opened beside the connection.
+  if (heldByThisProcess(file.string()))
+    throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "': it is a database in use");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "'");
   // Read at once into a buffer of the file's size: a character at a time

@@ -44,7 +44,7 @@ FastCommits::FastCommits(Connection& connection, std::function<bool()> keepBesid
     full_ = setting;
     active_ = true;
     pagesAtCheckpoint_ = pagesWritten();
-    sqlite3_commit_hook(connection_.database().getHandle(), &FastCommits::beforeAnotherCommit, this);
+    connection_.setBeforeCommit(&FastCommits::beforeAnotherCommit, this);
   } catch (const std::exception&) {
     // Commits keep waiting for the disk: slower, never less safe.
   }
@@ -52,7 +52,7 @@ FastCommits::FastCommits(Connection& connection, std::function<bool()> keepBesid
 
 FastCommits::~FastCommits() {
   try {
-    if (active_) sqlite3_commit_hook(connection_.database().getHandle(), nullptr, nullptr);
+    if (active_) connection_.setBeforeCommit(nullptr, nullptr);
     if (inRunTransaction_) runTransactionEnded(false);
     if (tempBefore_ >= 0) connection_.execute("PRAGMA temp_store = " + std::to_string(tempBefore_));
     if (checkpointBefore_ > 0) connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(checkpointBefore_));

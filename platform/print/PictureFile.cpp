@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "jet/FilesInUse.h"
+
 namespace orvalis::print {
 
 namespace {
@@ -67,7 +69,9 @@ std::optional<PictureSize> fromJpeg(const std::vector<unsigned char>& b) {
 }  // namespace
 
 std::optional<PictureSize> readPictureSize(const std::string& path) {
-  if (path.empty()) return std::nullopt;
+  // A database file this process holds is no picture, and is never opened
+  // beside the connection (jet/FilesInUse.h).
+  if (path.empty() || jet::heldByThisProcess(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,9 +1,10 @@
 #include "print/QtPagePrinter.h"
 
 #include "print/FontFamilies.h"
+#include "print/NamedPicture.h"
 
 #include <QFontMetricsF>
-#include <QImageReader>
+
 #include <QPen>
 #include <algorithm>
 
@@ -116,9 +117,7 @@ TextExtent QtPagePrinter::measureText(const Font& font, std::string_view text) c
 std::optional<PictureSize> QtPagePrinter::loadPicture(const std::string& path) {
   auto found = images_.find(path);
   if (found == images_.end()) {
-    QImageReader reader(QString::fromStdString(path));
-    QImage image;
-    if (!path.empty()) image = reader.read();
+    QImage image = readNamedPicture(QString::fromStdString(path));
     if (!image.isNull() && !image.hasAlphaChannel()) {
       // Symbol bitmaps are drawn on white: their white is left out, so that
       // a marker never rubs out the curve lines or texts it stands over.

@@ -31,6 +31,7 @@ std::string advanceAfterKey(std::int64_t state, std::int64_t sub) {
   return "coupler.advanceAfter." + std::to_string(state) + "." + std::to_string(sub);
 }
 std::string stallKey(std::int64_t state) { return "coupler.stall." + std::to_string(state); }
+constexpr const char* keyLocked = "coupler.locked";  // the panel is in a person's hands: no test is entered
 std::string onEnterPrefix(std::int64_t state) { return "coupler.onEnter." + std::to_string(state) + "."; }
 
 // What entering a state starts afresh (a RECD measurement's curve status):
@@ -76,8 +77,10 @@ std::optional<QpakPacket> answerSetState(const QpakPacket& command, SimContext& 
     next = valueOr(s, leaveKey(requested), requested > 1 ? requested - 1 : 1);
     sub = 0;
   }
-  // A test the model lacks cannot be entered: the analyzer stays where it is.
-  if (next != current && !sequenceStateInstalled(context.profile, static_cast<std::int16_t>(next))) {
+  // A test the model lacks cannot be entered, nor any test while its panel
+  // is locked: the analyzer stays where it is.
+  if (next != current && next != 1 &&
+      (!sequenceStateInstalled(context.profile, static_cast<std::int16_t>(next)) || valueOr(s, keyLocked, 0) != 0)) {
     return replyTo(command);
   }
   const auto stall = s.values.find(stallKey(next));
@@ -89,11 +92,15 @@ std::optional<QpakPacket> answerSetState(const QpakPacket& command, SimContext& 
   return replyTo(command);
 }
 
-// A Q9K or Q2K measures the first stage of the ANSI S3.42-1992, ANSI
-// S3.22-1996, IEC and JIS tests by itself and then waits at sub-state 1.
+// A Q9K or Q2K measures the first stage of every standard sequence by itself
+// (ANSI S3.22-1987, -1996 and -2003, ACIC, ANSI S3.42-1992, IEC and JIS) and
+// then waits at sub-state 1: the PC, once it has asked for the sequence,
+// says nothing more until the analyzer stands there.
 bool firstStageRunsItself(const ModelProfile& p, std::int64_t state, std::int64_t sub) {
   const bool selfRunning = p.modelCode == modelQ9K || p.modelCode == modelQ2K;
-  return selfRunning && sub == 0 && (state == 12 || state == 18 || state == 3 || state == 4);
+  const bool standardSequence =
+      state == 2 || state == 18 || state == 33 || state == 15 || state == 12 || state == 3 || state == 4;
+  return selfRunning && sub == 0 && standardSequence;
 }
 
 std::optional<QpakPacket> answerReadState(const QpakPacket& command, SimContext& context) {
@@ -302,6 +309,18 @@ void setSubStateAdvance(InstrumentSimulator& simulator, std::int16_t state, std:
 void setOnEnteringState(InstrumentSimulator& simulator, std::int16_t state, const std::string& key,
                         std::int64_t value) {
   simulator.withState([&](SimState& s) { s.values[onEnterPrefix(state) + key] = value; });
+}
+
+void lockTestSequences(InstrumentSimulator& simulator, bool locked) {
+  simulator.withState([&](SimState& s) {
+    if (locked) {
+      s.values[keyLocked] = 1;
+      s.values[keyState] = 1;
+      s.values[keySubState] = 0;
+    } else {
+      s.values.erase(keyLocked);
+    }
+  });
 }
 
 void stallSequenceAt(InstrumentSimulator& simulator, std::int16_t state, std::int16_t subState) {

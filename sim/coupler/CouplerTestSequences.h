@@ -66,6 +66,11 @@ void setSubStateAdvance(InstrumentSimulator& simulator, std::int16_t state, std:
 // that state are ignored.
 void stallSequenceAt(InstrumentSimulator& simulator, std::int16_t state, std::int16_t subState);
 
+// The analyzer's panel taken by hand (`locked`): it goes to its main state
+// and enters no test's sequence until unlocked, as an analyzer that does not
+// run the test asked for; requests to enter one are answered and ignored.
+void lockTestSequences(InstrumentSimulator& simulator, bool locked);
+
 // Entering `state` from another state sets the state value `key` to
 // `value`, as a measurement of that screen starts afresh.
 void setOnEnteringState(InstrumentSimulator& simulator, std::int16_t state, const std::string& key,

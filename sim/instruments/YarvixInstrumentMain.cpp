@@ -74,7 +74,8 @@ void usage() {
                "While it runs, standard input takes one command a line:\n"
                "  audiometer: left|right, f HZ, l DB, tone on|off, input tone|white|speech|narrowband|mic,\n"
                "              output phone|bone|speaker|external, response on|off\n"
-               "  analyzer:   unlevel, level (the chamber), state S (the analyzer's menu state)\n"
+               "  analyzer:   unlevel, level (the chamber), state S (the analyzer's menu state),\n"
+               "              lock, unlock (the panel taken by hand: main menu, no test entered)\n"
                "  either:     fault silence|short|nak|checksum|truncate|echo [COUNT|always] [on CODE] [after N], fault clear\n");
 }
 
@@ -160,6 +161,8 @@ std::string operatorCommand(InstrumentSimulator& sim, const ModelProfile& profil
     int state = 0;
     if (!(in >> state) || state < 1) return "state needs a menu state number";
     setMenuState(sim, {static_cast<std::int16_t>(state), 0});
+  } else if (verb == "lock" || verb == "unlock") {
+    lockTestSequences(sim, verb == "lock");
   } else {
     return "not an analyzer command: " + line;
   }

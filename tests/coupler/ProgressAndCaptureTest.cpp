@@ -12,6 +12,7 @@
 
 #include "Ansi87Fixture.h"
 #include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
 #include "LinkHarness.h"
 #include "coupler/CouplerTestSequences.h"
 #include "link/AnalyzerInformation.h"
@@ -99,16 +100,28 @@ TEST_F(ProgressAndCapture, AnAnalyzerWithoutTheTestStaysInItsMainStateAndIsTold)
   EXPECT_EQ(sim::menuState(sim).state, 1);
 }
 
-TEST_F(ProgressAndCapture, AStalledSequenceTimesOutOnThe2501stPoll) {
+// The analyzer stands still after the first prompt: within seconds the
+// window says so (the time the prompt stood open is the operator's, not
+// the analyzer's), and the run goes on waiting until its poll limit.
+TEST_F(ProgressAndCapture, AStalledSequenceIsSaidWithinSecondsAndTimesOutOnThe2501stPoll) {
   sim::InstrumentSimulator& sim = analyzer("KL82");
   sim::stallSequenceAt(sim, 15, 1);
   couplerTestState().testState = testStateAcic;
+  ManualClock clock;
+  Clock* previous = setClock(&clock);
   ScriptedMessageBoxes boxes;
+  boxes.whileAsked([&](const MessageBoxRequest&) { clock.advance(std::chrono::minutes(1)); });
   StandardTestRun run;
   ASSERT_TRUE(FindInstrument());
   ASSERT_TRUE(run.load());
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.tick());
   EXPECT_EQ(prompts(boxes), (std::vector<std::string>{telecoil}));  // the later ticks wait for the analyzer
+  EXPECT_EQ(run.standingWords(), "");
+  clock.advance(std::chrono::seconds(6));
+  ASSERT_TRUE(run.tick());
+  EXPECT_EQ(run.standingWords().rfind("The analyzer has not gone on with the test for 6 s.", 0), 0u)
+      << run.standingWords();
+  setClock(previous);
   run.tickCount = pollTickLimit - 1;
   EXPECT_TRUE(run.tick());
   EXPECT_FALSE(run.tick());
@@ -146,6 +159,41 @@ TEST_F(ProgressAndCapture, CancelOrEscapeClosesTheWindowAndLeavesTheTestUnfinish
     EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
     EXPECT_EQ(sim::menuState(sim).subState, 1);  // left where the sequence stood
   }
+}
+
+// The progress window says so once the analyzer has stood at one step for
+// seconds of the program's clock, under its gauge; CANCEL is still there.
+TEST_F(ProgressAndCapture, TheProgressWindowSaysAnAnalyzerThatStandsStill) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  sim::stallSequenceAt(sim, 15, 1);
+  couplerTestState().testState = testStateAcic;
+  ManualClock clock;
+  Clock* previous = setClock(&clock);
+  ScriptedMessageBoxes boxes;
+  QString said;
+  QTimer operatorHand;
+  operatorHand.setInterval(30);
+  QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+    if (boxes.count() < 1) return;  // the first prompt answered: the analyzer now stands
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() != "ujotstmes1" || !w->isVisible()) continue;
+      auto* waiting = w->findChild<QLabel*>("lblWaiting");
+      if (!waiting || waiting->isHidden()) {
+        clock.advance(std::chrono::milliseconds(500));
+        continue;
+      }
+      operatorHand.stop();
+      said = waiting->text();
+      w->grab().save(QString::fromStdString((testing::artefactFolder("coupler") / "ujotstmes1-waiting.png").string()));
+      w->findChild<QPushButton*>("SSCommand1")->click();
+    }
+  });
+  operatorHand.start();
+  ASSERT_TRUE(FindInstrument());
+  ui::runStandardTest();
+  setClock(previous);
+  EXPECT_TRUE(said.startsWith("The analyzer has not gone on with the test for ")) << said.toStdString();
+  EXPECT_FALSE(testFinishedFlag());
 }
 
 // The analyzer stops answering its state reads in the middle of the

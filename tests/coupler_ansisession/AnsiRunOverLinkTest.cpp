@@ -10,6 +10,7 @@
 #include "ansisession/AnsiParameterSetup.h"
 #include "ansisession/AnsiPrompt.h"
 #include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionStore.h"
 #include "ansisession/AnsiTestRun.h"
 #include "coupler/AnsiAnalyzerSettings.h"
 #include "coupler/AnsiSequenceParameters.h"
@@ -163,6 +164,31 @@ TEST_F(AnsiOverLink, AKL82RunClimbsTheSubStatesWithEachPromptAnswered) {
   ASSERT_TRUE(link.readState(state, subState));
   EXPECT_EQ(subState, 4);
   EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A Q9K measures the first stage of each edition's sequence by itself, the
+// 2003 edition's too: once asked for the sequence it stands at step 1, and
+// the run goes through its three prompts to the end, not to its poll limit.
+TEST_F(AnsiOverLink, AQ9KRunsTheFirstStageOfEachEditionItself) {
+  struct Edition {
+    std::int32_t ansiType;
+    std::int16_t sequence;
+  };
+  for (const Edition e : {Edition{ansi1987, 2}, Edition{ansi1996, 18}, Edition{ansi2003, 33}}) {
+    SCOPED_TRACE(e.sequence);
+    boxes.clear();
+    analyzer(sim::withTestBits(sim::yarvixProfile("Q9K"), 0xFFFF, 0xFFFF), {1, 0});
+    ASSERT_EQ(identifySessionAnalyzer(), modelQ9K);
+    LinkRunAnalyzer link(0);
+    AnsiTestRun run(link, e.sequence, e.ansiType, aidAgc, false, modelQ9K);
+    run.testKind = testKindForEdition(e.ansiType);
+    const RunOutcome r = runToEnd(run);
+    EXPECT_EQ(r.end, RunTick::Finished) << ::testing::PrintToString(boxes.texts());
+    EXPECT_EQ(r.prompts.size(), 3u);
+    EXPECT_EQ(boxes.count(), 0u);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(AnsiOverLink, ScriptedAnalyzersThatDoNotRunTheSequence) {

@@ -5,6 +5,7 @@
 
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSessionScreen.h"
+#include "ansisession/AnsiSessionStore.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/graph/GraphModels.h"
@@ -199,9 +200,15 @@ TEST_F(AnsiScreen, ClosingAsksForAChangedUnstoredSession) {
 TEST_F(AnsiScreen, UnknownCommandKeysDoNothing) {
   EXPECT_FALSE(runSessionCommand(screen, "delCurve"));
   EXPECT_FALSE(runSessionCommand(screen, "open"));
-  // Print runs the window's report, whatever the key's case.
+  // Print runs the window's report, whatever the key's case; a session
+  // the analyzer gave nothing is no test to print, and Print says so.
   int printed = 0;
   screen.print = [&printed] { ++printed; };
+  EXPECT_TRUE(runSessionCommand(screen, "PRINT"));
+  EXPECT_EQ(printed, 0);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kNothingMeasuredToPrintText});
+  boxes.clear();
+  ansiSession().hfaOspl90 = 109.4f;
   EXPECT_TRUE(runSessionCommand(screen, "PRINT"));
   EXPECT_EQ(printed, 1);
   EXPECT_EQ(boxes.count(), 0u);

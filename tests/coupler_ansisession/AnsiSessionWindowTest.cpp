@@ -29,6 +29,8 @@
 #include "OfficeFixture.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionScreen.h"
+#include "ansisession/AnsiSessionStore.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
 #include "ansisession/windows/AnsiSettingsForm.h"
 #include <QLineEdit>
@@ -612,6 +614,86 @@ TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {
 }
 
 
+// A run that does not complete reads nothing, whatever ended it: the
+// analyzer runs no test (its panel taken by hand), or the run reaches its
+// poll limit. The analyzer holds a finished test's block all the while; the
+// session shows nothing of it, says the run measured nothing, and Save and
+// Print refuse. An analyzer that stands still at one step is said in the
+// measuring window within seconds, while the run goes on.
+TEST_F(AnsiSessionWindow, ARunThatDoesNotCompleteReadsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::InstrumentSimulator&, ui::ujoTestMesNew&)> setUp;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"the analyzer runs no test", [](sim::InstrumentSimulator& s, ui::ujoTestMesNew&) { sim::lockTestSequences(s, true); },
+       "Analyzer does not support this test."},
+      {"the poll limit",
+       [](sim::InstrumentSimulator& s, ui::ujoTestMesNew& w) {
+         sim::stallSequenceAt(s, 18, 0);
+         w.run()->setTickCount(ansi::AnsiTestRun::kTickLimit - 3);
+       },
+       "Running Test is reached to Time Out before finishing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+    simulators.clear();
+    sim::InstrumentSimulator& s = analyzerWithResult();
+    ASSERT_EQ(openInstrumentPort(shellState().analyzerPortIndex), linkOk);
+    ansi::ansiSession() = ansi::AnsiSession{};
+    ansi::ansiSession().ansiType = ansi::ansi1996;
+    ansi::ansiSession().analyzerModelCode = modelKL82;
+    boxes.clear();
+    QPointer<ui::ujoTestMesNew> window = new ui::ujoTestMesNew;
+    c.setUp(s, *window);
+    window->show();
+    for (int tick = 0; tick < 50 && window && ansi::measuringWindowOpen(); ++tick) {
+      window->pollTick();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(ansi::measuringWindowOpen());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box});
+    EXPECT_FALSE(ansi::holdsMeasurement(ansi::ansiSession().measured())) << "a block read as measured";
+    EXPECT_EQ(ansi::failedRunNoticeOfSession(), "The last run measured nothing.");
+    boxes.clear();
+    EXPECT_FALSE(ansi::saveANSISession());
+    ansi::AnsiSessionScreen screen;
+    int printed = 0;
+    screen.print = [&printed] { ++printed; };
+    ansi::runSessionCommand(screen, "print");
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{ansi::kNothingMeasuredText, ansi::kNothingMeasuredToPrintText}));
+    EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+    if (window) delete window;
+  }
+
+  // The analyzer stands at its first step: said within seconds.
+  for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+  simulators.clear();
+  sim::InstrumentSimulator& s = analyzerWithResult();
+  ASSERT_EQ(openInstrumentPort(shellState().analyzerPortIndex), linkOk);
+  sim::stallSequenceAt(s, 18, 0);
+  QPointer<ui::ujoTestMesNew> window = new ui::ujoTestMesNew;
+  window->show();
+  auto* waiting = findControl<QLabel>(window, "lblWaiting");
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_TRUE(waiting->isHidden());
+  QDeadlineTimer patience(60000);  // the program's own five seconds on a loaded machine
+  while (window && waiting->isHidden() && !patience.hasExpired()) {
+    window->pollTick();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_FALSE(waiting->isHidden());
+  EXPECT_TRUE(waiting->text().startsWith("The analyzer has not gone on with the test for ")) << waiting->text().toStdString();
+  window->grab().save(
+      QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "ujoTestMesNew-waiting.png").string()));
+  findControl<QPushButton>(window, "SSCommand1")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ansi::measuringWindowOpen());
+}
+
 // The operator at the prompt: answers each prompt as it comes, or does
 // something else once at the first one.
 class OperatorAtThePrompt {
@@ -693,6 +775,9 @@ TEST_F(AnsiSessionWindow, RunRefusedAtTheLevelingQuestionsStartsNothing) {
     EXPECT_TRUE(noMeasuringWindowLeft());
     EXPECT_EQ(boxes.texts(), c.asked);
     EXPECT_EQ(text(window, "AnsiHFA"), "");
+    // The window says the Run measured nothing.
+    EXPECT_EQ(text(window, "lblRunNotice"), "The last run measured nothing.");
+    EXPECT_TRUE(findControl<QLabel>(window, "lblRunNotice")->isVisible());
   }
 }
 

@@ -100,6 +100,8 @@ TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
 // which, each shown with its birth date; never one born on another day
 // unasked, and a client respelled here without the marks of its letters is
 // found by its number and birth date.
+// Where two fit, the person's answer is kept: the next hand-over of that
+// NOAH client opens the client chosen without asking.
 TEST_F(NoahHandOverTest, OpensTheClientNoahChoseAndAsksWhichWhereTwoFit) {
   auto db = current();
   const auto client = [&](const char* first, const char* last, const char* number, const char* born) {
@@ -171,7 +173,18 @@ TEST_F(NoahHandOverTest, OpensTheClientNoahChoseAndAsksWhichWhereTwoFit) {
           << asked;
       EXPECT_NE(asked.find("Is it John Smith, number 7, born 1940/03/03, no tests (1 of 2)?"), std::string::npos)
           << asked;
+      // The answer is kept for the pair: the same hand-over again opens the
+      // client chosen without asking.
+      if (c.opened > 0) {
+        ScriptedMessageBoxes again;
+        std::int32_t reopened = 0, retest = -1;
+        db::GetNOAHCondtition(reopened, retest);
+        EXPECT_EQ(reopened, c.opened);
+        EXPECT_EQ(again.count(), said);
+      }
     }
+    // Each case stands alone: what the person answered is forgotten.
+    if (db->tableExists("ClientLinks")) db->execute("DELETE FROM ClientLinks");
   }
 }
 

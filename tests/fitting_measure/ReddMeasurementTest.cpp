@@ -148,6 +148,68 @@ TEST_F(ReddMeasurementTest, AWrongAudiometerIsRefusedAndCancelReleasesTheAudiome
   EXPECT_FALSE(reddWindow().running);
 }
 
+// Both instruments of the run are watched. An audiometer that stops
+// answering while the run presents its tones (its state read for the third
+// tone), or an analyzer that stops answering at a reading, is said in the
+// communication box naming it; Retry once it answers again goes on with the
+// run; Cancel ends the run. Nothing of a run that ended so is
+// written, nor the run before it, whose values the window no longer shows.
+TEST_F(ReddMeasurementTest, TheLossOfEitherInstrumentEndsTheRunAndNothingIsWritten) {
+  struct Loss {
+    const char* name;
+    bool audiometer;
+    std::uint16_t code;
+    int after;  // replies of that command that still come
+    const char* told;
+  };
+  const Loss losses[] = {
+      {"audiometer", true, static_cast<std::uint16_t>(cmdAudReadState), 5,
+       "Could not communicate with a Yarvix instrument. The audiometer does not answer."},
+      {"analyzer", false, static_cast<std::uint16_t>(cmdReadPointMeasurement), 4,
+       "Could not communicate with a Yarvix instrument. The analyzer does not answer."}};
+  for (const Loss& loss : losses) {
+    SCOPED_TRACE(loss.name);
+    for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+    simulators.clear();
+    auto& au = audiometer();
+    auto& an = analyzerInField({{250, 1234}});
+    DSLREDDForm_Load();
+    runREDDTest();
+    ASSERT_TRUE(reddWindow().measurementMade);
+
+    // Once the instrument is back, Retry goes on and the run completes.
+    sim::InstrumentSimulator& lost = loss.audiometer ? au : an;
+    lost.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways, loss.code, loss.after);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Retry);
+    boxes.whileAsked([&](const MessageBoxRequest&) {
+      if (boxes.count() == 1) lost.clearFaults();
+    });
+    runREDDTest();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{loss.told})) << "mended before the first Retry";
+    EXPECT_TRUE(reddWindow().measurementMade);
+    EXPECT_EQ(reddWindow().lblval2[9].Caption.empty(), false);
+
+    // Cancel ends the run: the box is not raised again, nothing is written.
+    lost.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways, loss.code, loss.after);
+    boxes.whileAsked(nullptr);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    runREDDTest();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{loss.told}));
+    EXPECT_FALSE(reddWindow().running);
+    EXPECT_FALSE(reddWindow().measurementMade);
+    EXPECT_TRUE(reddWindow().lblval2[9].Caption.empty()) << "no value of a tone nobody presented";
+    boxes.clear();
+    EXPECT_FALSE(writeREDDToDSL());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"There is no REDD measurement to write."});
+    EXPECT_TRUE(REDDTest_Exit());
+    EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 0);
+    for (float value : fittingState().DSLEarRight.curve(DSLAudREDD).DSLYDataVal) EXPECT_FLOAT_EQ(value, -999.0f);
+    lost.clearFaults();
+  }
+}
+
 // The chamber checks before a run (the REDD's without a sync, the RECD's and
 // the DSL measurement's): a level status that does not come is said in the
 // link box, never taken for a chamber to level or unlevel. Cancel gives the

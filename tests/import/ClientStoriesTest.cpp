@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "EveryImportFixture.h"
@@ -33,7 +34,12 @@
 #include "db/NoahHandOver.h"
 #include "logic/ModuleLists.h"
 #include "logic/ModuleModel.h"
+#include "mapping/AudiogramStore.h"
 #include "mapping/ClientStore.h"
+#include "logic/ModuleCommands.h"
+#include "logic/ModuleDocument.h"
+#include "shell/IniSettings.h"
+#include "shell/NoahHostPresence.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/MemoryNoah.h"
 #include "noah/NoahXmlState.h"
@@ -61,6 +67,9 @@ struct Person {
   bool deleted = false;              // held as deleted by the merged office
   int level = 30;                    // dB of each audiogram's one point
   long long charge = 1250000, payment = 1250000;  // on each audiogram's day, in ten-thousandths
+  // The merged office's repair of its first aid: "sent|back|comment", back
+  // empty when it has not come back; none when null.
+  const char* repair = nullptr;
 };
 
 // A client the office holds at the end of a story.
@@ -77,6 +86,7 @@ struct Held {
   std::vector<int> levels = {};    // the level of each audiogram, by day, where told
   long long charged = -1, paid = -1;  // its account in the merged office, where told
   bool typedHere = false;  // typed in by the office: held whatever the import
+  std::vector<const char*> repairs = {};  // its aids' repairs in the merged office, "sent|back|comment"
 };
 
 const char* const kImportNames[] = {"NOAH XML", "merge", "older", "NOAH module"};
@@ -93,8 +103,17 @@ struct Story {
   std::vector<Person> office = {};   // clients the office typed in itself before the first import
   std::vector<std::pair<Import, const char*>> said = {};  // what a box of that import says
   // Questions whether to take a change of a record an earlier import
-  // copied, asked of each import in all.
+  // copied, or whether a record is one copied before copies were linked,
+  // changed since, asked of each import in all.
   std::array<std::size_t, 4> changes = {};
+  // Questions whether to move an aid another client holds here.
+  std::array<std::size_t, 4> moves = {};
+  // The office merged or imported the source before copies were linked to
+  // their source: its links are gone after the first version.
+  bool linksForgotten = false;
+  // The office's own audiograms are whole audiograms, sent to NOAH: the
+  // module sends them and brings them back, and the export holds them.
+  bool sentToNoah = false;
 };
 
 const std::vector<Person> kCorrectedBirthDate = {
@@ -133,6 +152,22 @@ const std::vector<Person> kAnnLeeOfTheSource = {
     {"Ann", "Lee", "", 1, "C1", "1960-05-05", "", {"2020-01-01"}, {}}};
 const std::vector<Person> kSerialWithBlanks = {
     {"Per", "Berg", "31", 31, "C31", "1970-07-07", "", {"2019-09-09"}, {" PB-1 "}}};
+
+// Eva Lund's Vita 3 EL-3, corrected at the branch to EL-03 on the same aid.
+const std::vector<Person> kAidCorrected = {
+    {"Eva", "Lund", "51", 51, "C51", "1970-04-04", "", {"2020-03-03"}, {"EL-03"}}};
+// Vita 3 S-1, passed from Ola to Pia at the source, its serial sent with a
+// blank after it.
+const std::vector<Person> kAidPassedOn = {
+    {"Ola", "Berg", "52", 52, "C52", "1950-01-01", "", {"2020-01-01"}, {}},
+    {"Pia", "Holm", "53", 53, "C53", "1960-02-02", "", {"2020-02-02"}, {"S-1\t"}}};
+const std::vector<Person> kRepairCompleted = {
+    {"Per", "Dahl", "54", 54, "C54", "1945-05-05", "", {"2020-01-15"}, {"S-1"}, false, 30, 1250000, 1250000,
+     "2020-02-01|2020-02-20|whistles - receiver replaced"}};
+const std::vector<Person> kCorrectedBeforeLinks = {
+    {"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05"}, {}, false, 50, 550000, 550000}};
+const std::vector<Person> kAnnLeeNumberOne = {{"Ann", "Lee", "1", 1, "C1", "1960-05-05", "", {"2020-01-01"}, {}}};
+const std::vector<Person> kRutHolm = {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}};
 
 const Story kStories[] = {
     // The corrected export, imported three times: the person confirms the
@@ -363,9 +398,123 @@ const Story kStories[] = {
      {{"Per Berg", "31", 31, "C31", {"2019-09-09"}, {"PB-1"}, "1970-07-07"}},
      {0, 0, 0, 0},
      {kXml, kMerge, kOlder}},
+    // The branch corrects Eva's Vita 3 EL-3 to EL-03 on the same aid (the
+    // merge knows it by its key there, the older import by its code): that
+    // aid, changed, asked about once, never a second aid beside it. The
+    // export keeps no key of an aid: EL-03 would be another aid.
+    {"an aid corrected at the source",
+     {{{"Eva", "Lund", "51", 51, "C51", "1970-04-04", "", {"2020-03-03"}, {"EL-3"}}}, kAidCorrected, kAidCorrected},
+     {0, 0, 0, 0},
+     {},
+     {{"Eva Lund", "51", 51, "C51", {"2020-03-03"}, {"EL-03"}, "1970-04-04"}},
+     {0, 0, 0, 0},
+     {kMerge, kOlder},
+     {},
+     {{kMerge, "The hearing aid Vita 3: EL-3 of the client Eva Lund (Client Code: 1) was copied by an earlier import, "
+               "and has been changed since in the imported database:\n- Serial No.: EL-3 here, EL-03 in the imported "
+               "database"},
+      {kOlder, "- Serial No.: EL-3 here, EL-03 in the old database"}},
+     {0, 1, 1, 0}},
+    // Vita 3 S-1 passes from Ola to Pia at the source: the person is asked
+    // whether to move it, once, and it is Pia's alone, stored once.
+    {"an aid passed to another client",
+     {{{"Ola", "Berg", "52", 52, "C52", "1950-01-01", "", {"2020-01-01"}, {"S-1"}},
+       {"Pia", "Holm", "53", 53, "C53", "1960-02-02", "", {"2020-02-02"}, {}}},
+      kAidPassedOn, kAidPassedOn},
+     {0, 0, 0, 0},
+     {},
+     {{"Ola Berg", "52", 52, "C52", {"2020-01-01"}, {}, "1950-01-01"},
+      {"Pia Holm", "53", 53, "C53", {"2020-02-02"}, {"S-1"}, "1960-02-02"}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kOlder},
+     {},
+     {{kMerge, "The hearing aid Vita 3: S-1 of the client Ola Berg (Client Code: 1) is, in the imported database, "
+               "held by Pia Holm (Client Code: 2)."},
+      {kOlder, "is, in the old database, held by Pia Holm (Client Code: 2)."},
+      {kXml, "is, in the file, held by Pia Holm (Client Code: 2)."}},
+     {},
+     {1, 1, 1, 0}},
+    // A repair sent 2020-02-01 ("whistles", not back) is completed at the
+    // branch: that repair, closed, asked about once, never a second one.
+    {"a repair completed at the branch",
+     {{{"Per", "Dahl", "54", 54, "C54", "1945-05-05", "", {"2020-01-15"}, {"S-1"}, false, 30, 1250000, 1250000,
+        "2020-02-01||whistles"}},
+      kRepairCompleted, kRepairCompleted},
+     {0, 0, 0, 0},
+     {},
+     {{"Per Dahl", "54", 54, "C54", {"2020-01-15"}, {"S-1"}, "1945-05-05", false, {}, {}, -1, -1, false,
+       {"2020-02-01|2020-02-20|whistles - receiver replaced"}}},
+     {0, 0, 0, 0},
+     {kMerge},  // the other sources hold no repairs
+     {},
+     {{kMerge, "- Returned: none here, 2020/02/20 in the imported database"},
+      {kMerge, "- Comment: whistles here, whistles - receiver replaced in the imported database"}},
+     {0, 1, 0, 0}},
+    // An office that imported the source before copies were linked: its
+    // links are gone. The source then corrects the audiogram (40 to 50 dB),
+    // the charge and the payment of 2020-05-05: each is asked about as that
+    // record changed, both shown, taken, never added beside it.
+    {"records corrected before the office linked its copies",
+     {{{"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05"}, {}, false, 40, 500000, 500000}},
+      kCorrectedBeforeLinks, kCorrectedBeforeLinks},
+     {0, 0, 0, 0},
+     {},
+     {{"Ole Dahl", "21", 21, "C21", {"2020-05-05"}, {}, "1955-05-05", false, {}, {50}, 550000, 550000}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kOlder},  // the module copies clients alone
+     {},
+     {{kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) differs in the imported "
+               "database from one of that day held here"},
+      {kMerge, "- Charge: 50 here, 55 in the imported database"},
+      {kMerge, "- Amount: 50 here, 55 in the imported database"},
+      {kXml, ", 1000 Hz: 40 here, 50 in the file"},
+      {kOlder, ", 125 Hz: 40 here, 50 in the old database"}},
+     {1, 3, 1, 0},
+     {},
+     true},
+    // NOAH's Ann Lee, no. 1, born 1960-05-05. Of the office's two Ann Lees,
+    // one holds the number 1 and no test, the other her birth date and a
+    // 2019 audiogram: both fit, by different particulars, and she is asked
+    // about, each listed, never filed under the first unasked; the answer
+    // is kept, and nothing is asked again. The merge and the older import
+    // know a client with a number by it alone.
+    {"two office clients fitting by different particulars",
+     {kAnnLeeNumberOne, kAnnLeeNumberOne},
+     {1, 0, 0, 1},
+     {"in this office:\n      number 1, no birth date"},
+     {{"Ann Lee", "1", 1, "C1", {"2020-01-01"}, {}},
+      {"Ann Lee", "", 0, "", {"2019-09-09"}, {}, "1960-05-05", false, {}, {}, -1, -1, true}},
+     {1, 0, 0, 1},
+     {},
+     {{"Ann", "Lee", "1", 1, "C1", "", "", {}, {}}, {"Ann", "Lee", "", 0, "", "1960-05-05", "", {"2019-09-09"}, {}}},
+     {{kXml, "2 clients of this office may be this client:\n- Ann Lee, number 1, no birth date, no tests\n- Ann Lee, "
+             "no number, born 1960/05/05, 1 test, of 2019/09/09"},
+      {kModule, "2 clients of this office may be this client:\n- Ann Lee, number 1, no birth date, no tests\n- Ann "
+                "Lee, no number, born 1960/05/05, 1 test, of 2019/09/09"}}},
+    // Rut Holm's audiogram of the office, sent to NOAH and brought back:
+    // the way back knows it, says so, and stores no second test.
+    {"an audiogram sent to NOAH and brought back",
+     {kRutHolm, kRutHolm},
+     {0, 0, 0, 0},
+     {},
+     {{"Rut Holm", "41", 41, "C41", {"2021-06-06"}, {}, "1965-06-06", false, {}, {}, -1, -1, true}},
+     {0, 0, 0, 0},
+     {kXml, kModule},
+     {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}},
+     {{kXml, "1 audiogram(s) sent to NOAH from this database, and in it still, were passed over."},
+      {kModule, "The NOAH audiogram of 2021-06-06 10:00:00 was sent to NOAH from the Orvalis database, where it is "
+                "the audiometric test of 2021/06/06 10:00:00: it was not stored again."}},
+     {},
+     {},
+     false,
+     true},
 };
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+  std::string escaped;
+  for (char c : text) escaped += c == '\t' ? std::string("\\t") : std::string(1, c);
+  return "\"" + escaped + "\"";
+}
 
 std::string json(const std::vector<Person>& people) {
   std::string text = "[";
@@ -373,9 +522,17 @@ std::string json(const std::vector<Person>& people) {
     if (text.size() > 1) text += ",";
     std::string tests, aids;
     for (const char* day : p.tests) tests += (tests.empty() ? "" : ",") + quoted(day);
-    for (const char* serial : p.serials)
+    for (const char* serial : p.serials) {
+      std::string repair = "null";
+      if (p.repair && aids.empty()) {
+        const std::string r = p.repair;
+        const std::size_t a = r.find('|'), b = r.find('|', a + 1);
+        repair = "{\"sent\":" + quoted(r.substr(0, a)) + ",\"back\":" + quoted(r.substr(a + 1, b - a - 1)) +
+                 ",\"comment\":" + quoted(r.substr(b + 1)) + "}";
+      }
       aids += (aids.empty() ? "" : ",") + std::string("{\"model\":\"Vita 3\",\"serial\":") + quoted(serial) +
-              ",\"emptySerial\":false}";
+              ",\"emptySerial\":false,\"repair\":" + repair + "}";
+    }
     text += "{\"first\":" + quoted(p.first) + ",\"last\":" + quoted(p.last) + ",\"number\":" + quoted(p.number) +
             ",\"xmlNo\":" + (p.xmlNo ? std::to_string(p.xmlNo) : "null") + ",\"oldCode\":" + quoted(p.oldCode) +
             ",\"born\":" + quoted(p.born) + ",\"address\":" + quoted(p.address) + ",\"phone\":\"\",\"tests\":[" +
@@ -424,6 +581,8 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
       return BoxAnswer::No;
     if (text.find("Do you want to mark the client deleted here too?") != std::string::npos) return BoxAnswer::No;
     if (text.find("Do you want to take the change?") != std::string::npos) return BoxAnswer::Yes;
+    if (text.find("changed since?") != std::string::npos) return BoxAnswer::Yes;
+    if (text.find("Do you want to move it to") != std::string::npos) return BoxAnswer::Yes;
     const bool newClientQuestion = text.find("Do you want to enter a new client") != std::string::npos;
     if (!newClientQuestion && text.find("Are they the same person?") == std::string::npos) return scripted;
     const std::size_t hereAt = text.find("\n   in this office");
@@ -456,12 +615,55 @@ class ClientStoriesTest : public EveryImportFixture, public ::testing::WithParam
     EveryImportFixture::SetUp();
   }
 
-  void importVersion(Import import, const fs::path& sources, const std::vector<Person>& people) {
+  void importVersion(Import import, const fs::path& sources, const std::vector<Person>& people, bool sentToNoah) {
     if (import != kModule) return runFileImport(import, sources);
-    for (const Person& p : people)
+    for (const Person& p : people) {
       EXPECT_GT(noahmodule::ImportClientToOrvalis(noahClientOf(p), noahmodule::kAskBeforeDuplicate,
                                                   noahmodule::OfficeVariant::module(shellState().currentDatabasePath)),
                 0);
+      if (sentToNoah) roundTripThroughModule(p);
+    }
+  }
+
+  // The module, started on the person in NOAH, sends the office's
+  // audiograms of its client to NOAH ("Import Audiogram To NOAH") and
+  // brings the audiograms of that session back ("Export Audiogram To
+  // Orvalis"), as its window does.
+  void roundTripThroughModule(const Person& p) {
+    const std::string settings = shellState().settingsFilePath;
+    WriteIniValue(settings, "Orvalis System", "Program Path", home.path().string());
+    WriteIniValue(settings, "DB Files", "Default", shellState().currentDatabasePath);
+    auto platform = std::make_shared<noah::MemoryPlatform>();
+    noah::ClientData data;
+    data.firstName = p.first;
+    data.lastName = p.last;
+    data.number = std::to_string(p.xmlNo);
+    if (const auto born = noahDateOf(p.born)) data.birthDate = *born;
+    auto client = platform->addClient(data);
+    platform->currentClient = client;
+    platform->currentSession = client->memorySessions()->addSession(1, noah::NoahDate{2024, 1, 1, 9, 0, 0});
+    noahmodule::ModuleModel module;
+    module.platform = std::make_shared<noah::MemoryFactory>(platform);
+    boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+    noahmodule::documentStartUp(module, (home / "NOAHModule").string());
+    for (auto& entry : module.List3.entries) entry.selected = true;
+    module.List3.currentIndex = module.List3.entries.empty() ? -1 : 0;
+    noahmodule::ImportAudFromOrvalis(module);
+    module.List2.currentIndex = 0;
+    noahmodule::sessionListClicked(module);
+    for (auto& entry : module.List1.entries) entry.selected = true;
+    module.List1.currentIndex = module.List1.entries.empty() ? -1 : 0;
+    noahmodule::exportAudiogramToOrvalis(module);
+    noahmodule::documentShutDown(module);
+    // The hand-over the story reads next is written as by a host that
+    // leaves no mark: this module's, closed, would say its host ended.
+    fs::remove(noahHostMarkPath(settings));
+  }
+
+  static std::optional<noah::NoahDate> noahDateOf(const char* born) {
+    if (!*born) return std::nullopt;
+    return noah::NoahDate{std::stoi(std::string(born).substr(0, 4)), std::stoi(std::string(born).substr(5, 2)),
+                          std::stoi(std::string(born).substr(8, 2)), 0, 0, 0};
   }
 
   // The NOAH client a person is.
@@ -470,12 +672,7 @@ class ClientStoriesTest : public EveryImportFixture, public ::testing::WithParam
     data.firstName = p.first;
     data.lastName = p.last;
     data.number = p.xmlNo ? std::to_string(p.xmlNo) : "";
-    if (*p.born) {
-      const int year = std::stoi(std::string(p.born).substr(0, 4));
-      const int month = std::stoi(std::string(p.born).substr(5, 2));
-      const int day = std::stoi(std::string(p.born).substr(8, 2));
-      data.birthDate = noah::NoahDate{year, month, day, 0, 0, 0};
-    }
+    if (const auto born = noahDateOf(p.born)) data.birthDate = *born;
     data.address1 = p.address;
     return std::make_shared<noah::MemoryClient>(data);
   }
@@ -487,7 +684,26 @@ class ClientStoriesTest : public EveryImportFixture, public ::testing::WithParam
 
   // A client the office typed in itself, with an audiogram, a charge and a
   // payment on each of its days, and its aids.
-  static void typeIn(jet::Connection& office, const Person& p, Import import) {
+  // An audiogram of the office as its window stores one: the person's one
+  // point, of the right ear's air conduction at 1000 Hz, at 10:00.
+  static void saveOfficeAudiogram(jet::Connection& office, std::int64_t client, const Person& p, const char* day) {
+    auto record = std::make_unique<noahmodule::TAudioSession200>();
+    noahmodule::clearAudioSession(*record);
+    auto& air = record->ToneTHRAudiogram[0];
+    air.measCond.SignalOuput1 = noahmodule::so_ACR;
+    air.Curve[0] = noahmodule::TTonePoint{1000, static_cast<std::int16_t>(p.level * 10), 0, noahmodule::kNoValue,
+                                          noahmodule::ps_AlwaysResponse};
+    const LocalDateTime at{std::stoi(std::string(day).substr(0, 4)), std::stoi(std::string(day).substr(5, 2)),
+                           std::stoi(std::string(day).substr(8, 2)), 10, 0, 0, 0};
+    std::int64_t test = 0;
+    ASSERT_TRUE(noahmodule::SaveAudiogramToOrvalis(*record, static_cast<std::int32_t>(client),
+                                                   noahmodule::TestWhen::at(at), noahmodule::OfficeVariant::mainProgram(),
+                                                   &test));
+    ASSERT_GT(test, 0);
+    office.update("Test", {{"TstComment", "typed here"}}, "TstCode", test);
+  }
+
+  static void typeIn(jet::Connection& office, const Person& p, Import import, bool sentToNoah) {
     const std::string number = numberFor(import, p.number, p.xmlNo, p.oldCode);
     const std::int64_t client =
         office.insert("Client", {{"CliName", p.first},
@@ -496,7 +712,8 @@ class ClientStoriesTest : public EveryImportFixture, public ::testing::WithParam
                                  {"CliBirthDate", *p.born ? jet::Value(p.born) : jet::Value()},
                                  {"CliAddress", p.address}});
     for (const char* day : p.tests) {
-      office.insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", day}, {"TstTime", "09:00:00"}});
+      if (sentToNoah) saveOfficeAudiogram(office, client, p, day);
+      else office.insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", day}, {"TstTime", "09:00:00"}});
       const std::int64_t charge = office.insert(
           "Services", {{"CliCode", client}, {"SerDate", day}, {"SerCharge", 990000}, {"SerComments", "typed here"}});
       office.insert("Payments", {{"CliCode", client}, {"serCode", charge}, {"payDate", day}, {"payAmount", 990000}});
@@ -601,15 +818,18 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
   }
   SCOPED_TRACE(kImportNames[import]);
   auto office = freshOffice("Office" + std::to_string(s) + "_" + std::to_string(import) + ".mdb");
-  for (const Person& p : story.office) typeIn(*office, p, import);
-  std::vector<std::string> questions, said, changes;
+  for (const Person& p : story.office) typeIn(*office, p, import, story.sentToNoah);
+  std::vector<std::string> questions, said, changes, moves;
   const std::string mergeLog = import::merge::mergeImportLogPath();
   const std::size_t logBefore = fs::exists(mergeLog) ? readFile(mergeLog).size() : 0;
   for (std::size_t v = 0; v < story.versions.size(); ++v) {
     SCOPED_TRACE("version " + std::to_string(v + 1));
     boxes.clear();
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
-    importVersion(import, sources[v], story.versions[v]);
+    importVersion(import, sources[v], story.versions[v], story.sentToNoah);
+    // An office that imported the source before copies were linked.
+    if (v == 0 && story.linksForgotten && office->tableExists("CopiedRecords"))
+      office->execute("DELETE FROM CopiedRecords");
     for (std::size_t b = 0; b < boxes.count(); ++b)
       saveBoxPicture(boxes.asked()[b], artefactFolder("import_stories") /
                                            ("story" + std::to_string(s + 1) + "-" + kImportFiles[import] + "-v" +
@@ -619,7 +839,10 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
       if (text.find("Do you want to enter a new client") != std::string::npos ||
           text.find("Are they the same person?") != std::string::npos)
         questions.push_back(text);
-      if (text.find("Do you want to take the change?") != std::string::npos) changes.push_back(text);
+      if (text.find("Do you want to take the change?") != std::string::npos ||
+          text.find("changed since?") != std::string::npos)
+        changes.push_back(text);
+      if (text.find("Do you want to move it to") != std::string::npos) moves.push_back(text);
       // The runs end as having done all they were given.
       EXPECT_EQ(text.find("interrupted"), std::string::npos) << text;
     }
@@ -661,6 +884,31 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
   // the copy: each client's audiograms hold the levels, and its account the
   // amounts, the source holds now.
   EXPECT_EQ(changes.size(), story.changes[import]);
+  // An aid another client holds here is asked about as a move, once.
+  EXPECT_EQ(moves.size(), story.moves[import]);
+  if (import != kModule) {
+    // Each aid once, whoever holds it; each repair once, as the source
+    // holds it now.
+    std::size_t aids = 0, repairs = 0;
+    for (const Held& h : story.held) {
+      if (import == kXml && h.xmlNo == 0 && !h.typedHere) continue;
+      aids += h.serials.size();
+      repairs += h.repairs.size();
+    }
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM CliAid").asInteger(), static_cast<long long>(aids));
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM AidRepair").asInteger(), static_cast<long long>(repairs));
+    for (const Held& h : story.held) {
+      if (h.repairs.empty()) continue;
+      std::vector<std::string> held;
+      for (const jet::Row& r : office->query("SELECT r.RepSentDate || '|' || IFNULL(r.RepBackDate, '') || '|' || "
+                                             "IFNULL(r.RepComment, '') FROM AidRepair r JOIN CliAid a ON a.CliAidCode = "
+                                             "r.CliAidCode JOIN Client c ON c.CliCode = a.CliCode WHERE c.CliName || "
+                                             "' ' || c.CliLastName = ? ORDER BY r.RepSentDate",
+                                             {h.name}))
+        held.push_back(r.at(0).asText());
+      EXPECT_EQ(held, std::vector<std::string>(h.repairs.begin(), h.repairs.end())) << h.name;
+    }
+  }
   for (const Held& h : story.held) {
     if (import == kModule || (h.levels.empty() && h.charged < 0)) continue;
     SCOPED_TRACE(h.name);

@@ -273,17 +273,22 @@ TEST(ClientMatchesTest, TheNumberIsTheKeyAndEqualsComeFirst) {
     bool weak;
     bool sameName;
     std::size_t candidates;
+    bool oneOfSeveral;
   };
   const Case cases[] = {
       {"born on another day, the number the same",
-       {1, "John", "Smith", ClientNumberMatch::ClientNoOrAsked, {"7", "1950-01-02", "", ""}}, smith, true, true, 1},
+       {1, "John", "Smith", ClientNumberMatch::ClientNoOrAsked, {"7", "1950-01-02", "", ""}}, smith, true, true, 1,
+       false},
       {"another name, the number the same",
-       {1, "Gro", "Lind", ClientNumberMatch::ClientNo, {"12", "", "", ""}}, berg, true, false, 1},
+       {1, "Gro", "Lind", ClientNumberMatch::ClientNo, {"12", "", "", ""}}, berg, true, false, 1, false},
       {"the number as an older program's code", {1, "Gro", "Lind", ClientNumberMatch::ClientNoOrSocialSecurity,
-                                                 {"12", "", "", ""}}, berg, true, false, 1},
+                                                 {"12", "", "", ""}}, berg, true, false, 1, false},
       {"the name alone: the one equal in every particular first",
-       {1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "", "", ""}}, leeBare, true, true, 2},
-      {"the birth date", {1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "1961-05-06", "", ""}}, leeBorn, false, true, 2},
+       {1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "", "", ""}}, leeBare, true, true, 2, true},
+      // The namesake without a birth date fits her too: the one born on her
+      // day comes first, and is asked about, never taken unasked.
+      {"the birth date", {1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "1961-05-06", "", ""}}, leeBorn, true, true,
+       2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -292,7 +297,18 @@ TEST(ClientMatchesTest, TheNumberIsTheKeyAndEqualsComeFirst) {
     EXPECT_EQ(m.of(1).weak, c.weak);
     EXPECT_EQ(m.of(1).sameName, c.sameName);
     EXPECT_EQ(m.of(1).candidates, c.candidates);
+    EXPECT_EQ(m.of(1).oneOfSeveral, c.oneOfSeveral);
   }
+  // Answered, it is taken, and kept as confirmed.
+  ClientMatches answered(*office, {cases[4].client});
+  answered.answer({1, leeBorn}, true);
+  EXPECT_EQ(answered.of(1).existing, leeBorn);
+  EXPECT_FALSE(answered.of(1).weak);
+  EXPECT_TRUE(answered.of(1).confirmed);
+  // Not this one: the next is asked about too, never taken unasked.
+  answered.answer({1, leeBorn}, false);
+  EXPECT_EQ(answered.of(1).existing, leeBare);
+  EXPECT_TRUE(answered.of(1).weak);
   // A client here holding the source client's records is its client, firmly.
   const SourceClient bare{1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "", "", ""}};
   const ClientMatches copied(*office, {bare}, {}, [&](std::int64_t, std::int64_t here) { return here == leeBorn; });

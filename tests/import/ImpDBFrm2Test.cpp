@@ -156,8 +156,9 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
   impCmd()->click();
   ASSERT_EQ(boxes.count(), 2u);
+  // Their aids are held here by the clients found: stored once, found.
   EXPECT_NE(boxes.last().text.find("- 2 clients found here would be added again as new clients, with 3 service "
-                                   "charges, 2 payments and 2 hearing aids with all their repairs and tests;"),
+                                   "charges and 2 payments;\n- 2 hearing aids found here would receive 1 repair;"),
             std::string::npos)
       << boxes.last().text;
   EXPECT_EQ(rows(), before);

@@ -822,5 +822,45 @@ TEST_F(RepeatedMergeTest, PromptWhatToDoWalksEveryCandidate) {
   EXPECT_EQ(holdings(john), "2011-01-01, S-1, 10000, 10000");
 }
 
+// Two branches merged into one office, each holding its one aid under the
+// key 1 and its one repair under the key 1: the second branch's aid and
+// repair are its own, added beside the first's, never taken for the
+// first's changed, and nothing is asked. Merged again, each is found by
+// its own link: still nothing asked, nothing added.
+TEST_F(MergeAgainTest, AnotherBranchsAidOfAKeyAlikeIsItsOwn) {
+  const auto branch = [&](const std::string& path, const char* first, const char* number, const char* serial,
+                          const char* comment) {
+    db::createTemplateDatabase(path);
+    auto db = jet::Connection::openFile(path);
+    const auto model = db->insert("HearingAid", {{"AidModel", "Vita 3"}});
+    const auto client = db->insert("Client", {{"CliName", first}, {"CliLastName", "Lund"}, {"CliNo", number}});
+    const auto aid = db->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", serial}});
+    db->insert("AidRepair", {{"CliAidCode", aid}, {"RepSentDate", "2020-02-01"}, {"RepComment", comment}});
+  };
+  const std::string second = (home / "Second.mdb").string();
+  source.reset();
+  std::filesystem::remove(sourcePath);
+  branch(sourcePath, "Eva", "51", "EL-3", "whistles");
+  branch(second, "Bo", "61", "BL-9", "dead");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    for (const std::string& path : {sourcePath, second}) {
+      import::merge::ImpOrvalis_DB(path);
+      EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+    }
+    for (const std::string& text : boxes.texts())  // each run's closing box, no question
+      EXPECT_NE(text.find("is completed!"), std::string::npos) << text;
+    EXPECT_EQ(current("SELECT COUNT(*) FROM CliAid"), 2);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 2);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM CliAid a JOIN Client c ON c.CliCode = a.CliCode WHERE c.CliName = 'Eva' "
+                      "AND a.AidSerialNo = 'EL-3'"),
+              1);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair r JOIN CliAid a ON a.CliAidCode = r.CliAidCode WHERE "
+                      "a.AidSerialNo = 'BL-9' AND r.RepComment = 'dead'"),
+              1);
+  }
+  source = jet::Connection::openFile(sourcePath);
+}
+
 }  // namespace
 }  // namespace orvalis::testing

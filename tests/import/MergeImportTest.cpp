@@ -572,9 +572,10 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
 // with all of them and its tests under "Add all client information as
 // new"; a found hearing aid takes the repairs and tests it lacks; under "Do
 // not import any information" nothing of a found client comes, its aids
-// neither. A client added again brings its aids again, with their repairs
-// and tests: an aid belongs to its owner. The counts are what the run then
-// adds.
+// neither. A client added again finds its aids held by its first copy:
+// one aid of a model and serial number is stored once, so they are found
+// aids, which take the repairs and tests they lack. The counts are what
+// the run then adds.
 TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 3; ++i) {
@@ -611,7 +612,7 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   // second copy of a client ("Add all client information as new") takes
   // them, and one test the source holds with another date is new anywhere.
   const Case cases[] = {
-      {1, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},       {0, Tests::All, {}, 3, 7, 3, 3, 0, 0, 0},
+      {1, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},       {0, Tests::All, {}, 3, 7, 3, 3, 2, 1, 1},
       {2, Tests::All, {}, 0, 0, 0, 0, 0, 0, 0},       {3, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},
       {1, Tests::None, {}, 3, 1, 1, 0, 2, 0, 1},      {1, Tests::Selected, {4}, 3, 1, 1, 0, 2, 1, 1},
       {1, Tests::Selected, {3}, 3, 1, 1, 0, 2, 0, 1}, {1, Tests::Selected, {1}, 3, 1, 1, 0, 2, 0, 1},
@@ -631,16 +632,16 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
               (std::vector<long long>{c.taking, c.services, c.payments, c.clientTests, c.aidsFound, c.aidTests,
                                       c.repairs}));
     EXPECT_EQ(a.eachClientAsked, c.option == 3);
-    EXPECT_EQ(a.aidsAddedAgain, c.option == 0 ? 2 : 0);
+    EXPECT_EQ(a.aidsAddedAgain, 0);
   }
   MergeChoices addAgain;
   addAgain.policyOption = 0;
   EXPECT_EQ(import::merge::additionsQuestion(import::merge::countAdditionsToExisting(*sourceDb, *office, addAgain), "/b.mdb"),
             "The database '/b.mdb' holds clients or hearing aids this database already has, and the import would add "
             "to them:\n- 3 clients found here would be added again as new clients, with 7 service charges, 3 "
-            "payments, 3 tests and 2 hearing aids with all their repairs and tests;\nA charge, payment, repair or test "
-            "already here, with the same values, is passed over: those counted are the ones this database does not "
-            "hold. Do you want to add them?\nYes: they are added.\nNo: nothing is imported.");
+            "payments and 3 tests;\n- 2 hearing aids found here would receive 1 test and 1 repair;\nA charge, "
+            "payment, repair or test already here, with the same values, is passed over: those counted are the ones "
+            "this database does not hold. Do you want to add them?\nYes: they are added.\nNo: nothing is imported.");
   MergeChoices defaults;
   const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, defaults);
   sourceDb.reset();
@@ -656,9 +657,11 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
 }
 
 // "Add all client information as new" over the office's own backup: each
-// client comes a second time with all of it, its aid too (an aid belongs to
-// its owner), with the aid's repair and test; the first copy keeps its own.
-TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
+// client comes a second time, but its aid is stored once: the second copy
+// finds it held by the first, and the person is asked whether to move it.
+// Kept where it is, it keeps its one repair and test; moved, it goes with
+// them to the second copy.
+TEST_F(MergeImportTest, AClientAddedAgainFindsItsAidHeldByTheFirstCopy) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   const auto client = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Doe"}, {"CliNo", "1"}});
   const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S1"}});
@@ -669,13 +672,26 @@ TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
   office->compactCopyTo(sourcePath);
   source = jet::Connection::openFile(sourcePath);
   window.chosen.policyOption = 0;
+  boxes.alwaysAnswer("Do you want to move it to", BoxAnswer::No);
   merge();
   EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
-  EXPECT_EQ(current("SELECT COUNT(*) FROM Client c WHERE (SELECT COUNT(*) FROM CliAid a WHERE a.CliCode = c.CliCode "
-                    "AND AidSerialNo = 'S1' AND (SELECT COUNT(*) FROM Test t WHERE t.CliAidCode = a.CliAidCode) = 1 "
-                    "AND (SELECT COUNT(*) FROM AidRepair r WHERE r.CliAidCode = a.CliAidCode) = 1) = 1"),
-            2);
+  std::vector<std::string> moves;
+  for (const std::string& text : boxes.texts())
+    if (text.find("Do you want to move it to") != std::string::npos) moves.push_back(text);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_NE(moves.front().find("The hearing aid ZX-1: S1 of the client Ann Doe (Client Code: " + std::to_string(client) +
+                               ") is, in the imported database, held by Ann Doe (Client Code: 2)."),
+            std::string::npos)
+      << moves.front();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CliAid"), 1);
+  EXPECT_EQ(current("SELECT CliCode FROM CliAid"), client);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL"), 1);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 1);
+  EXPECT_NE(log().find("Not moved - Hearing Aid: ZX-1: S1 (Aid Code: " + std::to_string(aid) +
+                       ") stays with the client (Client Code: " + std::to_string(client) + "), as you answered"),
+            std::string::npos)
+      << log();
 }
 
 // Under "Prompt what to do" the question is asked with the slice committed,

@@ -7,8 +7,10 @@
 // client number, "" for none), xmlNo (the NOAH ClientNo, null for none),
 // oldCode (the older program's code), born ("YYYY-MM-DD" or ""), address,
 // phone, tests (the days of the person's audiograms, each at 10:00), aids
-// ([{model, serial, emptySerial}]: a serial "" is none, and emptySerial
-// writes the export's SerialNo all the same, empty), deleted (optional:
+// ([{model, serial, emptySerial, repair}]: a serial "" is none, and
+// emptySerial writes the export's SerialNo all the same, empty; repair,
+// optional, {sent, back, comment}, the merged office's repair of the aid,
+// back "" when it has not come back), deleted (optional:
 // the merged office holds the client as deleted), level (optional, 30: the
 // dB of each audiogram's one threshold point: at 1000 Hz in the merged
 // office and the export, at 125 Hz in the older program's), charge and
@@ -55,8 +57,12 @@ for p in people:
         db.execute('INSERT INTO Payments (CliCode, serCode, payDate, payAmount) VALUES (?, ?, ?, ?)',
                    (client, charge, day, p.get('payment', 1250000)))
     for a in p['aids']:
-        db.execute('INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, ?)',
-                   (client, models[a['model']], a['serial'] or None, 'L'))
+        aid = db.execute('INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, ?)',
+                         (client, models[a['model']], a['serial'] or None, 'L')).lastrowid
+        if a.get('repair'):
+            r = a['repair']
+            db.execute('INSERT INTO AidRepair (CliAidCode, RepSentDate, RepBackDate, RepComment) VALUES (?, ?, ?, ?)',
+                       (aid, r['sent'], r['back'] or None, r['comment']))
 db.commit()
 db.close()
 

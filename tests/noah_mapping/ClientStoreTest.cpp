@@ -162,6 +162,15 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
       EXPECT_GT(code, second);
       EXPECT_EQ(count("Client"), before + 1);
       EXPECT_EQ(boxes.texts().back(), "Client: John Q Smith is Saved to Orvalis");
+      // The client added holds the number and the birth date, but the two
+      // namesakes fit him by his name too: asked once, the one added shown
+      // first; the answer is kept, and the next copy asks nothing.
+      boxes.clear();
+      boxes.thenAnswer(BoxAnswer::No);
+      EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant()), code);
+      ASSERT_EQ(boxes.count(), 1u);
+      EXPECT_NE(boxes.texts().front().find("3 clients of this office may be this client:"), std::string::npos)
+          << boxes.texts().front();
       boxes.clear();
       EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant()), code);
       EXPECT_EQ(boxes.count(), 0u);

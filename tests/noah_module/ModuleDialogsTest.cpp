@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "ModuleFixture.h"
+#include "logic/ModuleLists.h"
 #include "noah/MemoryNoah.h"
 #include "shell/ui/ControlNames.h"
 #include "support/QtTestApp.h"
@@ -46,6 +48,47 @@ TEST(ModuleDialogs, TheImcChooserListsNamedServersAndGivesTheChosenIndex) {
     ui::findControl<QPushButton>(&dialog, c.button)->click();
     EXPECT_EQ(dialog.nModIndex, c.result);
   }
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+class ModuleWindowNote : public ModuleFixture {};
+
+// Two office clients fit NOAH's Ann Lee by different particulars: the
+// window's office list stays empty, and the note under it says why,
+// naming each. Once the list shows one client's audiograms, the note goes.
+TEST_F(ModuleWindowNote, TheEmptyOfficeListSaysWhy) {
+  qtApp();
+  pointSettingsAtOffice();
+  shellState().generalDateFormat = "yyyy/mm/dd";
+  db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}});
+  const auto born = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"}});
+  db()->insert("Test", {{"CliCode", born}, {"TstTypeNo", 1}, {"TstDate", "2019-09-09"}, {"TstTime", "09:00:00"}});
+  auto ann = addAnnLee();
+  ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
+  NoahModuleWindow window(model);
+  start();
+  window.resize(760, 480);
+  window.show();
+  auto* list = ui::findControl<QListWidget>(&window, "List3");
+  auto* note = ui::findControl<QLabel>(&window, "List3Note");
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text().toStdString(),
+            "2 clients of the Orvalis database may be this NOAH client, so none of their audiograms are listed:\n- Ann "
+            "Lee, number A-1, no birth date, no tests\n- Ann Lee, no number, born 1961/05/06, 1 test, of 2019/09/09\n"
+            "\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks which of them it is, and the list shows that "
+            "client's audiograms from then on.");
+  window.grab().save(QString::fromStdString((artefactFolder("noah_module") / "office-list-says-why.png").string()));
+
+  // The one holding the number is taken, the other's birth date cleared.
+  db()->execute("UPDATE Client SET CliBirthDate = NULL, CliName = 'Eva' WHERE CliCode = ?", {born});
+  ListOrvalisAudiograms(model);
+  EXPECT_FALSE(note->isVisible());
 }
 
 }  // namespace

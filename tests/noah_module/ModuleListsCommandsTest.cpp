@@ -10,10 +10,14 @@
 #include "logic/ModuleCommands.h"
 #include "db/NoahHandOver.h"
 #include "logic/ModuleLists.h"
+#include "noah/NoahXmlState.h"
+#include "noah/XmlClientList.h"
+#include "noah/XmlImportRun.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/NoahHandOverSettings.h"
 #include "support/OfficeWriterProcess.h"
+#include "support/ProcessLocks.h"
 
 namespace orvalis::testing {
 namespace {
@@ -269,11 +273,12 @@ TEST_F(ModuleListsCommandsTest, TheOfficeListShowsNoOtherPersonsAudiograms) {
 
 // Two office clients "Ann Lee", no number, no birth date, the second holding
 // a 2024 audiogram; NOAH's Ann Lee A-1, born 1961-05-06. Neither is taken
-// unasked: the module lists no one's audiograms and hands over no office
-// client; the program, started on the hand-over, asks which, showing each
-// one's number, birth date and tests; the export's question lists both,
-// and a Yes to the first shows the second, whose No files the NOAH
-// audiogram under her. The other keeps hers alone.
+// unasked: the module lists no one's audiograms, says why, and hands over
+// no office client; the export's question lists both, and a Yes to the
+// first shows the second, whose No files the NOAH audiogram under her. The
+// answer is kept: the list then shows her audiograms, and the program,
+// started on the hand-over, opens her without asking. The other keeps hers
+// alone.
 TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAboutNeverTakenUnasked) {
   const auto first = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
   const auto second = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
@@ -282,20 +287,13 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
   ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
   start();
   EXPECT_TRUE(model.List3.entries.empty());
-  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), "-1");
-  EXPECT_EQ(boxes.count(), 0u);
-
-  // "Start Orvalis" (the hand-over as the command leaves it for the
-  // program it starts): the program asks which.
-  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
-  boxes.thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
-  std::int32_t opened = -1, test = -1;
-  EXPECT_EQ(db::GetNOAHCondtition(opened, test), 1);
-  EXPECT_EQ(opened, second);
-  ASSERT_EQ(boxes.count(), 2u);
   const std::string listed = "\n- Ann Lee, no number, no birth date, no tests\n- Ann Lee, no number, no birth date, "
                              "1 test, of 2024/02/02\n";
-  for (const std::string& question : boxes.texts()) EXPECT_NE(question.find(listed), std::string::npos) << question;
+  EXPECT_EQ(model.List3Note, "2 clients of the Orvalis database may be this NOAH client, so none of their audiograms "
+                             "are listed:" + listed + "\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks "
+                             "which of them it is, and the list shows that client's audiograms from then on.");
+  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), "-1");
+  EXPECT_EQ(boxes.count(), 0u);
 
   // "Export Audiogram To Orvalis": both listed, each asked in turn.
   model.List2.currentIndex = 0;
@@ -320,6 +318,19 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
   EXPECT_EQ(count("Client"), 2);
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {first}).asInteger(), 0);
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstCode <> ?", {second, hers}).asInteger(), 1);
+
+  // The answer is kept for the pair: the list shows hers, and the program
+  // opens her without asking.
+  boxes.clear();
+  ListOrvalisAudiograms(model);
+  EXPECT_EQ(model.List3.entries.size(), 2u);
+  EXPECT_TRUE(model.List3Note.empty());
+  EXPECT_EQ(ini("Current NOAH Client", "CliCode"), std::to_string(second));
+  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
+  std::int32_t opened = -1, test = -1;
+  EXPECT_EQ(db::GetNOAHCondtition(opened, test), 1);
+  EXPECT_EQ(opened, second);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
 }
 
 // "View Audiogram in Orvalis" for a test whose client a colleague has since
@@ -628,6 +639,206 @@ TEST_F(ModuleListsCommandsTest, ABusyOfficeIsSaidOnceAndTheNextTryStoresOnce) {
   }
   jet::ConnectionRegistry::setBusyTimeoutMs(wait);
 }
+
+// The module's process holding the office (as its open commands hold it)
+// while another workstation, a process of its own, opens and closes it:
+// the module's start, lists and commands look at the office only through
+// the database library, so the module keeps its locks on it, the other
+// workstation's close leaves the log, and what the module stores is read
+// by the other workstation.
+TEST_F(ModuleListsCommandsTest, TheModulesCommandsKeepItsLocksOnTheOfficeAtTwoDesks) {
+  addAnnLee();
+  const std::string office = shellState().currentDatabasePath;
+  auto held = db();
+  held->scalar("SELECT COUNT(*) FROM Client");
+  ASSERT_TRUE(holdsTheOfficeLocks(office));
+  const auto otherDeskComesAndGoes = [&](const char* after) {
+    EXPECT_TRUE(holdsTheOfficeLocks(office)) << "after " << after;
+    ASSERT_TRUE(commitFromAnotherProcess(office, {"SELECT COUNT(*) FROM Client"})) << after;
+    EXPECT_TRUE(std::filesystem::exists(office + "-wal")) << "the log was taken away after " << after;
+  };
+  start();
+  otherDeskComesAndGoes("the start");
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  otherDeskComesAndGoes("the session list");
+  selectAll(model.List1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  otherDeskComesAndGoes("the export of the audiogram");
+  EXPECT_EQ(readFromAnotherProcess(office, "SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'"), "1");
+  EXPECT_EQ(readFromAnotherProcess(office, "SELECT COUNT(*) FROM Test"), "1");
+  selectAll(model.List3);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  ImportAudFromOrvalis(model);
+  otherDeskComesAndGoes("the audiogram brought into NOAH");
+  held.reset();
+  EXPECT_EQ(readFromAnotherProcess(office, "PRAGMA integrity_check"), "ok");
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+using namespace noahmodule;
+
+// The roads on which the office meets a NOAH client.
+enum class Road { List, HandOver, Export, XmlImport };
+
+struct FittingCase {
+  Road road;
+  bool numberFirst;  // the office client holding the number was entered first
+};
+
+// NOAH's Ann Lee, no. 1, born 1960-05-05. One office "Ann Lee" holds the
+// number 1 and no birth date or test; the other no number, her birth date
+// and a 2019 audiogram; entered in either order. Both fit her, by
+// different particulars: on every road she is put to the person, each
+// listed with number, birth date and tests, and never filed under the
+// first unasked; the list of office audiograms shows neither's and says
+// why. The answer is kept for the pair: the next road takes it unasked.
+class TwoClientsFittingByDifferentParticulars : public ModuleFixture,
+                                                public ::testing::WithParamInterface<FittingCase> {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    pointSettingsAtOffice();
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    const auto holdingNumber = [&] {
+      return db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "1"}});
+    };
+    const auto holdingBirthDate = [&] {
+      const auto code =
+          db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1960-05-05"}});
+      db()->insert("Test", {{"CliCode", code}, {"TstTypeNo", 1}, {"TstDate", "2019-09-09"}, {"TstTime", "09:00:00"}});
+      return code;
+    };
+    if (GetParam().numberFirst) {
+      byNumber = holdingNumber();
+      byBirthDate = holdingBirthDate();
+    } else {
+      byBirthDate = holdingBirthDate();
+      byNumber = holdingNumber();
+    }
+    ann = addAnnLee();
+    ann->data.number = "1";
+    ann->data.birthDate = noah::NoahDate{1960, 5, 5, 0, 0, 0};
+  }
+
+  // The NOAH hand-over as "Start Orvalis" leaves it, read by the program.
+  std::int32_t handedOver() {
+    start();
+    ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
+    std::int32_t opened = -1, test = -1;
+    db::GetNOAHCondtition(opened, test);
+    return opened;
+  }
+
+  // Her export, written as NOAH writes one, imported by the program.
+  void importExport() {
+    const std::string path = (folder / "export.xml").string();
+    writeFile(path,
+              "<?xml version=\"1.0\"?><NOAH><CLIENTS><CLIENT FirstName=\"Ann\" LastName=\"Lee\" ClientNo=\"1\" "
+              "BirthDate=\"19600505\"><SESSIONS><SESSION><ACTION DataTypeCode=\"1\" DataFmtCodeStd=\"200\" "
+              "LastModifiedDate=\"20040315 14:30:00\"><Audiogram2xx><ToneTHRAudiogram><MeasCond SignalOuput1=\"ACL\"/>"
+              "<TonePoint Freq1=\"1000\" Intensity1=\"400\"/></ToneTHRAudiogram></Audiogram2xx></ACTION></SESSION>"
+              "</SESSIONS></CLIENT></CLIENTS></NOAH>");
+    noahxml::noahXmlState() = {};
+    noahxml::ClientCheckList list;
+    noahxml::listXmlFile(list, path);
+    noahxml::ImportXMLFile(noahxml::noahXmlState().xmlImportPath,
+                           [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
+  }
+
+  // The questions about which office client she is.
+  std::vector<std::string> questions() const {
+    std::vector<std::string> asked;
+    for (const std::string& text : boxes.texts())
+      if (text.find("Do you want to enter a new client") != std::string::npos ||
+          text.find("NOAH hands over the client") != std::string::npos)
+        asked.push_back(text);
+    return asked;
+  }
+
+  std::int64_t testsOf(std::int64_t client) {
+    return db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstDel = 0", {client}).asInteger();
+  }
+
+  std::int64_t byNumber = 0, byBirthDate = 0;
+  std::shared_ptr<noah::MemoryClient> ann;
+};
+
+TEST_P(TwoClientsFittingByDifferentParticulars, EveryRoadAsksAndTheAnswerIsKept) {
+  const Road road = GetParam().road;
+  const std::string listed = "\n- Ann Lee, number 1, no birth date, no tests\n- Ann Lee, no number, born 1960/05/05, "
+                             "1 test, of 2019/09/09";
+  std::int64_t chosen = 0;
+  switch (road) {
+    case Road::List:
+      start();
+      EXPECT_TRUE(model.List3.entries.empty());  // neither's audiograms, hers above all
+      EXPECT_NE(model.List3Note.find("2 clients of the Orvalis database may be this NOAH client, so none of their "
+                                     "audiograms are listed:" + listed),
+                std::string::npos)
+          << model.List3Note;
+      EXPECT_EQ(ini("Current NOAH Client", "CliCode"), "-1");
+      EXPECT_EQ(boxes.count(), 0u);
+      return;
+    case Road::HandOver: {
+      // The one holding the number is shown first; she is the other.
+      boxes.thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
+      EXPECT_EQ(handedOver(), byBirthDate);
+      chosen = byBirthDate;
+      break;
+    }
+    case Road::Export:
+      start();
+      model.List2.currentIndex = 0;
+      sessionListClicked(model);
+      selectAll(model.List1);
+      boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+      boxes.thenAnswer(BoxAnswer::No);  // the first shown, the one holding the number, is she
+      exportAudiogramToOrvalis(model);
+      chosen = byNumber;
+      EXPECT_EQ(testsOf(byNumber), 1);
+      EXPECT_EQ(testsOf(byBirthDate), 1);
+      break;
+    case Road::XmlImport:
+      boxes.thenAnswer(BoxAnswer::No);
+      importExport();
+      chosen = byNumber;
+      EXPECT_EQ(testsOf(byNumber), 1);
+      EXPECT_EQ(testsOf(byBirthDate), 1);
+      break;
+  }
+  const std::vector<std::string> asked = questions();
+  ASSERT_FALSE(asked.empty());
+  for (const std::string& question : asked) EXPECT_NE(question.find(listed), std::string::npos) << question;
+  EXPECT_EQ(count("Client"), 2);
+
+  // The next roads take her unasked: the list shows her audiograms, and
+  // the hand-over opens her.
+  boxes.clear();
+  start();
+  EXPECT_TRUE(model.List3Note.empty()) << model.List3Note;
+  EXPECT_EQ(model.List3.entries.size(), static_cast<std::size_t>(testsOf(chosen)));
+  EXPECT_EQ(handedOver(), chosen);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+}
+
+std::string caseName(const FittingCase& c) {
+  static const char* const kRoads[] = {"List", "HandOver", "Export", "XmlImport"};
+  return std::string(kRoads[static_cast<int>(c.road)]) + (c.numberFirst ? "_NumberFirst" : "_BirthDateFirst");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoad, TwoClientsFittingByDifferentParticulars,
+                         ::testing::Values(FittingCase{Road::List, true}, FittingCase{Road::List, false},
+                                           FittingCase{Road::HandOver, true}, FittingCase{Road::HandOver, false},
+                                           FittingCase{Road::Export, true}, FittingCase{Road::Export, false},
+                                           FittingCase{Road::XmlImport, true}, FittingCase{Road::XmlImport, false}),
+                         [](const ::testing::TestParamInfo<FittingCase>& info) { return caseName(info.param); });
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -5,6 +5,8 @@
 // value the first one showed, or the module named the value as not sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,6 +18,7 @@
 #include "ReceivedPrint.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
+#include "db/TestDeletion.h"
 #include "mapping/ActionData.h"
 #include "support/QtTestApp.h"
 
@@ -95,8 +98,10 @@ class ModuleRoundTrip : public ModuleFixture {
 
   // Sends the office test to NOAH with "Import Audiogram To NOAH" and brings
   // the new NOAH audiogram back with "Export Audiogram To Orvalis"; the
-  // boxes of the import. The office test that came back is the last one.
-  std::vector<std::string> sendToNoahAndBack(const std::string& listed) {
+  // boxes of the import. Where the office's test `deleted` is deleted in
+  // between, the office test that came back is the last one; else the way
+  // back knows the office's own test.
+  std::vector<std::string> sendToNoahAndBack(const std::string& listed, std::int32_t deleted = 0) {
     auto* tabs = control<QTabWidget>("SSTab1");
     tabs->setCurrentIndex(1);
     click("impRefresh");
@@ -104,6 +109,7 @@ class ModuleRoundTrip : public ModuleFixture {
     const std::size_t before = boxes.count();
     click("impAudCmd");
     const std::vector<std::string> said = saidSince(before);
+    if (deleted > 0) db::deleteTestWithRows(*db(), deleted);
     tabs->setCurrentIndex(0);
     EXPECT_TRUE(choose("List2", 0));
     EXPECT_TRUE(choose("List1", rows("List1") - 1));  // the audiogram just added
@@ -127,7 +133,9 @@ TEST_F(ModuleRoundTrip, EveryOfficeAudiogramComesBackAsItWasSent) {
     ASSERT_EQ(shownValues(original, client), expectedValues(audiogram, false));
     const std::string listed = "Orvalis TEST - Audiogram - " + audiogram.date + " - " + audiogram.time + ":00";
 
-    const std::vector<std::string> said = sendToNoahAndBack(listed);
+    // Deleted here after it was sent, the test comes back from NOAH as a
+    // test of its own.
+    const std::vector<std::string> said = sendToNoahAndBack(listed, original);
     const std::int64_t cameBack = lastTest();
     ASSERT_GT(cameBack, original) << "nothing came back";
     EXPECT_EQ(shownValues(static_cast<std::int32_t>(cameBack), client), expectedValues(audiogram, true));
@@ -140,8 +148,8 @@ TEST_F(ModuleRoundTrip, EveryOfficeAudiogramComesBackAsItWasSent) {
       for (const std::string& value : audiogram.notSent) expected += "\n- " + value;
       EXPECT_EQ(said.front(), expected);
     }
-    // The test came back on its own day and time, beside the original.
-    EXPECT_EQ(rowOf("List3", listed), control<QListWidget>("List3")->count() - 2);
+    // The test came back on its own day and time.
+    EXPECT_EQ(rowOf("List3", listed + " - from NOAH"), control<QListWidget>("List3")->count() - 1);
   }
   control<QTabWidget>("SSTab1")->setCurrentIndex(1);
   window->grab().save(QString::fromStdString((artefactFolder("noah_roundtrip") / "module-after-round-trips.png").string()));
@@ -235,7 +243,7 @@ TEST_F(ModuleRoundTrip, AnAudiogramExportedTwiceIsOneTest) {
   const std::int32_t original = saveOfficeAudiogram(audiogram, client);
   ASSERT_GT(original, 0);
   const std::string listed = "Orvalis TEST - Audiogram - " + audiogram.date + " - " + audiogram.time + ":00";
-  sendToNoahAndBack(listed);
+  sendToNoahAndBack(listed, original);
   const std::int64_t first = lastTest();
   const std::int64_t tests = count("Test");
 
@@ -251,20 +259,53 @@ TEST_F(ModuleRoundTrip, AnAudiogramExportedTwiceIsOneTest) {
   // The same office test sent to NOAH a second time is in NOAH already:
   // nothing is added, and that is said.
   control<QTabWidget>("SSTab1")->setCurrentIndex(1);
-  ASSERT_TRUE(choose("List3", rowOf("List3", listed)));
+  ASSERT_TRUE(choose("List3", rowOf("List3", listed + " - from NOAH")));
   control<QTabWidget>("SSTab1")->setCurrentIndex(0);
   ASSERT_TRUE(choose("List2", 0));
   const int noahAudiograms = rows("List1");
   control<QTabWidget>("SSTab1")->setCurrentIndex(1);
   const std::size_t sent = boxes.count();
   click("impAudCmd");
-  EXPECT_EQ(saidSince(sent), (std::vector<std::string>{"The audiogram '" + listed +
+  EXPECT_EQ(saidSince(sent), (std::vector<std::string>{"The audiogram '" + listed + " - from NOAH" +
                                                        "' is in NOAH already (sent before): it was not sent again."}));
   control<QTabWidget>("SSTab1")->setCurrentIndex(0);
   ASSERT_TRUE(choose("List2", 0));
   EXPECT_EQ(rows("List1"), noahAudiograms);
   EXPECT_EQ(count("Test"), tests);
   EXPECT_EQ(shownValues(static_cast<std::int32_t>(lastTest()), client), expectedValues(audiogram, true));
+}
+
+// An office audiogram sent to NOAH ("Import Audiogram To NOAH"), then, on
+// the NOAH Audiograms tab, "Audiometric Test from Orvalis" and "Export
+// Audiogram To Orvalis", Yes: the way back knows the office's test, says
+// so, and stores no second test beside it; the office list shows it once.
+// Sent and brought back again, still one test.
+TEST_F(ModuleRoundTrip, AnAudiogramTheOfficeSentComesBackAsItself) {
+  for (const OfficeAudiogram& audiogram : officeAudiograms()) {
+    SCOPED_TRACE(audiogram.name);
+    const std::int32_t original = saveOfficeAudiogram(audiogram, client);
+    ASSERT_GT(original, 0);
+    const std::string listed = "Orvalis TEST - Audiogram - " + audiogram.date + " - " + audiogram.time + ":00";
+    const std::int64_t tests = count("Test");
+    const std::size_t before = boxes.count();
+    sendToNoahAndBack(listed);
+    std::vector<std::string> back;
+    for (const std::string& text : saidSince(before))
+      if (text.rfind("The NOAH audiogram of", 0) == 0) back.push_back(text);
+    std::string noahDate = audiogram.date + " " + audiogram.time + ":00";
+    std::replace(noahDate.begin(), noahDate.end(), '/', '-');
+    EXPECT_EQ(back, (std::vector<std::string>{"The NOAH audiogram of " + noahDate +
+                                              " was sent to NOAH from the Orvalis database, where it is the "
+                                              "audiometric test of " + audiogram.date + " " + audiogram.time +
+                                              ":00: it was not stored again."}));
+    EXPECT_EQ(count("Test"), tests);
+    EXPECT_EQ(lastTest(), original);
+    control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    EXPECT_GE(rowOf("List3", listed), 0);
+    EXPECT_EQ(rowOf("List3", listed + " - from NOAH"), -1);
+  }
+  window->grab().save(
+      QString::fromStdString((artefactFolder("noah_roundtrip") / "module-office-audiograms-back-as-themselves.png").string()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "NoahExport.h"
 #include "OfficeAudiograms.h"
 #include "ReceivedPrint.h"
+#include "db/TestDeletion.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/AudiogramReader.h"
@@ -79,7 +80,17 @@ TEST_F(XmlRoundTrip, EveryOfficeAudiogramComesBackFromANoahExport) {
     const std::filesystem::path file = folder / "exports" / (std::to_string(original) + ".xml");
     writeFile(file, exportOf(*record, modified));
 
+    // The office's test is there still: the way back knows it.
     noahxml::noahXmlState().xmlImportPath = file.string();
+    const std::int64_t tests = db()->scalar("SELECT COUNT(*) FROM Test").asInteger();
+    noahxml::ImportXMLFile(file.string(), [](std::int32_t) { return true; });
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test").asInteger(), tests);
+    EXPECT_NE(boxes.last().text.find("1 audiogram(s) sent to NOAH from this database, and in it still, were passed "
+                                     "over."),
+              std::string::npos)
+        << boxes.last().text;
+    // Deleted here, it comes back as a test of its own.
+    db::deleteTestWithRows(*db(), original);
     noahxml::ImportXMLFile(file.string(), [](std::int32_t) { return true; });
     ASSERT_FALSE(boxes.texts().empty());
     EXPECT_NE(boxes.last().text.find("completed successfuly."), std::string::npos) << boxes.last().text;

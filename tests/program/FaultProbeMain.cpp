@@ -39,6 +39,34 @@
 //                 "other desk: TEXT" (and drawn into "other-desk" in
 //                 ORVALIS_BOX_PICTURES), and "other desk ended: CODE"
 //                 when it has
+//   hold-office=FIRST,LAST  the Office Manager from the main menu, a new
+//                 client typed and saved there, and the window left open,
+//                 holding the office, for its View > Main Orvalis Menu
+//   rename-held=NAME  the held Office Manager's client given the first
+//                 name NAME, File > Save
+//   main-menu=KEY the main menu's command KEY ("test", "office", ...),
+//                 every modal window it opens closed again
+//   walk-main-menu=NAME  every item of the main menu's menus but Exit
+//                 and the web page, in turn, each modal window it opens
+//                 closed and the main menu shown again; after each, the
+//                 desk check below, the client named NAME<i>
+//   manager-open=FILE  the main menu's Database, the database manager on
+//                 FILE's folder, its Open, FILE chosen, RUN
+//   manager-backup  the main menu's Database, "Backup database file"
+//   desk-check=NAME  whether this process still holds its locks on the
+//                 office ("locks kept" or "locks lost"); another
+//                 workstation, a plain connection in a process of its own
+//                 (orvalis-office-writer), opens and closes the office
+//                 ("log kept", or "log removed" when it took the log away);
+//                 a new client NAME ("Marsh") typed and saved in the held
+//                 Office Manager; and what the other workstation then reads
+//                 of it: the line "NAME: locks kept, log kept, other desk
+//                 reads NAME"
+//   program-desk-check=NAME  the same with this probe started at the
+//                 other workstation ("start", then its end) in place of
+//                 the plain connection
+//   other-program-starts  this probe started at another workstation
+//                 ("start", then its end), and nothing more
 //
 // A kill the test asks for in ORVALIS_FAULT_ARM_KILL, and a failing call in
 // ORVALIS_FAULT_ARM_FAIL, are armed just before the last step's own click,
@@ -55,6 +83,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +98,10 @@
 #include <string>
 
 #include "RoadProgram.h"
+#include "support/OfficeWriterProcess.h"
+#include "support/ProcessLocks.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/manager/ui/Ujofrmdb.h"
 #include "jet/Connection.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
@@ -263,6 +297,108 @@ std::string importAtAnotherDeskDuringRun(int clients, const std::filesystem::pat
   return {};
 }
 
+// The Office Manager `hold-office` left open, holding the office.
+QPointer<QWidget>& heldOfficeManager() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+QWidget* mainMenuShown() { return ui::windows().show(ui::kMainMenuWindow); }
+
+// Closes every modal window (and drop-down menu) as soon as it shows, from
+// inside its own event loop, while it lives.
+class ModalWindowsClosed {
+ public:
+  ModalWindowsClosed() {
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    timer_.start(5);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+std::string holdOffice(const std::string& first, const std::string& last) {
+  std::string failure;
+  QWidget* office = openOfficeManager(failure);
+  if (!office) return failure;
+  failure = saveNewClient(office, first, last);
+  roads::letEventsRun();
+  if (!failure.empty()) return failure;
+  heldOfficeManager() = office;
+  // Ctrl+W: the main menu shown again, the Office Manager left open.
+  if (!roads::trigger(office, "mnuOrvalis")) return "no Main Orvalis Menu";
+  roads::letEventsRun();
+  return {};
+}
+
+// This probe started at another workstation on `folder`: the program's
+// start, then its end. Empty when it started.
+std::string startTheProgramElsewhere(const std::filesystem::path& folder) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::string self = "/proc/self/exe", where = folder.string(), start = "start";
+    char* argv[] = {self.data(), where.data(), start.data(), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the other workstation's program did not start";
+  return {};
+}
+
+// The other workstation comes and goes; then a client saved at this one,
+// and what the other reads of it. Printed on one line.
+std::string deskCheck(const std::string& name, const std::filesystem::path& folder, bool program) {
+  QWidget* office = heldOfficeManager();
+  if (!office) return "the held Office Manager is gone";
+  const std::string held = (folder / "Orvalis0.mdb").string();
+  std::string line = name + ": " + (testing::holdsTheOfficeLocks(held) ? "locks kept" : "locks lost");
+  if (program) {
+    const std::string failure = startTheProgramElsewhere(folder);
+    if (!failure.empty()) return failure;
+  } else if (!testing::commitFromAnotherProcess(held, {"SELECT COUNT(*) FROM Client"})) {
+    return "the other workstation could not open the office";
+  }
+  line += std::filesystem::exists(held + "-wal") ? ", log kept" : ", log removed";
+  const std::string failure = saveNewClient(office, name, "Marsh");
+  roads::letEventsRun();
+  if (!failure.empty()) return failure;
+  const auto read = testing::readFromAnotherProcess(
+      held, "SELECT group_concat(CliName) FROM Client WHERE CliName = '" + name + "' AND CliLastName = 'Marsh'");
+  line += ", other desk reads " + read.value_or("nothing");
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return {};
+}
+
+// Every item of the main menu's menus, each followed by the desk check.
+std::string walkMainMenu(const std::string& name, const std::filesystem::path& folder) {
+  QStringList items;
+  for (QAction* item : mainMenuShown()->findChildren<QAction*>())
+    if (!item->objectName().isEmpty() && !item->menu()) items << item->objectName();
+  int n = 0;
+  for (const QString& item : items) {
+    if (item == "mainExit" || item == "mainInternet") continue;
+    {
+      ModalWindowsClosed closer;
+      auto* action = ui::findControl<QAction>(mainMenuShown(), item.toUtf8().constData());
+      if (!action) return "no item " + item.toStdString();
+      action->trigger();
+      roads::letEventsRun();
+    }
+    std::printf("after %s\n", item.toUtf8().constData());
+    const std::string failure = deskCheck(name + std::to_string(++n), folder, false);
+    if (!failure.empty()) return item.toStdString() + ": " + failure;
+    mainMenuShown();
+  }
+  return {};
+}
+
 std::string step(const std::string& name, const std::filesystem::path& folder, roads::RoadOffice& office) {
   if (name == "prepare") return roads::prepareProgramFolder(folder, office);
   if (name == "start") {
@@ -296,6 +432,57 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
     const std::size_t colon = argument.find(':');
     if (colon == std::string::npos) return "another-desk-imports needs N:STEP";
     return importAtAnotherDeskDuringRun(std::atoi(argument.substr(0, colon).c_str()), folder, argument.substr(colon + 1));
+  }
+  if (verb == "hold-office") {
+    const std::size_t comma = argument.find(',');
+    if (comma == std::string::npos) return "hold-office needs FIRST,LAST";
+    return holdOffice(argument.substr(0, comma), argument.substr(comma + 1));
+  }
+  if (verb == "rename-held") {
+    QWidget* held = heldOfficeManager();
+    auto* box = held ? ui::findControl<QLineEdit>(held, "CName") : nullptr;
+    if (!box) return "no held Office Manager";
+    box->selectAll();
+    box->insert(QString::fromStdString(argument));
+    const bool saved = roads::trigger(held, "mnuSave");
+    roads::letEventsRun();
+    return saved ? "" : "no Save";
+  }
+  if (verb == "main-menu") {
+    ModalWindowsClosed closer;
+    auto* menu = dynamic_cast<ui::FormMain1*>(mainMenuShown());
+    if (!menu) return "no main menu";
+    menu->runMainMenuCommand(argument.c_str());
+    roads::letEventsRun();
+    return {};
+  }
+  if (verb == "walk-main-menu") return walkMainMenu(argument, folder);
+  if (verb == "desk-check") return deskCheck(argument, folder, false);
+  if (verb == "program-desk-check") return deskCheck(argument, folder, true);
+  if (name == "other-program-starts") return startTheProgramElsewhere(folder);
+  if (verb == "manager-open") {
+    const std::filesystem::path file = argument;
+    if (!roads::trigger(mainMenuShown(), "mainDatabase")) return "no Database item";
+    auto* manager = dynamic_cast<ui::Ujofrmdb*>(ui::windows().find(ui::Ujofrmdb::kWindowName));
+    if (!manager) return "the database manager did not open";
+    manager->showFolder(file.parent_path().string());
+    if (!roads::trigger(manager, "mnuOpenDatabase")) return "no Open";
+    auto* list = ui::findControl<QListWidget>(manager, "File1");
+    const auto items = list ? list->findItems(QString::fromStdString(file.filename().string()), Qt::MatchExactly)
+                            : QList<QListWidgetItem*>{};
+    if (items.size() != 1) return file.string() + " is not in the file list";
+    list->setCurrentItem(items.front());
+    const bool ran = roads::click(manager, "cmdOk");
+    roads::letEventsRun();
+    return ran ? "" : "no RUN button";
+  }
+  if (name == "manager-backup") {
+    if (!roads::trigger(mainMenuShown(), "mainDatabase")) return "no Database item";
+    QWidget* manager = ui::windows().find(ui::Ujofrmdb::kWindowName);
+    if (!manager) return "the database manager did not open";
+    const bool backedUp = roads::trigger(manager, "mnuBackup");
+    roads::letEventsRun();
+    return backedUp ? "" : "no backup item";
   }
   if (verb == "new-client") {
     const std::size_t comma = argument.find(',');

@@ -617,5 +617,91 @@ TEST_F(PowerCut, AKilledRunsMarkIsTakenOverByTheNextRun) {
   EXPECT_EQ(office()->scalar("SELECT COUNT(*) FROM ImportInProgress").asInteger(), 0);
 }
 
+// Two and three desks on one office. At the first (the program in
+// orvalis-fault-probe), the Office Manager holds the office and the main
+// menu is back (Ctrl+W), as in a day's work; then a command or window that
+// looks at the office file. After it, the program still holds its locks on
+// the office; another desk (a plain connection, or the program started
+// there) opens the office and closes it again, and leaves the log where the
+// first writes; the first desk's next save is read by the other desk, and
+// every save of each is in the office after both have ended, which is
+// whole. Each desk check prints "NAME: locks kept, log kept, other desk
+// reads NAME" (FaultProbeMain.cpp).
+struct DeskRoad {
+  const char* name;
+  std::vector<std::string> steps;  // after the start and the held Office Manager
+};
+void PrintTo(const DeskRoad& c, std::ostream* os) { *os << c.name; }
+
+class TwoDesksOnOneOffice : public PowerCut, public ::testing::WithParamInterface<DeskRoad> {
+ protected:
+  // The steps, with the office files and folders the roads name written.
+  std::vector<std::string> stepsOf(const DeskRoad& road) const {
+    std::vector<std::string> steps{"start", "hold-office=Abel,Marsh"};
+    for (std::string step : road.steps) {
+      if (step == "merge") step = writeRunSource(true, 4);
+      if (step == "older-import") step = writeRunSource(false, 4);
+      if (step == "manager-open=other") {
+        const fs::path other = folder_.path() / "Branch" / "Other.mdb";
+        fs::create_directories(other.parent_path());
+        db::createTemplateDatabase(other.string());
+        step = "manager-open=" + other.string();
+      }
+      if (step == "manager-open=office") step = "manager-open=" + officePath();
+      steps.push_back(step);
+    }
+    return steps;
+  }
+};
+
+TEST_P(TwoDesksOnOneOffice, EverySaveOfEachDeskIsReadByTheOtherAndKept) {
+  const ProbeRun run = runProbe(folder_.path(), stepsOf(GetParam()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.boxes("Cannot save"), 0) << run.output;
+  std::vector<std::string> saved;
+  for (std::size_t at = 0; (at = run.output.find(": locks ", at)) != std::string::npos; ++at) {
+    const std::size_t begin = run.output.rfind('\n', at) + 1;  // npos + 1: the first line
+    const std::string name = run.output.substr(begin, at - begin);
+    const std::string line = run.output.substr(begin, run.output.find('\n', at) - begin);
+    EXPECT_EQ(line, name + ": locks kept, log kept, other desk reads " + name) << run.output;
+    saved.push_back(name);
+  }
+  EXPECT_FALSE(saved.empty()) << "no desk check ran: " << run.output;
+  auto db = office();  // both desks have ended; checked whole
+  for (const std::string& name : saved)
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = ? AND CliLastName = 'Marsh'", {jet::Value(name)})
+                  .asInteger(),
+              1)
+        << name;
+  const bool renamed = std::find(GetParam().steps.begin(), GetParam().steps.end(), "rename-held=Abelard") !=
+                       GetParam().steps.end();
+  EXPECT_EQ(db->scalar("SELECT group_concat(CliName) FROM Client WHERE CliName LIKE 'Abel%' AND CliLastName = 'Marsh'")
+                .asText(),
+            renamed ? "Abelard" : "Abel");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRoad, TwoDesksOnOneOffice,
+    ::testing::Values(
+        // The Office Manager, Ctrl+W, the Test Menu; the program started at
+        // another desk; Abel renamed Abelard and saved; then a plain
+        // connection at a third.
+        DeskRoad{"TheTestMenuThenTheProgramAtAnotherDesk",
+                 {"main-menu=test", "other-program-starts", "rename-held=Abelard", "desk-check=Seth",
+                  "program-desk-check=Cain"}},
+        DeskRoad{"EveryItemOfTheMainMenu", {"walk-main-menu=Item"}},
+        DeskRoad{"EveryMainMenuCommand",
+                 {"main-menu=test", "desk-check=Test", "main-menu=office", "desk-check=Office",
+                  "main-menu=communications", "desk-check=Communications", "main-menu=database", "desk-check=Database",
+                  "main-menu=print", "desk-check=Print", "main-menu=noahmodule", "desk-check=Noah",
+                  "main-menu=about", "desk-check=About"}},
+        DeskRoad{"TheDatabaseManagerOpeningTheOffice", {"manager-open=office", "desk-check=Opened"}},
+        DeskRoad{"TheDatabaseManagerSwitchingAwayAndBack",
+                 {"manager-open=other", "desk-check=Away", "manager-open=office", "program-desk-check=Back"}},
+        DeskRoad{"TheBackup", {"manager-backup", "desk-check=BackedUp", "program-desk-check=BackedUpAgain"}},
+        DeskRoad{"AnOlderImport", {"older-import", "desk-check=Imported"}},
+        DeskRoad{"AMerge", {"merge", "desk-check=Merged"}}),
+    [](const ::testing::TestParamInfo<DeskRoad>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orvalis::testing

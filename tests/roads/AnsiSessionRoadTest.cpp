@@ -60,8 +60,9 @@ class PromptAnswerer {
 // end with the operator at the aid. The run ends when the analyzer reports
 // its sequence complete and the measuring window, closing, has read the
 // results: whether it did.
-bool runANewSession(const RoadOffice& office, const PromptAnswerer& operatorAtTheAid) {
-  if (!openTestMenuOnAid(office) || !newAidTest(4)) return false;  // ANSI 96 Test
+bool runANewSession(const RoadOffice& office, const PromptAnswerer& operatorAtTheAid, int launcherItem = 4) {
+  // 4: ANSI 96 Test; 9: ANSI 03 Test.
+  if (!openTestMenuOnAid(office) || !newAidTest(launcherItem)) return false;
   QWidget* session = windows().find("NewANSIForm");
   if (!session || !click(session, "ansiRunButton")) return false;
   return waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120);
@@ -117,6 +118,28 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   ASSERT_TRUE(openStoredAidTest(test)) << said();
   ASSERT_TRUE(windows().isLoaded("NewANSIForm"));
   EXPECT_FLOAT_EQ(ansi::ansiSession().osplMax, 112.0f);
+}
+
+// The 2003 edition on a Q9K, which measures each sequence's first stage by
+// itself: the run goes through the operator's three prompts and ends as the
+// analyzer completes it, not at its poll limit, and what it read is stored.
+TEST_F(RoadTest, AQ9KRunsTheAnsi03SessionToItsEnd) {
+  auto analyzer = instrument(kFreshFolderCom, "Q9K", {"--unlevelled"});
+  start();
+  boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
+  boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
+  PromptAnswerer operatorAtTheAid;
+  ASSERT_TRUE(runANewSession(office_, operatorAtTheAid, 9)) << said();
+  for (const std::string& text : boxes_.texts()) {
+    EXPECT_EQ(text.find("Time Out"), std::string::npos) << said();
+    EXPECT_EQ(text.find("does not support"), std::string::npos) << said();
+  }
+  EXPECT_EQ(operatorAtTheAid.prompts.size(), 3u);
+  EXPECT_FLOAT_EQ(ansi::ansiSession().osplMax, 112.0f) << said();
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = 20", test), 1) << said();
 }
 
 // A session started for another client's aid while the window still holds

@@ -1,14 +1,24 @@
 // Every kind of capture with its instrument pulled away in the middle, as a
-// person meets it: yarvix-instrument run as its own program is killed, or
-// silenced from its keyboard ("fault silence always"), or gives short
-// replies to the read the capture cannot do without. Each time the program's
-// box is up within 10 s; it is answered Cancel by clicking its button on the
-// screen, after which the window is usable again within a second, with no
-// box raised after the Cancel, and nothing is stored as if it had come whole.
+// person meets it: yarvix-instrument run as its own program is killed
+// (SIGKILL), or hangs (SIGSTOP), or is silenced from its keyboard ("fault
+// silence always"), or gives short replies to the read the capture cannot do
+// without. Each time the program's box is up within 10 s; it is answered
+// Cancel by clicking its button on the screen, after which the window is
+// usable again within a second, with no box raised after the Cancel, and
+// nothing is stored as if it had come whole. A measurement that drives two
+// instruments (the REDD: an audiometer presents the tones the analyzer
+// reads) meets each break on each of them in turn.
 //
-// One program and one instrument serve the three breaks of a capture: the
+// One program and one instrument serve the four breaks of a capture: the
 // short reply first, then the silence (both cleared from the instrument's
-// keyboard afterwards), then the kill.
+// keyboard afterwards), then the hang (the instrument let run on
+// afterwards), then the kill.
+//
+// The standard tests also meet an analyzer that does not run the test asked
+// for (its panel taken by hand: "lock"), and every failed run of them comes
+// after one that completed and was not saved: the window keeps showing that
+// earlier run and says so, and Save stores it alone, with the time it was
+// measured, never as the failed run's.
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
@@ -38,6 +48,11 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
+#include "coupler/ShownRun.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "coupler/ansi92/Ansi92State.h"
+#include "shell/TextConversion.h"
+#include <QLabel>
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/NavigatorEntries.h"
 #include "testmenu/TestMenuState.h"
@@ -50,11 +65,15 @@ using Clock = std::chrono::steady_clock;
 using ui::findControl;
 using ui::windows;
 
-enum class Break { Short, Silent, Killed };
+enum class Break { Short, Silent, Stopped, Killed };
+// The breaks of a capture, in the order they come; a killed instrument is gone.
+constexpr Break kEachBreak[] = {Break::Short, Break::Silent, Break::Stopped, Break::Killed};
+constexpr long long kBreaks = static_cast<long long>(std::size(kEachBreak));
 const char* nameOf(Break b) {
   switch (b) {
     case Break::Short: return "one short reply";
     case Break::Silent: return "silenced";
+    case Break::Stopped: return "stopped";
     case Break::Killed: return "killed";
   }
   return "";
@@ -75,7 +94,7 @@ constexpr int kSlowerBuild = 1;
 
 enum class Capture {
   Acic, Ansi87, Ansi96, Iec, Jis, Ansi92, ControlPanel, GetCurves, LiveReading, AudiometerListening,
-  AudiogramTransfer, AnsiSession, AnsiGainPrompt, Directional, DslMeasurement, Recd, Redd, ReddSetUp
+  AudiogramTransfer, AnsiSession, AnsiGainPrompt, Directional, DslMeasurement, Recd, Redd, ReddAudiometer, ReddSetUp
 };
 
 struct CaptureCase {
@@ -85,9 +104,10 @@ struct CaptureCase {
 void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 
 // What the program said about a broken line: its link box, or the texts the
-// capture itself gives for an analyzer that does not answer.
+// capture itself gives for an analyzer that does not answer, or for one that
+// does not run the test asked for.
 constexpr const char* kToldParts[] = {"Could not communicate", "Can not connect", "does not answer",
-                                      "Could not read the analyzer", "Could not initialize"};
+                                      "Could not read the analyzer", "Could not initialize", "does not support"};
 
 bool isToldBox(const std::string& text) {
   for (const char* part : kToldParts)
@@ -127,6 +147,16 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
     analyzer_ = instrument(kFreshFolderCom, model, options);
   }
 
+  // The instrument this round breaks: the analyzer unless told otherwise.
+  testing::RoadInstrument& target() { return broken_ ? *broken_ : *analyzer_; }
+
+  // The moment a break begins, to time what the program says of it.
+  void breakBegins() {
+    brokeOnThread_ = testing::ThreadMoment::start();
+    brokeAt_ = brokeOnThread_.at;
+    boxesBefore_ = op_->seen().size();
+  }
+
   // The break of this round, at the moment the road has reached. Short
   // replies (every one until the line is mended, or `shortReplies` of them)
   // or silence spoil the replies to `code` (any command for -1). A read that
@@ -139,22 +169,22 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
   // read whole, as it would on a real line. The program is told of a short
   // reply only when one ends an exchange.
   void breakTheLine(std::int16_t code, int shortReplies = 0, bool cut = false) {
-    brokeOnThread_ = testing::ThreadMoment::start();
-    brokeAt_ = brokeOnThread_.at;
-    boxesBefore_ = op_->seen().size();
+    breakBegins();
     const std::string on = code >= 0 ? " on " + std::to_string(code) : std::string();
     switch (break_) {
-      case Break::Killed: analyzer_->kill(); return;
-      case Break::Silent: ASSERT_TRUE(analyzer_->command("fault silence always" + on)); return;
+      case Break::Killed: target().kill(); return;
+      case Break::Stopped: target().stop(); return;
+      case Break::Silent: ASSERT_TRUE(target().command("fault silence always" + on)); return;
       case Break::Short:
-        ASSERT_TRUE(analyzer_->command(std::string(cut ? "fault truncate " : "fault short ") +
-                                       (shortReplies > 0 ? std::to_string(shortReplies) : "always") + on));
+        ASSERT_TRUE(target().command(std::string(cut ? "fault truncate " : "fault short ") +
+                                     (shortReplies > 0 ? std::to_string(shortReplies) : "always") + on));
         return;
     }
   }
-  // The instrument back to health after a short reply or silence.
+  // The instrument back to health after a short reply, silence or a hang.
   void mendTheLine() {
-    if (break_ != Break::Killed) { ASSERT_TRUE(analyzer_->command("fault clear")); }
+    if (break_ == Break::Stopped) target().resume();
+    if (break_ != Break::Killed) { ASSERT_TRUE(target().command("fault clear")); }
   }
 
   // ---- what the person sees after the break ----------------------------------
@@ -228,13 +258,17 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
   void directional();
   void dslMeasurement();
   void recd();
-  void redd();
+  void redd(bool audiometerBreaks);
   void reddSetUp();
   void startRedd(QWidget*& redd);
   void runReddBreakingAt(QWidget* redd, const char* caption, bool broken);
+  void expectNoReddWritten(QWidget* redd);
+  // The standard tests' earlier run and the analyzer that runs no test.
+  bool runToItsEnd(QWidget* window);
+  void runOnALockedAnalyzer(QWidget* window);
 
   void forEachBreak(const std::function<void()>& round) {
-    for (Break b : {Break::Short, Break::Silent, Break::Killed}) {
+    for (Break b : kEachBreak) {
       SCOPED_TRACE(nameOf(b));
       break_ = b;
       round();
@@ -248,6 +282,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
 
   std::unique_ptr<testing::RoadInstrument> analyzer_;
   std::unique_ptr<testing::RoadInstrument> audiometer_;
+  testing::RoadInstrument* broken_ = nullptr;
   std::vector<std::string> options_;
   Break break_ = Break::Short;
   Clock::time_point brokeAt_;
@@ -258,9 +293,45 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
 
 // ---- standard tests ----------------------------------------------------------
 
-// Start New Test: the line breaks at the sequence's first prompt (a short
-// reply spoils the block read once the sequence has ended). The progress
-// window closes on Cancel and Save finds no test to store.
+// When the test a standard test's window shows was measured, and whether
+// its last run failed.
+const ShownRun& shownRunOf(const std::string& windowName) {
+  if (windowName == "FrmAnsi92") return ansi92::ansi92Window().shownRun;
+  return ansi87::couplerWindows().shownRun;
+}
+
+// Start New Test from the event loop, as a click does, run to whatever end;
+// false when it did not return.
+bool CaptureFaultTable::runToItsEnd(QWidget* window) {
+  bool returned = false;
+  QTimer::singleShot(0, [&] {
+    trigger(window, "mnuRun");
+    returned = true;
+  });
+  return waitUntil([&] { return returned; }, 120);
+}
+
+// Start New Test on an analyzer whose panel a person has taken ("lock"): it
+// stays in its main menu and runs no test. The program says the analyzer
+// does not support the test, and the window is free again.
+void CaptureFaultTable::runOnALockedAnalyzer(QWidget* window) {
+  breakBegins();
+  ASSERT_TRUE(analyzer_->command("lock"));
+  bool returned = false;
+  QTimer::singleShot(0, [&] {
+    trigger(window, "mnuRun");
+    returned = true;
+  });
+  expectToldAndFreed([&] { return returned; });
+  ASSERT_TRUE(analyzer_->command("unlock"));
+}
+
+// Start New Test, first run to its end and left unsaved: the earlier run.
+// Then the analyzer runs no test; then, in each round, the line breaks at
+// the sequence's first prompt (a short reply spoils the block read once the
+// sequence has ended) and the progress window closes on Cancel. After each
+// failed run the window still shows the earlier run and says so, and Save
+// stores that run alone, dated and timed when it was measured.
 void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> options, int firstItem, int item,
                                     const char* windowName) {
   startAnalyzer(model, options);
@@ -270,6 +341,34 @@ void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> 
   if (item != firstItem) { ASSERT_TRUE(newAidTest(item)) << said(); }
   QWidget* window = windows().find(windowName);
   ASSERT_NE(window, nullptr) << said();
+  const ShownRun& shown = shownRunOf(windowName);
+  ASSERT_TRUE(runToItsEnd(window)) << op_->said();
+  ASSERT_TRUE(shown.measuredAt.has_value()) << "the first run took no test: " << op_->said();
+  const std::string measuredDate = isoDateText(*shown.measuredAt);
+  const std::string measuredTime = isoTimeText(*shown.measuredAt);
+  // The person waits a while before the next run: a save dated now would
+  // show it.
+  clock_.advance(std::chrono::minutes(10));
+  bool pictured = false;
+  const auto onlyTheEarlierRunIsSaved = [&] {
+    auto* notice = findControl<QLabel>(window, "lblRunNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible()) << op_->said();
+    // As the person sees it after the first failed run.
+    if (!pictured)
+      pictured = window->grab().save(QString::fromStdString(
+          (testing::artefactFolder("roads") / ("after-a-failed-run-" + std::string(GetParam().name) + ".png")).string()));
+    EXPECT_NE(notice->text().toStdString().find("The last run measured nothing."), std::string::npos)
+        << notice->text().toStdString();
+    trigger(window, "mnuSave");
+    EXPECT_EQ(testsOfAid(office_.aid), 1) << op_->said();
+    auto db = db::currentDatabase();
+    EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE CliAidCode = ?", {office_.aid}).asText(), measuredDate);
+    EXPECT_EQ(db->scalar("SELECT TstTime FROM Test WHERE CliAidCode = ?", {office_.aid}).asText(), measuredTime);
+  };
+  runOnALockedAnalyzer(window);
+  if (HasFatalFailure()) return;
+  onlyTheEarlierRunIsSaved();
   forEachBreak([&] {
     bool broken = false;
     op_->atBox = [&](const std::string& text) {
@@ -286,8 +385,7 @@ void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> 
     expectToldAndFreed([&] { return returned; });
     op_->atBox = nullptr;
     ASSERT_TRUE(window->isVisible() && window->isEnabled());
-    trigger(window, "mnuSave");
-    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+    onlyTheEarlierRunIsSaved();
   });
 }
 
@@ -393,7 +491,7 @@ void CaptureFaultTable::liveReading() {
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam c ON c.CurCode = d.CurCode "
                       "WHERE c.TstCode > ? AND d.CurDatXVal = 8000",
                       0),
-            3)
+            kBreaks)
       << op_->said();
 }
 
@@ -463,6 +561,12 @@ void CaptureFaultTable::audiogramTransfer() {
 // the prompt, as the session asks, or stays at it setting the aid's gain
 // (`atThePrompt`): the live reading then finds the line broken, and one
 // Cancel ends the run.
+//
+// Going on at the prompt, the session first meets an analyzer that runs no
+// test (its panel taken by hand): nothing is shown as a result, and Save and
+// Print refuse. Then one run completes, unsaved: after each broken run the
+// window still shows it and says so, and Save stores it alone, dated and
+// timed when it was read.
 void CaptureFaultTable::ansiSession(bool staysAtThePrompt) {
   startAnalyzer("KL82");
   start();
@@ -472,42 +576,92 @@ void CaptureFaultTable::ansiSession(bool staysAtThePrompt) {
   QWidget* session = windows().find("NewANSIForm");
   ASSERT_NE(session, nullptr);
   op_->answer("not leveled", "Yes");
-  forEachBreak([&] {
-    bool broken = false;
-    QTimer atThePrompt;
-    atThePrompt.setInterval(10);
-    QObject::connect(&atThePrompt, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
-      if (!broken) {
-        broken = true;
-        // Short replies to the live reading for as long as the prompt
-        // waits for a reading before it asks.
-        if (staysAtThePrompt)
-          breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 0, true);
-        else
-          breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
+  const auto shownHfa = [&] { return findControl<QLabel>(session, "AnsiHFA")->text().toStdString(); };
+  // The operator at the prompt: goes on, as the session asks, until told.
+  bool breakAtThePrompt = false;
+  bool broken = false;
+  QTimer atThePrompt;
+  atThePrompt.setInterval(10);
+  QObject::connect(&atThePrompt, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
+    if (breakAtThePrompt && !broken) {
+      broken = true;
+      // Short replies to the live reading for as long as the prompt
+      // waits for a reading before it asks.
+      if (staysAtThePrompt)
+        breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 0, true);
+      else
+        breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
+    }
+    if (breakAtThePrompt && staysAtThePrompt) return;
+    for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
+      auto* button = findControl<QPushButton>(modal, name);
+      if (button && button->isVisible()) {
+        button->click();
+        return;
       }
-      if (staysAtThePrompt) return;
-      // The operator goes on at the prompt, as the session asks.
-      for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
-        auto* button = findControl<QPushButton>(modal, name);
-        if (button && button->isVisible()) {
-          button->click();
-          return;
-        }
-      }
-    });
-    atThePrompt.start();
-    bool returned = false;
+    }
+  });
+  atThePrompt.start();
+  const auto run = [&](bool& returned) {
+    returned = false;
     QTimer::singleShot(0, [&] {
       click(session, "ansiRunButton");
       returned = true;
     });
+  };
+  std::string measuredDate, measuredTime, earlierHfa;
+  if (!staysAtThePrompt) {
+    // The analyzer runs no test: nothing shown, Save and Print refuse.
+    breakBegins();
+    ASSERT_TRUE(analyzer_->command("lock"));
+    bool returned = false;
+    run(returned);
+    expectToldAndFreed([&] { return returned && !ansi::measuringWindowOpen(); });
+    ASSERT_TRUE(analyzer_->command("unlock"));
+    EXPECT_EQ(shownHfa(), "") << op_->said();
+    trigger(session, "mnuSave");
+    EXPECT_EQ(op_->count("no ANSI measurements to save"), 1) << op_->said();
+    trigger(session, "mnuPrint");
+    EXPECT_EQ(op_->count("no ANSI measurements to print"), 1) << op_->said();
+    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+
+    // The earlier run, to its end, unsaved.
+    run(returned);
+    ASSERT_TRUE(waitUntil([&] { return returned && !ansi::measuringWindowOpen(); }, 120)) << op_->said();
+    const ShownRun& read = ansi::ansiSession().shownRun;
+    ASSERT_TRUE(read.measuredAt.has_value()) << op_->said();
+    measuredDate = isoDateText(*read.measuredAt);
+    measuredTime = isoTimeText(*read.measuredAt);
+    earlierHfa = shownHfa();
+    ASSERT_NE(earlierHfa, "");
+    clock_.advance(std::chrono::minutes(10));
+  }
+  forEachBreak([&] {
+    broken = false;
+    breakAtThePrompt = true;
+    bool returned = false;
+    run(returned);
     ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << "no prompt came: " << op_->said();
     expectToldAndFreed([&] { return returned && !ansi::measuringWindowOpen(); });
+    breakAtThePrompt = false;
     trigger(session, "mnuSave");
-    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+    if (staysAtThePrompt) {
+      EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+      return;
+    }
+    EXPECT_EQ(shownHfa(), earlierHfa);
+    auto* notice = findControl<QLabel>(session, "lblRunNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible()) << op_->said();
+    if (break_ == Break::Short)
+      session->grab().save(
+          QString::fromStdString((testing::artefactFolder("roads") / "after-a-failed-run-AnsiSession.png").string()));
+    EXPECT_EQ(testsOfAid(office_.aid), 1) << op_->said();
+    auto db = db::currentDatabase();
+    EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE CliAidCode = ?", {office_.aid}).asText(), measuredDate);
+    EXPECT_EQ(db->scalar("SELECT TstTime FROM Test WHERE CliAidCode = ?", {office_.aid}).asText(), measuredTime);
   });
 }
 
@@ -605,26 +759,51 @@ void CaptureFaultTable::runReddBreakingAt(QWidget* redd, const char* caption, bo
   expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
 }
 
-// The REDD run. The analyzer is killed or silenced once the run reads the
-// probe at its first frequency; its short answer (a point reading has one
-// word only, which a short reply still brings) comes to the identification
-// that starts the run.
-void CaptureFaultTable::redd() {
+// After a REDD run that did not complete: nothing to write, and the ear's
+// REDD as it was.
+void CaptureFaultTable::expectNoReddWritten(QWidget* redd) {
+  EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
+  const int toldNothing = op_->count("no REDD measurement to write");
+  ASSERT_TRUE(click(redd, "BtWrite"));
+  EXPECT_EQ(op_->count("no REDD measurement to write"), toldNothing + 1) << op_->said();
+  for (float value : fittingState().DSLEarRight.curve(DSLAudREDD).DSLYDataVal) EXPECT_EQ(value, -999.0f);
+  EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 0);
+}
+
+// The REDD run, its analyzer or its audiometer broken once the run reads
+// the probe at its first frequency: the next exchange with that instrument
+// fails, and the run ends as soon as the person is told. A short answer
+// comes, for the analyzer, to the identification that starts the run (a
+// point reading has one word only, which a short reply still brings); for
+// the audiometer, to the reads of its state, which the tones and their
+// release are made of. No value of a tone nobody presented, or of a reading
+// nobody made, is written.
+void CaptureFaultTable::redd(bool audiometerBreaks) {
   QWidget* redd = nullptr;
   startRedd(redd);
   if (HasFatalFailure()) return;
+  if (audiometerBreaks) broken_ = audiometer_.get();
   forEachBreak([&] {
     bool broken = false;
-    // The identifications of the analyzer answer short (the first is only
-    // sent, the second read).
     if (break_ == Break::Short) {
-      breakTheLine(cmdIdentify);
+      breakTheLine(audiometerBreaks ? cmdAudReadState : cmdIdentify);
       broken = true;
     }
     runReddBreakingAt(redd, "Reading output", broken);
     if (HasFatalFailure()) return;
-    EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
+    if (audiometerBreaks)
+      EXPECT_NE(op_->first("The audiometer does not answer"), nullptr) << op_->said();
+    expectNoReddWritten(redd);
   });
+  // The fitting saved: no REDD value is stored.
+  trigger(windows().find("DSLTestFrm"), "mnuSave");
+  EXPECT_EQ(db::currentDatabase()
+                ->scalar("SELECT COUNT(*) FROM DSLData d JOIN DSLTestData t ON t.DSLDataCode = d.DSLDataCode "
+                         "WHERE t.DSLDataType = ? AND t.crvMeasTEST = 0 AND d.DSLYDataVal <> -999",
+                         {DSLAudREDD})
+                .asInteger(),
+            0)
+      << op_->said();
 }
 
 // The REDD run with its line broken while it prepares the analyzer, before
@@ -652,12 +831,8 @@ void CaptureFaultTable::reddSetUp() {
     runReddBreakingAt(redd, "Preparing", broken);
     if (HasFatalFailure()) return;
     EXPECT_EQ(op_->count("UNLEVELED"), 0) << op_->said();
-    EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
-    const int toldNothing = op_->count("no REDD measurement to write");
-    ASSERT_TRUE(click(redd, "BtWrite"));
-    EXPECT_EQ(op_->count("no REDD measurement to write"), toldNothing + 1) << op_->said();
+    expectNoReddWritten(redd);
     EXPECT_EQ(fitting.DSLEarRight.curve(DSLAudREDD).DSLYDataVal, reddBefore);
-    EXPECT_EQ(fitting.nal.NALREDDEntryType[1], 0);
   });
 }
 
@@ -679,7 +854,8 @@ TEST_P(CaptureFaultTable, ToldWithinSecondsCancelFreesTheWindowNothingStoredAsWh
     case Capture::Directional: directional(); break;
     case Capture::DslMeasurement: dslMeasurement(); break;
     case Capture::Recd: recd(); break;
-    case Capture::Redd: redd(); break;
+    case Capture::Redd: redd(false); break;
+    case Capture::ReddAudiometer: redd(true); break;
     case Capture::ReddSetUp: reddSetUp(); break;
   }
 }
@@ -697,7 +873,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"AnsiGainPrompt", Capture::AnsiGainPrompt},
                       CaptureCase{"Directional", Capture::Directional},
                       CaptureCase{"DslMeasurement", Capture::DslMeasurement}, CaptureCase{"Recd", Capture::Recd},
-                      CaptureCase{"Redd", Capture::Redd}, CaptureCase{"ReddSetUp", Capture::ReddSetUp}),
+                      CaptureCase{"Redd", Capture::Redd}, CaptureCase{"ReddAudiometer", Capture::ReddAudiometer},
+                      CaptureCase{"ReddSetUp", Capture::ReddSetUp}),
     [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,8 +2,11 @@
 // own program: the DSL and the NAL measurement started from their START
 // buttons, stopped by the operator once the analyzer has given a curve, and
 // the Q9K's hand-measured digital-speech curves fetched through their own
-// window; each fitting test stored with its curves and opened again.
+// window; each fitting test stored with its curves and opened again. And the
+// RECD stored with the level it was measured at.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +25,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "fitting/FittingState.h"
 #include "fitting/measure/MeasurementContext.h"
+#include "fitting/measure/RecdMeasurement.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -263,6 +267,60 @@ TEST_F(Q9KTransferRoad, DigitalSpeechCurvesTransferredStoredAndOpenedAgain) {
   ASSERT_TRUE(openStoredClientTest(test)) << said();
   ASSERT_NE(windows().find("DSLTestFrm"), nullptr) << said();
   EXPECT_EQ(dslCurvesMeasured(), measured) << said();
+}
+
+}  // namespace
+}  // namespace orvalis::roads
+
+namespace orvalis::roads {
+namespace {
+
+// The RECD on a KL86 as a person measures it: both source levels turned down
+// to 60 dB HL by their arrows, the real-ear row and the coupler row measured,
+// then the real-ear box turned up to 70 before Write. The fitting test saved
+// stores the RECD with the level it was measured at, 60, at each of its ten
+// points, never "no value".
+class RecdLevelRoad : public RoadTest {};
+
+TEST_F(RecdLevelRoad, TheRecdIsStoredWithTheLevelItWasMeasuredAt) {
+  auto analyzer = instrument(kFreshFolderCom, "KL86", {"--unlevelled"});
+  start();
+  QWidget* recd = openRecdOfANewFittingTest(office_);
+  ASSERT_NE(recd, nullptr) << said();
+  const auto arrow = [&](int row, const char* which, int presses) {
+    auto* spin = findControl<QWidget>(recd, "SpinButton1", row);
+    ASSERT_NE(spin, nullptr);
+    auto* button = spin->findChild<QAbstractButton*>(which);
+    ASSERT_NE(button, nullptr);
+    for (int i = 0; i < presses; ++i) button->click();
+  };
+  const auto run = [&](int row) {
+    findControl<QAbstractButton>(recd, "SSOption1", row)->click();
+    findControl<QAbstractButton>(recd, "BtTest", 2)->click();
+    ASSERT_TRUE(waitUntil([] { return !measure::recdWindow().running; }, 120)) << said();
+  };
+  arrow(0, "down", 2);
+  arrow(1, "down", 2);
+  ASSERT_EQ(findControl<QLineEdit>(recd, "Text1", 0)->text(), "60");
+  run(0);
+  run(1);
+  ASSERT_FALSE(measure::recdWindow().lblval3[3].Caption.empty()) << said();
+  arrow(0, "up", 2);
+  ASSERT_EQ(findControl<QLineEdit>(recd, "Text1", 0)->text(), "70");
+  ASSERT_TRUE(click(recd, "BtWrite")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr);
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test = lastFittingTestOf(office_);
+  ASSERT_GT(test, 0) << said();
+  std::vector<double> levels;
+  for (const jet::Row& r : db::currentDatabase()->query(
+           "SELECT d.DSLInputVal FROM DSLTest s JOIN DSLTestData t ON t.DSLTstCode = s.DSLTstCode "
+           "JOIN DSLData d ON d.DSLDataCode = t.DSLDataCode WHERE s.TstCode = ? AND s.DSLDataEar = 1 "
+           "AND t.DSLDataType = 5 AND t.crvMeasTEST = 0 ORDER BY d.DSLXDataVal",
+           {test}))
+    levels.push_back(r["DSLInputVal"].asReal());
+  EXPECT_EQ(levels, std::vector<double>(10, 60.0)) << said();
 }
 
 }  // namespace

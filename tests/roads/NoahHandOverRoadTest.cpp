@@ -281,9 +281,10 @@ TEST_F(NoahHandOverRoad, AClientLinkedByItsBirthDateOpensOnTheAudiogramChosen) {
 }
 
 // An office audiogram sent to NOAH with the module's "Import Audiogram To
-// NOAH" and brought back with "Export Audiogram To Orvalis"; "View
-// Audiogram in Orvalis" on the one that came back starts the program on
-// it, and the audiogram window shows every value the first one showed.
+// NOAH" and brought back with "Export Audiogram To Orvalis": the way back
+// knows it, says so, and stores no second test, however often it is
+// brought back; "View Audiogram in Orvalis" on the office's one test starts
+// the program on it, and the audiogram window shows every value.
 TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
   std::int64_t ann = 0;
@@ -327,15 +328,18 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-sent.png").string()));
   ASSERT_TRUE(click(&window, "BtTest")) << said();
-  // Once more: the module says the audiogram is in the office already.
+  const std::string known = "The NOAH audiogram of 2024-04-01 09:00:00 was sent to NOAH from the Orvalis database, "
+                            "where it is the audiometric test of 2024/04/01 09:00:00: it was not stored again.";
+  ASSERT_EQ(boxes_.last().text, known) << said();
+  testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-sent-from-the-office-box.png");
+  // Once more: the same.
   ASSERT_TRUE(click(&window, "BtTest")) << said();
-  ASSERT_NE(boxes_.last().text.find("is in the Orvalis database already"), std::string::npos) << said();
-  testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-exported-before-box.png");
+  ASSERT_EQ(boxes_.last().text, known) << said();
   tabs->setCurrentIndex(1);
-  ASSERT_EQ(module.List3.entries.size(), 2u) << said();
-  const std::int32_t cameBack = module.List3.entries[1].itemData;
-  EXPECT_GT(cameBack, original);
-  ASSERT_TRUE(choose("List3", 1)) << said();
+  ASSERT_EQ(module.List3.entries.size(), 1u) << said();
+  const std::int32_t cameBack = module.List3.entries[0].itemData;
+  EXPECT_EQ(cameBack, original);
+  ASSERT_TRUE(choose("List3", 0)) << said();
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-back.png").string()));
   ASSERT_TRUE(click(&window, "SSCommand2")) << said();
@@ -345,12 +349,12 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   auto* audiogramWindow = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
   ASSERT_NE(audiogramWindow, nullptr) << said();
   EXPECT_EQ(audiometry::audiometryState().currentTestCode, cameBack);
-  EXPECT_EQ(testing::shownValues(audiogramWindow->screen()), testing::expectedValues(audiogram, true));
+  EXPECT_EQ(testing::shownValues(audiogramWindow->screen()), testing::expectedValues(audiogram, false));
   // An audiogram with values a NOAH audiogram has no place for: the module names them.
   const testing::OfficeAudiogram& targets = testing::officeAudiograms().back();
   ASSERT_GT(testing::saveOfficeAudiogram(targets, static_cast<std::int32_t>(ann)), 0) << said();
   ASSERT_TRUE(click(&window, "impRefresh")) << said();
-  ASSERT_TRUE(choose("List3", 2)) << said();
+  ASSERT_TRUE(choose("List3", 1)) << said();
   ASSERT_TRUE(click(&window, "impAudCmd")) << said();
   ASSERT_NE(boxes_.last().text.find("was sent to NOAH without these values"), std::string::npos) << said();
   testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-values-not-sent-box.png");

@@ -58,6 +58,8 @@ class InstrumentProcess {
   ~InstrumentProcess() {
     if (keyboard_ >= 0) ::close(keyboard_);
     if (pid_ > 0) {
+      // A stopped instrument takes its Ctrl+C only once it runs again.
+      if (stopped_) ::kill(pid_, SIGCONT);
       ::kill(pid_, SIGTERM);
       int status = 0;
       ::waitpid(pid_, &status, 0);
@@ -75,6 +77,21 @@ class InstrumentProcess {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+  }
+
+  // Stops the instrument where it stands, as a hung instrument does: its
+  // line stays open, but it neither polls nor answers.
+  void stop() {
+    if (pid_ > 0 && !stopped_ && ::kill(pid_, SIGSTOP) == 0) {
+      // Stopped once the system says so, not when the signal was sent.
+      int status = 0;
+      ::waitpid(pid_, &status, WUNTRACED);
+      stopped_ = true;
+    }
+  }
+  // A stopped instrument runs on.
+  void resume() {
+    if (pid_ > 0 && stopped_ && ::kill(pid_, SIGCONT) == 0) stopped_ = false;
   }
 
   // Waits until the instrument says on its output that it took `line`
@@ -107,6 +124,7 @@ class InstrumentProcess {
 
  private:
   pid_t pid_ = -1;
+  bool stopped_ = false;
   int keyboard_ = -1;
   FILE* stream_ = nullptr;
   std::string devicePath_;

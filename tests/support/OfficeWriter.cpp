@@ -3,6 +3,9 @@
 //
 //   orvalis-office-writer DATABASE SQL...   runs each statement, each in a
 //                                            commit of its own
+//   orvalis-office-writer DATABASE --print SQL  prints the first column of
+//                                            the statement's first row:
+//                                            what that workstation reads
 //   orvalis-office-writer DATABASE --hold   takes the file's write lock,
 //                                            says "held" on its output and
 //                                            keeps the lock until its input
@@ -20,7 +23,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: orvalis-office-writer DATABASE (SQL... | --hold)\n");
+    std::fprintf(stderr, "usage: orvalis-office-writer DATABASE (SQL... | --print SQL | --hold)\n");
     return 2;
   }
   try {
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
       char ignored[64];
       while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
       }
+      return 0;
+    }
+    if (std::string(argv[2]) == "--print" && argc == 4) {
+      std::printf("%s\n", db->scalar(argv[3]).asText().c_str());
       return 0;
     }
     for (int i = 2; i < argc; ++i) db->execute(argv[i]);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,31 @@ inline bool commitFromAnotherProcess(const std::string& database, const std::vec
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What another workstation reads: the first column of the statement's
+// first row, as text, read in a process of its own that opens the office
+// and closes it again. None when it could not read it.
+inline std::optional<std::string> readFromAnotherProcess(const std::string& database, const std::string& sql) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  char* argv[] = {const_cast<char*>(ORVALIS_OFFICE_WRITER), const_cast<char*>(database.c_str()),
+                  const_cast<char*>("--print"), const_cast<char*>(sql.c_str()), nullptr};
+  pid_t pid = 0;
+  const bool started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; started && (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (!started || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (!said.empty() && said.back() == '\n') said.pop_back();
+  return said;
 }
 
 // Another program holding the office file's write lock while this lives.

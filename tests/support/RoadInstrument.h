@@ -34,6 +34,10 @@ class RoadInstrument {
   bool command(const std::string& line) { return process_.type(line) && process_.waitTaken(line); }
   // The instrument's plug pulled in the middle of whatever it was doing.
   void kill() { process_.kill(); }
+  // The instrument hung (SIGSTOP) in the middle of whatever it was doing,
+  // its line open; resume() lets it run on.
+  void stop() { process_.stop(); }
+  void resume() { process_.resume(); }
 
  private:
   std::vector<std::string> arguments(const std::string& model, const std::vector<std::string>& options) {

@@ -1,6 +1,7 @@
 // The audiometric test window: its load, close, dispatcher and the event
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
+#include "print/NamedPicture.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/helpers/TypedValueRefusal.h"
 #include "shell/ui/TypedNumberBox.h"
@@ -351,7 +352,7 @@ void FrmUjoAud::showModel() {
   // names, what the test's levels are judged by.
   dbCombo4_->setItemText(0, QString::fromStdString(audiometry::audiometerNotListedText(screen_.provenance)));
   selectCode(dbCombo4_, screen_.DBCombo4);
-  pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+  pic1_->setPixmap(QPixmap::fromImage(print::readNamedPicture(QString::fromStdString(screen_.Pic1))));
   const std::string notShown = audiometry::pointsNotShownLine(audiometryState().pointsNotShown);
   pointsNotShownLbl_->setText(QString::fromStdString(notShown));
   pointsNotShownLbl_->setVisible(!notShown.empty());

@@ -116,16 +116,17 @@ void writeAnsi87Parameters(jet::Connection& db, std::int64_t tstCode, std::int32
 
 NewTestRow startNewTestRow(std::int32_t testState) {
   CouplerWindows& cw = couplerWindows();
-  // The new test's row is dated now, as the window shows it from here on.
-  const LocalDateTime now = programClock().now();
-  cw.testWindow.boxes["HDate"] = generalDateText(now);
-  cw.testWindow.boxes["HTime"] = generalTimeText(now);
+  // The new test's row is dated when it was measured, as the window shows
+  // it from its capture on: a run that failed since never makes it its own.
+  const LocalDateTime measured = cw.shownRun.stampOfSave();
+  cw.testWindow.boxes["HDate"] = generalDateText(measured);
+  cw.testWindow.boxes["HTime"] = generalTimeText(measured);
   NewTestRow row;
   row.cliCode = cw.clientCode;
   row.cliAidCode = cw.aidCode;
   row.testType = testState;
-  row.date = isoDateText(now);
-  row.time = isoTimeText(now);
+  row.date = isoDateText(measured);
+  row.time = isoTimeText(measured);
   row.perCode = cw.perCode;
   row.insCode = cw.insCode;
   row.comment = cw.testWindow.boxes["HComment"];

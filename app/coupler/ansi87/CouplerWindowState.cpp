@@ -57,6 +57,16 @@ void takeCapturedTest(CouplerWindows& cw, std::int32_t kind) {
   cw.testSavedFlag = false;
   state.newTestFlag = true;
   state.testCapturedFlag = true;
+  const LocalDateTime now = programClock().now();
+  cw.shownRun.captured(now);
+  cw.testWindow.boxes["HDate"] = generalDateText(now);
+  cw.testWindow.boxes["HTime"] = generalTimeText(now);
+}
+
+std::string failedRunNoticeOfWindowI() {
+  CouplerWindows& cw = couplerWindows();
+  const bool showsTest = couplerTestState().testCapturedFlag || cw.storedTestCode.has_value();
+  return failedRunNotice(cw.shownRun, showsTest, cw.testWindow.boxes["HDate"], cw.testWindow.boxes["HTime"]);
 }
 
 void loadCurveBoxColours() {
@@ -71,6 +81,7 @@ void FLoad1ujoansi2() {
   try {
     loadCurveBoxColours();
     state.testCapturedFlag = false;
+    cw.shownRun.reset();
     for (CurveCheckBox& box : cw.testWindow.chkCurve) box.ticked = false;
     layoutTestWindow(cw.testWindow, state.testState);
     cw.shownKind = state.testState;

@@ -11,6 +11,7 @@
 #include "link/InstrumentIdentity.h"
 #include "coupler/CouplerTestState.h"
 #include "coupler/CouplerWindowModels.h"
+#include "coupler/ShownRun.h"
 
 namespace orvalis::ansi87 {
 
@@ -32,6 +33,8 @@ struct CouplerWindows {
   std::int32_t shownKind = 0;
   // Window II of an ANSI S3.22-1996 test.
   Ansi96WindowModel window2;
+  // When the test shown was measured, and whether the last run failed.
+  ShownRun shownRun;
 };
 
 CouplerWindows& couplerWindows();
@@ -41,7 +44,8 @@ void resetCouplerWindows();
 
 // The one step every capture of window I ends with: the window now shows a
 // new test of `kind` that is not stored, even right after a Save of the test
-// it showed before, so Exit asks about it.
+// it showed before, so Exit asks about it. It was measured now: its date and
+// time boxes show so, and its save files it so.
 void takeCapturedTest(CouplerWindows& cw, std::int32_t kind);
 
 // The window load: curve boxes unticked, the parameter area laid out for
@@ -59,6 +63,10 @@ void loadCurveBoxColours();
 // Writes the curve-parameter grid and the 22 parameter boxes of the test-data
 // window from the curve information table (curve `a`; all rows).
 void writeCurveParamGrid(int a);
+
+// What window I says after a run that measured nothing (ShownRun.h); empty
+// while the last run did not fail.
+std::string failedRunNoticeOfWindowI();
 
 // The curve the test-data window's list points at (curve 1 without a selection).
 int selectedCurveOf(int listIndex);

@@ -10,6 +10,8 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
+#include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -300,6 +302,11 @@ bool captureAnsi92Test() {
     state.tables = std::move(c.tables);
     state.testState = testStateAnsi92;
     ansi92Window() = std::move(c.window);
+    // Measured now: the date and time boxes say so, and the save files it so.
+    const LocalDateTime now = programClock().now();
+    ansi92Window().shownRun.captured(now);
+    ansi92Window().boxes["HDate"] = generalDateText(now);
+    ansi92Window().boxes["HTime"] = generalTimeText(now);
     cw.dataWindow = std::move(c.dataWindow);
     flags.ansi92BatteryCurrent = c.batteryCurrent;
     flags.ansi92BatteryType = c.batteryType;

@@ -48,6 +48,12 @@ Ansi92WindowModel& ansi92Window() {
 
 void resetAnsi92Window() { ansi92Window() = Ansi92WindowModel{}; }
 
+std::string failedRunNoticeOfAnsi92() {
+  const Ansi92WindowModel& w = ansi92Window();
+  const bool showsTest = ansi92Flags().ansi92CapturedFlag || w.storedTestCode.has_value();
+  return failedRunNotice(w.shownRun, showsTest, w.box("HDate"), w.box("HTime"));
+}
+
 void ClearTSAnsi92(Ansi92WindowModel& w) {
   for (const char* name : {"HAMethod", "HAWindow", "HNsType", "HMAvrg", "HFBwidth", "HFSmooth", "HCFactor", "HMBWidth"})
     w.boxes[name].clear();

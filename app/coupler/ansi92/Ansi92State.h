@@ -11,6 +11,7 @@
 #include <string>
 
 #include "coupler/CouplerTestState.h"
+#include "coupler/ShownRun.h"
 #include "link/InstrumentIdentity.h"
 #include "shell/graph/GraphModels.h"
 
@@ -44,6 +45,7 @@ struct Ansi92WindowModel : AnsiGraphModel {
   std::optional<std::int64_t> perCode, insCode;                  // operator and analyzer chosen
   std::optional<std::int64_t> clientCode, aidCode;               // fixed when the window opens
   std::optional<std::int64_t> storedTestCode;                    // Data1's row; none for a new test
+  ShownRun shownRun;  // when the test shown was measured; whether the last run failed
 
   Ansi92WindowModel();
   std::string box(const std::string& name) const;
@@ -56,6 +58,10 @@ void resetAnsi92Window();
 
 // The window's design texts of the eight measurement-setting boxes.
 void ClearTSAnsi92(Ansi92WindowModel& window);
+
+// What the window says after a run that measured nothing (ShownRun.h);
+// empty while the last run did not fail.
+std::string failedRunNoticeOfAnsi92();
 
 // The Start New Test checks after the analyzer was identified: the message
 // that refuses the run, or nullopt when the test may run.

@@ -103,7 +103,8 @@ bool ANSI92Save_1() {
     HourglassScope busy;
     // A test belongs to the hearing aid its window was opened for; without one nothing is written.
     if (!w.aidCode) throw std::runtime_error("No hearing aid is chosen for this test");
-    const LocalDateTime now = programClock().now();
+    // Dated when it was measured: a run that failed since never makes it its own.
+    const LocalDateTime now = w.shownRun.stampOfSave();
     w.boxes["HDate"] = generalDateText(now);
     w.boxes["HTime"] = generalTimeText(now);
     NewTestRow row;

@@ -12,7 +12,9 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
+#include "shell/Clock.h"
 #include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
@@ -135,6 +137,11 @@ bool Ansi96Communication(bool startCleared) {
     session.measured() = values;
     session.measurementsCleared = false;
     session.sessionStatus = 0;
+    // Read now: the session's date and time say so, and its save files it so.
+    const LocalDateTime now = programClock().now();
+    session.shownRun.captured(now);
+    session.testDate = isoDateText(now);
+    session.testTime = isoTimeText(now);
   }
   return read;
 }
@@ -185,9 +192,13 @@ bool startANSITest() {
 
 void getANSITestNew() {
   try {
-    if (!getAnalyzerOptions()) return;
-    if (saidAudiometerOnAnalyzerPort(linkState().analyzerInfo.modelCode)) return;
-    Ansi96Communication(true);
+    {
+      // A Get that reads nothing leaves the session's values as they were,
+      // and the window says whose they are.
+      ShownRunScope run(ansiSession().shownRun);
+      if (getAnalyzerOptions() && !saidAudiometerOnAnalyzerPort(linkState().analyzerInfo.modelCode))
+        Ansi96Communication(true);
+    }
     if (ansiSessionHooks().displayANSITest) ansiSessionHooks().displayANSITest();
   } catch (const std::exception& e) {
     showErrorMessage("getANSITestNew_ERR: ", ErrorInfo::from(e), false);

@@ -341,6 +341,13 @@ void initializeANSIMeasurementDATA() {
   AnsiSession& s = ansiSession();
   s.measurementsCleared = true;
   clearMeasurements(s.measured());
+  s.shownRun.reset();
+}
+
+std::string failedRunNoticeOfSession() {
+  const AnsiSession& s = ansiSession();
+  return failedRunNotice(s.shownRun, holdsMeasurement(s.measured()), storedDateShown(s.testDate),
+                         storedTimeShown(s.testTime));
 }
 
 void initializeALLANSIMeasurementData() {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "coupler/ShownRun.h"
+
 namespace orvalis::ansi {
 
 inline constexpr float noValue = -999.0f;
@@ -117,6 +119,9 @@ struct AnsiSession : AnsiTestSettings, AnsiMeasuredValues {
   std::string notes;
   std::string testDate;  // YYYY-MM-DD
   std::string testTime;  // HH:MM:SS
+  // When the measurements shown were read, and whether the last run (the
+  // measuring window's or Get's) read nothing.
+  ShownRun shownRun;
 
   std::int32_t clientCode = 0;
   std::string clientFirstName, clientLastName, clientNumber;
@@ -214,6 +219,9 @@ void loadANSIPictures();
 
 // Clears what the analyzer measured (the settings stay).
 void initializeANSIMeasurementDATA();
+// What the session window says after a run that read nothing (ShownRun.h);
+// empty while the last run did not fail.
+std::string failedRunNoticeOfSession();
 // The same, and the notes, the save state and the test's date and time.
 void initializeALLANSIMeasurementData();
 

@@ -102,12 +102,23 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
   return go;
 }
 
+namespace {
+
+// A Get or Run that reads nothing leaves the session's values as they were,
+// and the window says whose they are.
+void sayNothingRead(AnsiSessionScreen& screen) {
+  ansiSession().shownRun.runFailed();
+  redraw(screen);
+}
+
+}  // namespace
+
 void getANSIMeasurement(AnsiSessionScreen& screen) {
   if (measuringWindowOpen()) return;
   bindDisplay(screen);
   BusyScope busy;
   try {
-    if (!analyzerFound()) return;
+    if (!analyzerFound()) return sayNothingRead(screen);
     screen.sessionChanged = true;
     getANSITestNew();
   } catch (const std::exception& e) {
@@ -119,31 +130,35 @@ void runANSIMeasurement(AnsiSessionScreen& screen) {
   if (measuringWindowOpen()) return;
   bindDisplay(screen);
   BusyScope busy;
+  // The measuring window, once open, says how its run ended; a Run that
+  // never opened it read nothing.
+  bool started = false;
   try {
-    if (!analyzerFound()) return;
+    if (!analyzerFound()) return sayNothingRead(screen);
     screen.sessionChanged = true;
     if (isAnalyzerLeveledANSI()) {
-      startANSITest();
-      return;
-    }
-    const BoxAnswer answer =
-        messageBox("Analyzer is not leveled! Do you want to level the analyzer before starting the measurements?",
-                   BoxStyle(BoxButtons::YesNoCancel), "Warning");
-    if (answer == BoxAnswer::No) {
-      startANSITest();
-    } else if (answer == BoxAnswer::Yes) {
-      if (LevelAnalyzerQuietANSI()) {
-        if (messageBox("Analyzer has been leveled! Press 'OK' when you are ready to perform the measurement",
-                       BoxStyle(BoxButtons::OKCancel), "Warning") == BoxAnswer::OK)
-          startANSITest();
-      } else if (messageBox("Analyzer is still not leveled! Do you want to continue the measurements?",
-                            BoxStyle(BoxButtons::YesNo), "Warning") == BoxAnswer::Yes) {
-        startANSITest();
+      started = startANSITest();
+    } else {
+      const BoxAnswer answer =
+          messageBox("Analyzer is not leveled! Do you want to level the analyzer before starting the measurements?",
+                     BoxStyle(BoxButtons::YesNoCancel), "Warning");
+      if (answer == BoxAnswer::No) {
+        started = startANSITest();
+      } else if (answer == BoxAnswer::Yes) {
+        if (LevelAnalyzerQuietANSI()) {
+          if (messageBox("Analyzer has been leveled! Press 'OK' when you are ready to perform the measurement",
+                         BoxStyle(BoxButtons::OKCancel), "Warning") == BoxAnswer::OK)
+            started = startANSITest();
+        } else if (messageBox("Analyzer is still not leveled! Do you want to continue the measurements?",
+                              BoxStyle(BoxButtons::YesNo), "Warning") == BoxAnswer::Yes) {
+          started = startANSITest();
+        }
       }
     }
   } catch (const std::exception& e) {
     showErrorMessage("runANSIMeasurement_ERR: ", ErrorInfo::from(e), false);
   }
+  if (!started) sayNothingRead(screen);
 }
 
 bool createNEWANSITest(AnsiSessionScreen& screen) {
@@ -207,7 +222,12 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   } else if (k == "new") {
     createNEWANSITest(screen);
   } else if (k == "print") {
-    if (screen.print) screen.print();
+    // A session the analyzer gave nothing is no test to print: a page of it
+    // would read as a test measured.
+    if (!holdsMeasurement(ansiSession().measured()))
+      messageBox(kNothingMeasuredToPrintText, BoxStyle(), "Print");
+    else if (screen.print)
+      screen.print();
   } else if (k == "save") {
     if (saveSession(screen)) redraw(screen);
   } else if (k == "saveasnew") {

@@ -164,9 +164,11 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
   if (const db::TestOperator person = db::operatorForTest(db, s.operatorName); !person.name.empty())
     s.operatorName = person.name;
   s.operatorName = firstCharacters(s.operatorName, kOperatorColumnSize);
-  const LocalDateTime now = programClock().now();
-  s.testDate = isoDateText(now);
-  s.testTime = isoTimeText(now);
+  // Filed under the time it was read: a run that failed since never makes
+  // the values its own.
+  const LocalDateTime measured = s.shownRun.stampOfSave();
+  s.testDate = isoDateText(measured);
+  s.testTime = isoTimeText(measured);
   const std::int64_t tstCode =
       db.insert("Test", {{"TstUser", s.operatorName},
                          {"TstTypeNo", kind},

@@ -27,6 +27,9 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& session, std
 // What Save says of a session that holds nothing the analyzer measured.
 inline constexpr const char* kNothingMeasuredText =
     "There are no ANSI measurements to save: run the test or get its result from the analyzer first.";
+// What Print says of such a session.
+inline constexpr const char* kNothingMeasuredToPrintText =
+    "There are no ANSI measurements to print: run the test or get its result from the analyzer first.";
 
 // The session's Save: every save appends a new test for the session's own
 // client and aid; a session without a measurement is not stored (it says

@@ -69,7 +69,9 @@ AnsiTestRun::AnsiTestRun(AnsiRunAnalyzer& analyzer, std::int16_t sequenceId, std
       ansiType_(ansiType),
       aidType_(aidType),
       agcSwitching_(agcSwitching),
-      analyzerModel_(analyzerModel) {}
+      analyzerModel_(analyzerModel) {
+  standing_.restart(FailingExchanges::now());
+}
 
 bool AnsiTestRun::retryCommunication() { return askCommunicationRetry(); }
 
@@ -113,6 +115,7 @@ RunTick AnsiTestRun::tick() {
       return RunTick::Continue;
     }
     failing_.reset();
+    standing_.read(state, subState, pollStart);
     if (idlePolls_ > 4) {
       idlePolls_ = 0;
       messageBox(isQ9K() ? "Analyzer does not support test." : "Analyzer does not support this test.");
@@ -142,6 +145,8 @@ RunTick AnsiTestRun::tick() {
           showPrompt(*prompt);
           // A run cancelled while its prompt was up sends nothing more.
           if (cancelled_) return RunTick::Continue;
+          // The time the prompt stood open was the operator's.
+          standing_.restart(FailingExchanges::now());
         }
         word1 = static_cast<std::int16_t>(step + 1);
         lastStep_ = step;

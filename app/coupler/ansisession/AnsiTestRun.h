@@ -6,6 +6,7 @@
 // closes when a tick reports an end.
 #pragma once
 
+#include "coupler/AnalyzerStanding.h"
 #include "link/FailingExchanges.h"
 
 #include <cstdint>
@@ -78,6 +79,12 @@ class AnsiTestRun {
   std::int32_t testKind = 6;
 
   int progress() const { return progress_; }
+  // Polls so far. A test may start a run near its poll limit, as a run that
+  // has waited that long stands.
+  int tickCount() const { return tickCount_; }
+  void setTickCount(int ticks) { tickCount_ = ticks; }
+  // Words for the window once the analyzer has stood at one step for seconds.
+  std::string standingWords() const { return standing_.words(FailingExchanges::now()); }
   int lastStep() const { return lastStep_; }
   bool cancelled() const { return cancelled_; }
 
@@ -101,6 +108,7 @@ class AnsiTestRun {
   int progress_ = 0;
   // State reads failing without a break (20 ms polls).
   FailingExchanges failing_{20};
+  AnalyzerStanding standing_;
 };
 
 }  // namespace orvalis::ansi

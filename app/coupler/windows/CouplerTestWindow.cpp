@@ -37,6 +37,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
+#include "shell/ui/SaidLine.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/Ansi87Capture.h"
@@ -92,6 +93,9 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(6, 4, 6, 2);
   layout->setSpacing(4);
+  // After a run that measured nothing: whose values the window still shows.
+  runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
+  layout->addWidget(runNotice_);
   auto* top = new QHBoxLayout;
   layout->addLayout(top);
   auto* left = new QVBoxLayout;
@@ -303,6 +307,7 @@ void CouplerTestWindow::showState() {
   view2Menu_->setVisible(ansi96);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
+  showSaidLine(runNotice_, ansi87::failedRunNoticeOfWindowI());
 }
 
 // The boxes a test kind shows stand together, column by column, without
@@ -408,6 +413,7 @@ void CouplerTestWindow::Ansi_Check() {
 
 void CouplerTestWindow::ANSI_Get() {
   HourglassScope busy;
+  ShownRunScope run(cw().shownRun);
   if (!checkAnalyzerPort()) return;
   captureShownTest();
 }
@@ -438,6 +444,7 @@ void CouplerTestWindow::refreshAfterCapture() {
 
 void CouplerTestWindow::ANSI_Run() {
   HourglassScope busy;
+  ShownRunScope run(cw().shownRun);
   if (!FindInstrument()) {
     // An analyzer that answers at another rate than the port's is named as such.
     const std::string otherRate = analyzerAtAnotherRateText(shellState().analyzerPortIndex);

@@ -69,6 +69,7 @@ class CouplerTestWindow : public QMainWindow {
   std::unique_ptr<ChkCurveBoxOwner> boxOwner_;
   QLabel* status1_;
   QLabel* status2_;
+  QLabel* runNotice_ = nullptr;
   bool exiting_ = false;
 };
 

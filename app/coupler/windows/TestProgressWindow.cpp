@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 
 namespace orvalis::ui {
 
@@ -28,8 +29,11 @@ TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
   // Read by the window's caption: the caption over it names the test.
   gauge1_->setAccessibleName("Test In Progress");
   cancel_ = nameControl(new QPushButton("CANCEL", this), "SSCommand1");
+  // Said once the analyzer stands at one step of the sequence for seconds.
+  waiting_ = makeSaidLine("lblWaiting", SaidLineKind::Plain);
   layout->addWidget(label1_);
   layout->addWidget(gauge1_);
+  layout->addWidget(waiting_);
   layout->addWidget(cancel_);
   timer1_ = nameControl(new QTimer(this), "Timer1");
   timer2_ = nameControl(new QTimer(this), "Timer2");
@@ -64,11 +68,16 @@ void TestProgressWindow::onTick() {
   const bool keepPolling = run_.tick();
   inTick_ = false;
   gauge1_->setValue(run_.gaugeValue);
+  showWaiting(run_.standingWords());
   if (!keepPolling || closing_) {
     finish();
     return;
   }
   (run_.timer == PollTimer::Timer2 ? timer2_ : timer1_)->start();
+}
+
+void TestProgressWindow::showWaiting(const std::string& words) {
+  if (showSaidLine(waiting_, words)) adjustSize();
 }
 
 void TestProgressWindow::onCancel() {

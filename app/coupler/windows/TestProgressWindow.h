@@ -31,11 +31,14 @@ class TestProgressWindow : public QDialog {
   void onTick();
   void onCancel();
   void finish();
+  // The words of an analyzer standing at one step (empty: none shown).
+  void showWaiting(const std::string& words);
 
   StandardTestRun run_;
   QLabel* label1_;
   QProgressBar* gauge1_;
   QPushButton* cancel_;
+  QLabel* waiting_;
   QTimer* timer1_;
   QTimer* timer2_;
   bool inTick_ = false;

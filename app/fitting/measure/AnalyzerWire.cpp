@@ -1,4 +1,5 @@
 #include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/WatchedInstruments.h"
 
 #include "link/Identification.h"
 #include "link/InstrumentCommands.h"
@@ -13,30 +14,33 @@ int analyzerPort() { return shellState().analyzerPortIndex; }
 
 namespace {
 
-struct GiveUp {
-  bool givenUp = false;
-  bool signalOffSent = false;
-};
-GiveUp& giveUp() {
-  static GiveUp state;
-  return state;
+// Whether the one request to turn the signal off of a given-up run went out.
+bool& signalOffSent() {
+  static bool sent = false;
+  return sent;
 }
 
-// True when an exchange may go out: always, unless the run was given up, and
-// then only the first request to turn the signal off.
+// True when an exchange may go out: always, unless the analyzer was given
+// up, and then only the first request to turn the signal off.
 bool mayExchange(std::int16_t code) {
-  GiveUp& g = giveUp();
-  if (!g.givenUp) return true;
-  if (code != cmdSetSignal || g.signalOffSent) return false;
-  g.signalOffSent = true;
+  if (!analyzerGivenUp()) return true;
+  if (code != cmdSetSignal || signalOffSent()) return false;
+  signalOffSent() = true;
   return true;
 }
 
 }  // namespace
 
-void giveUpOnAnalyzer() { giveUp().givenUp = true; }
-bool analyzerGivenUp() { return giveUp().givenUp; }
-void beginAnalyzerRun() { giveUp() = GiveUp{}; }
+void giveUpOnAnalyzer() { giveUpOn(RunInstrument::Analyzer); }
+bool analyzerGivenUp() { return givenUp(RunInstrument::Analyzer); }
+void beginAnalyzerRun() {
+  beginInstrumentRun({RunInstrument::Analyzer});
+  signalOffSent() = false;
+}
+void beginAnalyzerAndAudiometerRun() {
+  beginInstrumentRun({RunInstrument::Analyzer, RunInstrument::Audiometer});
+  signalOffSent() = false;
+}
 
 LinkErrorCode sendToAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> words) {
   if (!mayExchange(code)) return linkNoReply;
@@ -59,22 +63,11 @@ ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> w
 }
 
 void syncAnalyzer() {
-  if (!giveUp().givenUp) sendSyncCommand(analyzerPort());
+  if (!analyzerGivenUp()) sendSyncCommand(analyzerPort());
 }
 
 bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words, int wordsNeeded) {
-  // The operator has already given up on this analyzer: he is not asked again.
-  if (analyzerGivenUp()) return false;
-  for (;;) {
-    if (!queryAnalyzer(code, words).shortOf(wordsNeeded)) return true;
-    setScreenPointer(kPointerArrow);
-    if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
-                   "Communication Error") != BoxAnswer::Retry) {
-      giveUpOnAnalyzer();
-      return false;
-    }
-    setScreenPointer(kPointerHourglass);
-  }
+  return watchedStep(RunInstrument::Analyzer, [&] { return !queryAnalyzer(code, words).shortOf(wordsNeeded); });
 }
 
 std::optional<std::int16_t> readPointMeasurement() {
@@ -111,7 +104,7 @@ void sayNoAnalyzer() {
 void releaseAnalyzerPort() {
   // The last command's answer is awaited so the port is let go between
   // exchanges; its words are not used.
-  if (!giveUp().givenUp) (void)getReplyData(analyzerPort());
+  if (!analyzerGivenUp()) (void)getReplyData(analyzerPort());
   closeInstrumentPort(analyzerPort());
 }
 

@@ -20,7 +20,8 @@ void syncAnalyzer();
 // One command and its reply, asked for again while the exchange fails or the
 // reply brings fewer than `wordsNeeded` words: a failed reading is never
 // taken as "no value". The operator is asked each time (Retry/Cancel); false
-// after Cancel, else the reply is in `ReplyBuffer`.
+// after Cancel, or at once in a run already given up (whichever of its
+// instruments it was given up on); else the reply is in `ReplyBuffer`.
 bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words, int wordsNeeded);
 // The analyzer's point reading, word 0 of `cmdReadPointMeasurement`'s reply
 // (hundredths of a dB; -32768 when the analyzer has no value); nullopt after
@@ -48,14 +49,17 @@ void releaseAnalyzerPort();
 // is let go at once, with nothing more sent and no answer awaited.
 void abandonAnalyzerPort();
 
-// The operator answered Cancel to an analyzer that stopped answering. From
-// then until the next run starts, the run's closing words to the analyzer
-// come down to one request to turn its signal off: every other exchange
-// returns at once instead of waiting out the driver's time-outs again, so the
-// window is free as soon as the box is answered.
+// The operator answered Cancel to an analyzer that stopped answering (the
+// run's watch of its instruments, WatchedInstruments.h). From then until the
+// next run starts, the run's closing words to the analyzer come down to one
+// request to turn its signal off: every other exchange returns at once
+// instead of waiting out the driver's time-outs again, so the window is free
+// as soon as the box is answered.
 void giveUpOnAnalyzer();
 bool analyzerGivenUp();
-// A new run talks to the analyzer in full again.
+// A new run talks to the analyzer in full again; the second form begins a
+// run that drives the audiometer beside it, each watched alike.
 void beginAnalyzerRun();
+void beginAnalyzerAndAudiometerRun();
 
 }  // namespace orvalis::measure

@@ -208,7 +208,9 @@ bool writeRECDToDSL() {
     messageBox("There is no RECD measurement to write.");
     return false;
   }
-  if (!w.analyzerRecd && !recdLevelStands(0, "The RECD is not written")) return false;
+  // The level the real-ear row was measured at; the box only stands in for
+  // a row this window did not measure (and is then checked as typed).
+  if (!w.analyzerRecd && !w.realEarLevel && !recdLevelStands(0, "The RECD is not written")) return false;
   HourglassScope hourglass;
   try {
     FittingState& state = fittingState();
@@ -218,8 +220,11 @@ bool writeRECDToDSL() {
     row.ear = ear;
     row.curveCode = DSLAudRECD;
     row.nalValues = &(ha2 ? state.transforms.recdIndividualHA2 : state.transforms.recdIndividualHA1)[static_cast<std::size_t>(ear)];
-    // An analyzer that measures the RECD itself had no source level from the box.
-    row.inputLevel = w.analyzerRecd ? kDslNoValue : static_cast<float>(sourceLevelOf(w.Text1[0]));
+    // An analyzer that measures the RECD itself had no source level from the
+    // box: the level it measured with is its own, and no level is stored for
+    // it rather than one nobody measured with.
+    row.inputLevel = w.analyzerRecd ? kDslNoValue
+                                    : static_cast<float>(w.realEarLevel.value_or(sourceLevelOf(w.Text1[0])));
     for (std::size_t i = 0; i < 10; ++i) row.values[i] = labelNumber(w.lblval3[i]);
     row.gridColumn = 11;
     row.measuredOption = 9;

@@ -46,6 +46,10 @@ struct RecdWindowModel {
   std::int16_t measuredEar = 1;
   // The last run was a KL82, Q3K or Q5K run: its RECD has no source level.
   bool analyzerRecd = false;
+  // The source level (dB HL) the real-ear row was measured at; none until a
+  // pure-tone real-ear run measured it. The transfer stores it with the
+  // RECD, whatever the box shows since.
+  std::optional<int> realEarLevel;
   bool running = false;
 
   // What only the window can do.

@@ -312,6 +312,8 @@ void RECDtestPureTone(int runType) {
   yieldRun();
   yieldRun();
   auto& row = runType == 0 ? w.lblval1 : w.lblval2;
+  // From here on the real-ear row holds values measured at this level.
+  if (runType == 0) w.realEarLevel = level;
   const bool averaged = model == modelQ9K || (model == modelKL86 && linkState().identifiedVersion < 330);
   for (std::size_t i = 0; i < 10; ++i) {
     if (w.cancelRequested) {

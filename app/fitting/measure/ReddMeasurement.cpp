@@ -9,6 +9,7 @@
 #include "fitting/measure/MeasurementControl.h"
 #include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/SourceLevel.h"
+#include "fitting/measure/WatchedInstruments.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
 #include "link/InstrumentCommands.h"
@@ -112,7 +113,10 @@ bool prepareAnalyzerREDD() {
   try {
     yieldRun();
     w.PnlCancelVisible = w.pnlMsg.Visible = true;
+    // The labels no longer show a completed run: until this one completes
+    // there is nothing to write, and no earlier run's values to write as its.
     clearREDDLabels();
+    w.measurementMade = false;
     w.pnlMsg.Caption = "Preparing the analyzer for the REDD test...";
     SetUpAnalyzer();
     syncAnalyzer();
@@ -149,12 +153,17 @@ bool prepareAnalyzerREDD() {
 bool resetAudiometerREDD() {
   ReddWindowModel& w = reddWindow();
   try {
-    std::optional<audiometry::AudiometerState> state = audiometry::readAudiometerState();
+    // A state that could not be read is never written back over the
+    // audiometer's settings: the audiometer is watched as the analyzer is.
+    std::optional<audiometry::AudiometerState> state;
+    const bool read = watchedStep(RunInstrument::Audiometer, [&] {
+      state = audiometry::readAudiometerState();
+      return state.has_value();
+    });
     w.PnlCancelVisible = w.pnlMsg.Visible = true;
     w.pnlMsg.Caption = "Resetting the audiometer...";
     yieldRun();
-    // A state that could not be read is never written back over the audiometer's settings.
-    if (!state) return false;
+    if (!read) return false;
     (*state)[0] = static_cast<std::int16_t>(static_cast<std::uint16_t>((*state)[0]) | 0x8080);
     if (w.reddEar == 1) {
       (*state)[10] = 0;
@@ -163,8 +172,10 @@ bool resetAudiometerREDD() {
       (*state)[4] = 0;
       (*state)[5] = 1;
     }
-    audiometry::writeAudiometerState(*state);
-    sendSyncCommand(audiometerPort());
+    if (!watchedStep(RunInstrument::Audiometer, [&] {
+          return audiometry::writeAudiometerState(*state) && sendSyncCommand(audiometerPort()) <= 0;
+        }))
+      return false;
     if (w.cancelRequested) {
       stopREDDTest();
       return false;
@@ -230,58 +241,67 @@ void runREDDTest() {
   // The analyzer's identity is the one the sequences go by.
   linkState().identifiedModelCode = model;
   w.running = fitting.running = true;
-  beginAnalyzerRun();
+  // Both instruments are watched: the loss of either ends the run.
+  beginAnalyzerAndAudiometerRun();
   setScreenPointer(kPointerHourglass);
   w.reddLevel = sourceLevelOf(w.Text1);
   const bool analyzerReady = prepareAnalyzerREDD();
   const bool audiometerReady = resetAudiometerREDD();
-  bool completed = false;
-  if (!analyzerReady || !audiometerReady) {
-    stopREDDTest(!analyzerGivenUp());
-  } else {
-    completed = true;
-    for (std::size_t i = 0; i < 10; ++i) {
-      if (w.cancelRequested) {
-        stopREDDTest();
-        completed = false;
-        break;
-      }
-      const std::int16_t f = shellTables().graphFrequencies[i];
-      // The analyzer reads only once the audiometer has taken the tone: the
-      // write goes out at the audiometer's next poll, and read before that
-      // the probe measures the silence the last reading left.
-      if (audiometry::audSetToneLevel(f, w.reddLevel, w.reddEar))
-        (void)getReplyData(shellState().audiometerPortIndex);
-      w.pnlMsg.Caption = "Reading output for Frequency: " + std::to_string(f) + " Hz.";
-      if (model == modelQ9K) waitSeconds(0.5f);
-      const std::optional<float> reading = readREDDPoint();
-      if (!reading) {
-        stopREDDTest(false);
-        completed = false;
-        break;
-      }
-      audiometry::audSaveStateAndTakeControl();
-      const float x = *reading;
-      if (x == kNoReading) {
-        w.lblval1[i].Caption.clear();
-        w.lblval2[i].Caption.clear();
-      } else {
-        const double value = roundHalfEven(x / 100.0, 1);
-        w.lblval1[i].Caption = numberText(value);
-        w.lblval2[i].Caption = oneDecimal(value - w.reddLevel);
-      }
+  bool completed = analyzerReady && audiometerReady;
+  for (std::size_t i = 0; completed && i < 10; ++i) {
+    if (w.cancelRequested) {
+      completed = false;
+      break;
+    }
+    const std::int16_t f = shellTables().graphFrequencies[i];
+    // The analyzer reads only once the audiometer has taken the tone: the
+    // write goes out at the audiometer's next poll, and read before that
+    // the probe measures the silence the last reading left. A tone the
+    // audiometer did not take is no tone: nothing is read for it.
+    if (!watchedStep(RunInstrument::Audiometer, [&] {
+          return audiometry::audSetToneLevel(f, w.reddLevel, w.reddEar) &&
+                 getReplyData(shellState().audiometerPortIndex).ok();
+        })) {
+      completed = false;
+      break;
+    }
+    w.pnlMsg.Caption = "Reading output for Frequency: " + std::to_string(f) + " Hz.";
+    if (model == modelQ9K) waitSeconds(0.5f);
+    const std::optional<float> reading = readREDDPoint();
+    if (!reading) {
+      completed = false;
+      break;
+    }
+    // The tone off before the next one.
+    if (!watchedStep(RunInstrument::Audiometer, [] { return audiometry::audSaveStateAndTakeControl(); })) {
+      completed = false;
+      break;
+    }
+    const float x = *reading;
+    if (x == kNoReading) {
+      w.lblval1[i].Caption.clear();
+      w.lblval2[i].Caption.clear();
+    } else {
+      const double value = roundHalfEven(x / 100.0, 1);
+      w.lblval1[i].Caption = numberText(value);
+      w.lblval2[i].Caption = oneDecimal(value - w.reddLevel);
     }
   }
-  // However the run ends, the audiometer is released.
-  audiometry::audSaveStateAndTakeControl();
-  audiometry::audStopOutputs();
-  if (completed) {
+  // However the run ends, the audiometer is released, unless it was the one
+  // that stopped answering. A release that fails at the end of the tenth
+  // point ends the run as any other loss does.
+  const bool released =
+      closingStep(RunInstrument::Audiometer, [] { return audiometry::audSaveStateAndTakeControl(); }) &&
+      closingStep(RunInstrument::Audiometer, [] { return audiometry::audStopOutputs(); });
+  if (completed && released && !runGivenUp()) {
     sendToAnalyzer(cmdSetSourceLevel, {0});
     sendToAnalyzer(cmdSetSignal, {0});
     releaseAnalyzerPort();
     w.PnlCancelVisible = w.pnlMsg.Visible = false;
     w.measurementMade = true;
     w.writtenToSession = false;
+  } else {
+    stopREDDTest(!analyzerGivenUp());
   }
   setScreenPointer(kPointerDefault);
   w.running = fitting.running = false;

@@ -44,6 +44,30 @@ std::optional<HeldCopy> heldCopyOf(jet::Connection& office, const SourceRecord& 
   return HeldCopy{rows.front().at(0).asInteger(), rows.front().at(1).asText()};
 }
 
+const CopyPlace& copyPlaceOf(const std::string& table) {
+  static const CopyPlace* const kPlaces[] = {&kServiceCopies, &kPaymentCopies, &kRepairCopies, &kAidCopies};
+  for (const CopyPlace* place : kPlaces)
+    if (names::sameName(place->table, table)) return *place;
+  return kTestCopies;
+}
+
+std::vector<LinkedCopy> linkedCopiesOf(jet::Connection& office, const SourceRecord& record, const CopyPlace& place) {
+  std::vector<LinkedCopy> copies;
+  if (!office.tableExists(kCopiesTable)) return copies;
+  // Through the link's index, then the copy's key: a few rows at most.
+  const std::string sql = std::string("SELECT r.OfficeKey, IFNULL(r.SrcSeen, ''), IFNULL(r.SrcClient, '') FROM "
+                                      "CopiedRecords r JOIN ") +
+                          jet::quoteName(place.table) + " o ON o." + jet::quoteName(place.key) +
+                          " = r.OfficeKey WHERE r.LinkSource = ? AND r.SrcTable = ? AND r.SrcKey = ? AND "
+                          "r.OfficeTable = ?" +
+                          (*place.deleted ? std::string(" AND o.") + jet::quoteName(place.deleted) + " = 0" : "") +
+                          " ORDER BY r.CopyCode DESC";
+  for (const jet::Row& row : office.query(sql, {jet::Value(record.source), jet::Value(record.table),
+                                                jet::Value(record.key), jet::Value(place.table)}))
+    copies.push_back({row.at(0).asInteger(), row.at(1).asText(), row.at(2).asText()});
+  return copies;
+}
+
 void rememberCopy(jet::Connection& office, const SourceRecord& record, const CopyPlace& place, std::int64_t key,
                   const std::string& seen) {
   if (!office.tableExists(kCopiesTable))
@@ -119,6 +143,54 @@ ChangeAnswer askToTakeChange(const std::string& what, const std::vector<std::str
   return ChangeAnswer::Stop;
 }
 
+std::vector<std::int64_t> unlinkedOfDay(jet::Connection& office, const CopyPlace& place, std::int64_t owner,
+                                        const std::string& dayColumn, const std::string& day,
+                                        const std::set<std::int64_t>& taken, const std::string& alsoWhere,
+                                        const jet::Params& params) {
+  std::vector<std::int64_t> rows;
+  if (day.empty()) return rows;
+  jet::Params all{code(owner), jet::Value(day)};
+  all.insert(all.end(), params.begin(), params.end());
+  std::string sql = "SELECT o." + jet::quoteName(place.key) + " FROM " + jet::quoteName(place.table) + " o WHERE o." +
+                    jet::quoteName(place.owner) + " = ? AND o." + jet::quoteName(dayColumn) + " = ?" + alsoWhere +
+                    (*place.deleted ? std::string(" AND o.") + jet::quoteName(place.deleted) + " = 0" : "");
+  if (office.tableExists(kCopiesTable)) {
+    sql += " AND NOT EXISTS (SELECT 1 FROM CopiedRecords r WHERE r.OfficeTable = ? AND r.OfficeKey = o." +
+           jet::quoteName(place.key) + ")";
+    all.push_back(jet::Value(place.table));
+  }
+  for (const jet::Row& row : office.query(sql + " ORDER BY o." + jet::quoteName(place.key), all))
+    if (!taken.count(row.at(0).asInteger())) rows.push_back(row.at(0).asInteger());
+  return rows;
+}
+
+std::optional<HeldCopy> copiedBeforeLinks(jet::Connection& office, const CopyPlace& place, std::int64_t key,
+                                          std::int64_t owner) {
+  const std::string sql = "SELECT 1 FROM " + jet::quoteName(place.table) + " WHERE " + jet::quoteName(place.key) +
+                          " = ? AND " + jet::quoteName(place.owner) + " = ?" +
+                          (*place.deleted ? std::string(" AND ") + jet::quoteName(place.deleted) + " = 0" : "");
+  if (office.query(sql, {code(key), code(owner)}).empty()) return std::nullopt;
+  return HeldCopy{key, {}};
+}
+
+SameRecordAnswer askWhetherSameRecord(const std::string& what, const std::string& kind, const std::string& kinds,
+                                      const std::vector<std::string>& changes, const std::string& sourceSide,
+                                      const std::string& title) {
+  constexpr std::size_t kShown = 12;
+  std::string listed;
+  for (std::size_t i = 0; i < changes.size() && i < kShown; ++i) listed += "\n- " + changes[i];
+  if (changes.size() > kShown) listed += "\n- and " + std::to_string(changes.size() - kShown) + " more";
+  const BoxAnswer answer = messageBox(
+      what + " differs " + sourceSide + " from one of that day held here, which an earlier import may have copied "
+      "before this office kept where its copies came from:" + listed + "\n\nIs it that " + kind +
+          ", changed since?\nYes: it is that " + kind + ": the one here is changed as it stands " + sourceSide +
+          ".\nNo: they are two " + kinds + ": the imported one is added beside it.\nCancel: the import stops here.",
+      BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
+  if (answer == BoxAnswer::Yes) return SameRecordAnswer::SameChanged;
+  if (answer == BoxAnswer::No) return SameRecordAnswer::Another;
+  return SameRecordAnswer::Stop;
+}
+
 std::string changeLine(const std::string& value, const std::string& here, const std::string& there,
                        const std::string& sourceSide) {
   const auto shown = [](const std::string& text) { return text.empty() ? std::string("none") : text; };
@@ -143,16 +215,31 @@ std::string shownValue(const jet::Value& value, bool amount, bool date) {
   return value.asText();
 }
 
-// What the question calls a column of a charge or a payment.
-std::string captionOf(const std::string& column) {
-  static const std::map<std::string, std::string> captions = {
-      {"sertype", "Type"},     {"serdate", "Date"},       {"sertime", "Time"},     {"sercharge", "Charge"},
-      {"sercomments", "Comments"}, {"paytype", "Type"},  {"paydate", "Date"},     {"paytime", "Time"},
-      {"payamount", "Amount"}, {"paycomments", "Comments"}};
+// What the question calls a column of a charge, a payment, a hearing aid or
+// a repair, and how its value reads.
+enum class Shown { Plain, Amount, Date };
+struct Caption {
+  const char* caption;
+  Shown shown;
+};
+Caption captionOf(const std::string& column) {
+  static const std::map<std::string, Caption> captions = {
+      {"sertype", {"Type", Shown::Plain}},          {"serdate", {"Date", Shown::Date}},
+      {"sertime", {"Time", Shown::Plain}},          {"sercharge", {"Charge", Shown::Amount}},
+      {"sercomments", {"Comments", Shown::Plain}},  {"paytype", {"Type", Shown::Plain}},
+      {"paydate", {"Date", Shown::Date}},           {"paytime", {"Time", Shown::Plain}},
+      {"payamount", {"Amount", Shown::Amount}},     {"paycomments", {"Comments", Shown::Plain}},
+      {"aidserialno", {"Serial No.", Shown::Plain}}, {"aidear", {"Ear", Shown::Plain}},
+      {"hacomment", {"Comment", Shown::Plain}},     {"hatype", {"Type", Shown::Plain}},
+      {"habattsize", {"Battery", Shown::Plain}},    {"hacolor", {"Colour", Shown::Plain}},
+      {"hashape", {"Shape", Shown::Plain}},         {"hapicture", {"Picture", Shown::Plain}},
+      {"hawarrantydate", {"Warranty", Shown::Date}}, {"hapurchasedate", {"Purchased", Shown::Date}},
+      {"repsentdate", {"Sent", Shown::Date}},       {"repbackdate", {"Returned", Shown::Date}},
+      {"repcomment", {"Comment", Shown::Plain}},    {"mancode", {"Manufacturer", Shown::Plain}}};
   std::string folded = column;
   for (char& c : folded) c = static_cast<char>(names::lowerAscii(c));
   const auto found = captions.find(folded);
-  return found == captions.end() ? column : found->second;
+  return found == captions.end() ? Caption{nullptr, Shown::Plain} : found->second;
 }
 
 bool sameStored(const jet::Value& a, const jet::Value& b) {
@@ -165,8 +252,8 @@ bool sameStored(const jet::Value& a, const jet::Value& b) {
 
 }  // namespace
 
-std::vector<std::string> accountRowChanges(const std::vector<jet::Field>& here, const std::vector<jet::Field>& there,
-                                           const std::string& sourceSide) {
+std::vector<std::string> rowChanges(const std::vector<jet::Field>& here, const std::vector<jet::Field>& there,
+                                    const std::string& sourceSide) {
   std::vector<std::string> lines;
   for (const jet::Field& now : there) {
     const jet::Field* held = nullptr;
@@ -174,12 +261,34 @@ std::vector<std::string> accountRowChanges(const std::vector<jet::Field>& here, 
       if (names::sameName(f.name, now.name)) held = &f;
     const jet::Value was = held ? held->value : jet::Value();
     if (sameStored(was, now.value)) continue;
-    const std::string caption = captionOf(now.name);
-    const bool amount = caption == "Charge" || caption == "Amount";
-    const bool date = caption == "Date";
-    lines.push_back(changeLine(caption, shownValue(was, amount, date), shownValue(now.value, amount, date), sourceSide));
+    const Caption caption = captionOf(now.name);
+    const bool amount = caption.shown == Shown::Amount;
+    const bool date = caption.shown == Shown::Date;
+    lines.push_back(changeLine(caption.caption ? caption.caption : now.name, shownValue(was, amount, date),
+                               shownValue(now.value, amount, date), sourceSide));
   }
   return lines;
+}
+
+std::vector<jet::Field> heldFields(jet::Connection& office, const CopyPlace& place, std::int64_t key,
+                                   const std::vector<jet::Field>& like) {
+  std::vector<jet::Field> held;
+  const auto rows = office.query(std::string("SELECT * FROM ") + jet::quoteName(place.table) + " WHERE " +
+                                     jet::quoteName(place.key) + " = ?",
+                                 {code(key)});
+  if (rows.empty()) return held;
+  for (const jet::Field& f : like) {
+    const jet::Value* value = rows.front().find(f.name);
+    held.push_back({f.name, value ? *value : jet::Value()});
+  }
+  return held;
+}
+
+std::string valuesText(const std::vector<jet::Field>& fields) {
+  std::string text;
+  for (const jet::Field& f : fields)
+    text += f.name + "=" + (f.value.isNull() ? std::string("\x01") : f.value.asText()) + "\x1f";
+  return text;
 }
 
 namespace {

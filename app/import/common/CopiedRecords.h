@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ inline constexpr CopyPlace kTestCopies{"Test", "TstCode", "CliCode", "TstDel"};
 inline constexpr CopyPlace kAidTestCopies{"Test", "TstCode", "CliAidCode", "TstDel"};
 inline constexpr CopyPlace kServiceCopies{"Services", "SerCode", "CliCode"};
 inline constexpr CopyPlace kPaymentCopies{"Payments", "payCode", "CliCode"};
+// An individual aid, owned by a client; a repair, by its aid.
+inline constexpr CopyPlace kAidCopies{"CliAid", "CliAidCode", "CliCode"};
+inline constexpr CopyPlace kRepairCopies{"AidRepair", "RepCode", "CliAidCode"};
+// The place of the copies of a table of the office: Services, Payments,
+// AidRepair (Test and CliAid have places of their own above).
+const CopyPlace& copyPlaceOf(const std::string& table);
 
 // The copy of `record` an earlier run made and that is still here, of the
 // owner `owner`: its key and the fingerprint of the source record as that
@@ -53,6 +60,18 @@ struct HeldCopy {
 };
 std::optional<HeldCopy> heldCopyOf(jet::Connection& office, const SourceRecord& record, const CopyPlace& place,
                                    std::int64_t owner);
+
+// The copies earlier runs made of `record` that are still here, whoever
+// owns them now (an aid passes from one client to another), newest link
+// first, each with the source client the link was made for: the caller
+// tells a copy of this source's record from one of another source whose
+// key is alike.
+struct LinkedCopy {
+  std::int64_t key = 0;
+  std::string seen;
+  std::string client;  // the source client of the link
+};
+std::vector<LinkedCopy> linkedCopiesOf(jet::Connection& office, const SourceRecord& record, const CopyPlace& place);
 
 // Keeps that the row `key` of `place` is the copy of `record`, as the run
 // sees the source record now (`seen`); a link kept before for that record
@@ -87,6 +106,39 @@ enum class ChangeAnswer { Take, Keep, Stop };
 ChangeAnswer askToTakeChange(const std::string& what, const std::vector<std::string>& changes,
                              const std::string& sourceSide, const std::string& title);
 
+// The rows of `place` of the owner `owner` on the day `day` (the stored
+// form, in the column `dayColumn`) that no link names as a copy of a source
+// record, lowest key first, but those in `taken`; `alsoWhere` (", AND
+// TstTypeNo = ?" and its values in `params`) narrows them. Found through
+// the owner's index and the links' index of copies. Throws jet::DbError.
+std::vector<std::int64_t> unlinkedOfDay(jet::Connection& office, const CopyPlace& place, std::int64_t owner,
+                                        const std::string& dayColumn, const std::string& day,
+                                        const std::set<std::int64_t>& taken, const std::string& alsoWhere = {},
+                                        const jet::Params& params = {});
+
+// The row `key` of `place`, copied before copies were linked, that the
+// person said a record of the source is, while it is still the owner's
+// (and not deleted): as a copy heldCopyOf finds, its fingerprint not
+// known. None when it is gone or another's since. Throws jet::DbError.
+std::optional<HeldCopy> copiedBeforeLinks(jet::Connection& office, const CopyPlace& place, std::int64_t key,
+                                          std::int64_t owner);
+
+// What the person answered about a record of the source that no link
+// names, where the office holds one of the same owner, kind and day that
+// differs from it (copied by an import before copies were linked to their
+// source, and changed at the source since, or another record).
+enum class SameRecordAnswer { SameChanged, Another, Stop };
+
+// Asks it: `what` names the source's record ("The service charge of
+// 2020/05/05 of the client Ole Dahl (Client Code: 1)"), `kind` and `kinds`
+// what it is ("service charge", "service charges"), `changes` each value
+// here and at the source. Yes: it is that record, changed in place as the
+// source holds it; No: they are two, the source's added beside it; Cancel
+// stops the import. Ask it with no write transaction open.
+SameRecordAnswer askWhetherSameRecord(const std::string& what, const std::string& kind, const std::string& kinds,
+                                      const std::vector<std::string>& changes, const std::string& sourceSide,
+                                      const std::string& title);
+
 // "R. Air HTL, 1000 Hz: 40 here, 50 in the imported database": one value
 // of a record, here and at the source.
 std::string changeLine(const std::string& value, const std::string& here, const std::string& there,
@@ -102,10 +154,20 @@ std::vector<std::string> testChanges(jet::Connection& here, std::int64_t hereTes
                                      std::int64_t thereTest, const std::string& thereDate,
                                      const std::string& sourceSide);
 
-// The lines askToTakeChange shows for an account row (a charge, a payment)
-// whose copy here holds `here` and whose source would store `there`: each
-// column that differs, amounts as amounts.
-std::vector<std::string> accountRowChanges(const std::vector<jet::Field>& here, const std::vector<jet::Field>& there,
-                                           const std::string& sourceSide);
+// The lines askToTakeChange shows for a row (a charge, a payment, a hearing
+// aid, a repair) whose copy here holds `here` and whose source would store
+// `there`: each column that differs, by the name the office's windows give
+// it, amounts as amounts and dates as dates.
+std::vector<std::string> rowChanges(const std::vector<jet::Field>& here, const std::vector<jet::Field>& there,
+                                    const std::string& sourceSide);
+
+// What a fingerprint of a row is taken of: its values in one text.
+std::string valuesText(const std::vector<jet::Field>& fields);
+
+// The values the office's row `key` of `place` holds, by the names of
+// `like` (null where it has no such column); none when the row is gone.
+// Throws jet::DbError.
+std::vector<jet::Field> heldFields(jet::Connection& office, const CopyPlace& place, std::int64_t key,
+                                   const std::vector<jet::Field>& like);
 
 }  // namespace orvalis::import

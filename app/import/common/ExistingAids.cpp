@@ -2,11 +2,15 @@
 
 #include "db/HeldModels.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "db/QueryBuilder.h"
+#include "import/common/CopiedRecords.h"
 #include "import/common/ExistingClients.h"
 #include "jet/Connection.h"
+#include "shell/MessageBox.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -66,6 +70,155 @@ HeldAid findHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfR
     if (!ofRun || !ofRun(code)) return {code, row.at(1).asInteger() == 0};
   }
   return {};
+}
+
+AidElsewhere findAidHeldElsewhere(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun) {
+  if (isSerialLess(aid.serial)) return {};
+  jet::Params params{jet::Value(static_cast<long long>(aid.model))};
+  std::string sql = "SELECT CliAidCode, CliCode FROM CliAid WHERE AidCode = ? AND " +
+                    db::sameTexts({{"AidSerialNo", storedText(office, "CliAid", "AidSerialNo", aid.serial)}}, params) +
+                    " AND IFNULL(CliCode, 0) <> 0";
+  if (aid.owner > 0) {
+    sql += " AND CliCode <> ?";
+    params.push_back(jet::Value(static_cast<long long>(aid.owner)));
+  }
+  for (const jet::Row& row : office.query(sql + " ORDER BY CliAidCode", params)) {
+    const std::int64_t code = row.at(0).asInteger();
+    if (!ofRun || !ofRun(code)) return {code, row.at(1).asInteger()};
+  }
+  return {};
+}
+
+std::string clientNamed(jet::Connection& office, std::int64_t client) {
+  if (client <= 0) return "no client";
+  const auto rows = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
+                                 "CliCode = ?",
+                                 {jet::Value(static_cast<long long>(client))});
+  return (rows.empty() ? std::string() : rows.front().at(0).asText() + " ") + "(Client Code: " +
+         std::to_string(client) + ")";
+}
+
+std::string aidDescribed(jet::Connection& office, std::int64_t aid) { return "The " + aidNamed(office, aid); }
+
+std::string aidNamed(jet::Connection& office, std::int64_t aid) {
+  const auto rows = office.query("SELECT IFNULL(h.AidModel, ''), IFNULL(a.AidSerialNo, ''), a.CliCode FROM CliAid a "
+                                 "LEFT JOIN HearingAid h ON h.AidCode = a.AidCode WHERE a.CliAidCode = ?",
+                                 {jet::Value(static_cast<long long>(aid))});
+  if (rows.empty()) return "hearing aid (Aid Code: " + std::to_string(aid) + ")";
+  const jet::Row& row = rows.front();
+  const std::string held = row.at(2).isNull() || row.at(2).asInteger() == 0
+                               ? " held by no client"
+                               : " of the client " + clientNamed(office, row.at(2).asInteger());
+  return "hearing aid " + row.at(0).asText() + ": " + row.at(1).asText() + held;
+}
+
+AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std::string& to,
+                           const std::string& sourceSide, const std::string& title) {
+  const jet::Value from = office.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
+                                        {jet::Value(static_cast<long long>(aid))});
+  const std::string fromName = clientNamed(office, from.asInteger(0));
+  const BoxAnswer answer = messageBox(
+      aidDescribed(office, aid) + " is, " + sourceSide + ", held by " + to +
+          ". One hearing aid of a model and serial number is stored once, whoever holds it.\n\nDo you want to move "
+          "it to " + to + "?\nYes: the aid is moved to " + to + ", with its repairs and tests.\nNo: the aid stays "
+          "with " + fromName + "; it is not stored a second time.\nCancel: the import stops here.",
+      BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
+  if (answer == BoxAnswer::Yes) return AidMoveAnswer::Move;
+  if (answer == BoxAnswer::No) return AidMoveAnswer::Keep;
+  return AidMoveAnswer::Stop;
+}
+
+FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const SourceAid& aid,
+                     const std::function<std::int64_t(const std::string&)>& officeClientOf, const AidsOfRun& ofRun) {
+  const auto ownerOf = [&office](std::int64_t code) {
+    return office.scalar("SELECT IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
+                         {jet::Value(static_cast<long long>(code))})
+        .asInteger(0);
+  };
+  if (!record.key.empty())
+    for (const LinkedCopy& copy : linkedCopiesOf(office, record, kAidCopies)) {
+      if (ofRun && ofRun(copy.key)) continue;
+      const auto rows = office.query("SELECT AidCode, IFNULL(CliCode, 0) FROM CliAid WHERE CliAidCode = ?",
+                                     {jet::Value(static_cast<long long>(copy.key))});
+      if (rows.empty() || rows.front().at(0).asInteger(0) != aid.model) continue;
+      const std::int64_t heldBy = rows.front().at(1).asInteger();
+      const std::int64_t linkOwner = officeClientOf ? officeClientOf(copy.client) : -1;
+      if (heldBy != 0 && heldBy != aid.owner && heldBy != linkOwner) continue;
+      return {copy.key, heldBy, true, copy.seen};
+    }
+  if (const HeldAid held = findHeldAid(office, aid, ofRun); held.code != 0)
+    return {held.code, held.unowned ? 0 : ownerOf(held.code), false, {}};
+  if (aid.owner == kNoOwner) return {};
+  const AidElsewhere elsewhere = findAidHeldElsewhere(office, aid, ofRun);
+  return {elsewhere.code, elsewhere.owner, false, {}};
+}
+
+std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const FoundAid& found, std::int64_t owner,
+                                                const std::vector<jet::Field>& own, const std::string& seen,
+                                                const std::string& which, const std::string& sourceSide,
+                                                const std::string& title, const std::function<void()>& beforeQuestion) {
+  FoundAidAnswers answers;
+  if (found.code <= 0) return answers;
+  if (found.heldBy > 0 && owner > 0 && found.heldBy != owner) {
+    if (beforeQuestion) beforeQuestion();
+    const AidMoveAnswer answer = askToMoveAid(office, found.code, clientNamed(office, owner), sourceSide, title);
+    if (answer == AidMoveAnswer::Stop) return std::nullopt;
+    answers.moveTo = answer == AidMoveAnswer::Move;
+  }
+  if (found.linked && found.linkSeen != seen) {
+    const std::vector<jet::Field> here = heldFields(office, kAidCopies, found.code, own);
+    if (valuesText(here) != valuesText(own)) {
+      if (beforeQuestion) beforeQuestion();
+      const ChangeAnswer answer =
+          askToTakeChange(aidDescribed(office, found.code) + which, rowChanges(here, own, sourceSide), sourceSide, title);
+      if (answer == ChangeAnswer::Stop) return std::nullopt;
+      answers.takeChange = answer == ChangeAnswer::Take;
+    }
+  }
+  return answers;
+}
+
+bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
+                  const std::vector<jet::Field>& changed, const std::string& name, const std::string& serial,
+                  const std::string& sourceSide, const std::string& codes,
+                  const std::function<void(const std::string&)>& log) {
+  const auto rows = office.query("SELECT IFNULL(CliCode, 0), AidCode FROM CliAid WHERE CliAidCode = ?",
+                                 {jet::Value(static_cast<long long>(aid))});
+  if (rows.empty()) return false;
+  const std::int64_t heldBy = rows.front().at(0).asInteger();
+  const jet::Value model = rows.front().at(1);
+  const std::string which = name + ": " + serial + " (Aid Code: " + std::to_string(aid) + ")";
+  const jet::Value ownerCode(static_cast<long long>(owner));
+  if (owner > 0 && heldBy == 0) {
+    office.update("CliAid", {{"CliCode", ownerCode}}, "CliAidCode", aid);
+    log("Existing - Hearing Aid Found: " + name + ": " + serial + "." + heldWithoutOwnerText({aid, true}, owner));
+  } else if (owner > 0 && heldBy != owner && answers.moveTo) {
+    office.update("CliAid", {{"CliCode", ownerCode}}, "CliAidCode", aid);
+    log("Moved - Hearing Aid: " + which + ": it is moved from the client (Client Code: " + std::to_string(heldBy) +
+        ") to the client (Client Code: " + std::to_string(owner) + "), as " + sourceSide + " holds it." + codes);
+  } else if (owner > 0 && heldBy != owner) {
+    log("Not moved - Hearing Aid: " + which + " stays with the client (Client Code: " + std::to_string(heldBy) +
+        "), as you answered; it is not imported a second time." + codes);
+  } else {
+    log("Existing - Hearing Aid Found: " + name + ": " + serial + "." + codes);
+  }
+  if (!answers.takeChange) return true;
+  std::vector<jet::Field> change = changed;
+  const auto serialField = std::find_if(change.begin(), change.end(),
+                                        [](const jet::Field& f) { return names::sameName(f.name, "AidSerialNo"); });
+  if (serialField != change.end() && !serialField->value.isNull()) {
+    jet::Params params{model, jet::Value(static_cast<long long>(aid))};
+    const std::string sql = "SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND CliAidCode <> ? AND " +
+                            db::sameTexts({{"AidSerialNo", serialField->value.asText()}}, params);
+    if (!office.query(sql, params).empty()) {
+      log("Not changed - The serial number of the hearing aid " + which + " stays: another aid of its model holds " +
+          serialField->value.asText() + "." + codes);
+      change.erase(serialField);
+    }
+  }
+  if (!change.empty()) office.update("CliAid", change, "CliAidCode", aid);
+  log("Changed - The hearing aid " + which + " is changed as " + sourceSide + " holds it now." + codes);
+  return true;
 }
 
 HeldAid takeHeldAid(jet::Connection& office, const SourceAid& aid, const AidsOfRun& ofRun) {

@@ -11,6 +11,7 @@
 #include "jet/DbError.h"
 #include "import/common/ImportReporting.h"
 #include "jet/SchemaCatalogue.h"
+#include "jet/Transaction.h"
 #include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -182,6 +183,16 @@ std::string describedCandidate(jet::Connection& office, std::int64_t client) {
          (shown.tests.empty() ? std::string("no tests") : shown.tests);
 }
 
+std::string candidatesListed(jet::Connection& office, const std::vector<std::int64_t>& candidates,
+                             std::int64_t asked) {
+  const auto at = std::find(candidates.begin(), candidates.end(), asked);
+  if (candidates.size() < 2 || at == candidates.end()) return {};
+  std::string text = "\n\n" + std::to_string(candidates.size()) + " clients of this office may be this client:";
+  for (std::int64_t candidate : candidates) text += "\n- " + describedCandidate(office, candidate);
+  return text + "\nThis question is about client " + std::to_string(at - candidates.begin() + 1) + " of them (" +
+         describedCandidate(office, asked) + ").";
+}
+
 std::string takenAsText(int policy) {
   return policy == kSkipClient ? "nothing of it is imported ('Do not import any information')"
                                : "its records are added to the client of this office ('Add only the tests of client')";
@@ -192,7 +203,10 @@ std::string weakLinkWhy(const ClientMatch& match) {
     return match.sameName ? kSharesRecordsBornElsewhen : kSharesRecordsUnderAnotherName;
   if (!match.sameName) return "holds the same client number, under another name, as";
   if (match.holdsRecords && !match.sameNumber) return kSharesRecords;
-  if (match.sameNumber) return "holds the same client number, with another birth date, as";
+  const bool bornElsewhen = !match.source.born.empty() && !match.held.born.empty() && match.source.born != match.held.born;
+  if (match.sameNumber && (bornElsewhen || !match.oneOfSeveral))
+    return "holds the same client number, with another birth date, as";
+  if (match.oneOfSeveral) return kOneOfSeveral;
   return kNoMoreThanTheName;
 }
 
@@ -295,6 +309,10 @@ struct LinkFacts {
   // The client here holds the source client's records, under its name and
   // not born on another day: the one an earlier run copied them to.
   bool holdsItsRecords = false;
+  // It fits the source client by a particular (the name, the number, the
+  // records), and none tells against it (a birth on another day, another
+  // number held here).
+  bool fits = false;
 };
 
 // What links an office client (`held`) to a source client (`source`, as
@@ -322,6 +340,7 @@ LinkFacts linkBetween(const SourceClient& source, const HeldClient& held, bool h
   const bool numberChanged = holdsRecords && !isBlank(s.number) && !facts.sameNumber;
   facts.weak = !remembered && (!facts.sameName || bornElsewhen || otherNumber || numberChanged ||
                                !(facts.sameNumber || born || holdsRecords));
+  facts.fits = remembered || (!bornElsewhen && !otherNumber && (facts.sameName || facts.sameNumber || holdsRecords));
   const bool numberEqual = facts.sameNumber || (s.number.empty() && h.number.empty() &&
                                                 (!orSocialSecurity || held.socialSecurity.empty()));
   facts.equal = numberEqual && s.born == h.born && sameOrBothEmpty(s.address, h.address) &&
@@ -400,7 +419,7 @@ ClientMatches::ClientMatches(jet::Connection& office, const std::vector<SourceCl
       const bool confirmed = std::find(remembered.begin(), remembered.end(), candidate) != remembered.end();
       const LinkFacts f = linkBetween(c, h, holdsRecords, confirmed);
       links_.push_back({f.strength, f.weak, i, candidate, f.sameNumber, f.sameName, holdsRecords, f.holdsItsRecords,
-                        f.equal, confirmed});
+                        f.equal, confirmed, f.fits});
     }
     // For the log of a client no one here is: a namesake born on another day.
     if (!candidates.empty() || c.particulars.born.empty()) continue;
@@ -441,10 +460,7 @@ void ClientMatches::assign() {
     if (matched[link.source] || taken.count(link.office)) continue;
     matched[link.source] = true;
     taken.insert(link.office);
-    ClientMatch& m = matches_[stored_[link.source].key];
-    m = matchOf(link);
-    m.confirmed = link.weak && answers_.count({stored_[link.source].key, link.office}) &&
-                  answers_.at({stored_[link.source].key, link.office});
+    matches_[stored_[link.source].key] = matchOf(link);
   }
   // The office clients each may still be: those not refused and not
   // another's match.
@@ -458,6 +474,25 @@ void ClientMatches::assign() {
       ++matches_[stored_[link.source].key].candidates;
       candidates_[stored_[link.source].key].push_back(link.office);
     }
+  }
+  // Where more than one office client fits a source client (by its number,
+  // its birth date, its name or its records), the firmest is not taken
+  // unasked: two that fit by different particulars are both seen. Counted
+  // whatever the person answered, so that after "not this one" the next is
+  // asked about too; a pair the person confirmed, now or at an earlier
+  // import, and the client holding what an earlier run copied from her,
+  // are hers.
+  fitting_.clear();
+  for (const Link& link : links_) {
+    if (!link.fits) continue;
+    const auto owner = matchedTo.find(link.office);
+    if (owner == matchedTo.end() || owner->second == link.source) ++fitting_[stored_[link.source].key];
+  }
+  for (const Link& link : links) {
+    if (!matched[link.source]) continue;
+    ClientMatch& m = matches_[stored_[link.source].key];
+    if (m.existing != link.office) continue;
+    markOneOfSeveral(link, m);
   }
   for (std::size_t i = 0; i < stored_.size(); ++i) {
     if (matched[i]) continue;
@@ -491,6 +526,19 @@ const ClientMatch& ClientMatches::of(std::int64_t key) const {
   return found == matches_.end() ? none : found->second;
 }
 
+void ClientMatches::markOneOfSeveral(const Link& link, ClientMatch& m) const {
+  const std::int64_t key = stored_[link.source].key;
+  const auto fits = fitting_.find(key);
+  const auto answer = answers_.find({key, link.office});
+  const bool answeredSame = answer != answers_.end() && answer->second;
+  const auto settled = settled_.find(key);
+  const bool decided = answeredSame || (settled != settled_.end() && settled->second == link.office);
+  const bool several = fits != fitting_.end() && fits->second > 1 && !link.remembered && !link.holdsItsRecords;
+  m.oneOfSeveral = several && !decided;
+  m.weak = link.weak || m.oneOfSeveral;
+  m.confirmed = (link.weak || several) && answeredSame;
+}
+
 ClientMatch ClientMatches::matchOf(const Link& link) const {
   ClientMatch m;
   m.existing = link.office;
@@ -513,7 +561,11 @@ std::vector<std::int64_t> ClientMatches::candidatesOf(std::int64_t key) const {
 
 ClientMatch ClientMatches::asMatch(const ClientPair& pair) const {
   for (const Link& link : links_)
-    if (stored_[link.source].key == pair.key && link.office == pair.office) return matchOf(link);
+    if (stored_[link.source].key == pair.key && link.office == pair.office) {
+      ClientMatch m = matchOf(link);
+      markOneOfSeveral(link, m);
+      return m;
+    }
   return {};
 }
 
@@ -522,6 +574,18 @@ void ClientMatches::rememberTaken(jet::Connection& office, std::int64_t key) con
   if (match.existing <= 0 || !match.confirmed) return;
   for (const SourceClient& c : stored_)
     if (c.key == key && !c.linkSource.empty()) db::rememberClientLink(office, match.existing, linkedOf(c));
+}
+
+void rememberChosenClient(jet::Connection& office, const SourceClient& client, std::int64_t chosen) {
+  if (client.linkSource.empty() || chosen <= 0) return;
+  const jet::TableInfo table = office.tableInfo("Client");
+  SourceClient stored = client;
+  stored.first = storedIn(table, "CliName", client.first);
+  stored.last = storedIn(table, "CliLastName", client.last);
+  stored.particulars.number = storedIn(table, "CliNo", client.particulars.number);
+  jet::Transaction transaction(office);
+  db::rememberClientLink(office, chosen, linkedOf(stored));
+  transaction.commit();
 }
 
 void ClientMatches::answer(const ClientPair& pair, bool same) {
@@ -573,20 +637,17 @@ std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const Sou
   alive.deleted = false;
   ClientMatches matches(office, {alive});
   const std::string name = client.first + (client.last.empty() ? "" : " " + client.last);
-  std::vector<std::int64_t> known;
-  // How firmly each is linked: one the person confirmed, then one holding
-  // the number and born that day, one holding the number, one born that
-  // day, one that only bears the name. Of several, those as firm as the
-  // firmest are the ones it may be: two namesakes neither of which holds
-  // the number or the birth day are two the person must choose between.
-  int firmest = 5;
+  std::vector<std::int64_t> fitting, remembered;
   // Each office client it may be in turn, most firmly linked first: one
   // passed over leaves the next to be looked at (a client of another name
   // that holds the same number, an office's own numbering, does not hide
-  // the namesake).
+  // the namesake). Every one that fits is kept, whatever it fits by: one
+  // holding the number and another born on the day are two the person
+  // must choose between, never the first taken unasked. One the person
+  // confirmed it to be is hers alone.
   for (;;) {
     const ClientMatch match = matches.of(alive.key);
-    if (match.existing <= 0) return known;
+    if (match.existing <= 0) break;
     const ClientParticulars& s = match.source;
     const ClientParticulars& h = match.held;
     const bool bornElsewhen = !s.born.empty() && !h.born.empty() && s.born != h.born;
@@ -596,20 +657,11 @@ std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const Sou
     // Groß") is his, where he holds the number and was born that day.
     const bool respelled = letters::withoutMarks(name) == letters::withoutMarks(match.heldName);
     const bool otherName = !match.sameName && !(match.sameNumber && bornSameDay && respelled);
-    if (match.remembered || !(bornElsewhen || otherNumber || otherName)) {
-      const int firmness = match.remembered                    ? 0
-                           : match.sameNumber && bornSameDay ? 1
-                           : match.sameNumber                ? 2
-                           : bornSameDay                     ? 3
-                                                             : 4;
-      if (firmness < firmest) {
-        known.clear();
-        firmest = firmness;
-      }
-      if (firmness == firmest) known.push_back(match.existing);
-    }
+    if (match.remembered) remembered.push_back(match.existing);
+    else if (!(bornElsewhen || otherNumber || otherName)) fitting.push_back(match.existing);
     matches.answer({alive.key, match.existing}, false);
   }
+  return remembered.empty() ? fitting : remembered;
 }
 
 std::optional<ClientPair> ClientMatches::unanswered() const {

@@ -103,6 +103,15 @@ std::string describedParticulars(const ClientParticulars& particulars);
 // client holds. Throws jet::DbError.
 std::string describedCandidate(jet::Connection& office, std::int64_t client);
 
+// Where a source client may be any of several office clients
+// (`candidates`, as ClientMatches::candidatesOf gives them), what a
+// question about one of them (`asked`) shows of all: "\n\n2 clients of
+// this office may be this client:\n- Ann Lee, number 1, no birth date, no
+// tests\n- ...\nThis question is about client 1 of them (...)." Empty for
+// fewer than two, or where `asked` is not among them. Throws jet::DbError.
+std::string candidatesListed(jet::Connection& office, const std::vector<std::int64_t>& candidates,
+                             std::int64_t asked);
+
 // A pair for a question: the name, then each side under its label ("in this
 // office", and `sourceSide`: "in the imported database"), its particulars
 // on one line and its address on the next (and, for the client here, the
@@ -131,6 +140,8 @@ inline constexpr const char* kSharesRecordsUnderAnotherName =
     "shares the records an earlier import copied, under another name, with";
 inline constexpr const char* kSharesRecordsBornElsewhen =
     "shares the records an earlier import copied, with another birth date, with";
+// One of several clients here that fit it, none of them telling against it.
+inline constexpr const char* kOneOfSeveral = "may be, as other clients of this office may be too,";
 struct ClientMatch;
 std::string weakLinkWhy(const ClientMatch& match);
 
@@ -205,6 +216,11 @@ struct ClientMatch {
   std::size_t candidates = 0;
   ClientParticulars held;     // the existing client's
   ClientParticulars source;   // the source client's, as the office would store them
+  // Other office clients fit the source client as well (by its number, its
+  // birth date, its name or its records), and the person has not said
+  // which it is, nor did at an earlier import: put to the person however
+  // firm this link, each of them listed.
+  bool oneOfSeveral = false;
   // None is, and a namesake here was born on another day: its code and
   // birth date, for the log.
   std::int64_t namesake = 0;
@@ -240,7 +256,11 @@ using RecordHolders = std::function<std::vector<std::int64_t>(std::int64_t key, 
 // every particular (empty where the source's is empty) before one that
 // differs, then the strength of the link; of equals, the earliest in
 // `clients`, and the lowest code. A pair the person answered is two people
-// is no link. Clients the import adds afterwards are nobody's match.
+// is no link. Where more than one office client fits a source client, its
+// match is put to the person however firm (ClientMatch::oneOfSeveral),
+// unless the person confirmed it, now or at an earlier import, or it holds
+// what an earlier run copied from her. Clients the import adds afterwards
+// are nobody's match.
 class ClientMatches {
  public:
   ClientMatches() = default;
@@ -302,10 +322,14 @@ class ClientMatches {
     bool holdsItsRecords;  // and is of its name, not born on another day
     bool equal;  // every particular the same, or empty on both sides
     bool remembered;  // confirmed by the person at an earlier import
+    bool fits;        // by a particular, and nothing tells against it
   };
   void assign();
   // The match the link makes, its confirmation aside.
   ClientMatch matchOf(const Link& link) const;
+  // Whether the link's source client fits other office clients as well,
+  // undecided: its match then is put to the person.
+  void markOneOfSeveral(const Link& link, ClientMatch& m) const;
 
   std::vector<SourceClient> stored_;  // the source's texts as the office would store them
   std::vector<Link> links_;
@@ -316,6 +340,9 @@ class ClientMatches {
   std::map<std::int64_t, std::int64_t> settled_;
   std::map<std::int64_t, ClientMatch> matches_;
   std::map<std::int64_t, std::vector<std::int64_t>> candidates_;
+  // Per source client: the office clients it fits that are no other
+  // source client's match, whatever the person answered.
+  std::map<std::int64_t, std::size_t> fitting_;
   // Office clients with a code above this were entered since the match:
   // by the run (addedByRun) or elsewhere, once looked at.
   std::int64_t lookedUpTo_ = 0;
@@ -333,15 +360,22 @@ SourceClient noahSourceClient(std::int64_t key, const std::string& first, const 
 // The office clients `client` may be without asking anyone: those that
 // neither were born on another day, nor hold another number, nor go by
 // another name (unless, spelt here without the marks of its letters, they
-// hold the source's number and were born on the same day), and of them
-// those linked as firmly as the firmest: the one the person confirmed it
-// to be, else those holding its number and born on its day, else those
-// holding its number, else those born on its day, else every namesake.
-// Not deleted ones only. One is the client; several are for the person to
-// choose between, never the first taken unasked. What the NOAH module
+// hold the source's number and were born on the same day): every one that
+// fits, whatever by (the number, the birth date, the name alone), or the
+// one the person confirmed it to be, alone. Not deleted ones only. One is
+// the client; several are for the person to choose between, never the
+// first taken unasked, however firmly it is linked. What the NOAH module
 // lists for a NOAH client and the client the program opens for it at the
 // NOAH hand-over are both found so. Throws jet::DbError.
 std::vector<std::int64_t> clientsKnownUnasked(jet::Connection& office, const SourceClient& client);
+
+// Keeps that the person chose the office client `chosen` as the source
+// client `client` from several that fit, so that the next road (the
+// module's list, the hand-over, a copy, an import) takes it without asking
+// again, while the source client stands as it did. Nothing for a source
+// that keeps no links, or a client known by its name alone. Throws
+// jet::DbError.
+void rememberChosenClient(jet::Connection& office, const SourceClient& client, std::int64_t chosen);
 
 // Asks the person about every weak pair of `matches` in turn with `ask`
 // (true where they are one person, nothing to stop), taking each answer

@@ -11,22 +11,9 @@
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/DbError.h"
+#include "jet/FilesInUse.h"
 
 namespace orvalis::import {
-
-namespace {
-
-// Waits until the disk holds the file at `path` (or a folder's list of
-// names); the error number when it cannot, 0 when it does.
-int syncPath(const std::filesystem::path& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
-}  // namespace
 
 std::optional<ImportError> openRunLog(ImportLog& log, const std::string& path, const std::function<void()>& opening) {
   int error = 0;
@@ -163,7 +150,7 @@ bool ImportLog::sync() {
   // A log made by this run is found again only through its folder's entry.
   if (error == 0 && !folderSynced_) {
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-    error = syncPath(folder.empty() ? "." : folder, true);
+    error = jet::syncPath(folder.empty() ? "." : folder, true);
     folderSynced_ = error == 0;
   }
   if (error != 0 && syncError_ == 0) syncError_ = error;

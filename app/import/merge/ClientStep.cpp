@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "db/ClientLinks.h"
 #include "import/common/CommitSlices.h"
@@ -28,32 +29,6 @@ std::vector<jet::Field> ownValues(const std::vector<jet::Field>& fields, const c
   return own;
 }
 
-// What a fingerprint of a row is taken of: its values in one text.
-std::string valuesText(const std::vector<jet::Field>& fields) {
-  std::string text;
-  for (const jet::Field& f : fields)
-    text += f.name + "=" + (f.value.isNull() ? std::string("\x01") : f.value.asText()) + "\x1f";
-  return text;
-}
-
-// The values the office's row `key` of `table` holds, by the names of `like`.
-std::vector<jet::Field> heldValues(jet::Connection& current, const char* table, const char* keyColumn,
-                                   std::int64_t key, const std::vector<jet::Field>& like) {
-  std::vector<jet::Field> held;
-  const auto rows = current.query(std::string("SELECT * FROM ") + table + " WHERE " + keyColumn + " = ?",
-                                  {jet::Value(static_cast<long long>(key))});
-  if (rows.empty()) return held;
-  for (const jet::Field& f : like) {
-    const jet::Value* value = rows.front().find(f.name);
-    held.push_back({f.name, value ? *value : jet::Value()});
-  }
-  return held;
-}
-
-bool sameValues(const std::vector<jet::Field>& a, const std::vector<jet::Field>& b) {
-  return valuesText(a) == valuesText(b);
-}
-
 // The copy of a source account row as the client's unit would store it:
 // its fields, fitted to the current table.
 template <class Adjust>
@@ -65,9 +40,7 @@ std::vector<jet::Field> accountFields(MergeDatabases& dbs, const char* table, co
   return fittedFields(dbs, table, std::move(fields), row[key].asInteger(), refused);
 }
 
-const CopyPlace& placeOf(const char* table) {
-  return std::string_view(table) == "Services" ? kServiceCopies : kPaymentCopies;
-}
+const CopyPlace& placeOf(const char* table) { return copyPlaceOf(table); }
 
 // Copies the rows of one client's account table under its new code. A row
 // an earlier merge copied is known by its source key: passed over where it
@@ -83,6 +56,11 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
   const std::string codes = ". Imported Client Code: " + std::to_string(importedClient) +
                             ". New Client Code: " + std::to_string(newClient) + ". ";
   RowsAlreadyCopied held(dbs.current, table, key, "CliCode");
+  // Rows copied before copies were linked, each the one the person said a
+  // source row is: no other source row is found as one of them.
+  const auto& beforeLinks = mergeImport().copiedBeforeLinks;
+  for (const auto& [source, office] : beforeLinks)
+    if (source.first == table) held.added(office);
   for (const jet::Row& row : rows) {
     yieldToWindow();
     showImportProgress(progress);
@@ -93,6 +71,18 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
       const SourceRecord record{db::kMergeLinks, std::to_string(importedClient), table, std::to_string(sourceKey)};
       const std::vector<jet::Field> own = ownValues(fields, key, adjust.link);
       const std::string seen = fingerprintOf(valuesText(own));
+      // Copied before copies were linked, and changed at the source since:
+      // that row, changed in place, as the person answered.
+      if (const auto before = beforeLinks.find({table, sourceKey});
+          before != beforeLinks.end() && copiedBeforeLinks(dbs.current, placeOf(table), before->second, newClient)) {
+        dbs.current.update(table, own, key, jet::Value(static_cast<long long>(before->second)));
+        writeImportLog(std::string("Changed - The ") + what + " (" + key + ": " + std::to_string(before->second) +
+                       "), copied before this office linked its copies to their source, is changed as the imported "
+                       "database holds it now" + codes);
+        adjust.found(dbs, row, before->second);
+        rememberCopy(dbs.current, record, placeOf(table), before->second, seen);
+        continue;
+      }
       if (const auto copy = heldCopyOf(dbs.current, record, placeOf(table), newClient)) {
         held.added(copy->key);
         const auto answer = mergeImport().changesTaken.find({table, sourceKey});
@@ -229,33 +219,77 @@ namespace {
 
 // The question about each account row of `table` an earlier merge copied
 // to `officeClient` whose source now differs from the copy, as the unit
-// would find it. False when the person stopped.
+// would find it; and about each row no link names that the client here
+// holds no copy of, where it holds one of that day no link names either
+// (copied before copies were linked to their source): whether it is that
+// row, changed. False when the person stopped.
 template <class Adjust>
 bool askAboutChangedRows(MergeDatabases& dbs, const char* table, const char* key, const char* what,
-                         std::int64_t importedClient, std::int64_t officeClient, const std::string& whose,
-                         const Adjust& adjust, const std::function<void()>& beforeQuestion) {
+                         const char* whatMany, std::int64_t importedClient, std::int64_t officeClient,
+                         const std::string& whose, const Adjust& adjust, const std::function<void()>& beforeQuestion) {
   if (!dbs.sourceHas(table)) return true;
+  const char* dayColumn = std::string_view(table) == "Services" ? "SerDate" : "payDate";
+  const auto dayOf = [dayColumn](const std::vector<jet::Field>& own) {
+    const jet::Value* day = fieldValue(own, dayColumn);
+    return day && !day->isNull() ? day->asText() : std::string();
+  };
+  struct Unlinked {
+    std::int64_t sourceKey;
+    std::vector<jet::Field> fields, own;
+  };
+  std::vector<Unlinked> unlinked;
+  std::set<std::int64_t> taken;  // rows here that stand for a source row
   for (const jet::Row& row : dbs.source.query(std::string("SELECT * FROM ") + table + " WHERE CliCode = ? ORDER BY " +
                                                   key,
                                               {jet::Value(static_cast<long long>(importedClient))})) {
     const std::int64_t sourceKey = row[key].asInteger();
     const SourceRecord record{db::kMergeLinks, std::to_string(importedClient), table, std::to_string(sourceKey)};
-    const auto copy = heldCopyOf(dbs.current, record, placeOf(table), officeClient);
-    if (!copy) continue;
     std::vector<ImportError> refused;
-    const std::vector<jet::Field> own =
-        ownValues(accountFields(dbs, table, key, row, officeClient, adjust, refused), key, adjust.link);
+    const std::vector<jet::Field> fields = accountFields(dbs, table, key, row, officeClient, adjust, refused);
+    const std::vector<jet::Field> own = ownValues(fields, key, adjust.link);
+    const auto copy = heldCopyOf(dbs.current, record, placeOf(table), officeClient);
+    if (!copy) {
+      unlinked.push_back({sourceKey, fields, own});
+      continue;
+    }
+    taken.insert(copy->key);
     if (fingerprintOf(valuesText(own)) == copy->seen) continue;  // as copied, or as the person answered
-    const std::vector<jet::Field> here = heldValues(dbs.current, table, key, copy->key, own);
-    if (sameValues(here, own)) continue;
-    const jet::Value* day = fieldValue(own, std::string_view(table) == "Services" ? "SerDate" : "payDate");
-    const std::string when = day && !day->isNull() ? " of " + storedDateShown(day->asText()) : std::string();
+    const std::vector<jet::Field> here = heldFields(dbs.current, placeOf(table), copy->key, own);
+    if (valuesText(here) == valuesText(own)) continue;
+    const std::string day = dayOf(own);
+    const std::string when = day.empty() ? std::string() : " of " + storedDateShown(day);
     if (beforeQuestion) beforeQuestion();
     const ChangeAnswer answer = askToTakeChange(std::string("The ") + what + when + " of the client " + whose,
-                                                accountRowChanges(here, own, "in the imported database"),
+                                                rowChanges(here, own, "in the imported database"),
                                                 "in the imported database", "Importing Client Records");
     if (answer == ChangeAnswer::Stop) return false;
     mergeImport().changesTaken[{table, sourceKey}] = answer == ChangeAnswer::Take;
+  }
+  // Copies made before copies were linked: found by their values as the
+  // unit finds them, and then, of those left, by their day.
+  RowsAlreadyCopied alike(dbs.current, table, key, "CliCode");
+  for (std::int64_t held : taken) alike.added(held);
+  std::vector<const Unlinked*> left;
+  for (const Unlinked& row : unlinked) {
+    if (const std::int64_t same = alike.take(officeClient, row.fields, {adjust.notCompared}))
+      taken.insert(same);
+    else
+      left.push_back(&row);
+  }
+  for (const Unlinked* row : left) {
+    const std::string day = dayOf(row->own);
+    const std::vector<std::int64_t> ofDay = unlinkedOfDay(dbs.current, placeOf(table), officeClient, dayColumn, day, taken);
+    if (ofDay.empty()) continue;
+    if (beforeQuestion) beforeQuestion();
+    const SameRecordAnswer answer = askWhetherSameRecord(
+        std::string("The ") + what + " of " + storedDateShown(day) + " of the client " + whose, what, whatMany,
+        rowChanges(heldFields(dbs.current, placeOf(table), ofDay.front(), row->own), row->own,
+                   "in the imported database"),
+        "in the imported database", "Importing Client Records");
+    if (answer == SameRecordAnswer::Stop) return false;
+    if (answer == SameRecordAnswer::Another) continue;
+    mergeImport().copiedBeforeLinks[{table, row->sourceKey}] = ofDay.front();
+    taken.insert(ofDay.front());
   }
   return true;
 }
@@ -265,15 +299,16 @@ bool askAboutChangedRows(MergeDatabases& dbs, const char* table, const char* key
 bool askAboutChangedRecords(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t officeClient,
                             const ClientTestsChosen& tests, const std::function<void()>& beforeQuestion) {
   mergeImport().changesTaken.clear();
+  mergeImport().copiedBeforeLinks.clear();
   const auto names = dbs.current.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client "
                                        "WHERE CliCode = ?",
                                        {jet::Value(static_cast<long long>(officeClient))});
   const std::string whose = (names.empty() ? std::string() : names.front().at(0).asText()) + " (Client Code: " +
                             std::to_string(officeClient) + ")";
   std::vector<std::int64_t> ignored;
-  return askAboutChangedRows(dbs, "Services", "SerCode", "service charge", importedClient, officeClient, whose,
-                             ServiceAdjust{&ignored}, beforeQuestion) &&
-         askAboutChangedRows(dbs, "Payments", "payCode", "payment", importedClient, officeClient, whose,
+  return askAboutChangedRows(dbs, "Services", "SerCode", "service charge", "service charges", importedClient,
+                             officeClient, whose, ServiceAdjust{&ignored}, beforeQuestion) &&
+         askAboutChangedRows(dbs, "Payments", "payCode", "payment", "payments", importedClient, officeClient, whose,
                              PaymentAdjust{}, beforeQuestion) &&
          askAboutChangedTests(dbs, importedClient, officeClient, tests, whose, beforeQuestion);
 }
@@ -331,8 +366,10 @@ void importClients(MergeDatabases& dbs) {
     if (existing > 0) {
       showImportProgress("Importing Client: " + first + " " + last);
       if (state.existingClientPolicy == kPromptPolicy) slices.commit();
-      // Each client here the imported one may be is shown in turn: Yes to
-      // one that is only weakly linked says it is another person.
+      // Each client here the imported one may be is shown in turn, all of
+      // them listed: Yes to one that is only weakly linked says it is
+      // another person.
+      const std::vector<std::int64_t> listed = matches.candidatesOf(imported);
       decision = walkCandidates(matches, imported, state.existingClientPolicy,
                                 [&](const ClientMatch& asked, std::size_t n, std::size_t count) {
                                   return decideExistingClient(
@@ -340,7 +377,8 @@ void importClients(MergeDatabases& dbs) {
                                       "Importing Client Records",
                                       (asked.weak ? weakLinkShown(describedPair(first + " " + last, asked.held,
                                                                                 asked.source, "in the imported database",
-                                                                                asked.heldName),
+                                                                                asked.heldName) +
+                                                                      candidatesListed(dbs.current, listed, asked.existing),
                                                                   weakLinkWhy(asked))
                                                   : std::string()) +
                                           (asked.weak ? candidateOfText(n, count) : std::string()));
@@ -362,10 +400,12 @@ void importClients(MergeDatabases& dbs) {
     // the slice committed, and is then changed in place or kept, never
     // added beside the copy.
     state.changesTaken.clear();
+    state.copiedBeforeLinks.clear();
     if (decision == ExistingClientDecision::TestsOnly && existing > 0 &&
         !askAboutChangedRecords(dbs, imported, existing, tests, [&slices] { slices.commit(); })) {
       decision = ExistingClientDecision::Stop;
       state.changesTaken.clear();
+      state.copiedBeforeLinks.clear();
     }
     try {
       slices.beginUnit();

@@ -132,7 +132,7 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
   long long added = 0;
   // A row an earlier merge copied is known by its source key: it is no
   // addition, changed or not (a change is asked about on its own).
-  const CopyPlace& place = std::string_view(table) == "Services" ? kServiceCopies : kPaymentCopies;
+  const CopyPlace& place = copyPlaceOf(table);
   for (const jet::Row& row : source.query(std::string("SELECT * FROM ") + table + " WHERE " + ownerColumn +
                                               " = ? ORDER BY " + key,
                                           {jet::Value(static_cast<long long>(sourceOwner))})) {
@@ -451,11 +451,18 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
           addedAgain = owner == kAddedAgain;
           if (owner < 0) owner = kNewOwner;  // a client the run adds holds no aid yet
         }
-        const std::int64_t held = findHeldAid(current,
-                                              {found, columnOf(aid, "AidSerialNo").asText(), owner,
-                                               columnOf(aid, "AidEar").asText()},
-                                              aidsStanding.asAidsOfRun())
-                                      .code;
+        const std::int64_t held =
+            officeAidOf(current,
+                        {db::kMergeLinks, client ? std::to_string(*client) : std::string(), "CliAid",
+                         std::to_string(columnOf(aid, "CliAidCode").asInteger())},
+                        {found, columnOf(aid, "AidSerialNo").asText(), owner, columnOf(aid, "AidEar").asText()},
+                        [&](const std::string& sourceClient) {
+                          const auto code = codeOf(jet::Value(sourceClient));
+                          const auto known = code ? ownerOf.find(*code) : ownerOf.end();
+                          return known == ownerOf.end() ? std::int64_t(-1) : known->second;
+                        },
+                        aidsStanding.asAidsOfRun())
+                .code;
         if (held == 0) {
           if (addedAgain) ++additions.aidsAddedAgain;  // it comes again with its client
           continue;
@@ -522,6 +529,7 @@ WeakPair WeakPairs::pairOf(const ClientPair& p) const {
                    columnOf(client, "CliPhone1").asText()};
   pair.sourceClient = p.key;
   pair.officeClient = p.office;
+  pair.others = candidatesListed(current_, matches_.candidatesOf(p.key), p.office);
   return pair;
 }
 
@@ -630,7 +638,7 @@ std::string allWeakPairsQuestion(const WeakPairs& pairs, int policy) {
 }
 
 std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy) {
-  return import::weakPairQuestion(describedWeakPair(pair), policy,
+  return import::weakPairQuestion(describedWeakPair(pair) + pair.others, policy,
                                   "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". ", pair.why);
 }
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "db/SameStoredTest.h"
+#include "import/common/CopiedRecords.h"
+#include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "jet/Value.h"
 
@@ -121,6 +123,9 @@ struct WeakPair {
   std::string hereName;  // the client here's, as stored
   std::string why;       // as weakLinkWhy says it
   ClientParticulars here, imported;
+  // Where the imported client may be any of several clients here, each of
+  // them (import::candidatesListed); else empty.
+  std::string others;
   std::int64_t sourceClient = 0;
   std::int64_t officeClient = 0;
 };
@@ -184,11 +189,11 @@ std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t co
 std::string additionsQuestion(const AdditionsToExisting& additions, const std::string& sourcePath);
 
 // The note at the foot of the merge window, true under every option: an aid
-// found here gets only what it lacks, and under "Add all client information
-// as new" a client found here comes again with its aids.
+// found here gets only what it lacks, and one another client holds here
+// (also a client added again as new) is moved only on the person's word.
 inline constexpr const char* kFoundAidsNote =
-    "Note: A hearing aid found here gets only the repairs and tests it lacks; a client added again as new brings its "
-    "aids again.";
+    "Note: A hearing aid found here gets only the repairs and tests it lacks; another client's moves only if you say "
+    "so.";
 
 // Opens the source at `sourcePath` only to read it, before the run writes
 // anything: asks whether clients weakly linked to the office's are the

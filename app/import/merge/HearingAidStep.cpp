@@ -1,7 +1,14 @@
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "db/HeldModels.h"
+#include "db/QueryBuilder.h"
+#include "import/common/CopiedRecords.h"
+#include "shell/GeneralFormats.h"
 #include "import/common/ExistingAids.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
@@ -20,33 +27,201 @@ jet::Value translatedMaker(const jet::Value& sourceMaker) {
   return maker ? mappedOrNull(GetManCode(*maker)) : jet::Value();
 }
 
-// The aid's repairs; one the aid holds already, with the same values, is
-// passed over.
-void importRepairs(MergeDatabases& dbs, std::int64_t sourceAid, std::int64_t newAid) {
-  if (!dbs.sourceHas("AidRepair")) return;
-  RowsAlreadyCopied held(dbs.current, "AidRepair", "RepCode", "CliAidCode");
+constexpr const char* kImported = "in the imported database";
+constexpr const char* kAidTitle = "Importing Hearing Aid Records";
+
+// A source repair as its copy stores it: its fields, its own values (all
+// but its key and its aid) and the fingerprint of them.
+struct SourceRepair {
+  std::int64_t key = 0;
+  std::vector<jet::Field> fields;
+  std::vector<ImportError> refused;
+  std::vector<jet::Field> own;
+  std::string seen;
+  SourceRecord record;
+};
+
+std::vector<SourceRepair> sourceRepairsOf(MergeDatabases& dbs, std::int64_t sourceAid, const std::string& client) {
+  std::vector<SourceRepair> repairs;
+  if (!dbs.sourceHas("AidRepair")) return repairs;
   for (const jet::Row& repair : dbs.source.query("SELECT * FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode",
                                                  {jet::Value(static_cast<long long>(sourceAid))})) {
+    SourceRepair r;
+    r.key = repair["RepCode"].asInteger();
     auto fields = copiedFields(dbs, "AidRepair", repair, {"RepCode", "CliAidCode"});
-    setField(fields, "CliAidCode", jet::Value(static_cast<long long>(newAid)));
     setField(fields, "ManCode", translatedMaker(repair["ManCode"]));
-    std::vector<ImportError> refused;
-    fields = fittedFields(dbs, "AidRepair", std::move(fields), repair["RepCode"].asInteger(), refused);
-    if (const std::int64_t earlier = held.take(newAid, fields)) {
-      writeImportLog("Existing - The repair is already in the current database (RepCode: " + std::to_string(earlier) +
-                     "): it is not imported again. Imported Aid Code: " + std::to_string(sourceAid) + ".");
+    r.fields = fittedFields(dbs, "AidRepair", std::move(fields), r.key, r.refused);
+    r.own = r.fields;
+    r.seen = fingerprintOf(valuesText(r.own));
+    r.record = {db::kMergeLinks, client, "AidRepair", std::to_string(r.key)};
+    repairs.push_back(std::move(r));
+  }
+  return repairs;
+}
+
+// What the unit does with a source repair the aid here holds: that repair,
+// changed in place as the source holds it where the person said so.
+struct RepairPlan {
+  std::int64_t officeRepair = 0;
+  bool takeChange = false;
+};
+
+// What the unit does with a source aid, decided before it opens, with the
+// person's answers.
+struct AidPlan {
+  FoundAid found;
+  FoundAidAnswers answers;
+  std::vector<jet::Field> own;
+  std::string seen;
+  SourceRecord record;
+  std::map<std::int64_t, RepairPlan> repairs;  // by the source's RepCode
+};
+
+// The repairs of the aid here that a source repair is: the one an earlier
+// merge linked to it (asked about where it changed at the source since),
+// the one holding its values, or one of its day that no link names (copied
+// before copies were linked: asked whether it is that repair changed).
+// False when the person stopped.
+bool planRepairs(MergeDatabases& dbs, AidPlan& plan, const std::vector<SourceRepair>& repairs,
+                 const std::function<void()>& beforeQuestion) {
+  const std::int64_t aid = plan.found.code;
+  if (aid <= 0) return true;
+  std::set<std::int64_t> taken;
+  std::vector<const SourceRepair*> unlinked;
+  for (const SourceRepair& r : repairs) {
+    const auto copy = heldCopyOf(dbs.current, r.record, kRepairCopies, aid);
+    if (!copy) {
+      unlinked.push_back(&r);
       continue;
     }
-    held.added(dbs.insertRow("AidRepair", fields));
-    for (const auto& r : refused)
-      reportError(r, "Aid Import: ", ". A repair of the aid " + std::to_string(sourceAid) +
-                                         " was added without the refused value.");
+    plan.repairs[r.key] = {copy->key, false};
+    taken.insert(copy->key);
+    if (copy->seen == r.seen) continue;  // as copied, or as the person answered
+    const std::vector<jet::Field> here = heldFields(dbs.current, kRepairCopies, copy->key, r.own);
+    if (valuesText(here) == valuesText(r.own)) continue;
+    beforeQuestion();
+    const jet::Value sent = dbs.current.scalar("SELECT RepSentDate FROM AidRepair WHERE RepCode = ?",
+                                               {jet::Value(static_cast<long long>(copy->key))});
+    const ChangeAnswer answer = askToTakeChange(
+        "The repair" + (sent.isNull() ? std::string() : " sent " + storedDateShown(sent.asText())) + " of the " +
+            aidNamed(dbs.current, aid),
+        rowChanges(here, r.own, kImported), kImported, kAidTitle);
+    if (answer == ChangeAnswer::Stop) return false;
+    plan.repairs[r.key].takeChange = answer == ChangeAnswer::Take;
+  }
+  // Copies made before copies were linked: by their values, then by their day.
+  RowsAlreadyCopied alike(dbs.current, "AidRepair", "RepCode", "CliAidCode");
+  for (std::int64_t key : taken) alike.added(key);
+  std::vector<const SourceRepair*> left;
+  for (const SourceRepair* r : unlinked) {
+    if (const std::int64_t same = alike.take(aid, r->fields)) {
+      plan.repairs[r->key] = {same, false};
+      taken.insert(same);
+    } else {
+      left.push_back(r);
+    }
+  }
+  for (const SourceRepair* r : left) {
+    const jet::Value* sent = fieldValue(r->own, "RepSentDate");
+    const std::vector<std::int64_t> ofDay = unlinkedOfDay(
+        dbs.current, kRepairCopies, aid, "RepSentDate", sent && !sent->isNull() ? sent->asText() : "", taken);
+    if (ofDay.empty()) continue;
+    beforeQuestion();
+    const SameRecordAnswer answer = askWhetherSameRecord(
+        "The repair sent " + storedDateShown(sent->asText()) + " of the " + aidNamed(dbs.current, aid), "repair",
+        "repairs", rowChanges(heldFields(dbs.current, kRepairCopies, ofDay.front(), r->own), r->own, kImported),
+        kImported, kAidTitle);
+    if (answer == SameRecordAnswer::Stop) return false;
+    if (answer == SameRecordAnswer::Another) continue;
+    plan.repairs[r->key] = {ofDay.front(), true};
+    taken.insert(ofDay.front());
+  }
+  return true;
+}
+
+// Decides, before the aid's unit opens, which office aid the source aid is
+// (FoundAid), and asks the person, with the slice committed first
+// (`beforeQuestion`): whether to move an aid another client holds here to
+// the source aid's owner, whether to take a change the source made to an
+// aid an earlier merge copied, and about its repairs. Nothing when the
+// person stopped.
+std::optional<AidPlan> planAid(MergeDatabases& dbs, const jet::Row& aid, std::int64_t existingModel,
+                               std::int64_t modelCode, std::int64_t owner, const std::vector<SourceRepair>& repairs,
+                               const std::function<void()>& beforeQuestion) {
+  auto& state = mergeImport();
+  AidPlan plan;
+  const std::int64_t sourceAid = aid["CliAidCode"].asInteger();
+  const auto client = codeOf(aid["CliCode"]);
+  plan.record = {db::kMergeLinks, client ? std::to_string(*client) : std::string(), "CliAid", std::to_string(sourceAid)};
+  std::vector<ImportError> refused;
+  plan.own = fittedFields(dbs, "CliAid", copiedFields(dbs, "CliAid", aid, {"CliAidCode", "CliCode", "AidCode"}),
+                          sourceAid, refused);
+  plan.seen = fingerprintOf(valuesText(plan.own));
+  if (existingModel > 0)
+    plan.found = officeAidOf(dbs.current, plan.record, {modelCode, aid["AidSerialNo"].asText(), owner,
+                                                        columnOf(aid, "AidEar").asText()},
+                             [](const std::string& sourceClient) {
+                               const auto code = codeOf(jet::Value(sourceClient));
+                               return code ? GetCliCode(*code) : std::int64_t(-1);
+                             },
+                             [&state](std::int64_t code) { return state.aidCodes.standsFor(code); });
+  const auto answers = askAboutFoundAid(dbs.current, plan.found, owner, plan.own, plan.seen, {}, kImported, kAidTitle,
+                                        beforeQuestion);
+  if (!answers) return std::nullopt;
+  plan.answers = *answers;
+  if (!planRepairs(dbs, plan, repairs, beforeQuestion)) return std::nullopt;
+  return plan;
+}
+
+// The aid's repairs: each the repair the plan found here (changed where the
+// person took its change), else added; each linked to its source repair.
+void importRepairs(MergeDatabases& dbs, std::int64_t sourceAid, std::int64_t newAid,
+                   const std::vector<SourceRepair>& repairs, const AidPlan& plan) {
+  RowsAlreadyCopied held(dbs.current, "AidRepair", "RepCode", "CliAidCode");
+  for (const auto& [source, planned] : plan.repairs) held.added(planned.officeRepair);
+  const std::string codes = "Imported Aid Code: " + std::to_string(sourceAid) + ".";
+  for (const SourceRepair& r : repairs) {
+    const auto planned = plan.repairs.find(r.key);
+    if (planned != plan.repairs.end() &&
+        !dbs.current.scalar("SELECT RepCode FROM AidRepair WHERE RepCode = ? AND CliAidCode = ?",
+                            {jet::Value(static_cast<long long>(planned->second.officeRepair)),
+                             jet::Value(static_cast<long long>(newAid))})
+             .isNull()) {
+      const std::int64_t key = planned->second.officeRepair;
+      if (planned->second.takeChange) {
+        dbs.current.update("AidRepair", r.own, "RepCode", key);
+        writeImportLog("Changed - The repair (RepCode: " + std::to_string(key) +
+                       ") is changed as the imported database holds it now. " + codes);
+      } else {
+        writeImportLog("Existing - The repair is already in the current database (RepCode: " + std::to_string(key) +
+                       "): it is not imported again. " + codes);
+      }
+      rememberCopy(dbs.current, r.record, kRepairCopies, key, r.seen);
+      continue;
+    }
+    if (const std::int64_t earlier = held.take(newAid, r.fields)) {
+      rememberCopy(dbs.current, r.record, kRepairCopies, earlier, r.seen);
+      writeImportLog("Existing - The repair is already in the current database (RepCode: " + std::to_string(earlier) +
+                     "): it is not imported again. " + codes);
+      continue;
+    }
+    auto fields = r.fields;
+    setField(fields, "CliAidCode", jet::Value(static_cast<long long>(newAid)));
+    const std::int64_t added = dbs.insertRow("AidRepair", fields);
+    held.added(added);
+    rememberCopy(dbs.current, r.record, kRepairCopies, added, r.seen);
+    for (const auto& refused : r.refused)
+      reportError(refused, "Aid Import: ", ". A repair of the aid " + std::to_string(sourceAid) +
+                                               " was added without the refused value.");
   }
 }
 
-// One aid of a model, with its repairs and tests, as one unit. Under a model
-// that was already there, an aid with the same serial number is that aid.
-void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, const std::string& name,
+// One aid of a model, with its repairs and tests, as one unit. An aid an
+// earlier merge copied is that aid, and so is one of the model and serial
+// number found here (the owner's, one with no owner, or, on the person's
+// word, another client's): each asked about before the unit opens.
+// False when the person stopped the import at one of its questions.
+bool importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, const std::string& name,
                std::int64_t existingModel, std::int64_t modelCode, bool withTests, const MergeChoices& choices) {
   auto& state = mergeImport();
   const std::int64_t sourceAid = aid["CliAidCode"].asInteger();
@@ -66,31 +241,36 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     writeImportLog("Not imported - Hearing Aid: " + name + ": " + serial + ". Its client (Imported Client Code: " +
                    std::to_string(*client) + ") is not imported, nor are the aid's repairs and tests. Imported Aid "
                    "Code: " + std::to_string(sourceAid) + ".");
-    return;
+    return true;
   }
+  // The aid's owner here: the client its client was imported as; a
+  // client the client step did not read leaves the aid available.
+  jet::Value owner;
+  if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
+  const std::int64_t ownerCode = owner.isNull() ? kNoOwner : owner.asInteger();
+  std::optional<AidPlan> plan;
   try {
+    const auto client = codeOf(aid["CliCode"]);
+    const std::vector<SourceRepair> repairs =
+        sourceRepairsOf(dbs, sourceAid, client ? std::to_string(*client) : std::string());
+    plan = planAid(dbs, aid, existingModel, modelCode, ownerCode, repairs, [&slices] { slices.commit(); });
+    if (!plan) {
+      writeImportLog("You stopped the import at the hearing aid " + name + ": " + serial + " (Imported Aid Code: " +
+                     std::to_string(sourceAid) + ").");
+      state.importCancelFlag = true;
+      return false;
+    }
     slices.beginUnit();
     jet::Transaction unit(dbs.current);
-    // The aid's owner here: the client its client was imported as; a
-    // client the client step did not read leaves the aid available.
-    jet::Value owner;
-    if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
-    // An aid of the same owner, model and serial number is this one (with a
-    // serial, also one held with no owner, which becomes the owner's). Two
-    // aids of one source are two aids: an aid found or added for another
-    // source aid is not this one. So where the source holds k aids of an
-    // owner, model and serial number and the office m, k - m are added.
     std::int64_t newAid = 0;
-    if (existingModel > 0) {
-      const std::int64_t ownerCode = owner.isNull() ? kNoOwner : owner.asInteger();
-      const HeldAid held =
-          takeHeldAid(dbs.current, {modelCode, serial, ownerCode, columnOf(aid, "AidEar").asText()},
-                      [&state](std::int64_t code) { return state.aidCodes.standsFor(code); });
-      newAid = held.code;
-      if (const std::string taken = heldWithoutOwnerText(held, ownerCode); !taken.empty())
-        writeImportLog("Existing - Hearing Aid Found: " + name + ": " + serial + "." + taken);
-    }
+    if (plan->found.code > 0 &&
+        takeFoundAid(dbs.current, plan->found.code, ownerCode, plan->answers, plan->own, name, serial,
+                     "the imported database",
+                     " Imported Aid Code: " + std::to_string(sourceAid) + ".",
+                     [](const std::string& text) { writeImportLog(text); }))
+      newAid = plan->found.code;
     if (newAid == 0) {
+      plan->repairs.clear();  // the aid is added: its repairs with it
       count(kAids);
       showImportProgress("Importing New Hearing Aid: " + name + ": " + serial + " ...");
       writeImportLog("Added - New Hearing Aid: " + name + ": " + serial + ".");
@@ -102,8 +282,14 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
       for (const auto& r : aidRefused) reportError(r, "Aid Import: ", ". Aid: " + name + ": " + serial + ". ");
     }
     state.aidCodes.record(sourceAid, newAid);
-    importRepairs(dbs, sourceAid, newAid);
-    if (withTests) importAidTests(dbs, sourceAid, newAid, owner, choices);
+    rememberCopy(dbs.current, plan->record, kAidCopies, newAid, plan->seen);
+    importRepairs(dbs, sourceAid, newAid, repairs, *plan);
+    // The aid's tests go with it, to whoever holds it here.
+    if (withTests)
+      importAidTests(dbs, sourceAid, newAid,
+                     dbs.current.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
+                                        {jet::Value(static_cast<long long>(newAid))}),
+                     choices);
     copyHeldRowsOfUnit(dbs);
     CommitSlices::storeUnit(unit);
     slices.unitDone("The hearing aid '" + name + ": " + serial + "' (Imported Aid Code: " + std::to_string(sourceAid) + ")",
@@ -113,6 +299,7 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     reportError(importErrorOf(e), "Aid Import: ",
                 ". Aid: " + name + ": " + serial + ". The aid with its repairs and tests was rolled back and is not imported.");
   }
+  return true;
 }
 
 }  // namespace
@@ -191,7 +378,7 @@ void importHearingAids(MergeDatabases& dbs) {
       slices.betweenUnits();
       if (!*modelStored) break;  // its aids have no model to join
       if (runRefused()) break;   // every aid would be refused as the last write was
-      importAid(dbs, slices, aid, name, existing, modelCode, withTests, choices);
+      if (!importAid(dbs, slices, aid, name, existing, modelCode, withTests, choices)) break;
     }
   }
 }

@@ -141,6 +141,11 @@ struct MergeState {
   // source holds changed, for the client unit in hand: by the source's
   // table and key, whether the change is taken. Asked before the unit opens.
   std::map<std::pair<std::string, std::int64_t>, bool> changesTaken;
+  // Records of the source that no link names, each of which the person
+  // said is a record the client here holds of its day that no link names
+  // either (copied before copies were linked), changed at the source since:
+  // by the source's table and key, the record here, changed in place.
+  std::map<std::pair<std::string, std::int64_t>, std::int64_t> copiedBeforeLinks;
 
   void startRun();
 };

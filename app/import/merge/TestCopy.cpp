@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <functional>
+#include <set>
 #include <optional>
 
 #include "db/ClientLinks.h"
@@ -218,6 +219,12 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
             continue;
           }
           replaces = copy->key;
+        } else if (const auto before = state.copiedBeforeLinks.find({"Test", sourceTest});
+                   before != state.copiedBeforeLinks.end() &&
+                   copiedBeforeLinks(dbs.current, kTestCopies, before->second, newOwner)) {
+          // Copied before copies were linked, and changed at the source
+          // since: that test, changed in place, as the person answered.
+          replaces = before->second;
         }
       }
       // A test the current database held before this unit is not copied
@@ -295,12 +302,19 @@ bool askAboutChangedTests(MergeDatabases& dbs, std::int64_t importedClient, std:
   if (tests.audiometric) kinds += "1";
   if (tests.dsl) kinds += std::string(kinds.empty() ? "" : ", ") + "15";
   if (kinds.empty()) return true;
+  std::vector<jet::Row> unlinked;
+  std::set<std::int64_t> taken;  // tests here that stand for a source test
   for (const jet::Row& test : dbs.source.query("SELECT * FROM Test WHERE CliCode = ? AND TstTypeNo IN (" + kinds +
                                                    ") ORDER BY TstCode",
                                                {key(importedClient)})) {
     const std::int64_t sourceTest = test["TstCode"].asInteger();
     const auto copy = heldCopyOf(dbs.current, sourceRecordOf(importedClient, sourceTest), kTestCopies, officeClient);
-    if (!copy || seenOf(dbs, test) == copy->seen) continue;  // as copied, or as the person answered
+    if (!copy) {
+      unlinked.push_back(test);
+      continue;
+    }
+    taken.insert(copy->key);
+    if (seenOf(dbs, test) == copy->seen) continue;  // as copied, or as the person answered
     const std::string date = storedDateOf(test["TstDate"]);
     const jet::Value heldDate = dbs.current.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {key(copy->key)});
     if (dbs.sourceTests.sameContent(sourceTest, copy->key) &&
@@ -315,6 +329,37 @@ bool askAboutChangedTests(MergeDatabases& dbs, std::int64_t importedClient, std:
                         "in the imported database", "Importing Client Records");
     if (answer == ChangeAnswer::Stop) return false;
     mergeImport().changesTaken[{"Test", sourceTest}] = answer == ChangeAnswer::Take;
+  }
+  // Copies made before copies were linked: the test the copy compares as
+  // the same, and then, of those left, one of the day and kind that no
+  // link names, asked about.
+  std::vector<const jet::Row*> left;
+  for (const jet::Row& test : unlinked) {
+    const std::int64_t same =
+        dbs.sourceTests.sameAs(test["TstCode"].asInteger(), currentIdentityOf(test, key(officeClient), jet::Value()),
+                               db::nextTestKey(dbs.current));
+    if (same > 0 && taken.insert(same).second) continue;
+    left.push_back(&test);
+  }
+  for (const jet::Row* test : left) {
+    const std::int64_t sourceTest = (*test)["TstCode"].asInteger();
+    const std::string date = storedDateOf((*test)["TstDate"]);
+    const std::vector<std::int64_t> ofDay =
+        unlinkedOfDay(dbs.current, kTestCopies, officeClient, "TstDate", date, taken,
+                      " AND o.TstTypeNo = ? AND IFNULL(o.CliAidCode, 0) = 0", {(*test)["TstTypeNo"]});
+    if (ofDay.empty()) continue;
+    if (beforeQuestion) beforeQuestion();
+    const bool audiometric = (*test)["TstTypeNo"].asInteger() == 1;
+    const SameRecordAnswer answer = askWhetherSameRecord(
+        std::string("The ") + (audiometric ? "audiometric test" : "DSL test") + " of " + storedDateShown(date) +
+            " of the client " + whose,
+        audiometric ? "audiometric test" : "DSL test", audiometric ? "audiometric tests" : "DSL tests",
+        testChanges(dbs.current, ofDay.front(), dbs.source, sourceTest, date, "in the imported database"),
+        "in the imported database", "Importing Client Records");
+    if (answer == SameRecordAnswer::Stop) return false;
+    if (answer == SameRecordAnswer::Another) continue;
+    mergeImport().copiedBeforeLinks[{"Test", sourceTest}] = ofDay.front();
+    taken.insert(ofDay.front());
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #include "import/older/CurveImport.h"
 
 #include <array>
+#include <set>
 
 #include "db/ClientLinks.h"
 #include "db/SameStoredTest.h"
@@ -246,6 +247,7 @@ bool askAboutChangedOldAudiograms(jet::DbaseFolder& old, jet::Connection& office
                                   const std::string& oldClientCode, const std::function<void()>& beforeQuestion) {
   auto& state = orvadosImport();
   state.changesTaken.clear();
+  state.copiedBeforeLinks.clear();
   std::vector<const jet::Row*> audiograms;
   std::shared_ptr<const jet::DbaseTable> table;
   try {
@@ -253,11 +255,24 @@ bool askAboutChangedOldAudiograms(jet::DbaseFolder& old, jet::Connection& office
   } catch (const std::exception&) {
     return true;
   }
+  std::vector<const jet::Row*> unlinked;
+  std::set<std::int64_t> taken;  // tests here that stand for an old audiogram
+  const auto clientName = [&office, clientCode] {
+    const auto names = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
+                                    "CliCode = ?",
+                                    {jet::Value(clientCode)});
+    return names.empty() ? std::string() : names.front().at(0).asText();
+  };
   for (const jet::Row* audiogram : audiograms) {
     const std::string audCode = oldText(oldValue(*audiogram, "AudCODE"));
     if (audCode.empty()) continue;
     const auto copy = heldCopyOf(office, oldAudiogramRecord(oldClientCode, audCode), kTestCopies, clientCode);
-    if (!copy || copy->seen == oldAudiogramSeen(old, *audiogram, audCode)) continue;
+    if (!copy) {
+      unlinked.push_back(audiogram);
+      continue;
+    }
+    taken.insert(copy->key);
+    if (copy->seen == oldAudiogramSeen(old, *audiogram, audCode)) continue;
     std::vector<std::string> changes;
     std::string day;
     {
@@ -284,16 +299,65 @@ bool askAboutChangedOldAudiograms(jet::DbaseFolder& old, jet::Connection& office
       if (fresh <= 0 || changes.empty()) continue;  // as here already: the import keeps that it was seen so
     }
     if (beforeQuestion) beforeQuestion();
-    const auto names = office.query("SELECT IFNULL(CliName, '') || ' ' || IFNULL(CliLastName, '') FROM Client WHERE "
-                                    "CliCode = ?",
-                                    {jet::Value(clientCode)});
     const ChangeAnswer answer = askToTakeChange(
         "The audiogram" + (day.empty() ? std::string() : " of " + storedDateShown(day)) + " of the client " +
-            (names.empty() ? std::string() : names.front().at(0).asText()) + " (Client Code: " +
-            std::to_string(clientCode) + ", Orvados Audiogram Code: " + audCode + ")",
+            clientName() + " (Client Code: " + std::to_string(clientCode) + ", Orvados Audiogram Code: " + audCode + ")",
         changes, "in the old database", "Importing Client Records...");
     if (answer == ChangeAnswer::Stop) return false;
     state.changesTaken[audCode] = answer == ChangeAnswer::Take;
+  }
+  // Audiograms no link names (copied before copies were linked): one the
+  // client holds as the copy would store it is it; one that differs from
+  // an audiogram of its day that no link names either is asked about.
+  for (const jet::Row* audiogram : unlinked) {
+    const std::string audCode = oldText(oldValue(*audiogram, "AudCODE"));
+    std::vector<std::string> changes;
+    std::string day;
+    std::int64_t candidate = 0;
+    // Only where the client holds an audiogram of the day is the old one
+    // written for a moment, to be compared as the office compares tests.
+    const jet::Value dated = storedDate(oldValue(*audiogram, "date"));
+    if (unlinkedOfDay(office, kTestCopies, clientCode, "TstDate", dated.isNull() ? std::string() : dated.asText(),
+                      taken, " AND o.TstTypeNo = 1 AND IFNULL(o.CliAidCode, 0) = 0")
+            .empty())
+      continue;
+    {
+      // Written for a moment, as above.
+      const HeldLogMark mark = markHeldImportLog();
+      const auto counters = state.counters();
+      {
+        jet::Transaction probe(office);
+        const std::int64_t fresh = writeOldAudiogram(old, office, *table, *audiogram, clientCode, audCode, {});
+        if (fresh > 0) {
+          const jet::Value freshDate = office.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(fresh)});
+          day = freshDate.isNull() ? std::string() : freshDate.asText();
+          if (const std::int64_t same = db::earlierSameTest(office, fresh, fresh, taken); same > 0) {
+            taken.insert(same);
+          } else {
+            const std::vector<std::int64_t> ofDay =
+                unlinkedOfDay(office, kTestCopies, clientCode, "TstDate", day, taken,
+                              " AND o.TstTypeNo = 1 AND IFNULL(o.CliAidCode, 0) = 0 AND o.TstCode <> ?",
+                              {jet::Value(fresh)});
+            if (!ofDay.empty()) {
+              candidate = ofDay.front();
+              changes = testChanges(office, candidate, office, fresh, day, "in the old database");
+            }
+          }
+        }
+      }
+      rewindHeldImportLog(mark);
+      state.restoreCounters(counters);
+    }
+    if (candidate <= 0) continue;
+    if (beforeQuestion) beforeQuestion();
+    const SameRecordAnswer answer = askWhetherSameRecord(
+        "The audiogram of " + storedDateShown(day) + " of the client " + clientName() + " (Client Code: " +
+            std::to_string(clientCode) + ", Orvados Audiogram Code: " + audCode + ")",
+        "audiogram", "audiograms", changes, "in the old database", "Importing Client Records...");
+    if (answer == SameRecordAnswer::Stop) return false;
+    if (answer == SameRecordAnswer::Another) continue;
+    state.copiedBeforeLinks[audCode] = candidate;
+    taken.insert(candidate);
   }
   return true;
 }
@@ -329,9 +393,16 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     // One an earlier run copied to this client is that audiogram.
     const SourceRecord record = oldAudiogramRecord(oldClientCode, audCode);
     const std::string seen = oldAudiogramSeen(old, *audiogram, audCode);
-    const auto copy = heldCopyOf(office, record, kTestCopies, clientCode);
+    auto copy = heldCopyOf(office, record, kTestCopies, clientCode);
     const auto answer = state.changesTaken.find(audCode);
-    if (copy && (answer == state.changesTaken.end() || !answer->second)) {
+    // Copied before copies were linked, and changed in the old folder since:
+    // that audiogram, changed in place, as the person answered.
+    bool beforeLinks = false;
+    if (const auto before = state.copiedBeforeLinks.find(audCode); !copy && before != state.copiedBeforeLinks.end()) {
+      copy = copiedBeforeLinks(office, kTestCopies, before->second, clientCode);
+      beforeLinks = copy.has_value();
+    }
+    if (copy && !beforeLinks && (answer == state.changesTaken.end() || !answer->second)) {
       rememberCopy(office, record, kTestCopies, copy->key, seen);
       writeOrvadosImportLog("Existing - Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose +
                             " is already in the office (Orvalis Test Code: " + std::to_string(copy->key) + ")" +
@@ -354,8 +425,9 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       rewindHeldImportLog(mark);
       --state.impAudTestCount;
       writeOrvadosImportLog("Changed - Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose +
-                            " (Orvalis Test Code: " + std::to_string(copy->key) +
-                            ") is changed as the old database holds it now.");
+                            " (Orvalis Test Code: " + std::to_string(copy->key) + ")" +
+                            (beforeLinks ? ", copied before this office linked its copies to their source," : "") +
+                            " is changed as the old database holds it now.");
       rememberCopy(office, record, kTestCopies, copy->key, seen);
       nameLevelsPastScale(office, copy->key, whose);
       continue;

@@ -1,5 +1,7 @@
 #include "import/older/ClientImport.h"
 
+#include <map>
+
 #include "db/ClientLinks.h"
 #include "import/common/CopiedRecords.h"
 #include "import/common/RowInsert.h"
@@ -218,21 +220,27 @@ std::string existingReport(const OldClientRow& row, const ClientName& name, bool
          row.CCode + "'. ";
 }
 
-std::string oldPair(const OldClientRow& row, const ClientMatch& match) {
+// Both sides, and every office client the old one may be (`candidates`).
+std::string oldPair(jet::Connection& office, const OldClientRow& row, const ClientMatch& match,
+                    const std::vector<std::int64_t>& candidates) {
   const ClientName name = splitClientName(row.name);
-  return describedPair(name.first + " " + name.last, match.held, match.source, "in the old database", match.heldName);
+  return describedPair(name.first + " " + name.last, match.held, match.source, "in the old database", match.heldName) +
+         candidatesListed(office, candidates, match.existing);
 }
 
 }  // namespace
 
-bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches& matches) {
+bool askAboutWeakOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows, ClientMatches& matches) {
   const int policy = oldClientPolicy();
   // Added as new, or asked client by client, such a client is decided already.
   if (policy != kTestsOnly && policy != kSkipClient) return true;
+  // The clients each may be as its first question found them.
+  std::map<std::int64_t, std::vector<std::int64_t>> candidates;
   return askEveryWeakPair(matches, [&](const ClientPair& pair) -> std::optional<bool> {
     const OldClientRow& row = rows.at(static_cast<std::size_t>(pair.key));
-    const ClientMatch match = matches.asMatch(pair);
-    switch (messageBox(weakPairQuestion(oldPair(row, match), policy, {}, weakLinkWhy(match)),
+    const ClientMatch match = matches.of(pair.key);
+    const auto& listed = candidates.try_emplace(pair.key, matches.candidatesOf(pair.key)).first->second;
+    switch (messageBox(weakPairQuestion(oldPair(office, row, match, listed), policy, {}, weakLinkWhy(match)),
                        BoxButtons::YesNoCancel | BoxIcon::Question, "Importing Client Records...")) {
       case BoxAnswer::Yes: return true;
       case BoxAnswer::No: return false;
@@ -241,7 +249,7 @@ bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches
   });
 }
 
-OldClientPlan planOldClient(const OldClientRow& row, ClientMatches& matches, std::int64_t key,
+OldClientPlan planOldClient(jet::Connection& office, const OldClientRow& row, ClientMatches& matches, std::int64_t key,
                             const ClientMatch& found, const std::function<void()>& beforeQuestion) {
   auto& state = orvadosImport();
   yieldToWindow();
@@ -254,10 +262,12 @@ OldClientPlan planOldClient(const OldClientRow& row, ClientMatches& matches, std
   const ClientName name = splitClientName(row.name);
   const bool nameless = isNameless(row);
   if (state.importExistingPolicy == kPromptPolicy && beforeQuestion) beforeQuestion();
+  const std::vector<std::int64_t> listed = nameless ? std::vector<std::int64_t>() : matches.candidatesOf(key);
   const auto ask = [&](const ClientMatch& asked, std::size_t n, std::size_t count) {
     return decideExistingClient(
         state.importExistingPolicy, existingReport(row, name, nameless, asked.sameName), "Importing Client Records...",
-        asked.weak ? weakLinkShown(oldPair(row, asked), weakLinkWhy(asked)) + candidateOfText(n, count) : std::string());
+        asked.weak ? weakLinkShown(oldPair(office, row, asked, listed), weakLinkWhy(asked)) + candidateOfText(n, count)
+                   : std::string());
   };
   // A row without a name or code is no source client of the matches.
   if (nameless) {

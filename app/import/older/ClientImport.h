@@ -66,9 +66,10 @@ std::string oldClientStreet(const OldClientRow& row);
 // without asking ("Add only the tests of client", "Do not import any
 // information"), asks the person about every old client linked to an office
 // client by no more than the name, address or phone, with both sides shown,
-// and takes the answers into `matches`. False when the person stopped the
-// import.
-bool askAboutWeakOldClients(const std::vector<OldClientRow>& rows, ClientMatches& matches);
+// and takes the answers into `matches`; where an old client may be any of
+// several office clients, each is listed. False when the person stopped
+// the import.
+bool askAboutWeakOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows, ClientMatches& matches);
 
 // What the run does with an old client row, decided before its unit opens:
 // its match (`found`, as findOldClient gives it for the row keyed `key` of
@@ -81,7 +82,7 @@ struct OldClientPlan {
   std::optional<ExistingClientDecision> decision;  // for a client found here
   std::string refusedWhy;  // how the client here the person refused was linked to it
 };
-OldClientPlan planOldClient(const OldClientRow& row, ClientMatches& matches, std::int64_t key,
+OldClientPlan planOldClient(jet::Connection& office, const OldClientRow& row, ClientMatches& matches, std::int64_t key,
                             const ClientMatch& found, const std::function<void()>& beforeQuestion);
 
 // The office CliCode the old client went to (new or existing), or -2 when

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "db/HeldModels.h"
+#include "db/ClientLinks.h"
+#include "db/QueryBuilder.h"
 #include "import/common/ExistingAids.h"
 #include "import/older/ClientImport.h"
 #include "import/older/ImportSteps.h"
@@ -72,7 +74,57 @@ std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, co
   }
 }
 
-std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row) {
+namespace {
+
+constexpr const char* kOldSide = "in the old database";
+constexpr const char* kOldAidTitle = "Importing Hearing Aid Records...";
+
+// The aid's own values as a copy of the old row stores them: its serial
+// number (where it has one), ear and comment.
+std::vector<jet::Field> ownValuesOf(jet::Connection& office, const OldInstrsRow& row) {
+  std::vector<jet::Field> own;
+  if (!row.Serial.empty())
+    own.push_back({"AidSerialNo", storedText(office, "CliAid", "AidSerialNo", db::typedName(row.Serial))});
+  own.push_back({"AidEar", row.ear.empty() ? jet::Value() : jet::Value(row.ear)});
+  own.push_back({"HAComment", row.Comment1 + " " + row.Comment2});
+  return own;
+}
+
+}  // namespace
+
+OldAidPlan planOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row,
+                             const std::function<void()>& beforeQuestion) {
+  auto& state = orvadosImport();
+  OldAidPlan plan;
+  if (!row.CCode.empty()) {
+    if (const auto went = state.oldClientWent(row.CCode); went && *went <= 0) return plan;
+    plan.owner = findOldAidClient(office, old, row.CCode);
+  }
+  if (!row.model.empty()) {
+    try {
+      plan.model = findHeldModel(office, row.model, jet::Value(), true);
+    } catch (const std::exception&) {
+      plan.model = 0;  // a failed lookup adds the model
+    }
+  }
+  plan.record = {db::kOlderLinks, row.CCode, "Instrs", row.ACode};
+  plan.own = ownValuesOf(office, row);
+  plan.seen = fingerprintOf(valuesText(plan.own));
+  if (plan.model == 0) return plan;
+  plan.found = officeAidOf(office, plan.record, {plan.model, row.Serial, plan.owner, row.ear},
+                           [&state](const std::string& code) {
+                             const auto went = state.oldClientWent(code);
+                             return went ? *went : std::int64_t(-1);
+                           },
+                           state.aidsOfRun.asAidsOfRun());
+  const auto answers = askAboutFoundAid(office, plan.found, plan.owner, plan.own, plan.seen,
+                                        " (Orvados Aid Code: " + row.ACode + ")", kOldSide, kOldAidTitle, beforeQuestion);
+  if (!answers) plan.stopped = true;
+  else plan.answers = *answers;
+  return plan;
+}
+
+std::int64_t importOldHearingAid(jet::Connection& office, const OldInstrsRow& row, const OldAidPlan& plan) {
   auto& state = orvadosImport();
   yieldToWindow();
   showImportProgress("Analyzing Hearing Aid Information for: " + row.model + ": " + row.Serial);
@@ -80,26 +132,15 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
   try {
     // Its owner first: the aid of a client the run read and did not import
     // stays out with it.
-    std::int64_t owner = 0;
-    if (!row.CCode.empty()) {
+    if (!row.CCode.empty())
       if (const auto went = state.oldClientWent(row.CCode); went && *went <= 0) {
         writeOrvadosImportLog("Not imported - Hearing Aid: " + row.model + ": " + row.Serial +
                               ". Its client (Orvados Client Code: " + row.CCode +
                               ") is not imported, nor are the aid's tests. Orvados Aid Code: " + row.ACode + ".");
         return 0;
       }
-      owner = findOldAidClient(office, old, row.CCode);
-    }
-    std::int64_t modelCode = 0;
-    if (!row.model.empty()) {
-      try {
-        // The old database names no maker: the model is found by its name
-        // only while one maker alone has it, or it is the one with none.
-        modelCode = findHeldModel(office, row.model, jet::Value(), true);
-      } catch (const std::exception&) {
-        modelCode = 0;  // a failed lookup adds the model
-      }
-    }
+    const std::int64_t owner = plan.owner;
+    std::int64_t modelCode = plan.model;
     yieldToWindow();
     if (modelCode == 0) {
       ++state.impAidModelCount;
@@ -113,25 +154,24 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
         office.update("HearingAid", {{"AidModel", "Auto:" + std::to_string(modelCode)}}, "AidCode", modelCode);
       unit.commit();
       result = addIndividualAid(office, row, modelCode, owner, true);
-      return result;
+    } else {
+      // Only a deleted model is written: rewriting one that is not would make
+      // every aid's commit write the model's pages again.
+      office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
+      if (plan.found.code > 0 &&
+          takeFoundAid(office, plan.found.code, owner, plan.answers, plan.own, row.model, row.Serial,
+                       "the old database", " Orvados Aid Code: " + row.ACode + ".",
+                       [](const std::string& text) { writeOrvadosImportLog(text); })) {
+        ++state.impExistAidCount;
+        result = plan.found.code;
+        showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
+      } else {
+        result = addIndividualAid(office, row, modelCode, owner, false);
+      }
     }
-    // Only a deleted model is written: rewriting one that is not would make
-    // every aid's commit write the model's pages again.
-    office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
-    // The owner's aid of that model and serial number, or one held with no
-    // owner, which becomes the owner's; an aid found or added for another
-    // old aid of the run is not this one.
-    const HeldAid existing =
-        takeHeldAid(office, {modelCode, row.Serial, owner, row.ear}, state.aidsOfRun.asAidsOfRun());
-    if (existing.code == 0) {
-      result = addIndividualAid(office, row, modelCode, owner, false);
-      return result;
-    }
-    ++state.impExistAidCount;
-    result = existing.code;
-    showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
-    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + "." +
-                          heldWithoutOwnerText(existing, owner));
+    // The aid is known by its old code from now on: the next run finds it
+    // by it, whatever its serial number has become.
+    if (result > 0 && !row.ACode.empty()) rememberCopy(office, plan.record, kAidCopies, result, plan.seen);
     return result;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {}, "Orvados Aid Code: " + row.ACode + " Orvados Aid Model: " + row.model);

@@ -140,7 +140,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   }
   // The questions about weak links come before the first write: none holds
   // the office while it waits for the person.
-  if (!askAboutWeakOldClients(rows, matches)) {
+  if (!askAboutWeakOldClients(office, rows, matches)) {
     state.importCancelFlag = -1;
     writeOrvadosImportLog("You stopped the import before it wrote anything.");
     return;
@@ -169,7 +169,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // Decided before the unit opens: a question under "Prompt what to do"
       // is asked with the slice committed.
       const OldClientPlan plan =
-          planOldClient(client, matches, key, findOldClient(office, client, matches, key, state.namelessClientsFound),
+          planOldClient(office, client, matches, key, findOldClient(office, client, matches, key, state.namelessClientsFound),
                         [&slices] { slices.commit(); });
       const bool addedNew = plan.match.existing <= 0 || plan.decision == ExistingClientDecision::AddNew;
       matches.settle(key, addedNew ? 0 : plan.match.existing,
@@ -179,6 +179,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       // the slice committed, then changed in place or kept, never added
       // beside the copy.
       state.changesTaken.clear();
+      state.copiedBeforeLinks.clear();
       if (!addedNew && plan.decision == ExistingClientDecision::TestsOnly &&
           !askAboutChangedOldAudiograms(old, office, plan.match.existing, client.CCode, [&slices] { slices.commit(); })) {
         state.importCancelFlag = -1;
@@ -256,12 +257,21 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     const auto countersBefore = state.counters();
     std::int64_t code = 0;
     try {
+      // Decided before the unit opens: a question about a move or a change
+      // is asked with the slice committed.
+      const OldAidPlan plan = planOldHearingAid(office, old, aid, [&slices] { slices.commit(); });
+      if (plan.stopped) {
+        state.importCancelFlag = -1;
+        writeOrvadosImportLog("You stopped the import at the hearing aid " + aid.model + ": " + aid.Serial +
+                              " (Orvados Aid Code: " + aid.ACode + ").");
+        break;
+      }
       slices.beginUnit();
       jet::Transaction unit(office);
       state.firstTestOfUnit = db::nextTestKey(office);
       reportLostNotes(*aids, row, whose);
       const int added = state.impAidCount;
-      code = importOldHearingAid(office, old, aid);
+      code = importOldHearingAid(office, aid, plan);
       // The aid found or added stands for this old aid alone.
       if (code > 0) state.aidsOfRun.take(code);
       // Of an aid found here nothing of the row is stored.

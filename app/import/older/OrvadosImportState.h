@@ -91,6 +91,11 @@ struct OrvadosImportState {
   // audiogram's scale, each named for the closing box (the log names them
   // with their client as they are stored).
   std::vector<std::string> levelsPastScale;
+  // Old audiograms no link names, each of which the person said is an
+  // audiogram of its day the client here holds that no link names either
+  // (copied before copies were linked), changed since: by the old
+  // audiogram code, the test here, changed in place. Asked before the unit.
+  std::map<std::string, std::int64_t> copiedBeforeLinks;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;

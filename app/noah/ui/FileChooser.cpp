@@ -1,6 +1,6 @@
 #include "noah/ui/FileChooser.h"
 
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 
 namespace orvalis::ui {
 
@@ -10,10 +10,8 @@ FileChooserResponder* g_override = nullptr;
 
 std::optional<std::string> chooseOpenFile(QWidget* parent, const FileChoiceRequest& request) {
   if (g_override) return g_override->choose(request);
-  const QString file =
-      QFileDialog::getOpenFileName(parent, QString::fromStdString(request.title),
-                                   QString::fromStdString(request.folder), QString::fromStdString(request.filter),
-                                   nullptr, QFileDialog::ReadOnly);
+  const QString file = chooseFileToOpen(parent, QString::fromStdString(request.title),
+                                        QString::fromStdString(request.folder), QString::fromStdString(request.filter));
   if (file.isEmpty()) return std::nullopt;
   return file.toStdString();
 }

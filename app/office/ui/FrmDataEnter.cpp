@@ -35,7 +35,7 @@
 #include "shell/MessageBox.h"
 #include "office/aids/PicturePicker.h"
 #include "shell/ProgramFolder.h"
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 #include "shell/ui/SocialSecurityBox.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/ui/TypingLimit.h"
@@ -443,12 +443,11 @@ void FrmDataEnter::showModel() {
 void FrmDataEnter::choosePictureFile() {
   const int tab = model_->tab();
   if (tab != office::kClient && tab != office::kPersonnel) return;
-  const QString path = QFileDialog::getOpenFileName(
+  const QString path = chooseFileToOpen(
       this, tab == office::kClient ? "Select Client Picture" : "Select Personnel Picture",
       QString::fromStdString((programFolder() / "UserPictures").string()),
       "All Files (*.*);;Bitmap Files (*.bmp);;Jpeg Files (*.jpg);;Jpeg Files (*.jpeg);;Gif Files (*.gif);;Icon "
-      "Files (*.ico)",
-      nullptr);
+      "Files (*.ico)");
   if (path.isEmpty()) return;  // cancelled: nothing changes
   // Only a readable picture becomes the tab's picture; anything else
   // empties it and says why.

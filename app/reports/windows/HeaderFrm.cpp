@@ -3,7 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "print/NamedPicture.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
@@ -48,8 +49,7 @@ const QSize kPictureSizes[] = {{67, 47}, {273, 47}, {411, 47}};
 std::function<std::optional<std::string>(QWidget*)>& HeaderFrm::picturePicker() {
   // Until the program's own picture picker is built, the desktop's file dialog.
   static std::function<std::optional<std::string>(QWidget*)> picker = [](QWidget* parent) {
-    const QString file = QFileDialog::getOpenFileName(parent, "Logo picture", QString(),
-                                                      "Pictures (*.bmp *.gif *.jpg *.jpeg *.png)");
+    const QString file = chooseFileToOpen(parent, "Logo picture", QString(), "Pictures (*.bmp *.gif *.jpg *.jpeg *.png)");
     return file.isEmpty() ? std::nullopt : std::optional<std::string>(file.toStdString());
   };
   return picker;
@@ -211,8 +211,7 @@ void HeaderFrm::showState() {
 
 void HeaderFrm::showPicture(int slot) {
   // A missing or unreadable picture leaves the box empty.
-  QPixmap picture(QString::fromStdString(state_.logoPaths[slot]));
-  pictures_[slot]->setPixmap(picture);
+  pictures_[slot]->setPixmap(QPixmap::fromImage(print::readNamedPicture(QString::fromStdString(state_.logoPaths[slot]))));
 }
 
 void HeaderFrm::pickLogo(int slot) {

@@ -1,9 +1,10 @@
 #include "shell/ui/PictureBox.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStackedLayout>
+
+#include "print/NamedPicture.h"
 
 namespace orvalis::ui {
 
@@ -25,14 +26,11 @@ PictureBox::PictureBox(const QString& boxName, const QString& panelName, QWidget
 }
 
 bool PictureBox::canShow(const QString& path) {
-  if (path.isEmpty()) return false;
-  QImageReader reader(path);
-  return reader.canRead();
+  return print::canReadNamedPicture(path);
 }
 
 bool PictureBox::showPicture(const QString& path) {
-  QImageReader reader(path);
-  const QImage image = path.isEmpty() ? QImage() : reader.read();
+  const QImage image = print::readNamedPicture(path);
   if (image.isNull()) {
     clear();
     return false;

@@ -50,6 +50,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -107,6 +108,7 @@ void Form_Load() {
     if (ansi92Flags().ansi92NewTestFlag) ansi92::ClearTSAnsi92(w);
     loadCurveBoxColours();
     ansi92Flags().ansi92CapturedFlag = false;
+    w.shownRun.reset();
     const LocalDateTime now = programClock().now();
     w.boxes["HDate"] = generalDateText(now);
     w.boxes["HTime"] = generalTimeText(now);
@@ -141,7 +143,12 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   registerTestWindowPrintView(ui::kAnsi92Window, ansi92PrintView);
   Form_Load();
   auto* central = new QWidget;
-  auto* layout = new QGridLayout(central);
+  auto* outer = new QVBoxLayout(central);
+  // After a run that measured nothing: whose values the window still shows.
+  runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
+  outer->addWidget(runNotice_);
+  auto* layout = new QGridLayout;
+  outer->addLayout(layout, 1);
   ansi92::Ansi92WindowModel& w = ansi92Window();
 
   // The client, the aid and the test record in two columns of six, and the
@@ -326,6 +333,7 @@ void FrmAnsi92::showState() {
   ioGraph_->showModel();
   status1_->setText(QString::fromStdString(w.status1));
   status2_->setText(QString::fromStdString(w.status2));
+  showSaidLine(runNotice_, ansi92::failedRunNoticeOfAnsi92());
 }
 
 void FrmAnsi92::takeEdits() { ansi92Window().boxes["HComment"] = boxes_["HComment"]->text().toStdString(); }
@@ -378,6 +386,7 @@ void FrmAnsi92::Ansi92_Check() {
 }
 
 void FrmAnsi92::Ansi92_Get() {
+  ShownRunScope run(ansi92Window().shownRun);
   // No analyzer answering is said, as a read it does not answer is: Retry
   // looks again, Cancel ends the Get.
   if (!retryExchange([] { return FindInstrument(); })) return;
@@ -387,6 +396,7 @@ void FrmAnsi92::Ansi92_Get() {
 }
 
 void FrmAnsi92::Ansi92_Run() {
+  ShownRunScope run(ansi92Window().shownRun);
   if (!getAnalyzerOptions()) return;
   if (auto refusal = ansi92::ansi92RunRefusal(couplerTestState().testState, linkState().analyzerInfo)) {
     messageBox(*refusal, BoxButtons::OK);

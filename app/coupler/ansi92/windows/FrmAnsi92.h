@@ -73,6 +73,7 @@ class FrmAnsi92 : public QMainWindow {
   std::array<QFrame*, 7> line2_{};
   QLabel* status1_;
   QLabel* status2_;
+  QLabel* runNotice_ = nullptr;
   bool exiting_ = false;
   std::unique_ptr<ChkCurveBoxOwner> boxOwner_;
 };

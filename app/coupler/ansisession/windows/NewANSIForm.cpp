@@ -46,6 +46,7 @@
 #include "shell/report/ReportPrinterChoice.h"
 #include "print/ReportPrinter.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/Help.h"
@@ -79,7 +80,14 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
     nameControl(panel->verticalScrollBar(), "FlatScrollBarV", i);
     tabs_->addTab(panel, i == 0 ? "ANSI" : "DATA");
   }
-  setCentralWidget(tabs_);
+  // After a run that read nothing: whose values the window still shows.
+  auto* central = new QWidget;
+  auto* centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
+  centralLayout->addWidget(runNotice_);
+  centralLayout->addWidget(tabs_, 1);
+  setCentralWidget(central);
   buildMenus();
 
   statusClient_ = nameControl(new QLabel, "Panels", 1);
@@ -535,6 +543,7 @@ void NewANSIForm::drawGraphs() {
 
 void NewANSIForm::showScreen() {
   QuietGraphControls filling;
+  showSaidLine(runNotice_, ansi::failedRunNoticeOfSession());
   for (int i = 0; i < 3; ++i) {
     if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
       QPalette p = box->palette();

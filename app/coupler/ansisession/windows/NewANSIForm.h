@@ -81,6 +81,7 @@ class NewANSIForm : public QMainWindow {
   GraphAxisLabels* ioInputs_ = nullptr;
   QLabel* statusClient_ = nullptr;
   QLabel* statusAid_ = nullptr;
+  QLabel* runNotice_ = nullptr;
 };
 
 // The launcher's openers of a new session: test kind 4 ('87), 6 ('96) or

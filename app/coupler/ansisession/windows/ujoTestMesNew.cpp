@@ -20,6 +20,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/SaidLine.h"
 
 namespace orvalis::ui {
 
@@ -56,12 +57,15 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   progress_->setValue(0);
   auto* cancel = named(new QPushButton("Cancel"), "SSCommand1");
   connect(cancel, &QPushButton::clicked, this, &ujoTestMesNew::cancelANSITest);
+  // Said once the analyzer stands at one step of the sequence for seconds.
+  waiting_ = makeSaidLine("lblWaiting", SaidLineKind::Plain);
   auto* panel = new QHBoxLayout;
   panel->addWidget(image_);
   panel->addWidget(progress_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(caption_);
   layout->addLayout(panel);
+  layout->addWidget(waiting_);
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
   resize(326, 113);
 
@@ -137,6 +141,9 @@ void ujoTestMesNew::pollTick() {
   // Cancelled or closed while the tick waited for the operator.
   if (finished_) return;
   progress_->setValue(run_->progress());
+  showWaiting(run_->standingWords());
+  // Only a sequence the analyzer completed has a result to read.
+  if (result == ansi::RunTick::Finished) completed_ = true;
   if (result == ansi::RunTick::Continue) {
     if (!run_->cancelled()) poll_->start();
     return;
@@ -182,14 +189,22 @@ void ujoTestMesNew::closeEvent(QCloseEvent* event) {
   // the run's end (the window manager, the session window going) is a Cancel.
   if (!finished_ && run_ && !run_->cancelled()) run_->cancel();
   finished_ = true;
-  // Every end but Cancel reads what the analyzer measured, onto the values
-  // the session holds.
-  if (run_ && !run_->cancelled()) ansi::Ansi96Communication(false);
+  // Only a sequence the analyzer completed is read. A time-out, a test the
+  // analyzer does not support, a box of an analyzer that stopped answering
+  // and Cancel read nothing: the analyzer's block may hold an earlier test,
+  // and a run that did not complete is never shown or stored as measured.
+  // The session keeps what it showed, and says whose it is.
+  const bool read = run_ && completed_ && !run_->cancelled() && ansi::Ansi96Communication(false);
+  if (!read) ansi::ansiSession().shownRun.runFailed();
   if (ansi::ansiSessionHooks().displayANSITest) ansi::ansiSessionHooks().displayANSITest();
   ansi::measuringWindowOpen() = false;
   unloaded_ = true;
   deleteWhenFree_ = true;
   event->accept();
+}
+
+void ujoTestMesNew::showWaiting(const std::string& words) {
+  if (showSaidLine(waiting_, words)) adjustSize();
 }
 
 void ujoTestMesNew::animate() {

@@ -1,7 +1,8 @@
 // The measuring window "Measuring ...": runs the session's ANSI test on the
 // analyzer through `AnsiTestRun`, one poll per single-shot 20 ms tick, with
 // a listening animation, a progress bar and Cancel. On closing it reads the
-// analyzer's results (unless cancelled) and redraws the session window.
+// analyzer's results when the analyzer completed the sequence, and redraws
+// the session window.
 //
 // A tick waits in the operator's prompt, and Cancel and the results read wait
 // in message boxes: each of these runs a nested event loop in which the
@@ -54,6 +55,8 @@ class ujoTestMesNew : public QDialog {
 
   void animate();
   void stopTimers();
+  // The words of an analyzer standing at one step (empty: none shown).
+  void showWaiting(const std::string& words);
   // Ends the run: the prompt (when up) closes and the window closes.
   void finish();
 
@@ -62,12 +65,14 @@ class ujoTestMesNew : public QDialog {
   QLabel* caption_ = nullptr;
   QLabel* image_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QLabel* waiting_ = nullptr;
   QTimer* poll_ = nullptr;
   QTimer* animation_ = nullptr;
   QPointer<QDialog> prompt_;
   int animationFrame_ = 0;
   int handlerDepth_ = 0;
   bool finished_ = false;   // no tick runs any more
+  bool completed_ = false;  // the analyzer completed the sequence
   bool unloading_ = false;  // the closing work has begun
   bool unloaded_ = false;   // the closing work is done
   bool deleteWhenFree_ = false;

@@ -29,6 +29,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/PathHelpers.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/FilesByName.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/InputBox.h"
 #include "shell/ui/MenuEntries.h"
@@ -159,6 +160,8 @@ void Ujofrmdb::buildControls() {
   body->addLayout(lists, 1);
   lists->addWidget(nameControl(new QLabel("Select Directory", central), "Label4", 0), 0, 0);
   folders_ = new QFileSystemModel(this);
+  // Told by their names: the office's -wal and -shm lie in the folders shown.
+  folders_->setIconProvider(&filesByName());
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   folders_->setRootPath(QStringLiteral("/"));
   folderTree_ = nameControl(new QTreeView(central), "Dir1");

@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
+#include "shell/ui/FilesByName.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +81,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   addMenuCommand(tools, "Repair Information", "mnuRepair", "Ctrl+I", this, [this] { openRepair(); });
   QMenu* pictureMenu = tools->addMenu("Picture");
   addMenuCommand(pictureMenu, "Add Picture", "mnuAddPicture", "", this, [this] {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = chooseFileToOpen(
         this, "Select Hearing Aid Picture", q((programFolder() / "UserPictures").string()),
         "All Files (*.*);;Bitmap Files (*.bmp);;Jpeg Files (*.jpg);;Jpeg Files (*.jpeg);;Gif Files (*.gif);;Icon "
         "Files (*.ico)");
