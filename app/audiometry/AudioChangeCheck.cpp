@@ -18,6 +18,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
+#include "shell/MultiLineText.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
@@ -64,7 +65,8 @@ bool testRowDiffers(const jet::Row& test, const AudiogramScreen& screen, const A
   if (when.refusedBox) return true;
   return storedDiffers(test["TstDate"], when.date) || storedDiffers(test["TstTime"], when.time) ||
          storedCode(test["PerCode"]) != screen.DBCombo3 || storedCode(test["InsCode"]) != screen.DBCombo4 ||
-         differs(test["TstComment"], screen.AudNoteTxt);
+         asMultiLineBoxKeeps(isEmpty(test["TstComment"]) ? std::string() : storedText(test["TstComment"])) !=
+             screen.AudNoteTxt;
 }
 
 // The impedance page against the four impedance rows, as the loader shows

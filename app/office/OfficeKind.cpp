@@ -7,6 +7,7 @@
 #include "office/OthersLike.h"
 #include "shell/ShellState.h"
 #include "shell/MessageBox.h"
+#include "shell/MultiLineText.h"
 #include "jet/Transaction.h"
 #include "shell/helpers/FieldValidators.h"
 
@@ -131,6 +132,11 @@ std::optional<db::StillAsShown> OfficeKind::refusedForSameNames(
 bool textDiffers(const std::string& box, const jet::Value& stored) {
   if (stored.isNull()) return !box.empty();
   return box != stored.asText();
+}
+
+bool multiLineTextDiffers(const std::string& box, const jet::Value& stored) {
+  if (stored.isNull()) return !box.empty();
+  return box != asMultiLineBoxKeeps(stored.asText());
 }
 
 bool phoneDiffers(const std::string& box, const jet::Value& stored) {

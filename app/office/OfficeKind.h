@@ -138,6 +138,9 @@ class OfficeKind {
 // Change test of one box against its column: a different text, or text
 // where the column is null. Phones: the empty masks count as no phone.
 bool textDiffers(const std::string& box, const jet::Value& stored);
+// The same for a multi-line box, which gives a stored text back with its
+// line ends as line feeds (shell/MultiLineText.h).
+bool multiLineTextDiffers(const std::string& box, const jet::Value& stored);
 bool phoneDiffers(const std::string& box, const jet::Value& stored);
 // Dates: what the picker holds (an ISO date, "", or a text typed that is no
 // date, which always differs) against the stored date.

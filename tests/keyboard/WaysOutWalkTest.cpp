@@ -669,6 +669,70 @@ TEST_F(WaysOutWalk, AStoredChargeAndPayment) {
               [this, payment](const Visit& visit) { onTheAccountRow(payment, false, visit); }, ways, options, {}});
 }
 
+// Stored records as an office written elsewhere holds them, opened and
+// left untouched: a note of several lines stored with carriage returns, an
+// operator and an analyzer who have since left the office. Each window shows
+// what it can of them, and leaving it asks nothing: nothing was changed.
+TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
+  const std::string note = "Seen twice.\r\nBoth ears\xC2\xA0" "checked.\rAgain in May.";
+  const std::int64_t audiogram = db->insert(
+      "Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2009-04-03"}, {"TstComment", note}, {"TstDel", 0}});
+  db->insert("AudioTest", {{"TstCode", audiogram}});
+  db->insert("AidRepair", {{"CliAidCode", aid}, {"RepSentDate", "2021-03-01"}, {"RepComment", note}});
+  db->execute("UPDATE CliAid SET HAComment = ?, HAShape = ? WHERE CliAidCode = ?", {note, note, aid});
+  const std::int64_t charge = db->insert(
+      "Services", {{"CliCode", client}, {"SerDate", "2009-12-01"}, {"SerCharge", 200000}, {"SerComments", note}});
+  const std::int64_t payment = db->insert(
+      "Payments", {{"CliCode", client}, {"payDate", "2009-12-02"}, {"payAmount", 100000}, {"payComments", note}});
+  const std::int64_t gone = db->insert("Personel", {{"PerName", "Lea"}, {"PerLastName", "Ward"}, {"PerDel", 1}});
+  const std::int64_t oldAnalyzer =
+      db->insert("Instrument", {{"InsModel", "QX1"}, {"InsSerialNo", "5"}, {"ManCode", maker}, {"InsDel", 1}});
+  const std::int64_t response = storeResponseTest(*db, client, aid);
+  db->execute("UPDATE Test SET PerCode = ?, InsCode = ?, TstComment = 'kept' WHERE TstCode = ?",
+              {gone, oldAnalyzer, response});
+
+  struct Case {
+    const char* what;
+    std::function<void(const Visit&)> open;
+    WayOut out;
+  };
+  const Case cases[] = {
+      {"an audiogram's notes", [&](const Visit& v) { onTheClientTest(audiogram, ui::kAudiogramWindow, v); },
+       button("Back", "SSCommand3")},
+      {"a repair's comments", [&](const Visit& v) { onTheAid("mnuAidsRepair", "AidRepairFrm", v); },
+       menu("File > Exit", "mnuExit")},
+      {"an aid's comment and shape", [&](const Visit& v) { onTheAid("mnuaidsEdit", "aidDetailsForm", v); },
+       menu("File > Exit", "mnuExit")},
+      {"a charge's comments", [&](const Visit& v) { onTheAccountRow(charge, true, v); }, button("Back", "SSCommand8")},
+      {"a payment's comments", [&](const Visit& v) { onTheAccountRow(payment, false, v); },
+       button("Back", "SSCommand8")},
+      {"a response test's operator and analyzer who left",
+       [&](const Visit& v) {
+         ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+         trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
+         ASSERT_TRUE(roads::openStoredAidTest(response));
+         QWidget* window = inFront(ui::kResponseCurvesWindow);
+         ASSERT_NE(window, nullptr);
+         v(window);
+       },
+       menu("File > Exit", "mnuExit")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = officeRows(*db);
+    bool opened = false;
+    c.open([&](QWidget* window) {
+      opened = true;
+      WayOutAnswers answers(BoxAnswer::Yes);
+      c.out.take(window);
+      EXPECT_EQ(answers.leavingQuestions, 0) << c.out.name << " asked of a record nobody changed:" << answers.said();
+    });
+    EXPECT_TRUE(opened);
+    closeAll();
+    EXPECT_EQ(officeRows(*db) == before, true) << firstDifference(before, officeRows(*db));
+  }
+}
+
 // The stored audiogram, its window and its ways out.
 RecordWindow WaysOutWalk::storedAudiogram() {
   // The stored test: a date and time, a right air threshold of 40 at 500 Hz;

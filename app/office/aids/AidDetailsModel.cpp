@@ -11,6 +11,7 @@
 #include "office/OthersLike.h"
 #include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
+#include "shell/MultiLineText.h"
 #include "shell/ShellState.h"
 
 namespace orvalis::office {
@@ -132,7 +133,14 @@ bool AidDetailsModel::AidDATAEntered() const {
   return !(now == blank);
 }
 
-bool AidDetailsModel::dataHasChanged() const { return aidShown_ && !(entry == remembered_); }
+bool AidDetailsModel::dataHasChanged() const {
+  if (!aidShown_) return false;
+  // The comment and shape boxes give their stored text back with line feeds.
+  IndividualAid shown = remembered_;
+  shown.comment = asMultiLineBoxKeeps(shown.comment);
+  shown.shape = asMultiLineBoxKeeps(shown.shape);
+  return !(entry == shown);
+}
 
 void AidDetailsModel::refreshOffice(bool countChange, int delta) {
   if (countChange) {

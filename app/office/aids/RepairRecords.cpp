@@ -107,7 +107,7 @@ Unsaved RepairBook::unsaved(const RepairEntry& entry) const {
       read["ManCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(read["ManCode"].asInteger());
   const bool changed = dateDiffers(entry.sentDate, read["RepSentDate"]) ||
                        dateDiffers(entry.backDate, read["RepBackDate"]) ||
-                       textDiffers(entry.comment, read["RepComment"]) || entry.company != company;
+                       multiLineTextDiffers(entry.comment, read["RepComment"]) || entry.company != company;
   return changed ? Unsaved::Changes : Unsaved::Nothing;
 }
 
@@ -146,7 +146,7 @@ bool RepairBook::save(const RepairEntry& entry) {
           asRead.field("CliAidCode", false, cliAidCode_),
           asRead.field("RepSentDate", dateDiffers(entry.sentDate, asRead["RepSentDate"]), textOrNull(entry.sentDate)),
           asRead.field("RepBackDate", dateDiffers(entry.backDate, asRead["RepBackDate"]), textOrNull(entry.backDate)),
-          asRead.field("RepComment", textDiffers(entry.comment, asRead["RepComment"]), textOrNull(entry.comment)),
+          asRead.field("RepComment", multiLineTextDiffers(entry.comment, asRead["RepComment"]), textOrNull(entry.comment)),
           asRead.field("ManCode", entry.company != (asRead["ManCode"].isNull()
                                                         ? std::nullopt
                                                         : std::optional<std::int64_t>(asRead["ManCode"].asInteger())),

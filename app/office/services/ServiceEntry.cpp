@@ -6,6 +6,7 @@
 #include "office/services/AmountText.h"
 #include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
+#include "shell/MultiLineText.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/DateFieldChecks.h"
 #include "shell/helpers/FieldValidators.h"
@@ -244,13 +245,13 @@ bool ServiceEntry::paymentDataEntered() const { return parseAmount(paymentText).
 bool ServiceEntry::dataHasChangedServices() const {
   if (!serviceShown) return false;
   const bool otherAid = aidIndex && *aidIndex < aids.size() && aids[*aidIndex].second != shownService_.aidCode;
-  return serComments != storedSerComments || serType != storedSerType ||
+  return serComments != asMultiLineBoxKeeps(storedSerComments) || serType != storedSerType ||
          pickedDateDiffers(serDate, shownService_.isoDate) || otherAid || amountDiffers(chargeText, storedSerCharge);
 }
 
 bool ServiceEntry::dataHasChangedPayments() const {
   if (!paymentShown) return false;
-  return payComments != storedPayComments || pickedDateDiffers(payDate, shownPayment_.isoDate) ||
+  return payComments != asMultiLineBoxKeeps(storedPayComments) || pickedDateDiffers(payDate, shownPayment_.isoDate) ||
          amountDiffers(paymentText, storedPayAmount);
 }
 

@@ -480,8 +480,10 @@ void ResponseCurvesWindow::endTypedPoint(QTableWidget* table, GridModel& grid, i
 
 void ResponseCurvesWindow::takeEdits() {
   rw().boxes["HComment"] = boxes_["HComment"]->text().toStdString();
-  rw().perCode = chosenCode(operator_);
-  rw().insCode = chosenCode(analyzer_);
+  // The operator and analyzer are taken when the person chooses one
+  // (activated): a stored test's operator no longer listed (one who left
+  // the office) shows as none, and reading the list here would take that
+  // for a change, ask about it and clear the stored operator.
 }
 
 void ResponseCurvesWindow::redraw() {
