@@ -205,7 +205,9 @@ bool askToSaveSession(const std::string& question) {
   const FittingSession& s = session();
   const bool neverStored = s.DSLTestStored == 0 && s.DSLTestSaved == 0;
   const Unsaved unsaved = neverStored ? Unsaved::NewRecord : s.DSLTestChanged ? Unsaved::Changes : Unsaved::Nothing;
-  return mayLeave(unsaved, {question, question, BoxButtons::YesNoCancel, ""}, [] {
+  // A stored test that was changed is asked about in words of its own: the
+  // command's question speaks of a new test, and Yes does not store one.
+  return mayLeave(unsaved, {question, kFittingChangesQuestion, BoxButtons::YesNoCancel, ""}, [] {
     DSL_Test_Save();
     // Only a save that wrote lets the command go on.
     return !session().DSLTestChanged && session().DSLTestSaved == 1;

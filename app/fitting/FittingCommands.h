@@ -77,8 +77,10 @@ void DSLTestFrm_Unload();
 
 void DSL_RunCommand(const std::string& word);
 // The save question before a command replaces or ends the session: true when
-// the command goes on.
+// the command goes on. `question` is asked of a test never stored; a stored
+// test changed since it was opened or saved is asked kFittingChangesQuestion.
 bool askToSaveSession(const std::string& question);
+inline constexpr const char* kFittingChangesQuestion = "Do you want to save the changes?";
 void DSLCreateNewTest();
 void DSLCreateNewEmptyTest();
 void DSL_OpenClientTests(std::int32_t cliCode);

@@ -110,7 +110,7 @@ TEST_F(FittingCommandsTest, SaveQuestionBeforeANewTest) {
   boxes.thenAnswer(BoxAnswer::Cancel);
   DSL_RunCommand("open");
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "Do you want to save the new test.");
+  EXPECT_EQ(boxes.last().text, "Do you want to save the changes?");
   EXPECT_EQ(shown, 1);
   // Exit takes the question too; No closes.
   int closed = 0;
