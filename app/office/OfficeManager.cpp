@@ -390,6 +390,12 @@ bool OfficeManager::mayLeaveWindow(bool byCloseBox) {
       return false;
     }
   }
+  // The hearing-aid and repair windows go with this one: what they hold is
+  // asked about too, never dropped with them.
+  if (officeLinks().closeAidWindows && !officeLinks().closeAidWindows()) {
+    notify();
+    return false;
+  }
   return true;
 }
 

@@ -98,7 +98,9 @@ class OfficeManager {
   // is asked about (Yes saves it). Exit refuses while a new record is
   // pending (it is to be saved or cancelled first); the close box asks about
   // a new record with something typed in it as about a changed one, and
-  // drops one nothing was typed in. False when the window is to stay.
+  // drops one nothing was typed in. The hearing-aid and repair windows,
+  // which go with this one, are closed last, each asking about its own.
+  // False when the window is to stay.
   bool mayLeaveWindow(bool byCloseBox);
   void Office_closeRecordsets();
   // True when a new record is pending; says so unless silent.

@@ -57,6 +57,10 @@ struct OfficeLinks {
   std::function<void(OfficeManager&)> openAidWindow;
   std::function<void(OfficeManager&)> openRepairWindow;
   std::function<void(OfficeManager&)> openPictureWindow;
+  // The hearing-aid and repair windows go with the Office Manager: before it
+  // leaves they are closed as a person closes them, each asking about what
+  // it holds unsaved. False when one stays open (its save did not write).
+  std::function<bool()> closeAidWindows;
   // The windows of the office lists and search: the records list of the
   // shown tab, the list of all repairs, the sort window on a tab, and the
   // record search (modal for the available-aid search).
@@ -69,7 +73,7 @@ struct OfficeLinks {
 OfficeLinks& officeLinks();
 
 inline HookList hookList(const OfficeLinks& l) {
-  static_assert(holdsHooks<OfficeLinks>(14), "a new opener joins this list");
+  static_assert(holdsHooks<OfficeLinks>(15), "a new opener joins this list");
   return HookList("officeLinks()")
       .add("openTestMenu", l.openTestMenu)
       .add("testMenuLoaded", l.testMenuLoaded)
@@ -81,6 +85,7 @@ inline HookList hookList(const OfficeLinks& l) {
       .add("openAidWindow", l.openAidWindow)
       .add("openRepairWindow", l.openRepairWindow)
       .add("openPictureWindow", l.openPictureWindow)
+      .add("closeAidWindows", l.closeAidWindows)
       .add("showOfficeList", l.showOfficeList)
       .add("showRepairList", l.showRepairList)
       .add("openSortEditor", l.openSortEditor)

@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -667,6 +669,45 @@ TEST_F(WaysOutWalk, AStoredChargeAndPayment) {
               [this, charge](const Visit& visit) { onTheAccountRow(charge, true, visit); }, ways, options, {}});
   walkWindow({"serviceDetailsForm", "payment", "a stored payment",
               [this, payment](const Visit& visit) { onTheAccountRow(payment, false, visit); }, ways, options, {}});
+}
+
+// The hearing-aid and repair windows work on the Office Manager's records
+// and go when it goes: leaving the Office Manager (Exit, its close box) with
+// a change typed in one of them asks about that change first, as the
+// window's own ways out ask. No leaves the office as it was; Yes stores it.
+TEST_F(WaysOutWalk, LeavingTheOfficeManagerAsksAboutItsAidWindows) {
+  db->insert("AidRepair", {{"CliAidCode", aid}, {"RepSentDate", "2021-03-01"}, {"RepComment", "sent"}});
+  struct Window {
+    const char* command;
+    const char* name;
+  };
+  const Window aidWindows[] = {{"mnuAidsRepair", "AidRepairFrm"}, {"mnuaidsEdit", "aidDetailsForm"}};
+  for (const Window& w : aidWindows)
+    for (const WayOut& out : {menu("File > Exit", "mnuexit"), closeBox()})
+      for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+        SCOPED_TRACE(std::string(w.name) + ", the Office Manager's " + out.name +
+                     (answer == BoxAnswer::Yes ? ", Yes" : ", No"));
+        const std::string before = officeRows(*db);
+        onTheAid(w.command, w.name, [&](QWidget* window) {
+          auto* box = findControl<QPlainTextEdit>(window, "AComment");
+          ASSERT_NE(box, nullptr);
+          box->setFocus(Qt::TabFocusReason);
+          box->moveCursor(QTextCursor::End);
+          QTest::keyClicks(box, " then again");
+          QWidget* office = windows().find(ui::kOfficeManagerWindow);
+          ASSERT_NE(office, nullptr);
+          office->activateWindow();
+          activated(office);
+          WayOutAnswers answers(answer);
+          out.take(office);
+          EXPECT_EQ(answers.leavingQuestions, 1) << "the typed comment was not asked about; the boxes said"
+                                                 << answers.said();
+        });
+        closeAll();
+        const std::string after = officeRows(*db);
+        if (answer == BoxAnswer::No) EXPECT_EQ(after == before, true) << firstDifference(before, after);
+        else EXPECT_NE(after.find("then again"), std::string::npos) << "Yes stored nothing";
+      }
 }
 
 // Stored records as an office written elsewhere holds them, opened and

@@ -74,6 +74,11 @@ void registerAidWindows() {
     // In front and with the keyboard: the person goes on typing there.
     windows().bringToFront(w);
   };
+  links.closeAidWindows = [] {
+    for (const char* name : {AidRepairFrm::kWindowName, AidDetailsForm::kWindowName})
+      if (!windows().unload(name)) return false;
+    return true;
+  };
   links.openRepairWindow = [](office::OfficeManager& office) {
     if (AidRepairFrm* w = AidRepairFrm::open(office)) dropWithOfficeManager(w);
   };
