@@ -514,9 +514,8 @@ TEST_F(FittingLevelsChecked, ALevelPastTheAudiogramsScaleIsNoThresholdOfTheFitti
   const std::int64_t written = changes();
   std::size_t before = boxes_.texts().size();
   command(fitting, "mnuSave");
-  EXPECT_TRUE(namedSince(before, "Audiometric Information AC Threshold (HL) at 1000 Hz, Right Ear, as the client's "
-                                 "audiogram gives it",
-                         "130"))
+  EXPECT_TRUE(namedSince(before, "Audiometric Information AC Threshold (HL) at 1000 Hz, Right Ear'",
+                         "130 from the client's audiogram"))
       << said();
   EXPECT_EQ(changes(), written);
   chooseFittingScreen(fitting, 1);
