@@ -467,6 +467,12 @@ TEST_F(FittingLevelsChecked, AMaskedThresholdIsTheEarsThreshold) {
   picture(fitting, "fitting-masked-thresholds");
   viewNalCurveData(fitting);
   EXPECT_NE(reig(1, 1000), 999.0) << said();
+  // A threshold typed over a masked one is the person's: the note no longer
+  // calls it the audiogram's masked threshold.
+  grid = assessment(fitting);
+  typeInCell(grid, kRow1000, kAcColumn, "65");
+  command(fitting, "mnuRefreshData");
+  EXPECT_EQ(note->text().toStdString(), "Masked thresholds of the audiogram used: AC Threshold (HL) at 2000 Hz.");
   // The left ear, measured with masking only, has its thresholds.
   chooseFittingScreen(fitting, 1);
   showEar(fitting, 2);
