@@ -167,11 +167,14 @@ TEST_F(NoahHandOverTest, OpensTheClientNoahChoseAndAsksWhichWhereTwoFit) {
     if (!c.answers.empty()) {
       const std::string& asked = boxes.asked().front().text;
       EXPECT_NE(asked.find("NOAH hands over the client John Smith (number 7, no birth date), who may be any of 2 "
-                           "clients of this office:\n- John Smith, number 7, born 1940/03/03, no tests\n- John "
-                           "Smith, number 7, born 1950/01/02, 1 test"),
+                           "clients of this office:\n- John Smith (Client Code: " + std::to_string(elder) +
+                           "), number 7, born 1940/03/03, no tests\n- John Smith (Client Code: " + y +
+                           "), number 7, born 1950/01/02, 1 test"),
                 std::string::npos)
           << asked;
-      EXPECT_NE(asked.find("Is it John Smith, number 7, born 1940/03/03, no tests (1 of 2)?"), std::string::npos)
+      EXPECT_NE(asked.find("Is it John Smith (Client Code: " + std::to_string(elder) +
+                           "), number 7, born 1940/03/03, no tests (1 of 2)?"),
+                std::string::npos)
           << asked;
       // The answer is kept for the pair: the same hand-over again opens the
       // client chosen without asking.

@@ -384,10 +384,10 @@ const Story kStories[] = {
      {1, 1, 0, 1},  // the person confirmed the first, whose particulars differ
      {kXml, kMerge, kModule},
      {{"Ann", "Lee", "", 0, "", "", "", {}, {}}, {"Ann", "Lee", "", 0, "", "", "", {"2024-04-04"}, {}}},
-     {{kXml, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
-             "Lee, no number, no birth date, 1 test, of 2024/04/04"},
-      {kModule, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
-                "Lee, no number, no birth date, 1 test, of 2024/04/04"},
+     {{kXml, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), no number, no birth date, "
+             "no tests\n- Ann Lee (Client Code: 2), no number, no birth date, 1 test, of 2024/04/04"},
+      {kModule, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), no number, no birth date, "
+                "no tests\n- Ann Lee (Client Code: 2), no number, no birth date, 1 test, of 2024/04/04"},
       {kMerge, "   in this office:\n      no number, no birth date\n      no address\n      1 test, of 2024/04/04"}}},
     // A serial sent with blanks at its ends is the aid's serial.
     {"an aid serial with blanks",
@@ -487,10 +487,10 @@ const Story kStories[] = {
      {1, 0, 0, 1},
      {},
      {{"Ann", "Lee", "1", 1, "C1", "", "", {}, {}}, {"Ann", "Lee", "", 0, "", "1960-05-05", "", {"2019-09-09"}, {}}},
-     {{kXml, "2 clients of this office may be this client:\n- Ann Lee, number 1, no birth date, no tests\n- Ann Lee, "
-             "no number, born 1960/05/05, 1 test, of 2019/09/09"},
-      {kModule, "2 clients of this office may be this client:\n- Ann Lee, number 1, no birth date, no tests\n- Ann "
-                "Lee, no number, born 1960/05/05, 1 test, of 2019/09/09"}}},
+     {{kXml, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), number 1, no birth date, no "
+             "tests\n- Ann Lee (Client Code: 2), no number, born 1960/05/05, 1 test, of 2019/09/09"},
+      {kModule, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), number 1, no birth date, "
+                "no tests\n- Ann Lee (Client Code: 2), no number, born 1960/05/05, 1 test, of 2019/09/09"}}},
     // Rut Holm's audiogram of the office, sent to NOAH and brought back:
     // the way back knows it, says so, and stores no second test.
     {"an audiogram sent to NOAH and brought back",

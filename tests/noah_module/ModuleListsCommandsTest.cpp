@@ -287,8 +287,9 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
   ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
   start();
   EXPECT_TRUE(model.List3.entries.empty());
-  const std::string listed = "\n- Ann Lee, no number, no birth date, no tests\n- Ann Lee, no number, no birth date, "
-                             "1 test, of 2024/02/02\n";
+  const std::string listed = "\n- Ann Lee (Client Code: " + std::to_string(first) +
+                             "), no number, no birth date, no tests\n- Ann Lee (Client Code: " + std::to_string(second) +
+                             "), no number, no birth date, 1 test, of 2024/02/02\n";
   EXPECT_EQ(model.List3Note, "2 clients of the Orvalis database may be this NOAH client, so none of their audiograms "
                              "are listed:" + listed + "\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks "
                              "which of them it is, and the list shows that client's audiograms from then on.");
@@ -340,16 +341,16 @@ TEST_F(ModuleListsCommandsTest, ATestThatCannotOpenAtTheHandOverIsSaidWhy) {
   struct Case {
     const char* what;
     const char* change;  // run once the module listed the test
-    const char* why;
+    const char* why;  // '#' stands for the client's code
     int opened;  // 1 where the program still opens the NOAH client's office client
   };
   const Case cases[] = {
       {"renamed", "UPDATE Client SET CliName = 'Anna'",
-       "its client is now Anna Lee, number A-1, born 1961/05/06, 1 test, of 2004/01/03, who is not NOAH's client Ann "
+       "its client is now Anna Lee (Client Code: #), number A-1, born 1961/05/06, 1 test, of 2004/01/03, who is not NOAH's client Ann "
        "Lee (number A-1, born 1961/05/06).",
        0},
       {"another birth date", "UPDATE Client SET CliBirthDate = '1931-02-02'",
-       "its client is now Ann Lee, number A-1, born 1931/02/02, 1 test, of 2004/01/03, who is not NOAH's client Ann "
+       "its client is now Ann Lee (Client Code: #), number A-1, born 1931/02/02, 1 test, of 2004/01/03, who is not NOAH's client Ann "
        "Lee (number A-1, born 1961/05/06).",
        0},
       {"client deleted", "UPDATE Client SET CliDel = 1", "its client has been deleted since NOAH listed it.", 0},
@@ -373,8 +374,10 @@ TEST_F(ModuleListsCommandsTest, ATestThatCannotOpenAtTheHandOverIsSaidWhy) {
     std::int32_t opened = -1, test = -1;
     EXPECT_EQ(db::GetNOAHCondtition(opened, test), c.opened);
     EXPECT_EQ(test, -1);
+    std::string why = c.why;
+    if (const auto at = why.find('#'); at != std::string::npos) why.replace(at, 1, std::to_string(client));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The audiogram NOAH handed over (Test Code " +
-                                                      std::to_string(stored) + ") was not opened: " + c.why});
+                                                      std::to_string(stored) + ") was not opened: " + why});
     documentShutDown(model);
   }
 }
@@ -714,8 +717,9 @@ class TwoClientsFittingByDifferentParticulars : public ModuleFixture,
 
 TEST_P(TwoClientsFittingByDifferentParticulars, EveryRoadAsksAndTheAnswerIsKept) {
   const Road road = GetParam().road;
-  const std::string listed = "\n- Ann Lee, number 1, no birth date, no tests\n- Ann Lee, no number, born 1960/05/05, "
-                             "1 test, of 2019/09/09";
+  const std::string listed = "\n- Ann Lee (Client Code: " + std::to_string(byNumber) +
+                             "), number 1, no birth date, no tests\n- Ann Lee (Client Code: " +
+                             std::to_string(byBirthDate) + "), no number, born 1960/05/05, 1 test, of 2019/09/09";
   std::int64_t chosen = 0;
   switch (road) {
     case Road::List:

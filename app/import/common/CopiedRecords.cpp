@@ -198,8 +198,8 @@ SameRecordAnswer askWhetherSameRecord(const std::string& what, const std::string
   for (std::size_t i = 0; i < changes.size() && i < kShown; ++i) listed += "\n- " + changes[i];
   if (changes.size() > kShown) listed += "\n- and " + std::to_string(changes.size() - kShown) + " more";
   const BoxAnswer answer = messageBox(
-      what + " differs " + sourceSide + " from one of that day held here, which an earlier import may have copied "
-      "before this office kept where its copies came from:" + listed + "\n\nIs it that " + kind +
+      what + " differs " + sourceSide + " from one of that day held here. An earlier import may have copied it "
+      "before Orvalis recorded where copies come from:" + listed + "\n\nIs it that " + kind +
           ", changed since?\nYes: it is that " + kind + ": the one here is changed as it stands " + sourceSide +
           ".\nNo: they are two " + kinds + ": the imported one is added beside it.\nCancel: the import stops here.",
       BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
