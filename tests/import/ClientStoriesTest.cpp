@@ -165,7 +165,7 @@ const std::vector<Person> kRepairCompleted = {
     {"Per", "Dahl", "54", 54, "C54", "1945-05-05", "", {"2020-01-15"}, {"S-1"}, false, 30, 1250000, 1250000,
      "2020-02-01|2020-02-20|whistles - receiver replaced"}};
 const std::vector<Person> kCorrectedBeforeLinks = {
-    {"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05"}, {}, false, 50, 550000, 550000}};
+    {"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05", "2021-05-05"}, {}, false, 50, 550000, 550000}};
 const std::vector<Person> kAnnLeeNumberOne = {{"Ann", "Lee", "1", 1, "C1", "1960-05-05", "", {"2020-01-01"}, {}}};
 const std::vector<Person> kRutHolm = {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}};
 
@@ -453,17 +453,23 @@ const Story kStories[] = {
     // An office that imported the source before copies were linked: its
     // links are gone. The source then corrects the audiogram (40 to 50 dB),
     // the charge and the payment of 2020-05-05: each is asked about as that
-    // record changed, both shown, taken, never added beside it.
+    // record changed, both shown, taken, never added beside it; the
+    // merge's count of additions names them as asked about, apart from
+    // the audiogram, charge and payment of 2021 it adds.
     {"records corrected before the office linked its copies",
      {{{"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05"}, {}, false, 40, 500000, 500000}},
       kCorrectedBeforeLinks, kCorrectedBeforeLinks},
      {0, 0, 0, 0},
      {},
-     {{"Ole Dahl", "21", 21, "C21", {"2020-05-05"}, {}, "1955-05-05", false, {}, {50}, 550000, 550000}},
+     {{"Ole Dahl", "21", 21, "C21", {"2020-05-05", "2021-05-05"}, {}, "1955-05-05", false, {}, {50, 50}, 1100000,
+       1100000}},
      {0, 0, 0, 0},
      {kXml, kMerge, kOlder},  // the module copies clients alone
      {},
-     {{kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) differs in the imported "
+     {{kMerge, "would add to them:\n- 1 client found here would receive 1 service charge, 1 payment and 1 test;\n- 3 "
+               "service charges, payments, repairs or tests differ from one of the same day held here, which may be "
+               "it, corrected: you are asked about each, and none is added unless you say it is another;\n"},
+      {kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) differs in the imported "
                "database from one of that day held here"},
       {kMerge, "- Charge: 50 here, 55 in the imported database"},
       {kMerge, "- Amount: 50 here, 55 in the imported database"},
