@@ -114,6 +114,8 @@ struct Story {
   // The office's own audiograms are whole audiograms, sent to NOAH: the
   // module sends them and brings them back, and the export holds them.
   bool sentToNoah = false;
+  // The person answers No to moving an aid another client holds here.
+  bool keepsAidsWhereHeld = false;
 };
 
 const std::vector<Person> kCorrectedBirthDate = {
@@ -434,6 +436,29 @@ const Story kStories[] = {
       {kXml, "is, in the file, held by Pia Holm (Client Code: 2)."}},
      {},
      {1, 1, 1, 0}},
+    // The same, and the person leaves the aid with Ola: asked once, and the
+    // answer is kept for the next import of the source.
+    {"an aid passed to another client, left where it is",
+     {{{"Ola", "Berg", "52", 52, "C52", "1950-01-01", "", {"2020-01-01"}, {"S-1"}},
+       {"Pia", "Holm", "53", 53, "C53", "1960-02-02", "", {"2020-02-02"}, {}}},
+      kAidPassedOn, kAidPassedOn},
+     {0, 0, 0, 0},
+     {},
+     {{"Ola Berg", "52", 52, "C52", {"2020-01-01"}, {"S-1"}, "1950-01-01"},
+      {"Pia Holm", "53", 53, "C53", {"2020-02-02"}, {}, "1960-02-02"}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kOlder},
+     {},
+     {{kMerge, "No: the aid stays with Ola Berg (Client Code: 1); it is not stored a second time, and the answer is "
+               "kept: later imports of this source do not ask again while it is held by Pia Holm (Client Code: 2) in "
+               "the imported database."},
+      {kOlder, "do not ask again while it is held by Pia Holm (Client Code: 2) in the old database."},
+      {kXml, "do not ask again while it is held by Pia Holm (Client Code: 2) in the file."}},
+     {},
+     {1, 1, 1, 0},
+     false,
+     false,
+     true},
     // A repair sent 2020-02-01 ("whistles", not back) is completed at the
     // branch: that repair, closed, asked about once, never a second one.
     {"a repair completed at the branch",
@@ -576,7 +601,8 @@ Side sideOf(const std::string& text, std::size_t label) {
 // were born differ; where both hold numbers, which differ, one only when
 // both were born on one day; else one. Offered one answer for the pairs a
 // box lists, they give it for all. A client the source deleted that holds
-// records from elsewhere they keep.
+// records from elsewhere they keep. An aid held by another client they
+// move, unless told to leave such aids where they are.
 class PersonReadingBothSides : public ScriptedMessageBoxes {
  public:
   BoxAnswer respond(const MessageBoxRequest& request) override {
@@ -588,7 +614,8 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
     if (text.find("Do you want to mark the client deleted here too?") != std::string::npos) return BoxAnswer::No;
     if (text.find("Do you want to take the change?") != std::string::npos) return BoxAnswer::Yes;
     if (text.find("changed since?") != std::string::npos) return BoxAnswer::Yes;
-    if (text.find("Do you want to move it to") != std::string::npos) return BoxAnswer::Yes;
+    if (text.find("Do you want to move it to") != std::string::npos)
+      return leavesAidsWhereHeld ? BoxAnswer::No : BoxAnswer::Yes;
     const bool newClientQuestion = text.find("Do you want to enter a new client") != std::string::npos;
     if (!newClientQuestion && text.find("Are they the same person?") == std::string::npos) return scripted;
     const std::size_t hereAt = text.find("\n   in this office");
@@ -606,6 +633,8 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
       same = !here.born.empty() && here.born == there.born;
     return (same != newClientQuestion) ? BoxAnswer::Yes : BoxAnswer::No;
   }
+
+  bool leavesAidsWhereHeld = false;  // asked to move an aid, they say No
 };
 
 // One story imported by one import.
@@ -832,6 +861,7 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
     SCOPED_TRACE("version " + std::to_string(v + 1));
     boxes.clear();
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    boxes.leavesAidsWhereHeld = story.keepsAidsWhereHeld;
     importVersion(import, sources[v], story.versions[v], story.sentToNoah);
     // An office that imported the source before copies were linked.
     if (v == 0 && story.linksForgotten && office->tableExists("CopiedRecords"))
