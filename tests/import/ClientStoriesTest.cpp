@@ -494,8 +494,12 @@ const Story kStories[] = {
      {{kMerge, "would add to them:\n- 1 client found here would receive 1 service charge, 1 payment and 1 test;\n- 3 "
                "service charges, payments, repairs or tests differ from one of the same day held here, which may be "
                "it, corrected: you are asked about each, and none is added unless you say it is another;\n"},
-      {kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) differs in the imported "
-               "database from one of that day held here"},
+      {kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) in the imported "
+               "database and an audiometric test held here are of the same day and the same client, but their values "
+               "differ:\n"},
+      {kMerge, "Is it the same service charge, corrected?\nYes: one service charge: the one here takes the values it "
+               "has in the imported database.\nNo: two service charges: the imported one is added beside the one "
+               "here.\nCancel: the import stops here."},
       {kMerge, "- Charge: 50 here, 55 in the imported database"},
       {kMerge, "- Amount: 50 here, 55 in the imported database"},
       {kXml, ", 1000 Hz: 40 here, 50 in the file"},
@@ -613,7 +617,7 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
       return BoxAnswer::No;
     if (text.find("Do you want to mark the client deleted here too?") != std::string::npos) return BoxAnswer::No;
     if (text.find("Do you want to take the change?") != std::string::npos) return BoxAnswer::Yes;
-    if (text.find("changed since?") != std::string::npos) return BoxAnswer::Yes;
+    if (text.find(", corrected?\n") != std::string::npos) return BoxAnswer::Yes;
     if (text.find("Do you want to move it to") != std::string::npos)
       return leavesAidsWhereHeld ? BoxAnswer::No : BoxAnswer::Yes;
     const bool newClientQuestion = text.find("Do you want to enter a new client") != std::string::npos;
@@ -876,7 +880,7 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
           text.find("Are they the same person?") != std::string::npos)
         questions.push_back(text);
       if (text.find("Do you want to take the change?") != std::string::npos ||
-          text.find("changed since?") != std::string::npos)
+          text.find(", corrected?\n") != std::string::npos)
         changes.push_back(text);
       if (text.find("Do you want to move it to") != std::string::npos) moves.push_back(text);
       // The runs end as having done all they were given.
