@@ -537,8 +537,9 @@ const Story kStories[] = {
      {kXml, kModule},
      {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}},
      {{kXml, "1 audiogram(s) sent to NOAH from this database, which holds them still, were passed over."},
-      {kModule, "The NOAH audiogram of 2021-06-06 10:00:00 was sent to NOAH from the Orvalis database, where it is "
-                "the audiometric test of 2021/06/06 10:00:00: it was not stored again."}},
+      {kModule, "The NOAH audiogram of 2021/06/06 10:00 was sent to NOAH from the Orvalis database, where it is "
+                "the audiometric test of 2021/06/06 10:00 of the client Rut Holm (Client Code: 1): it was not stored "
+                "again."}},
      {},
      {},
      false,
