@@ -2,6 +2,8 @@
 // office database.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "noah/XmlImportRun.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
+#include "shell/GeneralFormats.h"
 #include "shell/NoahHandOverSettings.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/ProcessLocks.h"
@@ -530,6 +533,8 @@ TEST_F(ModuleListsCommandsTest, ATestHoldingALevelPastTheScaleGoesNowhere) {
 // A NOAH audiogram with levels past the audiogram's scale is stored as NOAH
 // gives it, and "Export Audiogram To Orvalis" names each such level.
 TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndNamed) {
+  // The box names the moment as the office shows dates.
+  const std::string dateFormat = std::exchange(shellState().generalDateFormat, "dd.mm.yyyy");
   auto ann = addAnnLee();
   auto& actions = ann->memorySessions()->list()[0]->actionList;
   actions[0] = airAudiogram(actions[0]->createDate(), noahmodule::so_ACR, 1300, -250);
@@ -541,9 +546,11 @@ TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndName
   exportAudiogramToOrvalis(model);
   EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000").asReal(), 130.0);
   EXPECT_EQ(boxes.texts().back(),
-            "The NOAH audiogram of 2004-03-15 14:30:00 was stored in Orvalis with levels past the audiogram's scale (-20 "
+            "The NOAH audiogram of 15.03.2004 " + generalTimeText({2004, 3, 15, 14, 30, 0, 0}) +
+            " was stored in Orvalis with levels past the audiogram's scale (-20 "
             "to 120 dB HL), kept as NOAH gave them and marked wherever the audiogram shows them; no fitting takes "
             "them:\n- R. Air HTL at 1000 Hz holds 130\n- R. Air HTL at 2000 Hz holds -25");
+  shellState().generalDateFormat = dateFormat;
 }
 
 // An audiogram sent to NOAH and brought back keeps the moment it was made,
