@@ -345,7 +345,7 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
            db::storedLevelsPastScale(*openOfficeDatabase(OfficeVariant::module(model.databasePath)), outcome.test))
         past.push_back(level.caption + " holds " + level.text);
       if (!past.empty())
-        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+        messageBox("The NOAH audiogram of " + noahMomentShown(action->createDate()) +
                    " was stored in Orvalis with levels past the audiogram's scale (-20 to 120 dB HL), kept as NOAH "
                    "gave them and marked wherever the audiogram shows them; no fitting takes them:" +
                    valuesListed(past));
