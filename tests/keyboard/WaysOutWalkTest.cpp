@@ -602,6 +602,16 @@ class WaysOutWalk : public KeyboardTest {
     visit(opened);
   }
 
+  // A stored test of the client's aid opened from the test menu's aids tab.
+  void onTheAidTest(std::int64_t test, const char* window, const Visit& visit) {
+    ASSERT_NE(openTestMenuOn(client, aid), nullptr);
+    trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
+    ASSERT_TRUE(roads::openStoredAidTest(test));
+    QWidget* opened = inFront(window);
+    ASSERT_NE(opened, nullptr) << window;
+    visit(opened);
+  }
+
   RecordWindow storedAudiogram();
   std::int64_t capturedTest(const char* model, int launcherEntry, const char* name);
   void walkCapturedTest(const char* model, int launcherEntry, const char* name);
@@ -748,14 +758,7 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
       {"a payment's comments", [&](const Visit& v) { onTheAccountRow(payment, false, v); },
        button("Back", "SSCommand8")},
       {"a response test's operator and analyzer who left",
-       [&](const Visit& v) {
-         ASSERT_NE(openTestMenuOn(client, aid), nullptr);
-         trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
-         ASSERT_TRUE(roads::openStoredAidTest(response));
-         QWidget* window = inFront(ui::kResponseCurvesWindow);
-         ASSERT_NE(window, nullptr);
-         v(window);
-       },
+       [&](const Visit& v) { onTheAidTest(response, ui::kResponseCurvesWindow, v); },
        menu("File > Exit", "mnuExit")},
   };
   for (const Case& c : cases) {
@@ -875,14 +878,7 @@ TEST_F(WaysOutWalk, AStoredResponseTest) {
   for (int slot = 0; slot < 12; ++slot)
     none["CrLbl1(" + std::to_string(slot) + ")"] = "shows or hides a curve slot: a choice of the display";
   walkWindow({ui::kResponseCurvesWindow, nullptr, "a stored response test of the client's aid",
-              [this, test](const Visit& visit) {
-                ASSERT_NE(openTestMenuOn(client, aid), nullptr);
-                trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
-                ASSERT_TRUE(roads::openStoredAidTest(test));
-                QWidget* window = inFront(ui::kResponseCurvesWindow);
-                ASSERT_NE(window, nullptr);
-                visit(window);
-              },
+              [this, test](const Visit& visit) { onTheAidTest(test, ui::kResponseCurvesWindow, visit); },
               {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), menu("File > New", "mnuNew"),
                keys("Ctrl+N", Qt::Key_N), closeBox()},
               none,
@@ -917,14 +913,7 @@ void WaysOutWalk::walkCapturedTest(const char* model, int launcherEntry, const c
   for (int curve = 0; curve < 8; ++curve)
     none["chkCurve(" + std::to_string(curve) + ")"] = "shows or hides a curve: a choice of the display";
   walkWindow({name, nullptr, std::string("a stored test captured in ") + name,
-              [this, test, name](const Visit& visit) {
-                ASSERT_NE(openTestMenuOn(client, aid), nullptr);
-                trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
-                ASSERT_TRUE(roads::openStoredAidTest(test));
-                QWidget* window = inFront(name);
-                ASSERT_NE(window, nullptr);
-                visit(window);
-              },
+              [this, test, name](const Visit& visit) { onTheAidTest(test, name, visit); },
               {menu("File > Exit", "mnuExit"), keys("Ctrl+E", Qt::Key_E), closeBox()},
               none,
               {}});
