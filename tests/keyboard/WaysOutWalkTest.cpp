@@ -43,6 +43,7 @@
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "support/BoxPicture.h"
+#include "shell/windows/ShellWindowSupport.h"
 #include "support/RoadInstrument.h"
 #include "office/ui/FrmDataEnter.h"
 #include "testmenu/TestMenuState.h"
@@ -718,6 +719,41 @@ TEST_F(WaysOutWalk, LeavingTheOfficeManagerAsksAboutItsAidWindows) {
         if (answer == BoxAnswer::No) EXPECT_EQ(after == before, true) << firstDifference(before, after);
         else EXPECT_NE(after.find("then again"), std::string::npos) << "Yes stored nothing";
       }
+}
+
+// The main menu is reached from the Office Manager (Ctrl+W) with the
+// Office Manager still open: its Exit closes every window first as a person
+// closes them, so a client typed and not saved there is asked about, never
+// dropped with the process. Cancel keeps the program and the typing; Yes
+// stores the client and the program ends.
+TEST_F(WaysOutWalk, TheMainMenusExitAsksAboutWhatAWindowHolds) {
+  int ended = -1;
+  ui::setProcessEnd([&](int code) { ended = code; });
+  officeOn("mnuClient", [&](QWidget* office) {
+    auto* name = findControl<QLineEdit>(office, "CName");
+    ASSERT_NE(name, nullptr);
+    name->setFocus(Qt::TabFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, "Abelard");
+    trigger(office, "mnuOrvalis");
+    QWidget* main = windows().find("formmain1");
+    ASSERT_TRUE(main && main->isVisible());
+    for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::Yes}) {
+      SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "Cancel");
+      WayOutAnswers answers(answer);
+      trigger(main, "mainExit");
+      EXPECT_EQ(answers.leavingQuestions, 1) << "the exit did not ask about the client typed; the boxes said"
+                                             << answers.said();
+      if (answer == BoxAnswer::Cancel) {
+        EXPECT_EQ(ended, -1) << "the program ended after Cancel";
+        ASSERT_TRUE(windows().isLoaded(ui::kOfficeManagerWindow));
+        EXPECT_EQ(name->text(), "Abelard");
+      }
+    }
+  });
+  ui::setProcessEnd(nullptr);
+  EXPECT_EQ(ended, 0) << "the program did not end after Yes";
+  EXPECT_EQ(db->scalar("SELECT CliName FROM Client WHERE CliCode = ?", {client}).asText(), "Abelard");
 }
 
 // Stored records as an office written elsewhere holds them, opened and

@@ -98,7 +98,11 @@ bool WindowRegistry::unload(const QString& name) {
   return !isLoaded(name);
 }
 
-void WindowRegistry::unloadAll() {
+void WindowRegistry::unloadAll() { unloadEvery(nullptr, false); }
+
+bool WindowRegistry::unloadAllBut(const QWidget* kept) { return unloadEvery(kept, true); }
+
+bool WindowRegistry::unloadEvery(const QWidget* kept, bool stopAtRefusal) {
   // Closing a window may open the one a person goes back to (the main menu
   // behind a test window): that one is closed too, or it would stay loaded,
   // its timers running, after everything was to be gone. Each window is asked
@@ -108,12 +112,13 @@ void WindowRegistry::unloadAll() {
     closedOne = false;
     for (const QString& name : loadedNames()) {
       const QWidget* window = find(name);
-      if (!window || asked.contains(window)) continue;
+      if (!window || window == kept || asked.contains(window)) continue;
       asked.insert(window);
-      unload(name);
+      if (!unload(name) && stopAtRefusal) return false;
       closedOne = true;
     }
   }
+  return true;
 }
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {

@@ -66,6 +66,9 @@ class WindowRegistry : public QObject {
   // Unloads every window, and those that unloading opens; those that refuse
   // stay loaded.
   void unloadAll();
+  // The same for every window but `kept`, stopping at the first that
+  // refuses (a person's Cancel): false then, and the rest stay loaded.
+  bool unloadAllBut(const QWidget* kept);
 
   // Takes a window made elsewhere into the registry under `name` (its
   // objectName becomes the name). A window already loaded under the name is
@@ -83,6 +86,7 @@ class WindowRegistry : public QObject {
  private:
   WindowRegistry();
   void forget(QObject* window);
+  bool unloadEvery(const QWidget* kept, bool stopAtRefusal);
 
   QHash<QString, Factory> factories_;
   QHash<QString, QPointer<QWidget>> windows_;

@@ -301,6 +301,11 @@ void FormMain1::mnuyear_Click(int index) {
 }
 
 void FormMain1::CmdExit_Click() {
+  // The windows still open are closed first, as a person closes them: each
+  // asks about what it holds unsaved (the Office Manager, reached back to
+  // this menu by Ctrl+W, with a client typed and not saved). Ending the
+  // process would drop it without a word; the exit stops where one stays.
+  if (!windows().unloadAllBut(this)) return;
   ExitHooks hooks;
   hooks.letEventsRun = [this] { letEventsRun(); };
   hooks.showStatus = [this](const std::string& text) {
