@@ -53,10 +53,11 @@ class ShownRunScope {
   int before_;
 };
 
-// The plain words a window shows after a failed run: that the last run
-// measured nothing and, when the window still shows a test, that its values
-// are those measured on `shownDate` at `shownTime` (as the window's own
-// date and time boxes give them). Empty while the last run did not fail.
+// The plain words a window shows after a failed run: that the last run did
+// not complete and nothing of it is shown or saved and, when the window
+// still shows a test, that its values are those measured on `shownDate` at
+// `shownTime` (as the window's own date and time boxes give them), which
+// Save keeps. Empty while the last run did not fail.
 std::string failedRunNotice(const ShownRun& run, bool showsTest, const std::string& shownDate,
                             const std::string& shownTime);
 

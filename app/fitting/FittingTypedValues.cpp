@@ -6,13 +6,15 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
+#include "fitting/PerEarGrids.h"
 
 namespace orvalis {
 
 namespace {
 
 // A cell as a person reads it: its column's headings and its row's
-// frequency ("AC Threshold at 1000 Hz").
+// frequency, and the ear its grid shows ("AC Threshold at 1000 Hz, Right
+// Ear").
 std::string cellCaption(const GridModel& grid, int row, int col) {
   std::string caption;
   for (int heading = 0; heading < grid.fixedRows(); ++heading) {
@@ -21,7 +23,7 @@ std::string cellCaption(const GridModel& grid, int row, int col) {
     caption += (caption.empty() ? "" : " ") + text;
   }
   if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
-  return caption;
+  return showsEarOnView(grid) ? withEarOnView(caption) : caption;
 }
 
 struct TypedGrid {
@@ -85,9 +87,10 @@ std::optional<Found> firstOutside() {
   // The input level is the compressing aid's: a linear aid's box is not
   // shown, and its level is used by nothing.
   if (w.tTxtInput_HA.Visible)
-    if (auto outside = outsideBoxValue("tTxtInput_HA", "Input (dB)", w.tTxtInput_HA.Text, inputLevelField()))
+    if (auto outside = outsideBoxValue("tTxtInput_HA", withEarOnView("Input (dB)"), w.tTxtInput_HA.Text, inputLevelField()))
       return Found{*outside, 4, 1};
-  if (auto outside = outsideBoxValue("tTxtReserveGain", "Reserve Gain (dB)", w.tTxtReserveGain.Text, reserveGainField()))
+  if (auto outside = outsideBoxValue("tTxtReserveGain", withEarOnView("Reserve Gain (dB)"), w.tTxtReserveGain.Text,
+                                     reserveGainField()))
     return Found{*outside, 4, 1};
   return std::nullopt;
 }

@@ -930,7 +930,7 @@ std::string closingSentence(const ImportOutcome& outcome) {
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
   if (outcome.audiogramsSentFromOffice > 0)
     extra += " " + std::to_string(outcome.audiogramsSentFromOffice) +
-             " audiogram(s) sent to NOAH from this database, and in it still, were passed over.";
+             " audiogram(s) sent to NOAH from this database, which holds them still, were passed over.";
   if (outcome.audiogramsChanged > 0)
     extra += " " + std::to_string(outcome.audiogramsChanged) +
              " audiogram(s) an earlier import copied, changed in the file since, were changed here as you answered.";

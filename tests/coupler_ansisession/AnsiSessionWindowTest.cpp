@@ -656,7 +656,7 @@ TEST_F(AnsiSessionWindow, ARunThatDoesNotCompleteReadsNothing) {
     EXPECT_FALSE(ansi::measuringWindowOpen());
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box});
     EXPECT_FALSE(ansi::holdsMeasurement(ansi::ansiSession().measured())) << "a block read as measured";
-    EXPECT_EQ(ansi::failedRunNoticeOfSession(), "The last run measured nothing.");
+    EXPECT_EQ(ansi::failedRunNoticeOfSession(), "The last run did not complete: nothing of it is shown or saved.");
     boxes.clear();
     EXPECT_FALSE(ansi::saveANSISession());
     ansi::AnsiSessionScreen screen;
@@ -776,7 +776,7 @@ TEST_F(AnsiSessionWindow, RunRefusedAtTheLevelingQuestionsStartsNothing) {
     EXPECT_EQ(boxes.texts(), c.asked);
     EXPECT_EQ(text(window, "AnsiHFA"), "");
     // The window says the Run measured nothing.
-    EXPECT_EQ(text(window, "lblRunNotice"), "The last run measured nothing.");
+    EXPECT_EQ(text(window, "lblRunNotice"), "The last run did not complete: nothing of it is shown or saved.");
     EXPECT_TRUE(findControl<QLabel>(window, "lblRunNotice")->isVisible());
   }
 }

@@ -200,9 +200,15 @@ TEST_F(ReddMeasurementTest, TheLossOfEitherInstrumentEndsTheRunAndNothingIsWritt
     EXPECT_FALSE(reddWindow().running);
     EXPECT_FALSE(reddWindow().measurementMade);
     EXPECT_TRUE(reddWindow().lblval2[9].Caption.empty()) << "no value of a tone nobody presented";
+    // The values read before the loss stay in view, said to be only part
+    // of a run, as Write then says too.
+    ASSERT_FALSE(reddWindow().lblval2[0].Caption.empty()) << "the loss came before the first value";
+    EXPECT_TRUE(reddWindow().pnlMsg.Visible);
+    EXPECT_EQ(reddWindow().pnlMsg.Caption, kReddRunIncompleteText);
     boxes.clear();
     EXPECT_FALSE(writeREDDToDSL());
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"There is no REDD measurement to write."});
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{std::string("There is no REDD measurement to write. ") + kReddRunIncompleteText});
     EXPECT_TRUE(REDDTest_Exit());
     EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 0);
     for (float value : fittingState().DSLEarRight.curve(DSLAudREDD).DSLYDataVal) EXPECT_FLOAT_EQ(value, -999.0f);

@@ -448,7 +448,7 @@ const Story kStories[] = {
      {kMerge},  // the other sources hold no repairs
      {},
      {{kMerge, "- Returned: none here, 2020/02/20 in the imported database"},
-      {kMerge, "- Comment: whistles here, whistles - receiver replaced in the imported database"}},
+      {kMerge, "- Comment: \"whistles\" here, \"whistles - receiver replaced\" in the imported database"}},
      {0, 1, 0, 0}},
     // An office that imported the source before copies were linked: its
     // links are gone. The source then corrects the audiogram (40 to 50 dB),
@@ -501,7 +501,7 @@ const Story kStories[] = {
      {0, 0, 0, 0},
      {kXml, kModule},
      {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}},
-     {{kXml, "1 audiogram(s) sent to NOAH from this database, and in it still, were passed over."},
+     {{kXml, "1 audiogram(s) sent to NOAH from this database, which holds them still, were passed over."},
       {kModule, "The NOAH audiogram of 2021-06-06 10:00:00 was sent to NOAH from the Orvalis database, where it is "
                 "the audiometric test of 2021/06/06 10:00:00: it was not stored again."}},
      {},

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,6 +74,24 @@ TEST_F(ImpDBFrm2Test, ControlsListsAndRibbons) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 5}));
   for (const char* name : {"ImpTitle", "exitCmd", "StatusBar1", "mnuExit", "mnuHelp", "SSPanel1(1)"})
     EXPECT_NE(findControl<QObject>(frm, name), nullptr) << name;
+}
+
+// The note at the window's foot names what it speaks of, and stays there
+// while the person looks through the menus.
+TEST_F(ImpDBFrm2Test, TheFootNoteSaysWhoseAidMovesAndStays) {
+  auto* status = findControl<QStatusBar>(frm, "StatusBar1");
+  const QString note = "Note: A hearing aid found here gets only the repairs and tests it lacks; another client's aid "
+                       "moves only if you say so.";
+  EXPECT_EQ(status->currentMessage(), note);
+  QMenu* file = frm->menuBar()->findChild<QMenu*>("mnuFile");
+  ASSERT_NE(file, nullptr);
+  frm->menuBar()->setActiveAction(file->menuAction());
+  QApplication::processEvents();
+  file->setActiveAction(file->actions().first());
+  QApplication::processEvents();
+  file->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(status->currentMessage(), note);
 }
 
 TEST_F(ImpDBFrm2Test, StartAnsweredYesRunsAndCloseWaitsForTheRun) {

@@ -153,6 +153,9 @@ TEST_F(ValuesPastTheirField, EachFittingCommandGivenTwiceRefusesAThresholdPastIt
   }
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTest").asInteger(), 0) << said();
   EXPECT_TRUE(fitting->isVisible()) << "the window closed with its test unsaved";
+  // Each refusal names the field with the ear whose value it is.
+  const std::string field = std::string("at 500 Hz, ") + (ear == 1 ? "Right Ear" : "Left Ear") + "' holds 250";
+  EXPECT_NE(boxes_.texts().back().find(field), std::string::npos) << boxes_.texts().back();
 }
 
 // Copy R --> L and L --> R carry values past the field into the other ear

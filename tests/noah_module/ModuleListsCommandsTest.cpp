@@ -312,9 +312,9 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
               std::string::npos)
         << question;
   }
-  EXPECT_NE(questions[0].find("This question is about client 1 of them"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[0].find("This question is about the first of them"), std::string::npos) << questions[0];
   EXPECT_NE(questions[0].find("Yes: it is not this one; the next of them is shown"), std::string::npos);
-  EXPECT_NE(questions[1].find("This question is about client 2 of them"), std::string::npos) << questions[1];
+  EXPECT_NE(questions[1].find("This question is about the second of them"), std::string::npos) << questions[1];
   EXPECT_EQ(count("Client"), 2);
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ?", {first}).asInteger(), 0);
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstCode <> ?", {second, hers}).asInteger(), 1);

@@ -85,8 +85,8 @@ TEST_F(XmlRoundTrip, EveryOfficeAudiogramComesBackFromANoahExport) {
     const std::int64_t tests = db()->scalar("SELECT COUNT(*) FROM Test").asInteger();
     noahxml::ImportXMLFile(file.string(), [](std::int32_t) { return true; });
     EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Test").asInteger(), tests);
-    EXPECT_NE(boxes.last().text.find("1 audiogram(s) sent to NOAH from this database, and in it still, were passed "
-                                     "over."),
+    EXPECT_NE(boxes.last().text.find("1 audiogram(s) sent to NOAH from this database, which holds them still, were "
+                                     "passed over."),
               std::string::npos)
         << boxes.last().text;
     // Deleted here, it comes back as a test of its own.

@@ -1,8 +1,11 @@
 // The record list on the recording printer.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <algorithm>
 
+#include "office/services/ListColumnWidths.h"
 #include "office/services/RecordListPrint.h"
 #include "office/services/TableRowCells.h"
 #include "print/RecordingPrinter.h"
@@ -65,22 +68,80 @@ TEST(RecordListPrint, RowsPagesCaptionsAndFooter) {
   EXPECT_EQ(firstCells[33].page, 2);
   EXPECT_DOUBLE_EQ(firstCells[33].y1, 125);
   EXPECT_DOUBLE_EQ(firstCells[0].x1, 4);
+  // The columns stand where the list's widths put them (the rule of their
+  // sharing is ColumnWidths below).
+  print::RecordingPrinter measuring;
+  measuring.setScale(0, 0, 1000, 1000);
+  const std::array<double, 7> widths = listColumnWidths(measuring, in);
+  std::vector<double> spread{0};
+  for (std::size_t i = 0; i + 1 < widths.size(); ++i) spread.push_back(spread.back() + widths[i]);
+  EXPECT_NEAR(spread.back() + widths.back(), 990, 1e-9);
   ASSERT_EQ(captions.size(), 2u);
-  EXPECT_NEAR(captions[0].x1, 415.8 + 4, 1e-9);
+  EXPECT_NEAR(captions[0].x1, spread[3] + 4, 1e-9);
   ASSERT_EQ(footers.size(), 2u);
   EXPECT_DOUBLE_EQ(footers[0].x1, 0);
   EXPECT_DOUBLE_EQ(footers[0].y1, 965);
   EXPECT_EQ(titles.size(), 2u);
-  // Dotted column rules at the left edges, the print widths (153, 117,
-  // 108, 126, 144, 135 and 117, 900 in all) spread across the frame's 990.
+  // Dotted column rules at the left edges.
   std::vector<double> edges;
   for (const auto& op : printer.operationsOf(Kind::Line))
     if (op.page == 1 && op.pen.style == print::LineStyle::Dot && op.x1 == op.x2) edges.push_back(op.x1);
-  const std::vector<double> spread{0, 168.3, 297, 415.8, 554.4, 712.8, 861.3};
   ASSERT_EQ(edges.size(), spread.size());
   for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_NEAR(edges[i], spread[i], 1e-9) << i;
   const auto texts = printer.operationsOf(Kind::Text);
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "g h"; }));
+}
+
+// How the columns share the frame, measured in the recording printer
+// (letters 0.6 of their size wide, in a scale of points). The print widths
+// of the seven screen widths above are 153, 117, 108, 126, 144, 135 and 117
+// (900 in all), spread across the frame's 990 as 168.3, 128.7, 118.8,
+// 138.6, 158.4, 148.5 and 128.7.
+TEST(ColumnWidths, ValuesAndShortTextsFirstThenTheLongTextsByTheScreen) {
+  print::RecordingPrinter p;
+  p.setScale(0, 0, 1000, 1000);
+  const auto shares = columnsAcrossFrame(getGridColSettings(1000, sevenColumns()));
+  std::string sentence;
+  for (int k = 0; k < 60; ++k) sentence += "word ";
+  const std::vector<std::string> captions{"A", "B", "C", "D", "E", "F", "G"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> row;
+    // expected: a width, or -1 for "in proportion to the screen among the long texts"
+    std::array<double, 7> expected;
+  };
+  // A value's or short text's line at the cells' 9 points, and 6 more for
+  // the cell's room.
+  const auto line = [&p](const char* text) {
+    p.setFontSize(9);
+    return p.textWidth(text) + 6;
+  };
+  const double date = line("2026/12/01"), monthDate = line("01 Dec 2026"), shortText = line("Premium");
+  const std::vector<Case> cases = {
+      {"long texts alone share by the screen", {sentence, sentence, sentence, sentence, sentence, sentence, sentence},
+       {168.3, 128.7, 118.8, 138.6, 158.4, 148.5, 128.7}},
+      {"a date column first takes its date's width",
+       {"2026/12/01", sentence, sentence, sentence, sentence, sentence, sentence}, {date, -1, -1, -1, -1, -1, -1}},
+      {"a month-name date is one value", {"01 Dec 2026", sentence, sentence, sentence, sentence, sentence, sentence},
+       {monthDate, -1, -1, -1, -1, -1, -1}},
+      {"a short text keeps its line",
+       {sentence, "Premium", sentence, sentence, sentence, sentence, sentence},
+       {-1, shortText, -1, -1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto widths = printedColumnWidths(p, shares, captions, {c.row}, 990);
+    EXPECT_NEAR(std::accumulate(widths.begin(), widths.end(), 0.0), 990, 1e-6);
+    double fixed = 0, longShares = 0;
+    for (std::size_t i = 0; i < 7; ++i) {
+      if (c.expected[i] >= 0) fixed += c.expected[i];
+      else longShares += shares[i];
+    }
+    for (std::size_t i = 0; i < 7; ++i) {
+      const double expected = c.expected[i] >= 0 ? c.expected[i] : (990 - fixed) * shares[i] / longShares;
+      EXPECT_NEAR(widths[i], expected, 1e-6) << i;
+    }
+  }
 }
 
 // A word or number that a line of its cell cannot hold at the table's

@@ -358,8 +358,15 @@ void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> 
     if (!pictured)
       pictured = window->grab().save(QString::fromStdString(
           (testing::artefactFolder("roads") / ("after-a-failed-run-" + std::string(GetParam().name) + ".png")).string()));
-    EXPECT_NE(notice->text().toStdString().find("The last run measured nothing."), std::string::npos)
-        << notice->text().toStdString();
+    // It says the run did not complete (never that the aid gave nothing),
+    // and what Save does with the values still shown.
+    const std::string said = notice->text().toStdString();
+    EXPECT_EQ(said.rfind("The last run did not complete: nothing of it is shown or saved. The values shown are "
+                         "those of the earlier test, measured on ",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("; Save stores them with that date and time."), std::string::npos) << said;
     trigger(window, "mnuSave");
     EXPECT_EQ(testsOfAid(office_.aid), 1) << op_->said();
     auto db = db::currentDatabase();

@@ -1061,7 +1061,7 @@ TEST_F(TypedFittingRoad, AReserveGainReadsAsOneValueOnEveryRoad) {
   QTest::mouseClick(findControl<QToolButton>(fitting, "Save"), Qt::LeftButton);
   letEventsRun();
   ASSERT_FALSE(boxes_.texts().empty()) << "the icon saved a reserve past its range";
-  EXPECT_NE(boxes_.texts().back().find("'Reserve Gain (dB)' holds 25"), std::string::npos) << boxes_.texts().back();
+  EXPECT_NE(boxes_.texts().back().find("'Reserve Gain (dB), Right Ear' holds 25"), std::string::npos) << boxes_.texts().back();
   EXPECT_TRUE(reserve->hasFocus()) << "the keyboard is not back on the reserve";
   EXPECT_EQ(reserve->text(), "25");
   picture(fitting, "fitting-info-reserve-past-its-range.png");

@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QPointer>
 
 #include "support/QtTestApp.h"
@@ -121,4 +124,22 @@ TEST_F(Registry, ADialogFinishedWithAcceptIsUnloaded) {
   dialog->accept();
   EXPECT_FALSE(windows().isLoaded("Ecomset"));
   EXPECT_NE(windows().load<QDialog>("Ecomset"), dialog);
+}
+
+// A window's status bar keeps its words while the person passes over the
+// entries of its menus: an entry without a status tip of its own wipes
+// nothing.
+TEST_F(Registry, BrowsingTheMenusLeavesTheStatusBarsWords) {
+  auto* window = windows().load<QMainWindow>("frmWithANote");
+  QMenu* file = window->menuBar()->addMenu("File");
+  QAction* exit = file->addAction("Exit");
+  window->statusBar()->showMessage("Note: a word that stands while the window is open.");
+  window->show();
+  window->menuBar()->setActiveAction(file->menuAction());
+  QCoreApplication::processEvents();
+  file->setActiveAction(exit);
+  QCoreApplication::processEvents();
+  file->hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->statusBar()->currentMessage(), "Note: a word that stands while the window is open.");
 }

@@ -62,6 +62,17 @@ ReddWindowModel& reddWindow() {
   return model;
 }
 
+namespace {
+
+// Whether the run gave a REDD value at any frequency.
+bool reddMeasured() {
+  for (const ValueLabel& label : reddWindow().lblval2)
+    if (parseNumber(label.Caption)) return true;
+  return false;
+}
+
+}  // namespace
+
 void DSLREDDForm_Load() {
   ReddWindowModel& w = reddWindow();
   w.cancelRequested = false;
@@ -302,28 +313,24 @@ void runREDDTest() {
     w.writtenToSession = false;
   } else {
     stopREDDTest(!analyzerGivenUp());
+    // The values read before the run ended stay in view; the window says
+    // they are no measurement, as Write then does.
+    if (reddMeasured()) {
+      w.pnlMsg.Caption = kReddRunIncompleteText;
+      w.pnlMsg.Visible = true;
+    }
   }
   setScreenPointer(kPointerDefault);
   w.running = fitting.running = false;
 }
-
-namespace {
-
-// Whether the run gave a REDD value at any frequency.
-bool reddMeasured() {
-  for (const ValueLabel& label : reddWindow().lblval2)
-    if (parseNumber(label.Caption)) return true;
-  return false;
-}
-
-}  // namespace
 
 bool writeREDDToDSL() {
   ReddWindowModel& w = reddWindow();
   // A run whose every reading came back without a value is no REDD: writing
   // it would mark the ear's REDD as measured with nothing in it.
   if (!w.measurementMade || !reddMeasured()) {
-    messageBox("There is no REDD measurement to write.");
+    messageBox(reddMeasured() ? std::string("There is no REDD measurement to write. ") + kReddRunIncompleteText
+                              : std::string("There is no REDD measurement to write."));
     return false;
   }
   HourglassScope hourglass;

@@ -46,6 +46,10 @@ std::optional<float> readREDDPoint();
 // Ends a run: the analyzer's signal off and its port released; only the
 // port when the analyzer no longer answers (the operator cancelled its box).
 void stopREDDTest(bool analyzerAnswers = true);
+// What the window says under the values of a run that did not complete,
+// and what Write says of them: they are only part of a run.
+inline constexpr const char* kReddRunIncompleteText =
+    "The last run did not complete: the values shown are only part of it and are not written. Run the test again.";
 void clearREDDLabels();
 // The REDD row into the measured ear's REDD curve, the NAL table and the
 // grid; false (with a box) when there is no completed run to write.

@@ -117,6 +117,8 @@ class DSLTestFrm : public QMainWindow {
   std::vector<std::function<void()>> pageFitters_;
   bool showing_ = false;
   bool unloaded_ = false;
+  // Exit has asked its question and closes the window.
+  bool leaving_ = false;
 };
 
 }  // namespace orvalis::ui

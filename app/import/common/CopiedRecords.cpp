@@ -234,7 +234,7 @@ std::string shownValue(const jet::Value& value, bool amount, bool date) {
 
 // What the question calls a column of a charge, a payment, a hearing aid or
 // a repair, and how its value reads.
-enum class Shown { Plain, Amount, Date };
+enum class Shown { Plain, Amount, Date, Words };
 struct Caption {
   const char* caption;
   Shown shown;
@@ -243,16 +243,16 @@ Caption captionOf(const std::string& column) {
   static const std::map<std::string, Caption> captions = {
       {"sertype", {"Type", Shown::Plain}},          {"serdate", {"Date", Shown::Date}},
       {"sertime", {"Time", Shown::Plain}},          {"sercharge", {"Charge", Shown::Amount}},
-      {"sercomments", {"Comments", Shown::Plain}},  {"paytype", {"Type", Shown::Plain}},
+      {"sercomments", {"Comments", Shown::Words}},  {"paytype", {"Type", Shown::Plain}},
       {"paydate", {"Date", Shown::Date}},           {"paytime", {"Time", Shown::Plain}},
-      {"payamount", {"Amount", Shown::Amount}},     {"paycomments", {"Comments", Shown::Plain}},
+      {"payamount", {"Amount", Shown::Amount}},     {"paycomments", {"Comments", Shown::Words}},
       {"aidserialno", {"Serial No.", Shown::Plain}}, {"aidear", {"Ear", Shown::Plain}},
-      {"hacomment", {"Comment", Shown::Plain}},     {"hatype", {"Type", Shown::Plain}},
+      {"hacomment", {"Comment", Shown::Words}},     {"hatype", {"Type", Shown::Plain}},
       {"habattsize", {"Battery", Shown::Plain}},    {"hacolor", {"Colour", Shown::Plain}},
       {"hashape", {"Shape", Shown::Plain}},         {"hapicture", {"Picture", Shown::Plain}},
       {"hawarrantydate", {"Warranty", Shown::Date}}, {"hapurchasedate", {"Purchased", Shown::Date}},
       {"repsentdate", {"Sent", Shown::Date}},       {"repbackdate", {"Returned", Shown::Date}},
-      {"repcomment", {"Comment", Shown::Plain}},    {"mancode", {"Manufacturer", Shown::Plain}}};
+      {"repcomment", {"Comment", Shown::Words}},    {"mancode", {"Manufacturer", Shown::Plain}}};
   std::string folded = column;
   for (char& c : folded) c = static_cast<char>(names::lowerAscii(c));
   const auto found = captions.find(folded);
@@ -281,8 +281,14 @@ std::vector<std::string> rowChanges(const std::vector<jet::Field>& here, const s
     const Caption caption = captionOf(now.name);
     const bool amount = caption.shown == Shown::Amount;
     const bool date = caption.shown == Shown::Date;
-    lines.push_back(changeLine(caption.caption ? caption.caption : now.name, shownValue(was, amount, date),
-                               shownValue(now.value, amount, date), sourceSide));
+    // Words typed by a person stand in quotes: unquoted, "whistles here,
+    // whistles - receiver replaced in the ..." runs into the sentence.
+    const auto shown = [&](const jet::Value& value) {
+      const std::string text = shownValue(value, amount, date);
+      return caption.shown == Shown::Words && !text.empty() ? "\"" + text + "\"" : text;
+    };
+    lines.push_back(
+        changeLine(caption.caption ? caption.caption : now.name, shown(was), shown(now.value), sourceSide));
   }
   return lines;
 }

@@ -191,14 +191,34 @@ std::string describedCandidate(jet::Connection& office, std::int64_t client) {
          (shown.tests.empty() ? std::string("no tests") : shown.tests);
 }
 
+namespace {
+
+// "first", "second", ... "tenth", then "11th", "21st", "22nd".
+std::string ordinalWord(int n) {
+  static const char* const words[] = {"first", "second", "third", "fourth", "fifth",
+                                      "sixth", "seventh", "eighth", "ninth", "tenth"};
+  if (n >= 1 && n <= 10) return words[n - 1];
+  const int tens = n % 100, units = n % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                       : units == 1                ? "st"
+                       : units == 2                ? "nd"
+                       : units == 3                ? "rd"
+                                                   : "th";
+  return std::to_string(n) + suffix;
+}
+
+}  // namespace
+
 std::string candidatesListed(jet::Connection& office, const std::vector<std::int64_t>& candidates,
                              std::int64_t asked) {
   const auto at = std::find(candidates.begin(), candidates.end(), asked);
   if (candidates.size() < 2 || at == candidates.end()) return {};
   std::string text = "\n\n" + std::to_string(candidates.size()) + " clients of this office may be this client:";
   for (std::int64_t candidate : candidates) text += "\n- " + describedCandidate(office, candidate);
-  return text + "\nThis question is about client " + std::to_string(at - candidates.begin() + 1) + " of them (" +
-         describedCandidate(office, asked) + ").";
+  // "the first of them", never "client 1 of them": beside "number 1" that
+  // would read as the client with that number.
+  return text + "\nThis question is about the " + ordinalWord(static_cast<int>(at - candidates.begin()) + 1) +
+         " of them (" + describedCandidate(office, asked) + ").";
 }
 
 std::string takenAsText(int policy) {

@@ -107,7 +107,7 @@ std::string describedCandidate(jet::Connection& office, std::int64_t client);
 // (`candidates`, as ClientMatches::candidatesOf gives them), what a
 // question about one of them (`asked`) shows of all: "\n\n2 clients of
 // this office may be this client:\n- Ann Lee, number 1, no birth date, no
-// tests\n- ...\nThis question is about client 1 of them (...)." Empty for
+// tests\n- ...\nThis question is about the first of them (...)." Empty for
 // fewer than two, or where `asked` is not among them. Throws jet::DbError.
 std::string candidatesListed(jet::Connection& office, const std::vector<std::int64_t>& candidates,
                              std::int64_t asked);

@@ -213,8 +213,8 @@ std::string additionsQuestion(const AdditionsToExisting& additions, const std::s
 // found here gets only what it lacks, and one another client holds here
 // (also a client added again as new) is moved only on the person's word.
 inline constexpr const char* kFoundAidsNote =
-    "Note: A hearing aid found here gets only the repairs and tests it lacks; another client's moves only if you say "
-    "so.";
+    "Note: A hearing aid found here gets only the repairs and tests it lacks; another client's aid moves only if you "
+    "say so.";
 
 // Opens the source at `sourcePath` only to read it, before the run writes
 // anything: asks whether clients weakly linked to the office's are the

@@ -39,6 +39,7 @@ struct ColumnNeed {
   bool values = false;   // every cell one value a line may not break
   double atSize = 0;     // its widest value at the cells' size, or its longest word at the smallest
   double atSmallest = 0; // its widest value at the smallest size
+  double whole = 0;      // its widest text on one line at the cells' size
   double caption = 0;
 };
 
@@ -63,6 +64,7 @@ ColumnNeed needOf(print::Printer& p, const std::string& caption, const std::vect
     for (const std::string& word : wordsOfText(text)) longestWord = std::max(longestWord, p.textWidth(word));
   }
   need.values = any && allValues;
+  need.whole = widest + room;
   need.atSize = (need.values ? widest : longestWord) + room;
   need.atSmallest = (need.values ? widestSmall : longestWord) + room;
   return need;
@@ -139,6 +141,31 @@ std::array<double, 7> printedColumnWidths(print::Printer& p, const std::array<do
     for (std::size_t i : printed) all += shares[i];
     for (std::size_t i : printed) widths[i] += rest * shares[i] / all;
     return widths;
+  }
+  // A short text (a company, a class, a type) that fits on one line within
+  // an even share of the frame keeps that line, where the long texts keep
+  // their least beside it: set smaller or on three lines while a comment's
+  // column has room to spare, it reads worst of all.
+  {
+    const double even = frame / static_cast<double>(printed.size());
+    double shortSum = 0, longLeast = 0;
+    std::vector<std::size_t> shortOnes;
+    for (std::size_t i : free) {
+      const double line = std::max(least(i, small), needs[i].whole);
+      if (line <= even) {
+        shortOnes.push_back(i);
+        shortSum += line;
+      } else {
+        longLeast += least(i, small);
+      }
+    }
+    if (!shortOnes.empty() && rest - shortSum >= longLeast) {
+      for (std::size_t i : shortOnes) {
+        widths[i] = std::max(least(i, small), needs[i].whole);
+        rest -= widths[i];
+        free.erase(std::find(free.begin(), free.end(), i));
+      }
+    }
   }
   for (bool settled = false; !settled;) {
     settled = true;

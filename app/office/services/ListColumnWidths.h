@@ -6,8 +6,9 @@
 // column of values a line may not break (dates, with a month's name too,
 // numbers, amounts, codes) first gets the width of its widest value, and no
 // column is narrower than its caption set on two lines at the caption's
-// smallest size or than its longest word; the columns of free text then
-// share the rest in proportion to their widths on screen.
+// smallest size or than its longest word; a short text that fits on one
+// line within an even share of the frame keeps that line; the longer texts
+// then share the rest in proportion to their widths on screen.
 #pragma once
 
 #include <array>

@@ -117,6 +117,11 @@ void WindowRegistry::unloadAll() {
 }
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
+  // A menu entry passed over sends its status tip to the window, and an
+  // empty one wipes what the window's status bar says for good (a note, a
+  // database path). No control of the program has a status tip of its own,
+  // so an empty one is never let through.
+  if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) return true;
   // The window decides itself whether it may close; the registry lets go of
   // it only when it does. The close event is handed to the window here so
   // that its answer can be read before the window is hidden and deleted.

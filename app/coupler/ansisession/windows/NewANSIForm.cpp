@@ -1,4 +1,5 @@
 #include "ansisession/windows/NewANSIForm.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/graph/QtGraphColour.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   auto* centralLayout = new QVBoxLayout(central);
   centralLayout->setContentsMargins(0, 0, 0, 0);
   runNotice_ = makeSaidLine("lblRunNotice", SaidLineKind::Warning);
+  // The tabs run to the window's edges; the words keep off them.
+  runNotice_->setContentsMargins(6, 2, 6, 2);
   centralLayout->addWidget(runNotice_);
   centralLayout->addWidget(tabs_, 1);
   setCentralWidget(central);
@@ -126,6 +129,7 @@ void NewANSIForm::beginSession() {
     s.aidBatterySizeText = aid.batterySize;
     const ansi::CurrentClientDetails& client = ansi::currentClientDetails();
     statusClient_->setText(QString::fromStdString("Client: " + client.firstName + " " + client.lastName));
+    nameWindowsClient(this, QString::fromStdString(client.firstName + " " + client.lastName));
     // The ear the aid is worn on names which of the client's aids the test is of.
     statusAid_->setText(QString::fromStdString("Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo +
                                                (aid.ear.empty() ? std::string() : ". Ear: " + aid.ear)));
