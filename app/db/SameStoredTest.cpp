@@ -171,8 +171,8 @@ class ContentReader {
           // test holds): counted and summed inside SQLite.
           summed->bind(1, jet::Value(static_cast<long long>(parentKey)));
           if (summed->step()) {
-            rows = static_cast<std::uint64_t>(summed->columnInteger(0));
-            sum = static_cast<std::uint64_t>(summed->columnInteger(1));
+            rows = static_cast<std::uint64_t>(summed->column(0).asInteger());
+            sum = static_cast<std::uint64_t>(summed->column(1).asInteger());
           }
           summed->reset();
         } else {
@@ -184,7 +184,7 @@ class ContentReader {
             ValueHash row;
             for (int i : prepared.columns.compared) row.column(statement, i);
             const std::int64_t key = !level.children.empty() && prepared.columns.key
-                                         ? statement.columnInteger(*prepared.columns.key)
+                                         ? statement.column(*prepared.columns.key).asInteger()
                                          : 0;
             read.emplace_back(row.hash, key);
           }

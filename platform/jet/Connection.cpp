@@ -1026,10 +1026,6 @@ Value Statement::column(int column) const { return columnValue(handle_, column);
 
 int Statement::columnType(int column) const { return sqlite3_column_type(handle_, column); }
 
-std::int64_t Statement::columnInteger(int column) const { return sqlite3_column_int64(handle_, column); }
-
-double Statement::columnReal(int column) const { return sqlite3_column_double(handle_, column); }
-
 std::string_view Statement::columnText(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
   return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(handle_, column))};

@@ -320,9 +320,6 @@ class Statement {
   // SQLite's storage class of a column of the current row: 1 integer,
   // 2 real, 3 text, 4 blob, 5 null.
   int columnType(int column) const;
-  // A number column of the current row, read as SQLite converts it.
-  std::int64_t columnInteger(int column) const;
-  double columnReal(int column) const;
   // The text of a column as UTF-8 bytes (valid until the next step).
   std::string_view columnText(int column) const;
 

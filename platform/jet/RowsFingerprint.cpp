@@ -24,8 +24,8 @@ void ValueHash::text(const void* data, std::size_t size) {
 void ValueHash::column(const Statement& statement, int column) {
   switch (statement.columnType(column)) {
     case SQLITE_NULL: tag('N'); return;
-    case SQLITE_INTEGER: integer(statement.columnInteger(column)); return;
-    case SQLITE_FLOAT: real(statement.columnReal(column)); return;
+    case SQLITE_INTEGER: integer(statement.column(column).asInteger()); return;
+    case SQLITE_FLOAT: real(statement.column(column).asReal()); return;
     default: {
       const std::string_view t = statement.columnText(column);
       text(t.data(), t.size());
