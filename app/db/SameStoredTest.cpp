@@ -335,11 +335,7 @@ namespace {
 
 // FNV-1a, 64 bits: two reads of one content give one fingerprint.
 std::string fingerprintOfContent(const std::string& content) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : content) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
+  const std::uint64_t hash = jet::fnv1a(jet::kFnv1aStart, content.data(), content.size());
   return std::string(reinterpret_cast<const char*>(&hash), sizeof hash);
 }
 

@@ -24,16 +24,23 @@ inline constexpr const char* kRowsFingerprintFunction = "orvalis_rows_fingerprin
 // At most this many values a row: SQLite's limit of a function's arguments.
 inline constexpr std::size_t kRowsFingerprintMostValues = 100;
 
+// 64-bit FNV-1a: `hash` (kFnv1aStart at first) carried on over more
+// bytes; the same everywhere the program runs, so a fingerprint kept in a
+// file is found again by any workstation.
+inline constexpr std::uint64_t kFnv1aStart = 14695981039346656037ull;
+inline std::uint64_t fnv1a(std::uint64_t hash, const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= p[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 // FNV-1a over the values of one row.
 struct ValueHash {
-  std::uint64_t hash = 14695981039346656037ull;
-  void bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      hash ^= p[i];
-      hash *= 1099511628211ull;
-    }
-  }
+  std::uint64_t hash = kFnv1aStart;
+  void bytes(const void* data, std::size_t size) { hash = fnv1a(hash, data, size); }
   void tag(char c) { bytes(&c, 1); }
   void integer(long long n) {
     tag('I');
