@@ -447,7 +447,7 @@ void DSL_RunCommand(const std::string& given) {
 void DSL_ChangeEar(std::int32_t ear) {
   // The ear on view keeps what was typed outside a field until it is mended:
   // the other ear's values would take its place unseen.
-  if (!fittingValuesStand("The ear is not changed")) return;
+  if (!fittingValuesStand("The ear is not changed", FittingEarsRead::Shown)) return;
   try {
     HourglassScope busy;
     getDSLNALFormControlsState();

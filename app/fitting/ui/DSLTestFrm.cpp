@@ -712,14 +712,26 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
+      // What the ear took from the client's audiogram otherwise than as a
+      // plain threshold, over the grid that shows the values.
+      audiogramRead_ = nameControl(new QLabel(p), "lblAudiogramRead");
+      audiogramRead_->setWordWrap(true);
+      audiogramRead_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      audiogramRead_->hide();
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, captions->geometry().bottom() + 3, 800, 230);
       assessment_->setToolTip("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       // The grid takes the page's width and height under the graph's
       // frequency captions, where their strip ends once the window has
-      // grown it to the captions' family.
-      pageFitters_.push_back([p, grid = assessment_, captions] {
-        const int top = captions->geometry().bottom() + 3;
+      // grown it to the captions' family, and under the audiogram's note
+      // when there is one.
+      pageFitters_.push_back([p, grid = assessment_, captions, note = audiogramRead_] {
+        int top = captions->geometry().bottom() + 3;
+        if (!note->isHidden()) {
+          const int width = p->width() - 8;
+          note->setGeometry(4, top, width, note->heightForWidth(width));
+          top = note->geometry().bottom() + 3;
+        }
         fitGrid(grid, QRect(4, top, p->width() - 8, p->height() - top - 4));
       });
       new OnResize(p, pageFitters_.back());
@@ -822,9 +834,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
         auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, row);
         curveData->setToolTip("View numerical data of target and measurement curves");
         connect(curveData, &QPushButton::clicked, this, [this] {
-          calcNALTargets();
-          prepareNALCurveTable();
-          fittingWindowModel().SSTab1 = 7;
+          viewNalCurveData();
           showModel();
         });
       }
@@ -985,6 +995,8 @@ void DSLTestFrm::showModel() {
   // show, now this one, now the other.
   for (const std::string& perEar : perEarGridNames())
     setCellsEar(findControl<QTableWidget>(this, q(perEar)), q(earOnViewName()));
+  audiogramRead_->setText(q(w.lblAudiogramRead.Caption));
+  audiogramRead_->setVisible(!w.lblAudiogramRead.Caption.empty());
   // The headings' heights follow their captions: the grids take their room again.
   for (const auto& fit : pageFitters_) fit();
   findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);
