@@ -1,9 +1,12 @@
 // Whether the audiogram screen differs from the test stored under
-// `currentTestCode`: the ear boxes, the list and method boxes, the target
-// rules, the speech lines and every audiogram curve, value by value, in the
-// same text the loader shows. Date, time, operator, audiometer, notes and
-// the impedance tab are not compared.
+// `currentTestCode`: the test's date, time, operator, audiometer and notes,
+// the ear boxes, the list and method boxes, the target rules, the speech
+// lines, the impedance page and every audiogram curve, value by value, in
+// the same text the loader shows. Every value a person can change on the
+// window is one the save stores, so every one is compared: a change the
+// check missed would be dropped without a question on the way out.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "audiometry/AudioTestFields.h"
@@ -42,6 +45,57 @@ bool pointDiffers(const jet::Value& level, const jet::Value& mark, const std::st
   return cell != (noResponse ? "*" : "") + text;
 }
 
+std::optional<std::int64_t> storedCode(const jet::Value& value) {
+  if (isEmpty(value)) return std::nullopt;
+  return value.asInteger();
+}
+
+// A stored value against what the save would store in its place.
+bool storedDiffers(const jet::Value& stored, const jet::Value& toStore) {
+  if (isEmpty(stored) || isEmpty(toStore)) return isEmpty(stored) != isEmpty(toStore);
+  return storedText(stored) != storedText(toStore);
+}
+
+// The Test row: date and time as the save would read their boxes (a box
+// whose text is no date or time is a change, which the save then refuses),
+// the operator and audiometer chosen and the general notes.
+bool testRowDiffers(const jet::Row& test, const AudiogramScreen& screen, const AudiometryState& state) {
+  const TestDateAndTime when = testDateAndTimeToStore(screen, state);
+  if (when.refusedBox) return true;
+  return storedDiffers(test["TstDate"], when.date) || storedDiffers(test["TstTime"], when.time) ||
+         storedCode(test["PerCode"]) != screen.DBCombo3 || storedCode(test["InsCode"]) != screen.DBCombo4 ||
+         differs(test["TstComment"], screen.AudNoteTxt);
+}
+
+// The impedance page against the four impedance rows, as the loader shows
+// them (the last row of a number wins); a row not stored wants its reflexes,
+// decay buttons and tympanometry boxes empty.
+bool impedanceDiffers(jet::Connection& db, AudiogramScreen& screen, std::int64_t audCode) {
+  std::array<std::optional<jet::Row>, 4> rows;
+  for (jet::Row& row :
+       db.query("SELECT * FROM AudioImpedance WHERE AudCode = ? ORDER BY ImpDataNo, ImpCode", {audCode})) {
+    const std::int64_t n = row["ImpDataNo"].asInteger(-1);
+    if (n >= 0 && n <= 3) rows[static_cast<std::size_t>(n)] = std::move(row);
+  }
+  bool changed = false;
+  for (int n = 0; n <= 3; ++n) {
+    const auto index = static_cast<std::size_t>(n);
+    const auto column = [&](const char* name) { return rows[index] ? (*rows[index])[name] : jet::Value(); };
+    const GridModel& reflexes = screen.ImpGrid[index];
+    for (int c = 0; c < 9; ++c)
+      changed |= differs(column(kReflexColumns[static_cast<std::size_t>(c)]), reflexes.textMatrix(0, c));
+    changed |= screen.impDecay1[index].tag != decayButtonFor(storedText(column("ImpDecay1"))).tag;
+    changed |= screen.impDecay1[index + 4].tag != decayButtonFor(storedText(column("ImpDecay2"))).tag;
+    if (n <= 1) {
+      const auto boxes = tympanometryBoxes(screen, n);
+      for (std::size_t c = 0; c < kTympanometryColumns.size(); ++c)
+        changed |= differs(column(kTympanometryColumns[c]), *boxes[c]);
+    }
+    if (n == 0) changed |= differs(column("tymPureToneFrq"), screen.TympoPTFreq);
+  }
+  return changed;
+}
+
 bool audioTestDiffers(jet::Connection& db, AudiogramScreen& screen, const AudiometryState& state,
                       std::int64_t& speechCode) {
   bool changed = false;
@@ -51,7 +105,7 @@ bool audioTestDiffers(jet::Connection& db, AudiogramScreen& screen, const Audiom
   if (rows.empty()) {
     speechCode = -99;
     for (std::size_t i = 0; i < 13; ++i) changed |= !screen.box(fields[i].box)->empty();
-    return changed;
+    return changed | impedanceDiffers(db, screen, -99);
   }
   const jet::Row& audio = rows.front();
   speechCode = audio["AudCode"].asInteger();
@@ -60,7 +114,7 @@ bool audioTestDiffers(jet::Connection& db, AudiogramScreen& screen, const Audiom
   if (!right.isNull()) changed |= right.asInteger() != state.targetConvRuleR;
   const jet::Value& left = audio["TargetConvL"];
   if (!left.isNull()) changed |= left.asInteger() != state.targetConvRuleL;
-  return changed;
+  return changed | impedanceDiffers(db, screen, speechCode);
 }
 
 bool speechDiffers(jet::Connection& db, AudiogramScreen& screen, std::int64_t speechCode) {
@@ -117,9 +171,11 @@ bool curvesDiffer(jet::Connection& db, AudiogramScreen& screen, std::int32_t tes
 bool dataHasChanged(AudiogramScreen& screen, const AudiometryState& state) {
   try {
     const std::shared_ptr<jet::Connection> db = db::currentDatabase();
-    if (db->query("SELECT TstCode FROM Test WHERE TstCode = ?", {state.currentTestCode}).empty()) return false;
+    const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {state.currentTestCode});
+    if (tests.empty()) return false;
     std::int64_t speechCode = -99;
-    bool changed = audioTestDiffers(*db, screen, state, speechCode);
+    bool changed = testRowDiffers(tests.front(), screen, state);
+    changed |= audioTestDiffers(*db, screen, state, speechCode);
     changed |= speechDiffers(*db, screen, speechCode);
     changed |= curvesDiffer(*db, screen, state.currentTestCode);
     // Points not shown that a delete command took are a change the grids can't show.

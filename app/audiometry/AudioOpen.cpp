@@ -130,15 +130,18 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
       screen.Dtext1 = storedDateShown(storedText(test["TstDate"]));
       state.testDateShown = screen.Dtext1;
       state.testDateIso = storedText(test["TstDate"]);
-      screen.TText1 = storedTimeShown(storedText(test["TstTime"]));
+      state.testTimeIso = storedText(test["TstTime"]);
+      screen.TText1 = storedTimeShown(state.testTimeIso);
       state.testTimeShown = screen.TText1;
+      // The notes are the test's own, shown whether its audiometric row is
+      // there or not: the save writes them back from the box.
+      screen.AudNoteTxt = storedText(test["TstComment"]);
     }
     const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
                                       {state.currentTestCode});
     if (tests && !audioTests.empty()) {
       const jet::Row& audio = audioTests.front();
       const std::int64_t audCode = audio["AudCode"].asInteger();
-      screen.AudNoteTxt = storedText((*tests)["TstComment"]);
       for (const BoxField& field : audioTestBoxFields()) *screen.box(field.box) = storedText(audio[field.column]);
       if (const auto rule = storedRule(audio["TargetConvR"])) state.targetConvRuleR = *rule;
       if (const auto rule = storedRule(audio["TargetConvL"])) state.targetConvRuleL = *rule;

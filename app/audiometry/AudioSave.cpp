@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audiometry/AudioTestFields.h"
@@ -253,6 +254,24 @@ void showSavedTestInTestMenu(const AudiogramScreen& screen, std::int64_t testCod
 
 }  // namespace
 
+TestDateAndTime testDateAndTimeToStore(const AudiogramScreen& screen, const AudiometryState& state) {
+  TestDateAndTime when;
+  // A box left as the window filled it stands for what it was filled from.
+  if (!state.testDateIso.empty() && screen.Dtext1 == state.testDateShown)
+    when.date = state.testDateIso;
+  else if (const auto typed = readTypedDate(screen.Dtext1))
+    when.date = typed->iso;
+  else if (screen.Dtext1.find_first_not_of(" \t") != std::string::npos)
+    when.refusedBox = "Dtext1";
+  if (!state.testTimeIso.empty() && screen.TText1 == state.testTimeShown)
+    when.time = state.testTimeIso;
+  else if (const auto typed = readTypedTime(screen.TText1))
+    when.time = *typed;
+  else if (screen.TText1.find_first_not_of(" \t") != std::string::npos && !when.refusedBox)
+    when.refusedBox = "TText1";
+  return when;
+}
+
 void noteTypedTestDateAndTime(const AudiogramScreen& screen, AudiometryState& state) {
   if (screen.Dtext1 != state.testDateShown) state.testDateTyped = true;
   if (screen.TText1 != state.testTimeShown) state.testTimeTyped = true;
@@ -278,29 +297,23 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     // The date box is rewritten in the general date format; the change
     // reaches the screen only with the commit. A text that is no date in
     // that format is refused, the box keeping it: the test is never stored
-    // undated nor under a date read in another order.
-    std::string dateBox;
-    Value testDate;
-    if (!state.testDateIso.empty() && screen.Dtext1 == state.testDateShown) {
-      dateBox = storedDateShown(state.testDateIso);
-      testDate = state.testDateIso;
-    } else if (const auto typed = readTypedDate(screen.Dtext1)) {
-      dateBox = typed->shown;
-      testDate = typed->iso;
-    } else if (screen.Dtext1.find_first_not_of(" \t") != std::string::npos) {
+    // undated nor under a date read in another order. A time box holding a
+    // text that is no time is refused the same way: the test is never
+    // stored with its time silently dropped.
+    const TestDateAndTime when = testDateAndTimeToStore(screen, state);
+    if (when.refusedBox && std::string_view(when.refusedBox) == "Dtext1") {
       messageBox(testDateRefusedText(), BoxIcon::Exclamation);
       focusRefusedDate("Dtext1");
       return false;
     }
-    // A time box holding a text that is no time is refused the same way:
-    // the test is never stored with its time silently dropped.
-    const std::optional<std::string> typedTime = readTypedTime(screen.TText1);
-    if (!typedTime && screen.TText1.find_first_not_of(" \t") != std::string::npos) {
+    if (when.refusedBox && std::string_view(when.refusedBox) == "TText1") {
       messageBox(testTimeRefusedText(), BoxIcon::Exclamation);
       focusRefusedDate("TText1");
       return false;
     }
-    const Value testTime = Value(typedTime);
+    const Value& testDate = when.date;
+    const Value& testTime = when.time;
+    const std::string dateBox = testDate.isNull() ? std::string() : storedDateShown(testDate.asText());
 
     const std::shared_ptr<jet::Connection> db = db::currentDatabase();
     // Written under the window's client while that client is still one, and
@@ -334,7 +347,8 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     state.testDateShown = dateBox;
     state.testDateIso = testDate.isNull() ? std::string() : testDate.asText();
     // The time box shows the time stored, in the office's time format.
-    screen.TText1 = storedTimeShown(testTime.isNull() ? std::string() : testTime.asText());
+    state.testTimeIso = testTime.isNull() ? std::string() : testTime.asText();
+    screen.TText1 = storedTimeShown(state.testTimeIso);
     state.testTimeShown = screen.TText1;
     showStoredCells(screen);
     state.currentTestCode = testCode;

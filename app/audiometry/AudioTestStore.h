@@ -7,6 +7,7 @@
 
 #include "audiometry/AudiogramScreen.h"
 #include "audiometry/AudiometryState.h"
+#include "jet/Value.h"
 
 namespace orvalis::jet {
 class Connection;
@@ -27,6 +28,18 @@ namespace orvalis::audiometry {
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
 inline constexpr const char* kNoAudiogramValueText = "There is nothing to save: the audiogram holds no value.";
 
+// The test date (ISO) and time (HH:MM:SS) a save stores for what the date
+// and time boxes show, each null for an empty box. A box left as the window
+// filled it (opened, saved, new) stands for the value it was filled from;
+// any other text is read in the office's date or time format. A box whose
+// text is no date or time is named in `refusedBox` ("Dtext1", "TText1"):
+// the save refuses it, and the change check counts it as a change.
+struct TestDateAndTime {
+  jet::Value date, time;
+  const char* refusedBox = nullptr;
+};
+TestDateAndTime testDateAndTimeToStore(const AudiogramScreen& screen, const AudiometryState& state);
+
 // Notes a test date or time the person typed: a box that differs from what
 // the window put in it (testDateShown, testTimeShown).
 void noteTypedTestDateAndTime(const AudiogramScreen& screen, AudiometryState& state);
@@ -44,9 +57,13 @@ void loadTestClient(jet::Connection& db, AudiogramScreen& screen, AudiometryStat
 void AudioOpen(AudiogramScreen& screen, AudiometryState& state);
 
 // True when the screen differs from the stored test `currentTestCode`; false
-// when no such test is stored. A curve cell that holds no level ("*" alone)
-// reads as empty, as the save stores no level for it. A check that fails shows its error and answers
-// true, so a closing window asks rather than loses the operator's entries.
+// when no such test is stored. Every value the window lets a person change
+// is compared with what the save would store of it: the test's date, time,
+// operator, audiometer and notes, both ears' boxes, the speech, sound-field
+// and impedance pages, the target rules and every curve cell. A curve cell
+// that holds no level ("*" alone) reads as empty, as the save stores no
+// level for it. A check that fails shows its error and answers true, so a
+// closing window asks rather than loses the operator's entries.
 bool dataHasChanged(AudiogramScreen& screen, const AudiometryState& state);
 
 // The second curve-header word of a converted target curve made by a rule

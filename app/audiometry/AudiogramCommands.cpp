@@ -17,6 +17,7 @@
 #include "jet/Connection.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "audiometry/StoreErrors.h"
@@ -40,6 +41,7 @@ void dateNow(AudiogramScreen& screen, AudiometryState& state) {
   if (!state.testTimeTyped || blank(screen.TText1)) {
     screen.TText1 = generalTimeText(now);
     state.testTimeShown = screen.TText1;
+    state.testTimeIso.clear();
   }
 }
 
@@ -74,14 +76,25 @@ bool audiogramHasValuesToSave(const AudiogramScreen& screen, const AudiometrySta
   return !(state.isNewAudiogram && holdsNoTestValue(screen));
 }
 
+// What the window holds that the office does not: a new test with a value
+// entered, or a stored test that differs from its rows in any field.
+Unsaved unsavedAudiogram(AudiogramScreen& screen, const AudiometryState& state) {
+  if (!state.audiogramStored)
+    return audiogramHasValuesToSave(screen, state) ? Unsaved::NewRecord : Unsaved::Nothing;
+  return dataHasChanged(screen, state) ? Unsaved::Changes : Unsaved::Nothing;
+}
+
 }  // namespace
 
 bool Audio_New(AudiogramScreen& screen, AudiometryState& state) {
-  if (!state.audiogramStored && state.newAudiogramPending && audiogramHasValuesToSave(screen, state)) {
-    const BoxAnswer answer = messageBox("Do you want to save the changes?", BoxButtons::YesNoCancel, "Saving Test");
-    if (answer == BoxAnswer::Cancel) return false;
-    if (answer == BoxAnswer::Yes && !AudioSave(screen, state)) return false;
-  }
+  // A new test started and not stored is asked about as before; a stored
+  // test the operator changed is asked about as leaving the window asks,
+  // rather than replaced with the changes dropped.
+  Unsaved unsaved = unsavedAudiogram(screen, state);
+  if (unsaved == Unsaved::NewRecord && !state.newAudiogramPending) unsaved = Unsaved::Nothing;
+  const LeavingQuestion question{"Do you want to save the changes?", "Do you want to save the changes?",
+                                 BoxButtons::YesNoCancel, "Saving Test"};
+  if (!mayLeave(unsaved, question, [&] { return AudioSave(screen, state); })) return false;
   state.isNewAudiogram = true;
   state.audiogramStored = false;
   state.newAudiogramPending = true;
@@ -113,16 +126,9 @@ bool Audio_SaveAsNew(AudiogramScreen& screen, AudiometryState& state) {
 }
 
 bool confirmAudiogramClose(AudiogramScreen& screen, AudiometryState& state) {
-  BoxAnswer answer = BoxAnswer::No;
-  if (!state.audiogramStored && audiogramHasValuesToSave(screen, state))
-    answer = messageBox("Do you want to save the new audiogram test?", BoxButtons::YesNoCancel, "Exiting Audigrams");
-  else if (!state.audiogramStored)
-    answer = BoxAnswer::No;
-  else if (dataHasChanged(screen, state))
-    answer = messageBox("Do you want to save the changes?", BoxButtons::YesNoCancel, "Exiting Audigrams");
-  if (answer == BoxAnswer::Cancel) return false;
-  if (answer == BoxAnswer::Yes) return AudioSave(screen, state);
-  return true;
+  const LeavingQuestion question{"Do you want to save the new audiogram test?", "Do you want to save the changes?",
+                                 BoxButtons::YesNoCancel, "Exiting Audigrams"};
+  return mayLeave(unsavedAudiogram(screen, state), question, [&] { return AudioSave(screen, state); });
 }
 
 void audiogramClosed(AudiometryState& state) {

@@ -9,15 +9,17 @@
 #include <string>
 
 #include "audiometry/AudiogramScreen.h"
+#include "shell/AudiogramScale.h"
 #include "shell/graph/GraphCanvas.h"
 
 namespace orvalis::audiometry {
 
 // The audiograms' user scale: x from 0 to the scale width, y the hearing
-// level from -20 at the top to 120 at the bottom.
+// level from -20 at the top to 120 at the bottom (the audiogram's scale,
+// AudiogramScale.h).
 inline constexpr double kAudiogramScaleWidth = 3175.0;
-inline constexpr double kAudiogramTop = -20.0;
-inline constexpr double kAudiogramBottom = 120.0;
+inline constexpr double kAudiogramTop = kAudiogramScaleLowest;
+inline constexpr double kAudiogramBottom = kAudiogramScaleHighest;
 
 // One mark of the scales beside and below an audiogram: its text and where
 // it stands in the audiogram's user scale (x for a frequency, y for a level),

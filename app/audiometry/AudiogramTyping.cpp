@@ -5,14 +5,13 @@
 #include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/SpeechBoxTables.h"
 #include "audiometry/TransducerLimits.h"
+#include "shell/AudiogramScale.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
 
 namespace {
 
-constexpr double kFrameTop = -20;
-constexpr double kFrameBottom = 120;
 constexpr std::size_t kCellLength = 4;
 constexpr int kTargetKind = 8;
 
@@ -29,12 +28,7 @@ std::optional<double> columnNoResponseLimit(AudGrid grid, int offset, int freque
 }  // namespace
 
 NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
-  NumberField field;
-  field.lowest = kFrameTop;
-  field.highest = kFrameBottom;
-  field.decimals = 0;
-  field.noResponseMark = true;
-  field.noResponseHighest = kFrameBottom;
+  NumberField field = audiogramScaleField();
   field.maxLength = kCellLength;
   if (const auto curve = columnCurveKind(grid, offset); curve && curve->kind == kTargetKind) field.noResponseMark = false;
   if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) {

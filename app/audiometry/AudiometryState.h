@@ -38,8 +38,11 @@ struct AudiometryState {
   // when the office's date format is chosen anew meanwhile, never read again
   // in another order (3/4 as 4 March).
   std::string testDateShown, testDateIso;
-  // The test time as the window shows the test held (what the save stored).
-  std::string testTimeShown;
+  // The test time as the window shows the test held (what the save stored),
+  // and the time it stands for as stored: a box left as it was keeps the
+  // stored time whole (its seconds too, which the office's time format may
+  // not show). Empty for a new test, whose time is read from its box.
+  std::string testTimeShown, testTimeIso;
   // The person typed the test's date, or its time, in this window: Save As
   // New keeps what was typed, as every save does, instead of dating the copy
   // now. A new or opened test clears both.

@@ -182,10 +182,36 @@ std::optional<std::int64_t> saveNewCouplerTest(
   return tstCode;
 }
 
-bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment) {
-  if (comment.empty()) return true;
-  return db::writeTestAsFiled(db, db::TestFiling::storedTestOf(tstCode),
-                              [&] { db.update("Test", {{"TstComment", comment}}, "TstCode", tstCode); });
+namespace {
+
+// The columns of the stored Test row that `shown` changes.
+std::vector<jet::Field> changedHeaderFields(jet::Connection& db, std::int64_t tstCode, const StoredTestHeader& shown) {
+  std::vector<jet::Field> fields;
+  const auto rows = db.query("SELECT TstComment, PerCode, InsCode FROM Test WHERE TstCode = ?", {tstCode});
+  if (rows.empty()) return fields;
+  const jet::Row& row = rows.front();
+  const auto code = [](const jet::Value& v) {
+    return v.isNull() ? std::nullopt : std::optional<std::int64_t>(v.asInteger());
+  };
+  const jet::Value& comment = row.at(0);
+  if (!shown.comment.empty() && (comment.isNull() || comment.asText() != shown.comment))
+    fields.push_back({"TstComment", shown.comment});
+  if (code(row.at(1)) != shown.perCode) fields.push_back({"PerCode", jet::Value(shown.perCode)});
+  if (code(row.at(2)) != shown.insCode) fields.push_back({"InsCode", jet::Value(shown.insCode)});
+  return fields;
+}
+
+}  // namespace
+
+bool updateStoredTestHeader(jet::Connection& db, std::int64_t tstCode, const StoredTestHeader& shown) {
+  return db::writeTestAsFiled(db, db::TestFiling::storedTestOf(tstCode), [&] {
+    const std::vector<jet::Field> fields = changedHeaderFields(db, tstCode, shown);
+    if (!fields.empty()) db.update("Test", fields, "TstCode", tstCode);
+  });
+}
+
+bool storedTestHeaderChanged(jet::Connection& db, std::int64_t tstCode, const StoredTestHeader& shown) {
+  return !changedHeaderFields(db, tstCode, shown).empty();
 }
 
 std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,

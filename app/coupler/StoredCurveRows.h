@@ -105,10 +105,21 @@ std::optional<std::int64_t> saveNewCouplerTest(
     const std::vector<int>& curveNumbers, const CurveGridSources& grids,
     const std::function<void(jet::Connection&, std::int64_t)>& writeParameters = {});
 
-// Saving a stored coupler test again changes only its comment, and only when
-// the comment box holds text. False when another user has deleted the test
-// meanwhile: the box says so and nothing is written.
-bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment);
+// What a coupler-test window shows of a stored test's Test row that a person
+// can change there: the comment, the operator and the analyzer chosen.
+struct StoredTestHeader {
+  std::string comment;
+  std::optional<std::int64_t> perCode, insCode;
+};
+// Saving a stored coupler test again writes what changed of its header: the
+// comment when the box holds text other than the stored one (an emptied box
+// leaves the stored comment), the operator and the analyzer when another
+// was chosen; nothing else of the test. False when another user has deleted
+// the test meanwhile: the box says so and nothing is written.
+bool updateStoredTestHeader(jet::Connection& db, std::int64_t tstCode, const StoredTestHeader& shown);
+// Whether the save would write anything of `shown` (updateStoredTestHeader).
+// Throws jet::DbError.
+bool storedTestHeaderChanged(jet::Connection& db, std::int64_t tstCode, const StoredTestHeader& shown);
 
 // A stored curve as the openers read it.
 struct StoredCurve {

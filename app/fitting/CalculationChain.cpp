@@ -132,7 +132,7 @@ void MakeDSLDLLCalls32() {
   // field (one read from an audiogram, say): the grids show the record as
   // it stands, that value marked, and the command that needs it next names
   // it.
-  if (!earRecordValuesStand(fittingState().currentEarRecord())) {
+  if (!earRecordValuesStand(fittingState().session.DSLCurrentEar)) {
     DSL_FillGrids();
     return;
   }

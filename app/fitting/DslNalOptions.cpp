@@ -5,6 +5,7 @@
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingCommands.h"
+#include "fitting/PerEarGrids.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/GridTransfer.h"
@@ -220,7 +221,8 @@ void NALoptionCT_Validate() {
 bool wideBandThresholdStands(std::string_view consequence) {
   NALoptionCT_Validate();
   const TextControl& box = dslOptionsModel().NALoptionCT;
-  const auto outside = outsideBoxValue("NALoptionCT", "CTWB", box.Text, wideBandThresholdField());
+  // The threshold is the ear on view's: the refusal names it.
+  const auto outside = outsideBoxValue("NALoptionCT", withEarOnView("CTWB"), box.Text, wideBandThresholdField());
   if (!outside) return true;
   dslOptionsModel().optionsTab = 1;
   return noOutsideValue(outside, consequence);

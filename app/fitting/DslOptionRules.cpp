@@ -123,11 +123,23 @@ void optionListPicked(int ear, OptionList which) {
         r.DSLMidLInputType = p;
         if (ear == s.session.DSLCurrentEar) ReadFromMeasurements();
         break;
-      case OptionList::SigFilter:
+      case OptionList::SigFilter: {
         if (!chosen) break;
         if (ear == s.session.DSLCurrentEar) changeDSLSignalFilter(ear, p - 1);
         else r.dslsignalFilter = p - 1;
+        // The filter decides the mid-level input type, as the default roads
+        // read it back (speech weighted for the digital-speech filter,
+        // constant level otherwise): the list shows the type the next test
+        // takes, whichever ear is on view.
+        const std::int32_t inputType = p - 1 == 2 ? 2 : 1;
+        if (r.DSLMidLInputType != inputType) {
+          if (ear == s.session.DSLCurrentEar) WriteToMeasurements(ear);
+          r.DSLMidLInputType = inputType;
+          if (ear == s.session.DSLCurrentEar) ReadFromMeasurements();
+          m.list(ear, OptionList::MLInput1).choosePosition(inputType);
+        }
         break;
+      }
       case OptionList::CompTh:
         if (chosen) {
           r.DSLCompTh = 5 * (p + 6);

@@ -29,6 +29,7 @@
 #include "link/Identification.h"
 #include "link/LinkState.h"
 #include "shell/GeneralFormats.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -203,17 +204,12 @@ bool askToSaveSession(const std::string& question) {
   takeDerivationBoxes(false);
   const FittingSession& s = session();
   const bool neverStored = s.DSLTestStored == 0 && s.DSLTestSaved == 0;
-  if (!neverStored && !s.DSLTestChanged) return true;
-  switch (messageBox(question, BoxButtons::YesNoCancel)) {
-    case BoxAnswer::Yes:
-      DSL_Test_Save();
-      // Only a save that wrote lets the command go on.
-      return !session().DSLTestChanged && session().DSLTestSaved == 1;
-    case BoxAnswer::No:
-      return true;
-    default:
-      return false;
-  }
+  const Unsaved unsaved = neverStored ? Unsaved::NewRecord : s.DSLTestChanged ? Unsaved::Changes : Unsaved::Nothing;
+  return mayLeave(unsaved, {question, question, BoxButtons::YesNoCancel, ""}, [] {
+    DSL_Test_Save();
+    // Only a save that wrote lets the command go on.
+    return !session().DSLTestChanged && session().DSLTestSaved == 1;
+  });
 }
 
 void DSLCreateNewTest() {
@@ -283,9 +279,13 @@ void DSLCreateNewClient() {
   }
 }
 
-void DSLExitTest() {
+bool DSLMayLeaveWindow() {
   getDSLNALFormControlsState();
-  if (!askToSaveSession("Do you want to save the new test.")) return;
+  return askToSaveSession("Do you want to save the new test.");
+}
+
+void DSLExitTest() {
+  if (!DSLMayLeaveWindow()) return;
   if (fittingWindowHooks().closeWindow) fittingWindowHooks().closeWindow();
 }
 
@@ -447,7 +447,7 @@ void DSL_RunCommand(const std::string& given) {
 void DSL_ChangeEar(std::int32_t ear) {
   // The ear on view keeps what was typed outside a field until it is mended:
   // the other ear's values would take its place unseen.
-  if (!fittingValuesStand("The ear is not changed")) return;
+  if (!fittingValuesStand("The ear is not changed", FittingEarsRead::Shown)) return;
   try {
     HourglassScope busy;
     getDSLNALFormControlsState();

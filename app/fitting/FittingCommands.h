@@ -87,6 +87,9 @@ std::vector<OpenTestItem> listClientTests(std::int32_t cliCode);
 void DSLSearchClient();
 void DSLCreateNewClient();
 void DSLExitTest();
+// What leaving the window asks first, by Exit or by its close box: a test
+// changed, or never stored, is asked about. False when the window stays.
+bool DSLMayLeaveWindow();
 void DSL_ShowPrintWindow();
 void openDSLHelp();
 

@@ -224,6 +224,20 @@ struct FittingSession {
   std::array<DSLEarAid, 2> DSLEarAids;  // [0] right, [1] left
 };
 
+// What the client's audiogram gave one point of an ear's threshold or
+// uncomfortable-level curve when the session read it (AudiogramRead.h).
+struct AudiogramPointRead {
+  // The level the audiogram gave the record at this point; -999 none.
+  float level = kDslNoValue;
+  // The level is the ear's masked threshold.
+  bool masked = false;
+  // The audiogram's point that was not taken, and why ("no response at
+  // 120 dB HL"); empty where there was none or it was taken.
+  std::string notUsed;
+};
+// [ear 1, 2][air, bone, uncomfortable level][DSL point].
+using AudiogramReadTable = std::array<std::array<std::array<AudiogramPointRead, kDslPoints>, 3>, 3>;
+
 struct FittingState {
   DSLEarData DSLEarRight;
   DSLEarData DSLEarLeft;
@@ -241,6 +255,8 @@ struct FittingState {
   std::array<std::array<std::int32_t, 9>, 4> NALAudiogramAC{}, NALAudiogramBC{};
   // The NAL-NL1 targets of both ears as the last target calculation left them.
   NALTargetTables NALTargets;
+  // What the client's audiogram gave the session's thresholds.
+  AudiogramReadTable audiogramRead{};
 
   // The record of an ear number: 1 the right, any other the left.
   DSLEarData& earRecord(int ear) { return ear == 1 ? DSLEarRight : DSLEarLeft; }

@@ -2,18 +2,36 @@
 
 #include <string>
 
+#include "fitting/AudiogramRead.h"
 #include "fitting/DslSpinners.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
+#include "fitting/GridTransfer.h"
+#include "fitting/PerEarGrids.h"
 
 namespace orvalis {
 
 namespace {
 
-// A cell as a person reads it: its column's headings and its row's
-// frequency ("AC Threshold at 1000 Hz").
-std::string cellCaption(const GridModel& grid, int row, int col) {
+// The field of an assessment cell of `ear` holding, as `text`, the level the
+// client's audiogram gave the ear's record there: the audiogram's scale.
+std::optional<NumberField> audiogramField(const GridModel& grid, int row, int col, std::int32_t ear,
+                                          const std::string& text) {
+  if (&grid != &fittingWindowModel().Gr_DSLAssessment || row < grid.fixedRows()) return std::nullopt;
+  const std::optional<int> kind = dslCurveOfColumn(DslGrid::Assessment, col);
+  const std::optional<double> number = gridCellNumber(text);
+  if (!kind || !number) return std::nullopt;
+  return audiogramFieldOfPoint(ear, *kind, row - grid.fixedRows(), static_cast<float>(*number));
+}
+
+std::int32_t earOnView() { return fittingState().session.DSLCurrentEar == 1 ? 1 : 2; }
+
+// A cell as a person reads it: its column's headings, its row's frequency
+// and, in a grid of one ear's values, the ear ("AC Threshold at 1000 Hz,
+// Right Ear"); and where its value came from when the audiogram's scale
+// judges it.
+std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ear, const std::string& text) {
   std::string caption;
   for (int heading = 0; heading < grid.fixedRows(); ++heading) {
     const std::string& text = grid.textMatrix(heading, col);
@@ -21,6 +39,8 @@ std::string cellCaption(const GridModel& grid, int row, int col) {
     caption += (caption.empty() ? "" : " ") + text;
   }
   if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
+  if (showsEarOnView(grid)) caption += std::string(", ") + (ear == 1 ? "Right Ear" : "Left Ear");
+  if (audiogramField(grid, row, col, ear, text)) caption += ", as the client's audiogram gives it";
   return caption;
 }
 
@@ -36,7 +56,12 @@ struct TypedGrid {
 std::optional<NumberField> fittingValueField(const GridModel& grid, int row, int col) {
   if (row < grid.fixedRows() || col < grid.fixedCols() || row >= grid.rows() || col >= grid.cols()) return std::nullopt;
   const FittingWindowModel& w = fittingWindowModel();
-  if (&grid == &w.Gr_DSLAssessment) return assessmentField(col);
+  if (&grid == &w.Gr_DSLAssessment) {
+    // A level the client's audiogram gave is judged by the audiogram's
+    // scale, not by the grid's wider field.
+    if (auto audiogram = audiogramField(grid, row, col, earOnView(), grid.textMatrix(row, col))) return audiogram;
+    return assessmentField(col);
+  }
   if (&grid == &w.Gr_DSLMidVerification || &grid == &w.Gr_DSLH_LVerification) return verificationField();
   return std::nullopt;
 }
@@ -70,8 +95,9 @@ struct Found {
   int page;
 };
 
-std::optional<Found> firstOutside() {
+std::optional<Found> firstOutside(FittingEarsRead ears) {
   FittingWindowModel& w = fittingWindowModel();
+  const std::int32_t shown = earOnView();
   const TypedGrid grids[] = {{&w.Gr_DSLAssessment, "Gr_DSLAssessment", 1, 3},
                              {&w.Gr_DSLMidVerification, "Gr_DSLMidVerification", 2, 0},
                              {&w.Gr_DSLH_LVerification, "Gr_DSLH_LVerification", 2, 0}};
@@ -79,32 +105,50 @@ std::optional<Found> firstOutside() {
     const GridModel& grid = *g.grid;
     if (auto outside = outsideCellValue(
             grid, g.control, [&](int row, int col) { return fittingCellField(grid, row, col); },
-            [&](int row, int col) { return cellCaption(grid, row, col); }))
+            [&](int row, int col) { return cellCaption(grid, row, col, shown, grid.textMatrix(row, col)); }))
       return Found{*outside, g.screen, g.page};
   }
   // The input level is the compressing aid's: a linear aid's box is not
   // shown, and its level is used by nothing.
   if (w.tTxtInput_HA.Visible)
-    if (auto outside = outsideBoxValue("tTxtInput_HA", "Input (dB)", w.tTxtInput_HA.Text, inputLevelField()))
+    if (auto outside = outsideBoxValue("tTxtInput_HA", withEarOnView("Input (dB)"), w.tTxtInput_HA.Text, inputLevelField()))
       return Found{*outside, 4, 1};
-  if (auto outside = outsideBoxValue("tTxtReserveGain", "Reserve Gain (dB)", w.tTxtReserveGain.Text, reserveGainField()))
+  if (auto outside = outsideBoxValue("tTxtReserveGain", withEarOnView("Reserve Gain (dB)"), w.tTxtReserveGain.Text,
+                                     reserveGainField()))
     return Found{*outside, 4, 1};
+  // An entry of the ear on view that takes no typing in the view (a column
+  // the view hides) goes into the record all the same; so does every entry
+  // of the other ear's record for a command that reads it.
+  auto named = [&](const EarEntryPastField& entry, bool onView) {
+    const GridModel& grid = dslGridModel(entry.grid);
+    OutsideValue value{std::string(), entry.row, entry.col,
+                       cellCaption(grid, entry.row, entry.col, entry.ear, entry.text), entry.text, entry.field};
+    const bool assessment = entry.grid == DslGrid::Assessment;
+    if (!onView)
+      value.whereShown = std::string("Tools > Ear > ") + (entry.ear == 1 ? "RIGHT" : "LEFT") + " shows it";
+    return Found{value, onView ? (assessment ? 1 : 2) : -1, onView ? (assessment ? 3 : 0) : -1};
+  };
+  if (auto entry = earEntryPastItsField(shown, true)) return named(*entry, true);
+  if (ears == FittingEarsRead::Both)
+    if (auto entry = earEntryPastItsField(shown == 1 ? 2 : 1, false)) return named(*entry, false);
   return std::nullopt;
 }
 
 }  // namespace
 
-bool fittingValuesStand(std::string_view consequence) {
-  const std::optional<Found> found = firstOutside();
+bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears) {
+  const std::optional<Found> found = firstOutside(ears);
   if (!found) return true;
-  // The value comes into view where the person typed it.
+  // The value comes into view where the window shows it.
   FittingWindowModel& w = fittingWindowModel();
-  if (w.SSTab1 != found->page) {
+  if (found->page >= 0 && w.SSTab1 != found->page) {
     showScreen(found->screen);
     w.SSTab1 = found->page;
     if (fittingWindowHooks().showModel) fittingWindowHooks().showModel();
   }
   return noOutsideValue(found->value, consequence);
 }
+
+bool fittingValuesStandUnsaid(FittingEarsRead ears) { return !firstOutside(ears).has_value(); }
 
 }  // namespace orvalis

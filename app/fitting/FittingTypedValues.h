@@ -34,10 +34,26 @@ bool fittingCellHoldsOutsideValue(const GridModel& grid, int row, int col);
 // no number, or a value outside its field.
 std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int col);
 
-// True when no value stands outside its field (the assessment grid,
-// the verification grids, the input level, the reserve gain). Otherwise the
-// screen holding the first is shown, the value named with `consequence`,
-// the keyboard put back on it, and false.
-bool fittingValuesStand(std::string_view consequence);
+// What a command reads of the ears, besides what the window shows.
+enum class FittingEarsRead {
+  // The ear on view alone: an ear change and Copy Ear write the screen into
+  // its ear and read nothing of the other.
+  Shown,
+  // Both ears: every calculation (the NAL-NL1 targets of an ear take the
+  // other ear's thresholds), the save and the print, which read or write
+  // both ears' records.
+  Both,
+};
+
+// True when no value stands outside its field: the values the window shows
+// (the assessment grid, the verification grids, the input level, the
+// reserve gain), every entry of the ear on view as the next transfer takes
+// it, and with `Both` every entry of the other ear's record. Otherwise the
+// first is named with its ear and field and `consequence`, shown where the
+// window can show it with the keyboard put back on it, and false.
+bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears = FittingEarsRead::Both);
+// The same look without a word, for a calculation no person's command
+// started (a test opened, an ear shown): it computes nothing when false.
+bool fittingValuesStandUnsaid(FittingEarsRead ears = FittingEarsRead::Both);
 
 }  // namespace orvalis

@@ -187,6 +187,10 @@ struct FittingWindowModel {
   LabelControl NALCFLabel{"Cross Over Freq."};
   // The NAL measurements' status panel.
   LabelControl pnlMsg2;
+  // Under the audiometric graph: what the ear on view took from the
+  // client's audiogram otherwise than as a plain threshold (masked
+  // thresholds, points not used and why); not shown when empty.
+  LabelControl lblAudiogramRead;
   GridLook NALCurvesGrid1Look;
 
   // Graph offsets and labels (index 0 unused where the window counts from 1).

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fitting/AudiogramRead.h"
 #include "fitting/CalculationChain.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/DslSpinners.h"
@@ -116,6 +117,13 @@ GridModel& dslGridModel(DslGrid grid) {
   return w.Gr_DSLAssessment;
 }
 
+std::optional<int> dslCurveOfColumn(DslGrid grid, int column) {
+  const GridModel& model = dslGridModel(grid);
+  for (const Placement& p : kPlacements)
+    if (p.grid == grid && columnOf(model, p.offset) == column) return p.code;
+  return std::nullopt;
+}
+
 std::string dslCellText(float value, float inputTenths, std::int32_t mode) {
   if (noValue(value)) return std::string();
   if (mode != 1 && !noValue(inputTenths)) {
@@ -152,6 +160,7 @@ void DSL_FillGrids() {
     ReadFromMeasurements();
     const std::int32_t ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
     DSLEarData& record = state.earRecord(ear);
+    window.lblAudiogramRead.Caption = audiogramReadNotesText(ear);
     const std::int32_t view = record.DSLMidLData;
     const std::int32_t place = record.DSLMidLInput;
     for (int code = 1; code <= kDslCurveKinds; ++code) {
@@ -206,12 +215,10 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
       const int row = grid.fixedRows() + k;
-      // A value outside its field is none of the record's, whoever put it
-      // in the cell: the point keeps what it held until the cell is
-      // corrected.
-      if (const auto field = fittingValueField(grid, row, column);
-          field && outsideOfField(grid.textMatrix(row, column), *field, true))
-        continue;
+      // A value past its field goes into the record as the cell shows it:
+      // the cell stands for that value, never for the one it replaced, and
+      // every calculation and save that reads the record refuses it until
+      // the cell is corrected.
       const auto number = gridCellNumber(grid.textMatrix(row, column));
       // A text that is no number (a lone "-" left by typing) is taken as no
       // value, and shown so: the grid never shows what the record lacks.
@@ -281,20 +288,74 @@ void DSL_WriteNALAudioToTest() {
   }
 }
 
-bool earRecordValuesStand(const DSLEarData& record) {
+namespace {
+
+// The field of an entry's column, whether or not a window shows it: the
+// frequency is the grids' one fixed column. Nothing for a curve the person
+// does not type.
+std::optional<NumberField> entryField(const Placement& p) {
+  if (p.readBack == ReadBack::No) return std::nullopt;
+  constexpr int kFrequencyColumns = 1;
+  if (p.grid == G::Assessment) return assessmentField(kFrequencyColumns + p.offset);
+  if (p.grid == G::MidVerification || p.grid == G::HighLowVerification) return verificationField();
+  return std::nullopt;
+}
+
+// The field one point of an entry is judged by: the audiogram's scale while
+// it holds the level the client's audiogram gave it, else its column's.
+std::optional<NumberField> pointField(const Placement& p, std::int32_t ear, int point, const std::string& text) {
+  const std::optional<NumberField> column = entryField(p);
+  if (!column) return std::nullopt;
+  if (const auto number = gridCellNumber(text))
+    if (auto audiogram = audiogramFieldOfPoint(ear, p.code, point, static_cast<float>(*number))) return audiogram;
+  return column;
+}
+
+// The points an entry's grid shows: the verification grids end at 6000 Hz.
+int entryPoints(const Placement& p) { return p.grid == G::Assessment ? kDslPoints : kDslPoints - 1; }
+
+bool looked(const Placement& p, std::initializer_list<int> codes) {
+  if (codes.size() == 0) return true;
+  for (int code : codes)
+    if (code == p.code) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<EarEntryPastField> earEntryPastItsField(std::int32_t ear, bool fromGrids,
+                                                     std::initializer_list<int> codes) {
+  ear = ear == 1 ? 1 : 2;
+  const FittingWindowModel& window = fittingWindowModel();
+  const DSLEarData& record = fittingState().earRecord(ear);
   for (const Placement& p : kPlacements) {
-    if (p.readBack == ReadBack::No) continue;
-    // The field of the entry's column, whether or not a window shows it: the
-    // frequency is the grids' one fixed column.
-    constexpr int kFrequencyColumns = 1;
-    std::optional<NumberField> field;
-    if (p.grid == G::Assessment) field = assessmentField(kFrequencyColumns + p.offset);
-    if (p.grid == G::MidVerification || p.grid == G::HighLowVerification) field = verificationField();
-    if (!field) continue;
-    for (const float value : record.curve(p.code).DSLYDataVal)
-      if (!noValue(value) && outsideOfField(dslCellText(value, kDslNoValue, 1), *field, true)) return false;
+    const std::optional<NumberField> field = entryField(p);
+    if (!field || !looked(p, codes)) continue;
+    const GridModel& grid = dslGridModel(p.grid);
+    const int column = columnOf(grid, p.offset);
+    // A column whose transform the window predicts is not read back: the
+    // record keeps what was entered there.
+    const bool fromThisGrid =
+        fromGrids && !(p.readBack == ReadBack::UnlessPredicted &&
+                       window.NALOption[static_cast<std::size_t>(p.checkBox)].Value);
+    for (int k = 0; k < entryPoints(p); ++k) {
+      const int row = grid.fixedRows() + k;
+      const float value = record.curve(p.code).DSLYDataVal[static_cast<std::size_t>(k)];
+      const bool inGrid = row < grid.rows() && column < grid.cols();
+      const std::string text = fromThisGrid ? (inGrid ? grid.textMatrix(row, column) : std::string())
+                               : noValue(value) ? std::string()
+                                                : dslCellText(value, kDslNoValue, 1);
+      if (text.empty()) continue;
+      const std::optional<NumberField> judged = pointField(p, ear, k, text);
+      if (outsideOfField(text, *judged, true))
+        return EarEntryPastField{ear, p.code, p.grid, row, column, text, *judged};
+    }
   }
-  return true;
+  return std::nullopt;
+}
+
+bool earRecordValuesStand(std::int32_t ear, std::initializer_list<int> codes) {
+  return !earEntryPastItsField(ear, false, codes);
 }
 
 DslRefreshSteps& dslRefreshSteps() {

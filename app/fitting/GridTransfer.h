@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 #include "fitting/FittingState.h"
+#include "shell/TypedNumber.h"
 #include "shell/helpers/GridModel.h"
 #include "shell/helpers/HookList.h"
 
@@ -23,6 +26,10 @@ GridModel& dslGridModel(DslGrid grid);
 // ".#", a lone "." shown as "0.0". `inputTenths` -999 or 999: the value as SPL.
 std::string dslCellText(float value, float inputTenths, std::int32_t mode);
 
+// The curve kind a grid's column shows, by the placement table; nothing for
+// the frequency column and a column no curve has.
+std::optional<int> dslCurveOfColumn(DslGrid grid, int column);
+
 void DSL_FillGrids();
 // The grids filled again from the record after what was typed into them went
 // into it, as a refresh does: a command that refills them (View Curve Data,
@@ -35,13 +42,30 @@ void DSL_WriteNALAudioToTest();
 void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear);
 void DSL_Refresh();
 
-// Whether every value of the record's entries (the columns the person types
-// in: thresholds, upper limits, transforms, the aided threshold) stands in
-// its column's field, wherever it came from: typed, read from the client's
-// audiogram, opened with a stored test. No target is worked out from a
-// record that holds one outside; the grid shows it marked, and the next
-// command that needs it names it (FittingTypedValues.h).
-bool earRecordValuesStand(const DSLEarData& record);
+// An entry of an ear (a value of the columns the person types in:
+// thresholds, upper limits, transforms, the aided threshold) past its
+// column's field: where it stands in the grids, as it reads there, and the
+// field.
+struct EarEntryPastField {
+  std::int32_t ear = 0;
+  int code = 0;
+  DslGrid grid = DslGrid::Assessment;
+  int row = 0, col = 0;
+  std::string text;
+  NumberField field;
+};
+// The first entry of `ear` past its field, wherever it came from: typed,
+// read from the client's audiogram, opened with a stored test, copied from
+// the other ear. For the ear on view (`fromGrids`) its grids are read, as
+// the next transfer into the record reads them; otherwise the record.
+// `codes` narrows the look to those curves (empty: every entry).
+std::optional<EarEntryPastField> earEntryPastItsField(std::int32_t ear, bool fromGrids,
+                                                     std::initializer_list<int> codes = {});
+// Whether every value of the ear's record's entries (or of the curves
+// `codes`) stands in its field. No target is worked out from a record that
+// holds one outside; the grid shows it marked, and the next command that
+// needs it names it (FittingTypedValues.h).
+bool earRecordValuesStand(std::int32_t ear, std::initializer_list<int> codes = {});
 
 // The steps of the refresh that the window and the NAL side fill in (titles,
 // NAL curves and parameters); each runs when installed.

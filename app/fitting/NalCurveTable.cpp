@@ -1,4 +1,5 @@
 #include "fitting/NalCurveTable.h"
+#include "fitting/NalTargets.h"
 
 #include <string>
 #include <vector>
@@ -254,6 +255,12 @@ void prepareNAL_REAGgrid(int view) { gainTable({"prepareNAL_REAGgrid_Err: ", Nal
 void prepareNAL_REIGgrid(int view) { gainTable({"prepareNAL_REIGgrid_Err: ", NalFamily::RI, true}, view); }
 void prepareNAL_RESRgrid(int view) { splTable("prepareNAL_RESRgrid_Err: ", NalFamily::SPLre, view); }
 void prepareNAL_SSPLgrid(int view) { splTable("prepareNAL_SSPLgrid_Err: ", NalFamily::SPLc, view); }
+
+void viewNalCurveData() {
+  if (!calcNALTargets()) return;
+  prepareNALCurveTable();
+  fittingWindowModel().SSTab1 = 7;
+}
 
 void prepareNALCurveTable() {
   HourglassScope busy;

@@ -25,6 +25,10 @@ const char* nalTableTitle(int view);
 int nalTableColumns(int view);
 
 void prepareNALCurveTable();
+// The NAL screen's "View Curve Data": the targets worked out afresh and the
+// table built for the view shown, on its page. Where a level stands past its
+// field, the box has named it and brought it into view: no table is shown.
+void viewNalCurveData();
 void prepareNAL_TccCGgrid(int view);
 void prepareNAL_REAGgrid(int view);
 void prepareNAL_REIGgrid(int view);

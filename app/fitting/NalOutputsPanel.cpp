@@ -113,8 +113,11 @@ void NALParameterOutputUpdate(bool keepSelectedBands) {
     FittingWindowModel& w = fittingWindowModel();
     const std::int32_t ear = nalEarForced();
     const auto e = static_cast<std::size_t>(ear);
-    setNALData();
+    // The outputs are worked out from the levels the targets are: none
+    // past its field, nor the value it took the place of.
+    const bool stand = nalLevelsStand() && setNALData();
     NalAudiogram a = nalAudiogramCopied(ear);
+    if (!stand) a.incomplete = true;
     nalFillGaps(a.ac);
     nalFillGaps(a.acOther);
     nalAudiogramCorrected(a);
@@ -125,7 +128,7 @@ void NALParameterOutputUpdate(bool keepSelectedBands) {
     const auto count = static_cast<std::size_t>(std::clamp(channels, 1, 4));
     // The RECD the gains are computed with is the one the targets use.
     const std::int32_t coupling = nalRecdCouplingUsed(ear);
-    if (!nalOrientationAccepted(ear)) {
+    if (stand && !nalOrientationAccepted(ear)) {
       screenLoading() = false;
       return;
     }

@@ -5,6 +5,7 @@
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
+#include "fitting/FittingTypedValues.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/NalCalculator.h"
 #include "fitting/MeasuredTables.h"
@@ -130,7 +131,15 @@ bool nalOrientationAccepted(std::int32_t ear) {
   return true;
 }
 
-void calcNALTargets() {
+bool nalLevelsStand() {
+  // A person's control (a list, a view, a button) hears why; a test opened,
+  // or a view set up by the program, finds the value marked on view.
+  if (fittingState().session.DSLOpening || screenLoading()) return fittingValuesStandUnsaid();
+  return fittingValuesStand("The NAL-NL1 targets are not calculated");
+}
+
+bool calcNALTargets() {
+  bool levelsStood = true;
   try {
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
@@ -139,10 +148,16 @@ void calcNALTargets() {
     // A measured table's points without a value are calculated with the
     // predicted values there (never as levels): the window says which.
     w.StatusBar1[3] = measuredTableGapsNote(ear);
-    setNALData();
+    // No target from a level past its field, nor from the value it took
+    // the place of: the look runs on the screen and on both ears' records
+    // whichever control asked, and the records are looked at again as the
+    // audiograms are derived from them.
+    const bool stand = nalLevelsStand() && setNALData();
+    levelsStood = stand;
     const bool shown = targetsShown();
     NalAudiogram a = nalAudiogramCopied(ear);
-    if (a.incomplete && !s.session.DSLOpening && shown)
+    if (!stand) a.incomplete = true;
+    else if (a.incomplete && !s.session.DSLOpening && shown)
       messageBox(
           "NAL-NL1 requires the input of 500, 1000, 2000, and 4000 Hz air conduction"
           " HTL values. Please enter them in order to get correct NAL-NL1 targets.",
@@ -166,10 +181,10 @@ void calcNALTargets() {
       }
       t.mpoCouplerTargets[e] = NALTargetTables::emptyBands();
       t.mpoRealEarTargets[e] = NALTargetTables::emptyBands();
-      return;
+      return levelsStood;
     }
     nalAudiogramCorrected(a);
-    if (!nalOrientationAccepted(ear)) return;
+    if (!nalOrientationAccepted(ear)) return levelsStood;
 
     const NALSettings& n = s.nal;
     const DSLEnvironment& env = dslEnvironment();
@@ -247,6 +262,7 @@ void calcNALTargets() {
   } catch (const std::exception& e) {
     fittingBox("calcNALTargets_ERROR: " + fittingError(e).description);
   }
+  return levelsStood;
 }
 
 }  // namespace orvalis

@@ -34,6 +34,16 @@ void nalAudiogramCorrected(NalAudiogram& audiogram);
 // The "90 Degree" question: true to go on (the ear now at 45 degrees).
 bool nalOrientationAccepted(std::int32_t ear);
 
-void calcNALTargets();
+// Whether the levels the NAL-NL1 calculation reads stand in their fields:
+// what the window shows and both ears' entries (FittingTypedValues.h). A
+// person's control that asked hears which value stands past its field; the
+// program's own calls (a test opened, a view set up) are not said.
+bool nalLevelsStand();
+
+// The targets of the current ear, worked out only from levels that stand:
+// where one does not, or the audiogram lacks a required frequency, the
+// ear's targets are emptied and none is drawn. False when a level past its
+// field stopped it (a person's control has been told which).
+bool calcNALTargets();
 
 }  // namespace orvalis

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fitting/AudiogramRead.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
@@ -23,6 +24,8 @@ void initializeCurrentDSLData() {
         curve.DSLInputVal.fill(0);
       }
     }
+    // Whatever an earlier session read from an audiogram is none of this one's.
+    clearAudiogramRead();
     for (std::size_t ear = 1; ear <= 2; ++ear)
       for (std::size_t place = 0; place < 2; ++place)
         for (std::size_t n = 0; n < 14; ++n)
@@ -85,7 +88,8 @@ void initializeCurrentNALData() {
   }
 }
 
-void setNALData() {
+bool setNALData() {
+  bool stand = true;
   try {
     DSL_WriteNALAudioToTest();
     FittingState& state = fittingState();
@@ -95,6 +99,14 @@ void setNALData() {
       const DSLEarData& record = state.earRecord(ear);
       auto& ac = state.NALAudiogramAC[static_cast<std::size_t>(ear)];
       auto& bc = state.NALAudiogramBC[static_cast<std::size_t>(ear)];
+      // A threshold past its field is no level: the ear's audiograms carry
+      // none rather than a rounded 250 or what the record held before it.
+      if (!earRecordValuesStand(ear, {DSLAudThHL, DSLAudThBCHL})) {
+        ac.fill(999);
+        bc.fill(999);
+        stand = false;
+        continue;
+      }
       for (int k = 0; k < kDslPoints; ++k) {
         if (k == 2) continue;  // the calculator has no 750 Hz
         const auto j = static_cast<std::size_t>(k < 2 ? k : k - 1);
@@ -108,7 +120,9 @@ void setNALData() {
     }
   } catch (const std::exception& e) {
     fittingBox("setNALData_ERR: " + fittingError(e).description);
+    stand = false;
   }
+  return stand;
 }
 
 }  // namespace orvalis

@@ -12,6 +12,9 @@ void initializeCurrentDSLData();
 void initializeCurrentNALData();
 // The assessment grid's audiometric columns into the current ear's record,
 // then NALAudiogramAC and NALAudiogramBC of both ears (750 Hz left out).
-void setNALData();
+// False when a threshold of either ear stands past its field: that ear's
+// audiograms are then left without a value, and nothing is to be worked
+// out from them.
+bool setNALData();
 
 }  // namespace orvalis

@@ -1,4 +1,5 @@
 #include "fitting/TestSession.h"
+#include "fitting/AudiogramRead.h"
 #include "fitting/DslSpinners.h"
 #include "fitting/FittingTypedValues.h"
 
@@ -303,6 +304,46 @@ std::int32_t FindClientAid(std::int32_t cliCode, std::int32_t ear) {
   return found;
 }
 
+namespace {
+
+// The masked curve of an audiogram threshold curve: right air 30 and bone
+// 33, left air 35 and bone 38 have theirs; an uncomfortable level has none.
+std::optional<std::int16_t> maskedCurveOf(std::int16_t curveCode) {
+  switch (curveCode) {
+    case 30: return std::int16_t{31};
+    case 33: return std::int16_t{34};
+    case 35: return std::int16_t{36};
+    case 38: return std::int16_t{39};
+    default: return std::nullopt;
+  }
+}
+
+// One stored audiogram curve at the DSL points: each point's level
+// (-999 where the row holds none), or the level of a no-response mark.
+struct AudiogramPointsOfCurve {
+  struct Point {
+    std::optional<float> level;
+    std::optional<float> noResponse;
+  };
+  std::array<Point, kDslPoints> points{};
+
+  void take(const Value& x, const Value& y, const Value& z) {
+    if (x.isNull()) return;
+    const std::int16_t index = getDSLValueIndex(static_cast<std::int32_t>(x.asReal()));
+    if (index < 0) return;
+    Point& point = points[static_cast<std::size_t>(index)];
+    // A no-response mark is no threshold: the point is named, not used. A
+    // point of another mark is not the audiogram's at all.
+    if (!z.isNull() && z.asReal() != 0) {
+      if (z.asReal() == 1 && !y.isNull()) point.noResponse = static_cast<float>(y.asReal());
+      return;
+    }
+    point.level = y.isNull() ? kDslNoValue : static_cast<float>(y.asReal());
+  }
+};
+
+}  // namespace
+
 std::int16_t getDSLValueIndex(std::int32_t frequency) {
   static constexpr std::int32_t kFrequencies[] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000};
   for (std::int16_t i = 0; i < 10; ++i)
@@ -322,22 +363,56 @@ void GetClientDSLAudio(std::int32_t cliCode, std::int16_t curveCode, std::int16_
       curve.DSLDataType = kind;
       curve.DSLYDataVal[static_cast<std::size_t>(index)] = y.isNull() ? kDslNoValue : static_cast<float>(y.asReal());
     };
+    clearAudiogramRead(ear, kind);
+    // A threshold curve is read with its masked curve: where the ear was
+    // tested with masking, the masked level is its threshold (the unmasked
+    // response there may have been the other ear's).
+    const std::int16_t masked = maskedCurveOf(curveCode).value_or(curveCode);
     LocalDateTime audiogramDate{1901, 1, 1};
     const auto audio = db->query(
-        "SELECT Test.TstDate, CurveParam.CurCode, CurveData.CurDatXVal, CurveData.CurDatYVal, CurveData.CurDatZVal "
+        "SELECT Test.TstDate, Test.TstCode, CurveParam.CurCode, CurveParam.CurType, CurveData.CurDatXVal, "
+        "CurveData.CurDatYVal, CurveData.CurDatZVal "
         "FROM (Test LEFT JOIN CurveParam ON Test.TstCode = CurveParam.TstCode) "
         "LEFT JOIN CurveData ON CurveParam.CurCode = CurveData.CurCode "
-        "WHERE Test.CliCode = ? AND CurveParam.CurType = ? ORDER BY Test.TstDate DESC, Test.TstCode DESC, CurDatXVal",
-        {cliCode, curveCode});
+        "WHERE Test.CliCode = ? AND CurveParam.CurType IN (?, ?) "
+        "ORDER BY Test.TstDate DESC, Test.TstCode DESC, CurDatXVal",
+        {cliCode, curveCode, masked});
     if (!audio.empty()) audiogramDate = storedDate(audio.front()["TstDate"]).value_or(programClock().now());
-    std::optional<std::int64_t> chosen;
+    // The newest test's curve of each code, point by point.
+    std::array<AudiogramPointsOfCurve, 2> read;  // unmasked, masked
+    std::optional<std::int64_t> chosenTest;
+    std::array<std::optional<std::int64_t>, 2> chosen;
     for (const jet::Row& r : audio) {
+      if (!chosenTest) chosenTest = r["TstCode"].asInteger();
+      if (*chosenTest != r["TstCode"].asInteger()) continue;
+      const std::size_t which = r["CurType"].asInteger() == curveCode ? 0 : 1;
       const std::int64_t code = r["CurCode"].asInteger();
-      if (!chosen) chosen = code;
-      if (*chosen != code) continue;
-      const Value& z = r["CurDatZVal"];
-      if (!z.isNull() && z.asReal() != 0) continue;
-      setPoint(r["CurDatXVal"], r["CurDatYVal"]);
+      if (!chosen[which]) chosen[which] = code;
+      if (*chosen[which] != code) continue;
+      read[which].take(r["CurDatXVal"], r["CurDatYVal"], r["CurDatZVal"]);
+    }
+    for (int k = 0; k < kDslPoints; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      const AudiogramPointsOfCurve::Point& plain = read[0].points[i];
+      const AudiogramPointsOfCurve::Point& withMasking = read[1].points[i];
+      AudiogramPointRead& note = *audiogramPointRead(ear, kind, k);
+      std::optional<float> level;
+      if (withMasking.level) {
+        level = *withMasking.level;
+        note.masked = *withMasking.level != kDslNoValue;
+      } else if (withMasking.noResponse) {
+        note.notUsed = "no response at " + numberText(*withMasking.noResponse) + " dB HL with masking";
+        if (plain.level && *plain.level != kDslNoValue)
+          note.notUsed += " (the unmasked " + numberText(*plain.level) + " dB HL is not the ear's threshold)";
+      } else if (plain.level) {
+        level = *plain.level;
+      } else if (plain.noResponse) {
+        note.notUsed = "no response at " + numberText(*plain.noResponse) + " dB HL";
+      }
+      if (!level) continue;
+      curve.DSLDataType = kind;
+      curve.DSLYDataVal[i] = *level;
+      note.level = *level;
     }
     const auto stored = db->query(
         "SELECT Test.TstDate, DSLTest.DSLLastSaveDate, DSLTestData.DSLDataCode, DSLData.DSLXDataVal, "
@@ -356,11 +431,14 @@ void GetClientDSLAudio(std::int32_t cliCode, std::int16_t curveCode, std::int16_
       savedDate = *t;
     // On the same day the audiogram stays.
     if (dayNumber(audiogramDate) >= dayNumber(savedDate)) return;
-    chosen.reset();
+    // A fitting saved since holds the curve the ear was fitted with: what
+    // the audiogram gave is none of it.
+    clearAudiogramRead(ear, kind);
+    std::optional<std::int64_t> chosenStored;
     for (const jet::Row& r : stored) {
       const std::int64_t code = r["DSLDataCode"].asInteger();
-      if (!chosen) chosen = code;
-      if (*chosen != code) continue;
+      if (!chosenStored) chosenStored = code;
+      if (*chosenStored != code) continue;
       setPoint(r["DSLXDataVal"], r["DSLYDataVal"]);
     }
   } catch (const std::exception& e) {
@@ -547,7 +625,7 @@ void DSL_CopyToOtherEar() {
     fittingBox("Only audiometric data can be copied over to the other ear. Please go to the 'Audiometry' screen.");
     return;
   }
-  if (!fittingValuesStand("Nothing is copied")) return;
+  if (!fittingValuesStand("Nothing is copied", FittingEarsRead::Shown)) return;
   const bool right = session().DSLCurrentEar == 1;
   const std::string from = right ? "Right Ear" : "Left Ear", to = right ? "Left Ear" : "Right Ear";
   if (messageBox("This will copy " + from + " test data to " + to + " test data. Do you want to continue? ",
@@ -594,6 +672,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     // client's data brings into both ears' parameter blocks must survive.
     initializeCurrentDSLData();
     initializeCurrentNALData();
+    // No target of another test, of either ear, stays to be shown or printed
+    // as this one's.
+    fittingState().NALTargets = NALTargetTables{};
     // The choices the default roads saved; a client's own defaults may hold
     // its limiting and its use of bone data (GetDSLClientData).
     GetSavedSessionChoices(SessionStart::NewTest);
@@ -686,6 +767,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     initializeCurrentNALData();
     GetSavedSessionChoices(SessionStart::StoredTest);
     initializeCurrentDSLData();
+    fittingState().NALTargets = NALTargetTables{};
     DSL_ClearForm();
     DSL_ClearAllCurves();
     s.DSLTestStored = 1;

@@ -99,7 +99,7 @@ void linkOfficeToTestMenu() {
   };
   links.rebuildTestMenuAids = [refresh] {
     try {
-      navigator::testMenuState().data2.load(*db::currentDatabase(), navigator::allAidsQuery());
+      navigator::testMenuState().data2.reload(*db::currentDatabase(), navigator::allAidsQuery(), "CliAidCode");
     } catch (const std::exception&) {
     }
     navigator::PosAidOutline();
@@ -146,7 +146,7 @@ void linkTestMenuToListWindows() {
       navigator::PosCliOutline(text);
     } else {
       try {
-        navigator::testMenuState().data2.load(*db::currentDatabase(), navigator::allAidsQuery(true, text));
+        navigator::testMenuState().data2.reload(*db::currentDatabase(), navigator::allAidsQuery(true, text), "CliAidCode");
       } catch (const std::exception&) {
       }
       navigator::PosAidOutline();

@@ -9,10 +9,12 @@
 
 #include "db/SameStoredTest.h"
 #include "db/StillAsShown.h"
+#include "db/StoredAudiogramLevels.h"
 #include "db/TestDeletion.h"
 #include "db/ClientLinks.h"
 #include "import/common/CommitSlices.h"
 #include "import/common/CopiedRecords.h"
+#include "import/common/ImportClosing.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "db/HeldModels.h"
@@ -809,6 +811,15 @@ class Run {
     for (const std::string& value : notStored) outcome_.valuesNotStored.push_back(audiogram + ": " + value);
   }
 
+  // The levels of the stored audiogram `action` (test `stored`) past the
+  // audiogram's scale: kept as the file gave them, named in the closing
+  // message.
+  void nameLevelsPastScale(const pugi::xml_node& action, std::int64_t stored) {
+    const std::string audiogram = place_ + ", audiogram of " + std::string(action.attribute("LastModifiedDate").value());
+    for (const db::StoredLevelPastScale& level : db::storedLevelsPastScale(db_, stored))
+      outcome_.levelsPastScale.push_back(audiogram + ": " + level.caption + " holds " + level.text);
+  }
+
   // Whether two tests of the office hold one audiogram.
   bool sameAudiogram(std::int64_t a, std::int64_t b) {
     db::TestsOfAnotherDatabase tests(db_, db_);
@@ -845,6 +856,7 @@ class Run {
           if (fresh <= 0) return;
           db::takeTestContent(db_, copy->key, fresh);
           nameValuesNotStored(action, notStored);
+          nameLevelsPastScale(action, copy->key);
           ++outcome_.audiogramsChanged;
         } else if (answer != client.changesTaken.end()) {
           ++outcome_.audiogramsKept;
@@ -877,6 +889,7 @@ class Run {
     } else {
       ++outcome_.audiogramsStored;
       nameValuesNotStored(action, notStored);
+      nameLevelsPastScale(action, stored);
     }
     if (record && clientCode_ > 0) import::rememberCopy(db_, *record, import::kTestCopies, stored, seen);
   }
@@ -951,6 +964,7 @@ std::string closingSentence(const ImportOutcome& outcome) {
   listed("What could not be stored:", outcome.failureTexts, " more");
   listed("Values of the audiograms that are kept otherwise than the file gave them, or not kept:",
          outcome.valuesNotStored, " more");
+  extra += import::levelsKeptMarkedText(outcome.levelsPastScale);
   listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
   listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
   listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",

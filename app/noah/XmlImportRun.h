@@ -64,6 +64,11 @@ struct ImportOutcome {
   // audiogram's date: "client 2 (ClientNo 12, Jane Doe), audiogram of
   // 2004-03-15 14:30:00: R. Air HTL, 6000 Hz: did not test, not stored".
   std::vector<std::string> valuesNotStored;
+  // Levels of the audiograms stored as the file gave them that stand past
+  // the audiogram's scale, after their client's place and the audiogram's
+  // date: "client 2 (ClientNo 12, Jane Doe), audiogram of 2004-03-15
+  // 14:30:00: R. Air HTL at 1000 Hz holds 130".
+  std::vector<std::string> levelsPastScale;
   // What each failure of a client, aid or audiogram said, after its
   // client's place: "client 2 (ClientNo 12, Jane Doe):
   // SaveXMLAidToOrvalis_Error: ...". Said in the closing message, once

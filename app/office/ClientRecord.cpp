@@ -1,4 +1,6 @@
 #include "office/ClientRecord.h"
+
+#include "db/ComparedForms.h"
 #include "office/ClientDuplicates.h"
 
 #include <filesystem>
@@ -164,6 +166,9 @@ bool ClientRecord::save() {
       const std::string& picture = c().tag("Pic1");
       fields.push_back(asRead.field("CliPicture", textDiffers(picture, asRead["CliPicture"]), textOrNull(picture)));
       code = writeRecord(asRead, fields);
+      // The compared forms of the names and numbers go in the same write:
+      // an open and unchanged save later leaves the file as it is.
+      db::fillWaitingComparedForms(db());
       return true;
     });
     if (!written) return false;

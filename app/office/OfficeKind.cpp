@@ -38,6 +38,14 @@ bool OfficeKind::boundChanged() {
   return false;
 }
 
+bool OfficeKind::boundEntered() const {
+  for (const Binding& b : bindings()) {
+    const std::string& box = m_.controls().text(b.control);
+    if (b.phone ? !isEmptyPhone(box) : !box.empty()) return true;
+  }
+  return false;
+}
+
 void OfficeKind::clearBound() {
   for (const Binding& b : bindings()) c().setText(b.control, "");
 }

@@ -49,6 +49,9 @@ class OfficeKind {
   void repositioned();
   // True when the tab's controls differ from the current row.
   virtual bool hasChanged();
+  // While a new record is being added: whether anything was typed in its
+  // bound boxes (a phone's empty mask is nothing).
+  bool boundEntered() const;
   // Starts a new record: a blank form until its Save inserts it.
   virtual void beginNew() = 0;
   // Checks and writes the record; true when it wrote.

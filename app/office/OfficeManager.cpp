@@ -15,6 +15,7 @@
 #include "office/OfficeState.h"
 #include "shell/Clock.h"
 #include "shell/GeneralFormats.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
@@ -261,12 +262,8 @@ void OfficeManager::showNewButton(bool pending) {
 }
 
 bool OfficeManager::settleChanges(int k, const std::string& prompt) {
-  if (!kind(k).hasChanged()) return true;
-  switch (messageBox(prompt, BoxButtons::YesNoCancel)) {
-    case BoxAnswer::Yes: return kind(k).save();
-    case BoxAnswer::No: return true;
-    default: return false;
-  }
+  const Unsaved unsaved = kind(k).hasChanged() ? Unsaved::Changes : Unsaved::Nothing;
+  return mayLeave(unsaved, {prompt, prompt, BoxButtons::YesNoCancel, ""}, [&] { return kind(k).save(); });
 }
 
 void OfficeManager::Office_new() {
@@ -372,14 +369,35 @@ void OfficeManager::DataMovePrevious() { moveShown(&db::RecordSource::movePrevio
 void OfficeManager::DataMoveNext() { moveShown(&db::RecordSource::moveNext, "DataMoveNext_Error: "); }
 void OfficeManager::DataMoveLast() { moveShown(&db::RecordSource::moveLast, "DataMoveLast_Error: "); }
 
+bool OfficeManager::mayLeaveWindow(bool byCloseBox) {
+  if (!byCloseBox && CancelOnMsg(false)) return false;
+  int pending = -1;
+  if (newRecordKind != 0) {
+    // The close box on a new record: asked about when something was typed
+    // in it, else dropped as Cancel drops it.
+    pending = newRecordKind - 1;
+    const Unsaved unsaved = kind(pending).boundEntered() ? Unsaved::NewRecord : Unsaved::Nothing;
+    const std::string prompt = kindTexts(pending).exitPrompt;
+    if (!mayLeave(unsaved, {prompt, prompt, BoxButtons::YesNoCancel, ""}, [&] { return kind(pending).save(); })) {
+      notify();
+      return false;
+    }
+  }
+  for (int k : {kClient, kAidModel, kPersonnel, kInstrument, kManufacturer}) {
+    if (k == pending) continue;
+    if (!settleChanges(k, kindTexts(k).exitPrompt)) {
+      notify();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool OfficeManager::Office_exit() {
-  if (CancelOnMsg(false)) return false;
+  // A record changed is asked about in either way of leaving: back to the
+  // menus, or handing a client back to the fitting window.
+  if (!mayLeaveWindow(false)) return false;
   if (!shellTables().newClientForFitting) {
-    for (int k : {kClient, kAidModel, kPersonnel, kInstrument, kManufacturer})
-      if (!settleChanges(k, kindTexts(k).exitPrompt)) {
-        notify();
-        return false;
-      }
     Office_closeRecordsets();
     closed = true;
     if (view.close) view.close();

@@ -94,6 +94,12 @@ class OfficeManager {
   void Office_moveLast();
   // True when the window closed.
   bool Office_exit();
+  // What every way out of the window asks first: each kind's changed record
+  // is asked about (Yes saves it). Exit refuses while a new record is
+  // pending (it is to be saved or cancelled first); the close box asks about
+  // a new record with something typed in it as about a changed one, and
+  // drops one nothing was typed in. False when the window is to stay.
+  bool mayLeaveWindow(bool byCloseBox);
   void Office_closeRecordsets();
   // True when a new record is pending; says so unless silent.
   bool CancelOnMsg(bool silent);

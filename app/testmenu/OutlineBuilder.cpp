@@ -226,20 +226,108 @@ PageWindow pageWindow(int count, int& start, int& end) {
 
 namespace {
 
+// A line as the person sees it: its level, key and kind (in the client
+// outline an aid line and a client's test line share level 3; their keys
+// are of two tables).
+struct LineSeen {
+  int level = 0;
+  std::int64_t key = 0;
+  bool aidLine = false;
+};
+
+std::optional<LineSeen> selectedLine(const Outline& outline) {
+  const int i = outline.selected();
+  if (i < 0 || i >= outline.count()) return std::nullopt;
+  const OutlineLine& line = outline.line(i);
+  return LineSeen{line.level, line.key, line.text.rfind("AID", 0) == 0};
+}
+
+int findLine(const Outline& outline, const LineSeen& seen) {
+  for (int i = 0; i < outline.count(); ++i) {
+    const OutlineLine& line = outline.line(i);
+    if (line.level == seen.level && line.key == seen.key && (line.text.rfind("AID", 0) == 0) == seen.aidLine) return i;
+  }
+  return -1;
+}
+
+// The first test line of `test`: aid test lines and a client's test lines.
+int findTestLine(const Outline& outline, std::int64_t test) {
+  for (int i = 0; i < outline.count(); ++i) {
+    const OutlineLine& line = outline.line(i);
+    if (line.level >= 3 && line.key == test && line.text.rfind("AID", 0) != 0) return i;
+  }
+  return -1;
+}
+
+// Selects the line and opens the lines above it, so that it is seen.
+void selectShown(Outline& outline, int index) {
+  outline.select(index);
+  if (index < 0) return;
+  int level = outline.line(index).level;
+  for (int i = index - 1; i >= 0 && level > 1; --i)
+    if (outline.line(i).level < level) {
+      outline.line(i).expanded = true;
+      level = outline.line(i).level;
+    }
+}
+
+// The record a page rebuild keeps: the one its record set stood on, and
+// the line the person stood on.
+struct KeptPlace {
+  std::optional<std::int64_t> record;
+  std::optional<LineSeen> line;
+};
+
+KeptPlace keptPlace(const RecordSet& set, const char* column, const Outline& outline) {
+  return {set.currentCode(column), selectedLine(outline)};
+}
+
+// The page start that shows the record at `at` when the page does not:
+// the page of 30 it falls in.
+void followRecord(int at, int& start, int& end, int count) {
+  int s = start, e = end;
+  const PageWindow page = pageWindow(count, s, e);
+  if (at < 0 || (at >= page.first && at < page.first + page.size)) return;
+  start = at / outlinePageSize * outlinePageSize;
+  end = start + outlinePageSize;
+}
+
+// After a page is built: the record set stands on the kept record and the
+// outline's selection on the line the person stood on (else on that
+// record's line) while the page lists it; else both on the page's first
+// record, so that the fields, the highlighted line and the commands agree.
+void standOnKept(RecordSet& set, const char* column, Outline& outline, const PageWindow& page, const KeptPlace& kept) {
+  const int at = kept.record ? set.indexOf(column, *kept.record) : -1;
+  const bool listed = at >= page.first && at < page.first + page.size;
+  if (page.size <= 0) {
+    set.moveFirst();
+    return;
+  }
+  set.moveTo(listed ? at : page.first);
+  const std::int64_t record = set.currentCode(column).value_or(0);
+  int line = listed && kept.line ? findLine(outline, *kept.line) : -1;
+  if (line < 0) line = outline.find(2, record);
+  selectShown(outline, line);
+}
+
 // The client outline for the client page of Data1 read with `source`.
-void buildClientPage(const BoundQuery& source) {
+void buildClientPage(const BoundQuery& source, PageKeeps keeps) {
   TestMenuState& state = testMenuState();
   Outline& outline = state.clientOutline;
   ShellTables& pages = shellTables();
+  const KeptPlace kept = keptPlace(state.data1, "CliCode", outline);
   try {
     startOutline(outline, "Clients");
     auto db = db::currentDatabase();
     state.data1.load(*db, source);
+    if (keeps == PageKeeps::TheRecord && kept.record)
+      followRecord(state.data1.indexOf("CliCode", *kept.record), pages.clientOutlinePageFirst,
+                   pages.clientOutlinePageLast, state.data1.count());
     const PageWindow page = pageWindow(state.data1.count(), pages.clientOutlinePageFirst, pages.clientOutlinePageLast);
     for (int i = page.first; i < page.first + page.size; ++i) {
       addClientBranch(*db, outline, state.data1.row(i));
     }
-    state.data1.moveFirst();
+    standOnKept(state.data1, "CliCode", outline, page, kept);
   } catch (const std::exception& e) {
     messageBox(failureText("Position Client Error: ", e, false));
   }
@@ -247,22 +335,26 @@ void buildClientPage(const BoundQuery& source) {
 
 }  // namespace
 
-void PosCliOutline(const std::string& orderTail) { buildClientPage(allClientsQuery(orderTail)); }
+void PosCliOutline(const std::string& orderTail, PageKeeps keeps) { buildClientPage(allClientsQuery(orderTail), keeps); }
 
-void PosAidOutline() {
+void PosAidOutline(PageKeeps keeps) {
   TestMenuState& state = testMenuState();
   Outline& outline = state.aidOutline;
   ShellTables& pages = shellTables();
+  const KeptPlace kept = keptPlace(state.data2, "CliAidCode", outline);
   try {
     startOutline(outline, "Hearing Aids");
     auto db = db::currentDatabase();
     // Data2 keeps its record source; it is re-read so that new tests and aids show.
     if (!state.data2.source().sql.empty()) state.data2.load(*db, state.data2.source());
+    if (keeps == PageKeeps::TheRecord && kept.record)
+      followRecord(state.data2.indexOf("CliAidCode", *kept.record), pages.aidOutlinePageFirst, pages.aidOutlinePageLast,
+                   state.data2.count());
     const PageWindow page = pageWindow(state.data2.count(), pages.aidOutlinePageFirst, pages.aidOutlinePageLast);
     for (int i = page.first; i < page.first + page.size; ++i) {
       addAidBranch(*db, outline, state.data2.row(i));
     }
-    state.data2.moveFirst();
+    standOnKept(state.data2, "CliAidCode", outline, page, kept);
   } catch (const std::exception& e) {
     messageBox(failureText("PosAidOutline_Error: ", e, true));
   }
@@ -313,51 +405,6 @@ void PosCliTestNode(std::int64_t aidCode) {
 
 namespace {
 
-// A line as the person sees it: its level, key and kind (in the client
-// outline an aid line and a client's test line share level 3; their keys
-// are of two tables).
-struct LineSeen {
-  int level = 0;
-  std::int64_t key = 0;
-  bool aidLine = false;
-};
-
-std::optional<LineSeen> selectedLine(const Outline& outline) {
-  const int i = outline.selected();
-  if (i < 0 || i >= outline.count()) return std::nullopt;
-  const OutlineLine& line = outline.line(i);
-  return LineSeen{line.level, line.key, line.text.rfind("AID", 0) == 0};
-}
-
-int findLine(const Outline& outline, const LineSeen& seen) {
-  for (int i = 0; i < outline.count(); ++i) {
-    const OutlineLine& line = outline.line(i);
-    if (line.level == seen.level && line.key == seen.key && (line.text.rfind("AID", 0) == 0) == seen.aidLine) return i;
-  }
-  return -1;
-}
-
-// The first test line of `test`: aid test lines and a client's test lines.
-int findTestLine(const Outline& outline, std::int64_t test) {
-  for (int i = 0; i < outline.count(); ++i) {
-    const OutlineLine& line = outline.line(i);
-    if (line.level >= 3 && line.key == test && line.text.rfind("AID", 0) != 0) return i;
-  }
-  return -1;
-}
-
-// Selects the line and opens the lines above it, so that it is seen.
-void selectShown(Outline& outline, int index) {
-  outline.select(index);
-  if (index < 0) return;
-  int level = outline.line(index).level;
-  for (int i = index - 1; i >= 0 && level > 1; --i)
-    if (outline.line(i).level < level) {
-      outline.line(i).expanded = true;
-      level = outline.line(i).level;
-    }
-}
-
 void selectAgain(Outline& outline, const std::optional<LineSeen>& before, std::int64_t savedTest) {
   int line = before ? findLine(outline, *before) : -1;
   if (line < 0) line = findTestLine(outline, savedTest);
@@ -373,7 +420,7 @@ void rebuildClientOutline() {
   if (source.params.size() == 1 && source.sql == oneClientQuery(0).sql)
     ShowInCliOutline(source.params.front().asInteger());
   else
-    buildClientPage(source);
+    buildClientPage(source, PageKeeps::TheRecord);
 }
 
 }  // namespace

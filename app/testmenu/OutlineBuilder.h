@@ -46,11 +46,18 @@ std::string testPartsText(const jet::Row& test);
 void ShowInCliOutline(std::int64_t clientCode);
 // The hearing-aid outline for one aid; Data2 holds that aid alone.
 void ShowInAidOutline(std::int64_t aidCode);
+// What a page rebuild keeps of the record the person stood on (the record
+// set's current row and the selected line): a rebuild of the list as it is
+// (Reset List, a new order, a record saved elsewhere) shows the page that
+// lists that record and stands on it; a page command shows the page asked
+// for and stands on the record there, else on the page's first. Either way
+// the record set and the selection stand on the same record, shown.
+enum class PageKeeps { TheRecord, ThePage };
 // The client outline for the client page; Data1 reloaded (with `orderTail`
-// as its order when given) and left on its first record.
-void PosCliOutline(const std::string& orderTail = {});
+// as its order when given).
+void PosCliOutline(const std::string& orderTail = {}, PageKeeps keeps = PageKeeps::TheRecord);
 // The hearing-aid outline for the aid page of Data2 as it stands.
-void PosAidOutline();
+void PosAidOutline(PageKeeps keeps = PageKeeps::TheRecord);
 
 // The page shown for `count` records from page start `start` (clamped as
 // the rebuild clamps it, `end` too): the first record and how many.

@@ -93,7 +93,14 @@ void dispatchStoredAidTest(std::int64_t aidNumber) {
 
 // ---- open ---------------------------------------------------------------------------
 
-void Open_AidTest() {
+namespace {
+
+// What a click on the selected line of the hearing-aid outline does: it
+// makes its aid current, or, on a test line, its aid current and the test
+// the one the next click opens. `opens`: the click's second half too (a
+// new test on the aid that was current already, a test given Open twice).
+// The keys that reach a line do the first half alone.
+void actOnAidLine(bool opens) {
   TestMenuState& state = testMenuState();
   state.tab = 1;
   const Outline& outline = state.aidOutline;
@@ -102,13 +109,13 @@ void Open_AidTest() {
   const OutlineLine line = outline.line(sel);
   if (line.level == 2) {
     const auto before = state.data2.currentCode("CliAidCode");
-    if (state.data2.findFirst("CliAidCode", line.key) && before && *before == line.key) New_AidTest();
+    if (state.data2.findFirst("CliAidCode", line.key) && before && *before == line.key && opens) New_AidTest();
   } else if (line.level == 3) {
     try {
       const std::int64_t aidOfLine = GetAidCodeOfTest(line.key);
       state.data2.findFirst("CliAidCode", aidOfLine);
       state.currentTestCode = line.key;
-      const bool open = line.key == state.lastAidTestCode;
+      const bool open = opens && line.key == state.lastAidTestCode;
       state.lastAidTestCode = line.key;
       const StoredTestOwner owner = readStoredTest(line.key);
       if (owner.found) state.currentClientCode = owner.clientCode;
@@ -126,7 +133,12 @@ void Open_AidTest() {
   changed();
 }
 
-void Open_CliTest() {
+// The same for the client outline: a client line makes its client current,
+// an aid line its client and aid (the hearing-aid outline shows that aid),
+// a test line its client, and a client's own test line the test the next
+// click opens; an aid's test line opens at a click, and only makes its
+// client current when the keys reach it.
+void actOnClientLine(bool opens) {
   TestMenuState& state = testMenuState();
   state.tab = 0;
   const Outline& outline = state.clientOutline;
@@ -136,7 +148,7 @@ void Open_CliTest() {
   try {
     if (line.level == 2) {
       const std::int64_t before = state.data1.currentCode("CliCode").value_or(0);
-      if (state.data1.findFirst("CliCode", line.key) && before == line.key) New_CliTest();
+      if (state.data1.findFirst("CliCode", line.key) && before == line.key && opens) New_CliTest();
     } else if (line.level == 3 && startsWith(line.text, "AID")) {
       state.currentClientCode = clientOfSelectedLine();
       const std::int64_t before = state.data2.currentCode("CliAidCode").value_or(0);
@@ -145,7 +157,14 @@ void Open_CliTest() {
       const bool wasCurrent = found && before == line.key;
       ShowInAidOutline(line.key);
       state.tab = 0;
-      if (wasCurrent) ShowHearingAidTests();
+      // The launcher starts its test on this aid, not on the aid an
+      // earlier New of the hearing-aid tab left behind.
+      if (wasCurrent && opens) {
+        state.currentAidCode = line.key;
+        ShowHearingAidTests();
+      }
+    } else if (line.level == 4 && !opens) {
+      state.data1.findFirst("CliCode", clientOfSelectedLine());
     } else if (line.level == 4) {
       state.currentTestCode = line.key;
       const StoredTestOwner owner = readStoredTest(line.key);
@@ -154,7 +173,7 @@ void Open_CliTest() {
       dispatchStoredAidTest(owner.aidCode);
     } else if (line.level == 3 && startsWith(line.text, "TEST")) {
       state.currentTestCode = line.key;
-      const bool open = line.key == state.lastClientTestCode;
+      const bool open = opens && line.key == state.lastClientTestCode;
       state.lastClientTestCode = line.key;
       state.currentClientCode = clientOfSelectedLine();
       couplerTestState().testState = FindTestType(line.key);
@@ -172,6 +191,16 @@ void Open_CliTest() {
     return;
   }
   changed();
+}
+
+}  // namespace
+
+void Open_AidTest() { actOnAidLine(true); }
+void Open_CliTest() { actOnClientLine(true); }
+
+void chooseSelectedLine(int tab) {
+  if (tab == 0) actOnClientLine(false);
+  else actOnAidLine(false);
 }
 
 // ---- new ----------------------------------------------------------------------------
@@ -365,14 +394,14 @@ void clientPage(int start) {
   testMenuState().tab = 0;
   shellTables().clientOutlinePageFirst = start;
   shellTables().clientOutlinePageLast = start + outlinePageSize;
-  PosCliOutline();
+  PosCliOutline({}, PageKeeps::ThePage);
   changed();
 }
 void aidPage(int start) {
   testMenuState().tab = 1;
   shellTables().aidOutlinePageFirst = start;
   shellTables().aidOutlinePageLast = start + outlinePageSize;
-  PosAidOutline();
+  PosAidOutline(PageKeeps::ThePage);
   changed();
 }
 int previousStart(int start) { return start - outlinePageSize > 0 ? start - outlinePageSize : 0; }
@@ -387,7 +416,7 @@ void Last_Clients() {
   shellTables().clientOutlinePageLast = count;
   testMenuState().tab = 0;
   shellTables().clientOutlinePageFirst = count - outlinePageSize;
-  PosCliOutline();
+  PosCliOutline({}, PageKeeps::ThePage);
   changed();
 }
 void First_Aids() { aidPage(0); }
@@ -399,20 +428,22 @@ void Last_Aids() {
   shellTables().aidOutlinePageLast = count;
   testMenuState().tab = 1;
   shellTables().aidOutlinePageFirst = count - outlinePageSize;
-  PosAidOutline();
+  PosAidOutline(PageKeeps::ThePage);
   changed();
 }
 
 void refreshOutline(int tab) {
   try {
     HourglassScope busy;
+    // The list read again keeps the record the person stands on: the page
+    // that lists it is shown, with the keyboard on it.
     if (tab == 0) {
       shellTables().clientOutlinePageFirst = 0;
       shellTables().clientOutlinePageLast = outlinePageSize;
       PosCliOutline();
     } else if (tab == 1) {
       auto db = db::currentDatabase();
-      testMenuState().data2.load(*db, allAidsQuery(false));
+      testMenuState().data2.reload(*db, allAidsQuery(false), "CliAidCode");
       shellTables().aidOutlinePageFirst = 0;
       shellTables().aidOutlinePageLast = outlinePageSize;
       PosAidOutline();

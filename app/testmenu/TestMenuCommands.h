@@ -68,6 +68,10 @@ bool runTestMenuCommand(const std::string& word, int tab);
 
 void Open_AidTest();
 void Open_CliTest();
+// The selected line of the tab's outline made the current record as a
+// click makes it, with nothing opened: the line the keys reached (Open on
+// it then opens as a second click does).
+void chooseSelectedLine(int tab);
 void New_AidTest();
 void New_CliTest();
 // Opens the launcher for the current aid, or says there is none.

@@ -26,15 +26,25 @@ void RecordSet::load(jet::Connection& db, const BoundQuery& source) {
   position_ = rows_.empty() ? -1 : 0;
 }
 
-bool RecordSet::findFirst(const std::string& column, std::int64_t key) {
+void RecordSet::reload(jet::Connection& db, const BoundQuery& source, const std::string& column) {
+  const std::optional<std::int64_t> kept = currentCode(column);
+  load(db, source);
+  if (kept) findFirst(column, *kept);
+}
+
+int RecordSet::indexOf(const std::string& column, std::int64_t key) const {
   for (int i = 0; i < count(); ++i) {
     const jet::Value& v = rows_[static_cast<std::size_t>(i)][column];
-    if (!v.isNull() && v.asInteger() == key) {
-      position_ = i;
-      return true;
-    }
+    if (!v.isNull() && v.asInteger() == key) return i;
   }
-  return false;
+  return -1;
+}
+
+bool RecordSet::findFirst(const std::string& column, std::int64_t key) {
+  const int at = indexOf(column, key);
+  if (at < 0) return false;
+  position_ = at;
+  return true;
 }
 
 std::optional<std::int64_t> RecordSet::currentCode(const std::string& column) const {

@@ -57,6 +57,10 @@ struct BoundQuery {
 class RecordSet {
  public:
   void load(jet::Connection& db, const BoundQuery& source);
+  // Loads `source` and stands again on the row whose `column` holds the
+  // code the current row held, where the new rows hold it (else on the
+  // first): a list read again keeps the person's record.
+  void reload(jet::Connection& db, const BoundQuery& source, const std::string& column);
   void close() {
     rows_.clear();
     position_ = -1;
@@ -75,6 +79,8 @@ class RecordSet {
   // Moves to the first row whose column holds `key`; false (and the
   // position kept) when there is none.
   bool findFirst(const std::string& column, std::int64_t key);
+  // The index of the first row whose column holds `key`; -1 when none.
+  int indexOf(const std::string& column, std::int64_t key) const;
   // The current row's column as a whole number; nullopt without a current
   // row or for a null value.
   std::optional<std::int64_t> currentCode(const std::string& column) const;

@@ -10,6 +10,8 @@
 #include "logic/ProgramLocator.h"
 #include "db/OfficeDamage.h"
 #include "db/SameStoredTest.h"
+#include "db/StoredAudiogramLevels.h"
+#include "jet/ConnectionRegistry.h"
 #include "import/common/OfficeImportMark.h"
 #include "jet/DbError.h"
 #include "mapping/ActionData.h"
@@ -21,6 +23,8 @@
 #include "shell/MessageBox.h"
 #include "shell/NoahHandOverSettings.h"
 #include "shell/RecordFailures.h"
+#include "shell/AudiogramScale.h"
+#include "shell/helpers/TypedValueRefusal.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::noahmodule {
@@ -95,6 +99,27 @@ bool saidOfficeRefusal(const ModuleModel& model, const std::string& notDone) {
   } catch (...) {
   }
   return false;
+}
+
+// An office test holding a level past the audiogram's scale goes to no
+// other system: NOAH would keep it as a measured threshold. Said as the
+// audiogram window says such a value, the first one named; true when
+// refused.
+bool levelPastScaleRefused(const ModuleModel& model, const ListModel::Entry& entry) {
+  auto db = jet::ConnectionRegistry::shared(model.databasePath);
+  const std::vector<db::StoredLevelPastScale> past = db::storedLevelsPastScale(*db, entry.itemData);
+  if (past.empty()) return false;
+  OutsideValue value;
+  value.caption = past.front().caption;
+  value.text = past.front().text;
+  value.field = audiogramScaleField();
+  // Corrected where the office keeps it: the audiogram window.
+  value.whereShown = "\"View Audiogram in Orvalis\" opens it";
+  if (past.size() > 1)
+    value.whereShown += ", with " + std::to_string(past.size() - 1) + " more level" + (past.size() > 2 ? "s" : "") +
+                        " past the scale";
+  noOutsideValue(value, "The audiogram '" + entry.text + "' is not sent to NOAH");
+  return true;
 }
 
 // The NOAH audiogram of the client's sessions that holds the same data and
@@ -189,6 +214,7 @@ void ImportAudFromOrvalis(ModuleModel& model) {
     const std::vector<ListModel::Entry> chosen = list.entries;  // the refills below must not move the walk
     for (const auto& entry : chosen) {
       if (!entry.selected) continue;
+      if (levelPastScaleRefused(model, entry)) continue;
       clearAudioSession(*model.importRecord);
       std::string comment;
       std::optional<LocalDateTime> testDate;
@@ -308,6 +334,17 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       ++stored;
       ListOrvalisAudiograms(model);
       if (!outcome.notStored.empty()) messageBox(notStoredText(action->createDate(), outcome.notStored));
+      // Levels past the audiogram's scale are kept as NOAH gave them, and
+      // named: the audiogram shows them marked, and no fitting takes them.
+      std::vector<std::string> past;
+      for (const db::StoredLevelPastScale& level :
+           db::storedLevelsPastScale(*openOfficeDatabase(OfficeVariant::module(model.databasePath)), outcome.test))
+        past.push_back(level.caption + " holds " + level.text);
+      if (!past.empty())
+        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+                   " was stored in Orvalis with levels past the audiogram's scale (-20 to 120 dB HL), kept as NOAH "
+                   "gave them and marked wherever the audiogram shows them; no fitting takes them:" +
+                   valuesListed(past));
     }
   } catch (...) {
     if (saidOfficeRefusal(model, std::string("Nothing ") + (stored > 0 ? "more " : "") + "was written to it from NOAH."))

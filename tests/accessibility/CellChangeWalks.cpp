@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <optional>
 
 #include "FittingViews.h"
+#include "MenuKeys.h"
+#include "fitting/PerEarGrids.h"
+#include "db/OfficeDatabaseFile.h"
 #include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
@@ -52,7 +56,7 @@ std::string reach(QTableWidget* table, const QString& place, int col) {
 constexpr char kUp = '\x01', kDown = '\x02', kDelete = '\x7f';
 
 // Keys typed where the keyboard is.
-void type(QTableWidget* table, const QString& keys) {
+void type(QWidget* table, const QString& keys) {
   for (const QChar c : keys) {
     QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : table;
     switch (c.toLatin1()) {
@@ -77,9 +81,8 @@ std::string until(QTableWidget* table, const QString& place, int col, const QStr
          std::to_string(table->currentRow()) + " of [" + column.join('|').toStdString() + "])";
 }
 
-std::string triggered(QWidget* window, const char* command) {
-  return roads::trigger(window, command) ? "" : std::string("no ") + command;
-}
+// A command given from the window's menus by keys, as a person gives it.
+std::string triggered(QWidget* window, const char* command) { return chooseByMenuKeys(window, command); }
 
 // A cell of a grid by its row's place (a frequency) and its column.
 struct Cell {
@@ -113,18 +116,20 @@ CellChangeWalk audiogramWalk() {
       typed("Up, Down, \"*100\" typed over it, Return", "CrvGrid2", {}, up + down + "*100\r", {"2000"}, "*100"),
       // (A full cell takes no Return.)
       typed("Down, 45 typed at 3000 Hz, Return, Up", "CrvGrid2", {}, down + "45\r" + up, {"3000"}, "45"),
-      typed("Delete at 3000 Hz", "CrvGrid2", {}, QString(kDelete), {"3000"}, ""),
+      typed("Delete at 3000 Hz, Up", "CrvGrid2", {}, QString(kDelete) + up, {"3000"}, ""),
       {"the right ear copied to the left",
        [](QWidget* w, ScriptedMessageBoxes&) {
          if (std::string failed = triggered(w, "mnuCopyRtoL"); !failed.empty()) return failed;
          return until(grid(w, "CrvGrid1"), "2000", 1, "*100");
-       }},
-      {"the right ear's curves deleted",
+       },
+       true},
+      {"the right ear's curves deleted (the keyboard on one of them)",
        [](QWidget* w, ScriptedMessageBoxes& boxes) {
          boxes.thenAnswer(BoxAnswer::Yes);
          if (std::string failed = triggered(w, "mnuCrvDelAllR"); !failed.empty()) return failed;
-         return until(grid(w, "CrvGrid2"), "1000", 1, "");
-       }},
+         return until(grid(w, "CrvGrid2"), "2000", 1, "");
+       },
+       true},
   };
   return walk;
 }
@@ -143,8 +148,19 @@ CellChangeWalk fittingWalk() {
       typed("40 typed as the threshold at 1000 Hz", "Gr_DSLAssessment", Cell{"1000"}, "40", {"1000"}, "40"),
       typed("5 more typed: 405, past the field", "Gr_DSLAssessment", {}, "5", {"1000"}, "405"),
       typed("Backspace: 40 again", "Gr_DSLAssessment", {}, "\b", {"1000"}, "40"),
-      {"Refresh",
-       [](QWidget* w, ScriptedMessageBoxes&) { return triggered(w, "mnuRefreshData"); }},
+      {"Refresh", [](QWidget* w, ScriptedMessageBoxes&) { return triggered(w, "mnuRefreshData"); }, true},
+      // The keyboard on a threshold of the right ear, Tools > Ear > LEFT: the
+      // reader hears the left ear's cell with the focus, not the right's.
+      {"Tools > Ear > LEFT",
+       [](QWidget* w, ScriptedMessageBoxes&) {
+         auto* ear = findControl<QAbstractButton>(w, "EarCmd");
+         if (!ear) return std::string("no ear button");
+         if (std::string failed = triggered(w, "mnuLeftEar"); !failed.empty()) return failed;
+         return QTest::qWaitFor([&] { return ear->text().contains("LEFT", Qt::CaseInsensitive); }, kWaitMs)
+                    ? std::string()
+                    : "the window shows the ear " + ear->text().toStdString();
+       },
+       true},
       {"the other ear",
        [](QWidget* w, ScriptedMessageBoxes&) {
          auto* ear = findControl<QAbstractButton>(w, "EarCmd");
@@ -184,7 +200,8 @@ CellChangeWalk responseWalk() {
          return QTest::qWaitFor([&] { return !cellText(table, 2, 3).isEmpty(); }, kWaitMs)
                     ? std::string()
                     : std::string("Get Curves filled no second curve");
-       }},
+       },
+       true},
   };
   return walk;
 }
@@ -226,10 +243,73 @@ CellChangeWalk controlPanelWalk() {
   return walk;
 }
 
+// The audiogram's sound field: a level typed, the keyboard left on it, and
+// File > New by keys: the reader hears the new test's empty cell with the
+// focus, not the level before it.
+CellChangeWalk audiogramNewWalk() {
+  CellChangeWalk walk{"audiogram-new", ui::kAudiogramWindow, "S. Field Audio.", {"Grid3"}, {}, {}};
+  walk.changes = {
+      typed("50 typed in the sound field at 1000 Hz", "Grid3", Cell{"1000"}, "50", {"1000"}, "50"),
+      {"File > New",
+       [](QWidget* w, ScriptedMessageBoxes& boxes) {
+         boxes.alwaysAnswer("Do you want to save", BoxAnswer::No);
+         if (std::string failed = triggered(w, "mnuaudnew"); !failed.empty()) return failed;
+         return until(grid(w, "Grid3"), "1000", 1, "");
+       },
+       true},
+  };
+  return walk;
+}
+
+// The test menu's clients: the keyboard on the client's line, then a
+// colleague renames her and adds a client who sorts first, and Tools >
+// Reset List by keys: the reader hears the line the keyboard is on now,
+// the client's under her new name.
+CellChangeWalk testMenuWalk() {
+  CellChangeWalk walk{"testmenu", ui::kTestMenuWindow, "Clients", {"OutOrvalis"}, {}, {}};
+  walk.open = [](const roads::RoadOffice& office, std::string& failure) -> QWidget* {
+    QWidget* menu = roads::openTestMenuOnClient(office);
+    if (!menu) failure = "the test menu did not open";
+    return menu;
+  };
+  const auto tree = [](QWidget* w) { return findControl<QTreeWidget>(w, "OutOrvalis"); };
+  const auto line = [tree](QWidget* w) {
+    QTreeWidget* t = tree(w);
+    return t && t->currentItem() ? t->currentItem()->text(0) : QString();
+  };
+  walk.changes = {
+      {"the keyboard on the client's line",
+       [tree, line](QWidget* w, ScriptedMessageBoxes&) {
+         QTreeWidget* t = tree(w);
+         if (!t) return std::string("no client tree");
+         t->setFocus(Qt::TabFocusReason);
+         QApplication::processEvents();
+         for (int i = 0; i < 10 && !line(w).contains("Lee"); ++i) {
+           const QString before = line(w);
+           type(t, QString(kDown));
+           if (!QTest::qWaitFor([&] { return line(w) != before; }, kWaitMs)) break;
+         }
+         return line(w).contains("Lee") ? std::string() : "Down never reached the client, only " + line(w).toStdString();
+       }},
+      {"the client renamed by a colleague, one added before her, Tools > Reset List",
+       [line](QWidget* w, ScriptedMessageBoxes&) {
+         auto db = db::currentDatabase();
+         db->execute("UPDATE Client SET CliLastName = 'Leigh' WHERE CliLastName = 'Lee'");
+         db->insert("Client", {{"CliName", "Abel"}, {"CliLastName", "Aab"}, {"CliDel", 0}});
+         if (std::string failed = triggered(w, "mnuAidRefresh"); !failed.empty()) return failed;
+         return QTest::qWaitFor([&] { return line(w).contains("Leigh"); }, kWaitMs)
+                    ? std::string()
+                    : "Reset List left the keyboard on '" + line(w).toStdString() + "'";
+       },
+       true},
+  };
+  return walk;
+}
+
 }  // namespace
 
 std::vector<CellChangeWalk> cellChangeWalks() {
-  return {audiogramWalk(), fittingWalk(), responseWalk(), controlPanelWalk()};
+  return {audiogramWalk(), audiogramNewWalk(), fittingWalk(), responseWalk(), controlPanelWalk(), testMenuWalk()};
 }
 
 std::vector<std::pair<std::string, std::string>> gridEars(QWidget* window) {
@@ -239,8 +319,8 @@ std::vector<std::pair<std::string, std::string>> gridEars(QWidget* window) {
   auto* ear = findControl<QAbstractButton>(window, "EarCmd");
   if (!ear) return ears;
   const std::string shown = ear->text().contains("RIGHT", Qt::CaseInsensitive) ? "Right Ear" : "Left Ear";
-  for (const char* perEar : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification", "Gr_DSLHASpecifications"})
-    if (auto* g = grid(window, perEar); g && g->isVisible()) ears.push_back({perEar, shown});
+  for (const std::string& perEar : perEarGridNames())
+    if (auto* g = grid(window, perEar.c_str()); g && g->isVisible()) ears.push_back({perEar, shown});
   return ears;
 }
 

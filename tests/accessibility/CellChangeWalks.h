@@ -25,6 +25,9 @@ struct CellChange {
   // Makes the change as a person (or the window's command) does, and waits
   // until the window shows it: "" once made, else why it could not be made.
   std::function<std::string(QWidget* window, ScriptedMessageBoxes& boxes)> make;
+  // A command given from the window's menus by keys: the reader must have
+  // heard its change before, or with, the focus that landed on it.
+  bool command = false;
 };
 
 struct CellChangeWalk {
@@ -36,6 +39,10 @@ struct CellChangeWalk {
   // What a person does first to see the grids where a page does not show
   // them (an inner window opened): "" once done, else why not.
   std::function<std::string(QWidget* window)> prepare;
+  // The road to the window where it takes no test of its own (the test
+  // menu): the window, or nullptr with `failure` set; else the road of
+  // ProgramWindowsWithData.h.
+  std::function<QWidget*(const roads::RoadOffice& office, std::string& failure)> open;
 };
 
 std::vector<CellChangeWalk> cellChangeWalks();

@@ -52,6 +52,10 @@
 //   EAR <tab> control name <tab> the ear
 //     (a grid shown that exists for one ear, where its name does not say
 //      which: each of its cells must say that ear)
+//   COMMAND
+//     (the view follows a command given by keys from the window's menus:
+//      the last focus the reader heard must be where the keyboard is, and
+//      say what it says now)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
@@ -103,6 +107,7 @@
 #include <vector>
 
 #include "CellChangeWalks.h"
+#include "MenuKeys.h"
 #include "RoadProgram.h"
 #include "ProgramWindows.h"
 #include "coupler/windows/TestProgressWindow.h"
@@ -279,6 +284,13 @@ void watchRenames(QAccessibleEvent* event) {
   QAccessible::updateAccessibility(event);
 }
 
+// Whether the view written is the one after a command given by keys from a
+// window's menus, in the walks of cell changes.
+bool& commandView() {
+  static bool command = false;
+  return command;
+}
+
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
                QWidget* focusBack, const std::string& quiet, const std::string& arrived,
                const std::string& refused) {
@@ -311,6 +323,7 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
   if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (!arrived.empty()) std::cout << "ARRIVED\t" << arrived << '\n';
   if (!refused.empty()) std::cout << "REFUSED\t" << refused << '\n';
+  if (commandView()) std::cout << "COMMAND\n";
   if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   // The reader judges what it was told (or not told) once it has heard the
   // mark, told after all the view's work has run.
@@ -440,8 +453,16 @@ struct Road {
   std::function<void(QWidget*)> step;
 };
 
+// A menu entry of the window chosen by keys, as a person chooses it; what
+// kept it from being chosen is the walk's failure.
+std::string& menuKeysFailed() {
+  static std::string failed;
+  return failed;
+}
+
 void trigger(QWidget* window, const char* action) {
-  if (auto* a = ui::findControl<QAction>(window, action)) a->trigger();
+  const std::string failed = testing::chooseByMenuKeys(window, action);
+  if (!failed.empty() && menuKeysFailed().empty()) menuKeysFailed() = failed;
 }
 
 // Keys typed, once they have arrived: the accessibility bridge holds each
@@ -725,17 +746,19 @@ std::string readWithItsData(const testing::ProgramWindowWithData& w, QWidget* wi
 // keeps the cells of the grids it names) and again after each change.
 std::string readCellChanges(const testing::CellChangeWalk& walk, const roads::RoadOffice& office,
                             ScriptedMessageBoxes& boxes) {
-  const std::vector<testing::ProgramWindowWithData> all = testing::everyProgramWindowWithData();
-  const auto road = std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.window == walk.window; });
-  if (road == all.end()) return "no road to " + walk.window + " with its data";
   std::unique_ptr<testing::RoadInstrument> instrument;
-  if (!road->instrument.empty()) {
-    instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
-                                                           road->instrument, road->instrumentOptions);
-    if (!instrument->started()) return "the " + road->instrument + " did not start";
-  }
   std::string failure;
-  QWidget* window = road->open(office, failure);
+  QWidget* window = nullptr;
+  if (walk.open) {
+    window = walk.open(office, failure);
+  } else {
+    const std::vector<testing::ProgramWindowWithData> all = testing::everyProgramWindowWithData();
+    const auto road = std::find_if(all.begin(), all.end(), [&](const auto& w) { return w.window == walk.window; });
+    if (road == all.end()) return "no road to " + walk.window + " with its data";
+    instrument = testing::instrumentOf(*road, ORVALIS_YARVIX_INSTRUMENT);
+    if (instrument && !instrument->started()) return "the " + road->instrument + " did not start";
+    window = road->open(office, failure);
+  }
   if (!window) return failure;
   for (QWidget* other : testing::shownWindows())
     if (other != window && !other->isAncestorOf(window)) other->hide();
@@ -762,7 +785,10 @@ std::string readCellChanges(const testing::CellChangeWalk& walk, const roads::Ro
     failure = change.make(window, boxes);
     if (!failure.empty()) return walk.window + ", " + change.what + ": " + failure;
     settle();
-    if (!announce(walk.window, change.what)) return kReaderStopped;
+    commandView() = change.command;
+    const bool read = announce(walk.window, change.what);
+    commandView() = false;
+    if (!read) return kReaderStopped;
   }
   return {};
 }
@@ -837,6 +863,7 @@ std::string run(Readings& readings, ScriptedMessageBoxes& boxes) {
         failure = open ? readWhatOpens(w.name, road.what, open, [&] { road.step(open); })
                        : w.name + " did not open again";
         if (failure.empty()) failure = keysLost();
+        if (failure.empty()) failure = menuKeysFailed();
       }
       for (const KeyStep& step : keySteps()) {
         if (step.window != w.name || !failure.empty()) continue;
@@ -875,12 +902,8 @@ std::string run(Readings& readings, ScriptedMessageBoxes& boxes) {
       for (const testing::DataView& view : w.views)
         if (readings.takes(w.window)) views.push_back(&view);
       if (!reads && views.empty()) continue;
-      std::unique_ptr<testing::RoadInstrument> instrument;
-      if (!w.instrument.empty()) {
-        instrument = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, testing::analyzerComNumber(),
-                                                               w.instrument, w.instrumentOptions);
-        if (!instrument->started()) failure = "the " + w.instrument + " did not start";
-      }
+      const auto instrument = testing::instrumentOf(w, ORVALIS_YARVIX_INSTRUMENT);
+      if (instrument && !instrument->started()) failure = "the " + w.instrument + " did not start";
       QWidget* window = failure.empty() ? w.open(office, failure) : nullptr;
       if (window) failure = readWithItsData(w, window, views);
       ui::windows().unloadAll();

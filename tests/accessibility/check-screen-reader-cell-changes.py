@@ -19,6 +19,14 @@ control is told renamed only when its name changes: the program's walk
 counts each rename handed to the bridge that gives a control the name it was
 last told by (RENAMED), and each such control fails.
 
+A change given as a command from a menu by keys (COMMAND) must be heard
+before, or with, the focus that lands on it: the reader says what it holds
+of the part the focus is told to be on, and after the command the last
+focus it heard must be on the part that has the keyboard now, saying what
+that part says now (its name, description and value): not the value or the
+ear it had before the command (a cell that held 50 before File > New, the
+right ear before Tools > Ear > LEFT), nor a row a list made again left.
+
 Run on an X display and a session bus of the test's own (run-with-a-reader.sh),
 with Qt's accessibility bridge on. Exits 0 when every change was heard.
 """
@@ -56,18 +64,34 @@ def read_cell(cell):
     return [cell.get_name() or "", cell.get_description() or "", Atspi.Text.get_text(cell, 0, -1) or ""]
 
 
+def read_part(part):
+    """(name, description, text) of any part a focus lands on: a cell, a
+    row, a control; its text only where it has one."""
+    part.clear_cache()
+    text = ""
+    if "Text" in part.get_interfaces():
+        text = Atspi.Text.get_text(part, 0, -1) or ""
+    return [part.get_name() or "", part.get_description() or "", text]
+
+
 class CellKeeper:
     """What the reader holds of each cell it read, changed only by what it
-    is told."""
+    is told; and the last focus it heard, with what it said then."""
 
     def __init__(self):
         # cell -> [name, description, text] as the reader holds them.
         self.kept = {}
+        # (part, [name, description, text] said) of the last focus heard.
+        self.last_focus = None
         self.listener = Atspi.EventListener.new(self.hear)
-        for told in TOLD:
+        for told in TOLD + ("object:state-changed:focused",):
             self.listener.register(told)
 
     def hear(self, event):
+        if event.type.startswith("object:state-changed:focused"):
+            if event.detail1 == 1:
+                self.focus_heard(event.source)
+            return
         held = self.kept.get(event.source)
         if held is None:
             return
@@ -81,6 +105,38 @@ class CellKeeper:
             held[1] = now[1]
         else:
             held[2] = now[2]
+
+    def focus_heard(self, part):
+        """The reader says what it holds of the part (what it was told of
+        it), or reads it afresh."""
+        try:
+            held = self.kept.get(part)
+            said = list(held) if held is not None else read_part(part)
+        except GLib.Error:
+            said = None
+        self.last_focus = (part, said)
+
+    def stale_focus(self, window, view):
+        """The failure of a command's view: the last focus heard is not on
+        the part with the keyboard now, or said otherwise than it reads."""
+        if self.last_focus is None:
+            return [f"{window} ({view}): the reader never heard where the keyboard is"]
+        part, said = self.last_focus
+        try:
+            focused = part.get_state_set().contains(Atspi.StateType.FOCUSED)
+            now = read_part(part)
+        except GLib.Error:
+            focused, now = False, None
+        heard = said[0] if said else "?"
+        if not focused or now is None:
+            return [f"{window} ({view}): the reader last heard the focus on '{heard}', which no longer has it, "
+                    f"and was never told where the keyboard went"]
+        if said != now:
+            changed = [f"{what} '{h}' (now '{n}')" for what, h, n in zip(("name", "description", "value"), said, now)
+                       if h != n]
+            return [f"{window} ({view}): the reader heard the focus land on '{heard}' with "
+                    f"{', '.join(changed)}: the command's change was never told with the focus"]
+        return []
 
     def check(self, window, view, control, grid, ear):
         """The failures of one kept grid: cells read otherwise than the
@@ -117,10 +173,11 @@ class CellKeeper:
 
 def read_view(harness):
     """The announced view: (window, view, {extents: control}, mark, [grids
-    kept], {grid: ear}, [(control, times told renamed to its own name)]) or
-    None at the end."""
+    kept], {grid: ear}, [(control, times told renamed to its own name)],
+    whether the view follows a command given by keys) or None at the end."""
     window = view = mark = None
     controls, kept, ears, renamed = {}, [], {}, []
+    command = False
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
         if parts[0] == "DONE":
@@ -128,6 +185,9 @@ def read_view(harness):
         if parts[0] == "VIEW":
             parts += [""] * (3 - len(parts))
             window, view, controls, kept, ears, renamed = parts[1], parts[2], {}, [], {}, []
+            command = False
+        elif parts[0] == "COMMAND":
+            command = True
         elif parts[0] == "CONTROL":
             parts += [""] * (6 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = parts[1]
@@ -140,7 +200,7 @@ def read_view(harness):
         elif parts[0] == "MARK":
             mark = parts[1]
         elif parts[0] == "READY":
-            return window, view, controls, mark, kept, ears, renamed
+            return window, view, controls, mark, kept, ears, renamed, command
     return None
 
 
@@ -160,7 +220,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, controls, mark, kept, ears, renamed = announced
+            window, view, controls, mark, kept, ears, renamed, command = announced
             views += 1
             deadline = time.monotonic() + names_walk.WINDOW_WAIT_SECONDS
             if app is None:
@@ -175,7 +235,7 @@ def main():
             reading = names_walk.read_application(app)
             ears = names_walk.grid_ears(controls, ears, set(reading.titles), reading)
             found = set()
-            for _, name, grid in reading.grids:
+            for _, name, grid in reading.grids + reading.trees:
                 try:
                     control = names_walk.control_at(controls, names_walk.extents(grid))
                 except GLib.Error:
@@ -185,6 +245,8 @@ def main():
                     failures += keeper.check(window, view, control, grid, ears.get(control))
             for control in sorted(set(kept) - found):
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus to be kept")
+            if command:
+                failures += keeper.stale_focus(window, view)
             for control, times in renamed:
                 failures.append(f"{window} ({view}): {control} was told renamed {times} times to the name it had")
             heard.forget()

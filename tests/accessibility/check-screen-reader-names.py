@@ -170,8 +170,9 @@ class Reading:
         # (frame, holder's name, holder's role, part's name, part's role) of
         # the parts read focused in a holder that has not got the keyboard.
         self.stray_focus = []
-        # (frame, name, node) of every showing grid.
+        # (frame, name, node) of every showing grid, and of every tree.
         self.grids = []
+        self.trees = []
         # The caption words and the title of each frame.
         self.captions = {}
         self.titles = {}
@@ -214,6 +215,8 @@ def read_application(app):
                         reading.inner_stops.append((frame, name, part.get_role_name()))
             if role == Atspi.Role.TABLE:
                 reading.grids.append((frame, name, node))
+            if role in (Atspi.Role.TREE, Atspi.Role.TREE_TABLE):
+                reading.trees.append((frame, name, node))
             if role in PART_FOCUS_HOLDERS and not s.contains(Atspi.StateType.FOCUSED):
                 for i in range(min(node.get_child_count(), PARTS_READ)):
                     part = node.get_child_at_index(i)

@@ -470,7 +470,14 @@ TEST_F(AudioStore, SaveAsNewKeepsADateOrTimeTypedInTheWindowAndDatesTheRestNow) 
     if (c.time) s.TText1 = c.time;
     if (c.saveFirst) ASSERT_TRUE(AudioSave(s, st)) << boxes.last().text;
     if (c.newAfterTyping) {
+      // New over the stored test with a date and time typed asks first; No
+      // leaves the stored test as it was.
+      const std::size_t asked = boxes.count();
+      boxes.thenAnswer(BoxAnswer::No);
       ASSERT_TRUE(Audio_New(s, st));
+      ASSERT_EQ(boxes.count(), asked + 1);
+      EXPECT_EQ(boxes.last().text, "Do you want to save the changes?");
+      boxes.clear();
       s.CliNo = screen.CliNo;
       s.AudNoteTxt = "copied";
     }

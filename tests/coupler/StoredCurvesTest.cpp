@@ -133,14 +133,35 @@ TEST_F(StoredCurves, ACapturedTestIsStoredAndReadBack) {
   EXPECT_EQ(readBack[2].points[0].frequency, 50.0);
 }
 
-TEST_F(StoredCurves, SavingAStoredTestAgainChangesOnlyItsComment) {
+// A stored test saved again writes what a person changed of its header, and
+// nothing else: an emptied comment leaves the stored one; an operator or
+// analyzer chosen is stored, and counts as a change until it is.
+TEST_F(StoredCurves, SavingAStoredTestAgainChangesOnlyItsHeader) {
   captureFixture();
   const std::int64_t tst = save();
+  const std::int64_t pat = db->insert("Personel", {{"PerName", "Pat"}, {"PerDel", 0}});
   const long long points = db->scalar("SELECT COUNT(*) FROM CurveData").asInteger();
-  EXPECT_TRUE(updateStoredTestComment(*db, tst, ""));  // nothing to write
-  EXPECT_TRUE(db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).isNull());
-  EXPECT_TRUE(updateStoredTestComment(*db, tst, "after repair"));
-  EXPECT_EQ(db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).asText(), "after repair");
+  const auto read = [&](const char* column) { return db->scalar(std::string("SELECT ") + column + " FROM Test WHERE TstCode = ?", {tst}); };
+  const auto code = [&](const char* column) {
+    const jet::Value v = read(column);
+    return v.isNull() ? std::nullopt : std::optional<std::int64_t>(v.asInteger());
+  };
+  const std::optional<std::int64_t> analyzer = code("InsCode");
+  const StoredTestHeader asStored{"", code("PerCode"), analyzer};
+  EXPECT_FALSE(storedTestHeaderChanged(*db, tst, asStored));
+  EXPECT_TRUE(updateStoredTestHeader(*db, tst, asStored));  // nothing to write
+  EXPECT_TRUE(read("TstComment").isNull());
+  const StoredTestHeader commented{"after repair", asStored.perCode, analyzer};
+  EXPECT_TRUE(storedTestHeaderChanged(*db, tst, commented));
+  EXPECT_TRUE(updateStoredTestHeader(*db, tst, commented));
+  EXPECT_EQ(read("TstComment").asText(), "after repair");
+  EXPECT_FALSE(storedTestHeaderChanged(*db, tst, commented));
+  EXPECT_FALSE(storedTestHeaderChanged(*db, tst, asStored)) << "an emptied comment leaves the stored one";
+  const StoredTestHeader byPat{"after repair", pat, analyzer};
+  EXPECT_TRUE(storedTestHeaderChanged(*db, tst, byPat));
+  EXPECT_TRUE(updateStoredTestHeader(*db, tst, byPat));
+  EXPECT_EQ(read("PerCode").asInteger(), pat);
+  EXPECT_FALSE(storedTestHeaderChanged(*db, tst, byPat));
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), points);
 }
 

@@ -167,6 +167,8 @@ TEST_F(MeasureButtonsWindowTest, ClosingTheWindowDuringARunStopsItFirst) {
   sim::setCurrentCurveNumber(sim, 1);
   dslChoice(true, false, 1, 65, 6);
   window->show();
+  // The close asks about the new test as Exit does; the person drops it.
+  boxes.alwaysAnswer("Do you want to save", BoxAnswer::No);
   bool stillOpenAfterClose = false;
   QTimer::singleShot(0, window, [&] {
     window->close();
@@ -260,7 +262,8 @@ namespace {
 TEST_F(RecdWindowTest, TheLevelBoxesTakeOnlyALevelTypedOrPasted) {
   struct Case {
     const char* before;
-    // Typed one key at a time; '^' pastes the clipboard, '<' is Backspace.
+    // Typed one key at a time; '^' pastes the clipboard, '<' is Backspace,
+    // '>' is End.
     const char* keys;
     const char* clipboard;
     const char* shown;
@@ -271,7 +274,9 @@ TEST_F(RecdWindowTest, TheLevelBoxesTakeOnlyALevelTypedOrPasted) {
       // it), never held at a limit nobody typed.
       {"", "65", "", "65", "65"},        {"", "6,5", "", "6", "6"},        {"55", "a", "", "55", "55"},
       {"55", "^", "abc", "55", "55"},    {"55", "^", "6,5", "55", "55"},   {"55", "^", "-5", "55", "55"},
-      {"6", "^", "5", "65", "65"},       {"60", "<5", "", "65", "65"},     {"60", "^", "65 dB", "60", "60"},
+      {"6", ">^", "5", "65", "65"},      {"60", "<5", "", "65", "65"},     {"60", "^", "65 dB", "60", "60"},
+      // A paste in the box just reached replaces what it shows, as a key does.
+      {"6", "^", "55", "55", "55"},
   };
   fittingWindowHooks().openRecd();
   fittingWindowHooks().openRedd();
@@ -297,6 +302,8 @@ TEST_F(RecdWindowTest, TheLevelBoxesTakeOnlyALevelTypedOrPasted) {
             QApplication::sendEvent(box, &press);
           } else if (*key == '<') {
             QTest::keyClick(box, Qt::Key_Backspace);
+          } else if (*key == '>') {
+            QTest::keyClick(box, Qt::Key_End);
           } else {
             QTest::keyClick(box, *key);
           }

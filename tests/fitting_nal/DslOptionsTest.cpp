@@ -164,7 +164,7 @@ TEST_F(DslOptionsTest, TheWideBandThresholdEntryIsChecked) {
     else EXPECT_EQ(boxes.count(), before) << c.text;
     EXPECT_EQ(wideBandThresholdStands("The settings are not saved"), c.stands) << c.text;
     if (!c.stands) {
-      EXPECT_EQ(boxes.last().text.rfind(std::string("'CTWB' holds ") + c.text + ": " + c.text, 0), 0u)
+      EXPECT_EQ(boxes.last().text.rfind(std::string("'CTWB, Right Ear' holds ") + c.text + ": " + c.text, 0), 0u)
           << boxes.last().text;
       EXPECT_NE(boxes.last().text.find("The settings are not saved: correct the value first."), std::string::npos);
       EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 100) << "a part of " << c.text << " was taken";

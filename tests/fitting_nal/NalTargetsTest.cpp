@@ -87,7 +87,7 @@ TEST_F(NalTargetsTest, TheBoneChoiceDecidesWhatEveryCalculationHands) {
   const struct {
     const char* name;
     void (*run)();
-  } calculations[] = {{"targets", calcNALTargets}, {"outputs panel", [] { NALParameterOutputUpdate(false); }}};
+  } calculations[] = {{"targets", [] { calcNALTargets(); }}, {"outputs panel", [] { NALParameterOutputUpdate(false); }}};
   const struct {
     bool useBC;
     const char* handed;

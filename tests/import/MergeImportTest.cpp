@@ -83,6 +83,29 @@ TEST_F(MergeImportTest, ExistingClientUnderPolicy11GetsTheServicePaymentAndTest)
             0u);
 }
 
+// An audiogram level past the audiogram's scale (250 dB HL) is copied as
+// the imported database holds it, and named in the log with its test and
+// in the closing box; it is no error of the run.
+TEST_F(MergeImportTest, AnAudiogramLevelPastTheScaleIsCopiedAsHeldAndNamed) {
+  const auto jane = sourceClient("Jane", "Doe", "101");
+  const auto test = audiogram(jane);
+  source->execute("UPDATE CurveData SET CurDatYVal = 250 WHERE CurDatXVal = 1000");
+  merge();
+  const auto copied = current("SELECT TstCode FROM Test WHERE TstTypeNo = 1");
+  EXPECT_EQ(current("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000"), 250);
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_NE(log().find("Kept marked - R. Air HTL at 1000 Hz holds 250: 250 is out of range: whole numbers from -20 to "
+                       "120"),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find("Imported Test Code: " + std::to_string(test)), std::string::npos) << log();
+  EXPECT_NE(boxes.last().text.find("no fitting takes them:\n- Test Code: " + std::to_string(copied) +
+                                   ". R. Air HTL at 1000 Hz holds 250"),
+            std::string::npos)
+      << boxes.last().text;
+  EXPECT_EQ(log().find("500 Hz holds"), std::string::npos);
+}
+
 // Every office table of the copy holds exactly the source's rows, and every
 // key column names a row of the copy.
 TEST_F(MergeImportTest, WholeDatabaseIntoAnEmptyOneKeepsEveryLink) {

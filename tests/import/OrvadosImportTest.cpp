@@ -510,6 +510,48 @@ TEST_F(OrvadosImportTest, AudiogramsWithSpeechLinesAndCurves) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curves[2].at(0)}), 0);
 }
 
+// Levels of an old audiogram past the audiogram's scale (250 dB HL at
+// 1 kHz, -25 at 2 kHz) are kept as the old database holds them, and each is
+// named in the log with its client and curve and in the closing box; they
+// are no errors of the run.
+TEST_F(OrvadosImportTest, AudiogramLevelsPastTheScaleAreKeptAsReadAndNamed) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}})
+      .row({"C1", "AU1", "19990102"})
+      .write(old / "Aud.dbf");
+  std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
+  for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
+  // 125, 250, 500, 750, 1000, 1500, 2000 Hz ...
+  DbfWriter(crvFields).row({"AU1", "1", "", "30", "40", "", "250", "", "-25", "", "120"}).write(old / "AudCrvs.dbf");
+  const int errorsBefore = [&] {
+    run();
+    return orvadosImport().impErrorCount;
+  }();
+
+  EXPECT_EQ(count("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000"), 250);
+  EXPECT_EQ(count("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 2000"), -25);
+  const std::string whose = "Orvados Client Code: C1. Orvalis Client Code: " +
+                            std::to_string(one("SELECT CliCode FROM Client").at(0).asInteger()) +
+                            ". Orvados Audiogram Code: AU1.";
+  for (const char* level : {"R. Air HTL at 1000 Hz holds 250: 250 is out of range: whole numbers from -20 to 120",
+                            "R. Air HTL at 2000 Hz holds -25: -25 is out of range: whole numbers from -20 to 120"}) {
+    EXPECT_NE(log().find("Kept marked - Audiometric Test: " + whose), std::string::npos) << log();
+    EXPECT_NE(log().find(level), std::string::npos) << log();
+  }
+  EXPECT_EQ(log().find("3000 Hz holds"), std::string::npos) << "a level on the scale was named";
+  const std::string closing = boxes.last().text;
+  EXPECT_NE(closing.find("These audiogram levels lie past the audiogram's scale (-20 to 120 dB HL). They are kept as "
+                         "read, and marked wherever the audiogram shows them; no fitting takes them:\n- " +
+                         whose + " R. Air HTL at 1000 Hz holds 250\n- " + whose + " R. Air HTL at 2000 Hz holds -25"),
+            std::string::npos)
+      << closing;
+  // Imported again, the audiogram is passed over and named no more.
+  boxes.clear();
+  run();
+  EXPECT_EQ(boxes.last().text.find("These audiogram levels"), std::string::npos) << boxes.last().text;
+  EXPECT_EQ(orvadosImport().impErrorCount, errorsBefore);
+}
+
 // A value the office column cannot hold whole is never left out in
 // silence: a note that fits is kept whole; a longer one keeps what its
 // column holds and the log names the client, the column and every character

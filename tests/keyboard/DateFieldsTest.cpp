@@ -5,11 +5,12 @@
 // field's own sentence naming the format as the menu does and nothing
 // stored, and a birth date after today is refused. Each field is entered
 // by Tab, by a click, and by a click when it has the keyboard already: a
-// click takes no date, and what is typed after it replaces what the field
-// shows. A walk over every window the program
+// click takes no date, and what is typed or pasted after it replaces what
+// the field shows. A walk over every window the program
 // opens finds the fields, so that a date field nobody remembered fails
 // here instead of reading another format.
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -553,6 +554,21 @@ TEST_P(DateFieldsInEachOffice, EveryDateFieldReadsTheOfficesFormatAndNamesItWhen
           road.take(window);
           for (const std::string& said : boxes_.texts())
             EXPECT_EQ(said.find("format"), std::string::npos) << said;
+          EXPECT_EQ(road.held(), "1950-04-03");
+          // A paste after two clicks is typing: the date pasted replaces
+          // the one the field shows, never joins it.
+          road.prepare(window);
+          ASSERT_TRUE(tabInto(f.name));
+          type(office->example());
+          press(Qt::Key_Tab);
+          clickInto(box);
+          QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+          QGuiApplication::clipboard()->setText(QString::fromStdString(office->date("1950", "04", "03")));
+          press(Qt::Key_V, Qt::ControlModifier);
+          EXPECT_EQ(box->text().toStdString(), office->date("1950", "04", "03")) << "the paste joined the date shown";
+          press(Qt::Key_Tab);
+          boxes_.clear();
+          road.take(window);
           EXPECT_EQ(road.held(), "1950-04-03");
         }
         if (lookedAt) {

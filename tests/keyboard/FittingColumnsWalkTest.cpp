@@ -24,6 +24,7 @@
 
 #include "FittingViews.h"
 #include "KeyboardFixture.h"
+#include "TypingKeys.h"
 #include "RoadProgram.h"
 #include "decimal/DecimalText.h"
 #include "shell/ui/GridTableBinding.h"
@@ -140,16 +141,7 @@ class FittingColumnsWalk : public KeyboardTest {
 
   // The person leaves the grid: the keyboard goes on to the next control
   // that takes it.
-  static void leave(QTableWidget* grid) {
-    QWidget* next = grid->nextInFocusChain();
-    while (next && next != grid &&
-           (!next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus) ||
-            grid->isAncestorOf(next) || next->focusProxy()))
-      next = next->nextInFocusChain();
-    if (next && next != grid) next->setFocus(Qt::TabFocusReason);
-    else grid->clearFocus();
-    flushDeletes();
-  }
+  static void leave(QTableWidget* grid) { orvalis::testing::leave(grid); }
 
   // Every grid of the window, each column the view shows: a key typed into
   // the first row of the view finds whether it takes typing; each that does

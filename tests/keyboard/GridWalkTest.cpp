@@ -279,12 +279,8 @@ TEST_P(GridWalkWithDataTest, TheGridsOfEveryWindowWithItsDataInEveryView) {
     if (!walksAsLeft && views.empty()) continue;
     const std::string name = w.window + " " + w.data;
     SCOPED_TRACE(name);
-    std::unique_ptr<orvalis::testing::RoadInstrument> instrument;
-    if (!w.instrument.empty()) {
-      instrument = std::make_unique<orvalis::testing::RoadInstrument>(
-          ORVALIS_YARVIX_INSTRUMENT, orvalis::testing::analyzerComNumber(), w.instrument, w.instrumentOptions);
-      ASSERT_TRUE(instrument->started()) << w.instrument;
-    }
+    const auto instrument = orvalis::testing::instrumentOf(w, ORVALIS_YARVIX_INSTRUMENT);
+    ASSERT_TRUE(!instrument || instrument->started()) << w.instrument;
     std::string failure;
     QWidget* window = w.open(office, failure);
     if (!window) {

@@ -31,6 +31,21 @@
 
 namespace orvalis::testing {
 
+// Counts the mouse events that reach any part of the program.
+class MouseWatch : public QObject {
+ public:
+  MouseWatch() { qApp->installEventFilter(this); }
+  ~MouseWatch() override { qApp->removeEventFilter(this); }
+  int events = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) ++events;
+    return false;
+  }
+};
+
 class KeyboardTest : public ProgramTest {
  protected:
   void SetUp() override {

@@ -18,28 +18,6 @@ using orvalis::testing::flushDeletes;
 
 namespace {
 
-// Counts the mouse events that reach any part of the program.
-class MouseWatch : public QObject {
- public:
-  MouseWatch() { qApp->installEventFilter(this); }
-  ~MouseWatch() override { qApp->removeEventFilter(this); }
-  int events = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-        ++events;
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-};
-
 class KeyboardRoadTest : public orvalis::testing::KeyboardTest {
  protected:
   // Types into the control that has the focus, which must be `control`,
@@ -57,7 +35,7 @@ class KeyboardRoadTest : public orvalis::testing::KeyboardTest {
 };
 
 TEST_F(KeyboardRoadTest, AClerkMakesAClientSavesMovesOnAndVisitsTheTestMenuWithoutTheMouse) {
-  MouseWatch mouse;
+  orvalis::testing::MouseWatch mouse;
   // The main menu's Data Entry, then the office menu's Office Manager.
   ASSERT_TRUE(activated(mainMenu()));
   press(Qt::Key_D, Qt::ControlModifier);

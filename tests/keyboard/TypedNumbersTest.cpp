@@ -99,8 +99,11 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
          fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[3] = kDslNoValue;
          const std::string shown = typeFitting(w.Gr_DSLAssessment, 1, keys);
          DSL_WriteToTest();
+         // The record takes what the cell shows; a value past its field is
+         // used by no calculation and stored by no save.
          const float stored = fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[3];
-         return std::pair{shown, stored == kDslNoValue ? std::string() : singleText(stored)};
+         const bool used = stored != kDslNoValue && earRecordValuesStand(1, {DSLAudThHL});
+         return std::pair{shown, used ? singleText(stored) : std::string()};
        }},
       {"fitting RECD", 1,
        [&](const std::string& keys) {

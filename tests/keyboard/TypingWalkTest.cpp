@@ -39,6 +39,8 @@
 #include "testmenu/TestMenuState.h"
 #include "TypingControls.h"
 #include "TypingTable.h"
+#include "TypingKeys.h"
+#include "StoredResponseTest.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "coupler/ansisession/windows/AnsiSettingsForm.h"
@@ -58,105 +60,6 @@ namespace {
 using ui::findControl;
 using ui::windows;
 
-
-// ---- the keys a person types, where the control stands ------------------
-
-// The control's page in front: chosen from the window's list of screens
-  // where it has one, as a person chooses it; else each tab page and
-  // stacked page that holds it.
-void showPageOf(QWidget* control) {
-  if (control->isVisible()) return;
-  if (auto* screens = findControl<QListWidget>(control->window(), "ListView1"))
-    for (int i = 0; i < screens->count() && !control->isVisible(); ++i) {
-      emit screens->itemClicked(screens->item(i));
-      QApplication::processEvents();
-    }
-  if (control->isVisible()) return;
-  for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
-    QWidget* holder = w->parentWidget();
-    if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
-      stack->setCurrentWidget(w);
-      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
-    }
-  }
-  QApplication::processEvents();
-}
-
-// Keys typed where the keyboard is: a point stands for the key of the
-// workstation's decimal mark.
-void typeAtFocus(const std::string& keys) {
-  for (char c : keys) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focus, c == '.' ? decimal::workstationDecimalMark() : c);
-  }
-  flushDeletes();
-}
-
-// The part of a control that holds its text and says its refusals.
-QWidget* textHolder(QWidget* control) {
-  if (auto* list = qobject_cast<QComboBox*>(control)) return list->lineEdit();
-  return control;
-}
-
-std::string shownText(QWidget* control, const TypingRow& row) {
-  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
-    QTableWidgetItem* item = grid->item(row.row, row.col);
-    return item ? item->text().toStdString() : std::string();
-  }
-  if (auto* picker = qobject_cast<ui::DatePicker*>(control)) return picker->displayText().toStdString();
-  if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text().toStdString();
-  if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText().toStdString();
-  if (auto* text = qobject_cast<QPlainTextEdit*>(control)) return text->toPlainText().toStdString();
-  if (auto* rich = qobject_cast<QTextEdit*>(control)) return rich->toPlainText().toStdString();
-  return "(no text)";
-}
-
-// The person arrives where the value is typed, as Tab or a click brings
-// them: a box shows its text selected (a multi-line box once Ctrl+A chose
-// it all), a grid's cell is clicked.
-// How a window brings a control's page up, as a person goes there.
-using BringUp = std::function<void(QWidget* control)>;
-
-void leave(QWidget* control);
-void arrive(QWidget* control, const TypingRow& row, const BringUp& bringUp) {
-  if (bringUp) bringUp(control);
-  else showPageOf(control);
-  // The person's click into the control brings its window to the front: a
-  // menu that closed after the window opened may have given the keyboard
-  // back to the window under it.
-  if (QWidget* window = control->window(); !window->isActiveWindow()) {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "its window did not come to the front";
-  }
-  // Where the keyboard is already, the person goes and comes back.
-  QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == control || control->isAncestorOf(focus))) leave(control);
-  if (auto* grid = qobject_cast<QTableWidget*>(control)) {
-    grid->setFocus(Qt::TabFocusReason);
-    QTableWidgetItem* item = grid->item(row.row, row.col);
-    ASSERT_NE(item, nullptr) << "no cell " << row.row << "," << row.col;
-    grid->scrollToItem(item);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
-  } else {
-    control->setFocus(Qt::TabFocusReason);
-    if (qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control))
-      QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
-  }
-  flushDeletes();
-}
-
-// The person leaves: the keyboard goes on to the next control that takes it.
-void leave(QWidget* control) {
-  QWidget* next = control->nextInFocusChain();
-  while (next && next != control &&
-         (!next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus) ||
-          control->isAncestorOf(next) || next->focusProxy()))
-    next = next->nextInFocusChain();
-  if (next && next != control) next->setFocus(Qt::TabFocusReason);
-  else control->clearFocus();
-  flushDeletes();
-}
 
 // A text of `length` characters a free-text control takes.
 std::string textOf(std::size_t length, char first) {
@@ -644,19 +547,8 @@ class TypingWalk : public KeyboardTest {
               {"mnuPrint", "mnuCTrgC", "mnuSendAudiogram"}};
     if (window == ui::kResponseCurvesWindow)
       return {[this](const Visit& visit) {
-                // A stored test of the aid with one curve of five points
-                // and their distortion, opened from the test menu.
-                const std::int64_t test = db->insert(
-                    "Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDel", 0}});
-                const std::int64_t curve = db->insert(
-                    "CurveParam", {{"TstCode", test}, {"CurType", 10}, {"CurRef", "a"}, {"CurZTitle", "Tone"},
-                                   {"curfxflag0", 7}, {"CurFxFlag1", 0}});
-                for (int f = 200; f <= 600; f += 100) {
-                  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 60 + f / 100}});
-                  db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", f}, {"CDDatYVal", 1.5}});
-                }
-                db->insert("HitCurve", {{"CurCode", curve}, {"HcSignalType", 1}, {"HcCurType", 10}, {"HcSrcAmp", 60},
-                                        {"HcSrcType", 2}, {"HcCurveVal", "SPL"}});
+                // A stored test of the aid, opened from the test menu.
+                const std::int64_t test = storeResponseTest(*db, client, aid);
                 ASSERT_NE(openTestMenuOn(client, aid), nullptr);
                 trigger(windows().find(ui::kTestMenuWindow), "mnuAids");
                 ASSERT_TRUE(roads::openStoredAidTest(test));
@@ -675,17 +567,7 @@ class TypingWalk : public KeyboardTest {
       return {[this](const Visit& visit) {
                 QWidget* fitting = newFittingTest();
                 ASSERT_NE(fitting, nullptr);
-                // The right ear's aid compresses, as the settings choose it:
-                // its input level is one of the Info screen's boxes then.
-                whenModalShows(onceActive([](QWidget* settings) {
-                  auto* circuit = findControl<QComboBox>(settings, "IC_RCircuit");
-                  ASSERT_NE(circuit, nullptr);
-                  showPageOf(circuit);
-                  circuit->setFocus(Qt::TabFocusReason);
-                  QTest::keyClick(circuit, Qt::Key_End);
-                  findControl<QAbstractButton>(settings, "cmdexit2")->click();
-                }));
-                trigger(fitting, "mnuOptions");
+                chooseACompressingRightAid(fitting);
                 fitting->activateWindow();
                 ASSERT_TRUE(activated(fitting));
                 visit(fitting);
@@ -696,33 +578,7 @@ class TypingWalk : public KeyboardTest {
                 ASSERT_NE(fitting, nullptr);
                 visit(fitting);
               },
-              // The screens from the window's list; the data pages from the
-              // buttons of the screens that show them.
-              [](QWidget* control) {
-                QWidget* fitting = control->window();
-                auto* screens = findControl<QListWidget>(fitting, "ListView1");
-                const auto screen = [&](int item) {
-                  emit screens->itemClicked(screens->item(item - 1));
-                  flushDeletes();
-                };
-                const auto press = [&](const char* button) {
-                  if (auto* b = findControl<QAbstractButton>(fitting, button); b && b->isVisible()) b->click();
-                  flushDeletes();
-                };
-                for (int item = 1; item <= screens->count() && !control->isVisible(); ++item) screen(item);
-                if (!control->isVisible()) {
-                  screen(2);
-                  press("SSCommand3");  // DSL: View Curve Data
-                }
-                if (!control->isVisible()) {
-                  screen(3);
-                  press("SSCommand1");  // NAL: View Parameter Table
-                }
-                if (!control->isVisible()) {
-                  screen(3);
-                  press("SSCommand14");  // NAL: View Curve Data
-                }
-              },
+              fittingPageOf,
               // Copy Ear copies from the Audiometry screen alone: its own
               // test gives it from there.
               {"mnuRefreshData", "mnuPrint", "mnuLeftEar", "mnuRightEar"}};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FittingViews.h"
+#include "GridCellsByHand.h"
 #include "KeyboardFixture.h"
 #include "RoadProgram.h"
 #include "audiometry/AudiogramTyping.h"
@@ -69,24 +70,11 @@ class ValuesPastTheirField : public KeyboardTest {
     }
   }
 
-  // The cell clicked and the keys typed there, as a person types them.
   static void typeInCell(QTableWidget* grid, int row, int col, const std::string& keys) {
-    grid->setFocus(Qt::MouseFocusReason);
-    QTableWidgetItem* item = grid->item(row, col);
-    ASSERT_NE(item, nullptr) << row << "," << col;
-    grid->scrollToItem(item);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(item).center());
-    for (char c : keys) QTest::keyClick(grid, c);
-    flushDeletes();
+    typeInGridCell(grid, row, col, keys);
   }
-  static std::string cellText(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text().toStdString() : std::string();
-  }
-  static std::string cellMark(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->data(Qt::AccessibleDescriptionRole).toString().toStdString() : std::string();
-  }
+  static std::string cellText(QTableWidget* grid, int row, int col) { return gridCellText(grid, row, col); }
+  static std::string cellMark(QTableWidget* grid, int row, int col) { return gridCellMark(grid, row, col); }
 
   // The audiogram window on its curve data.
   static QTableWidget* audiogramGrid(QWidget* audiogram, const char* name) {
@@ -153,6 +141,9 @@ TEST_F(ValuesPastTheirField, EachFittingCommandGivenTwiceRefusesAThresholdPastIt
   }
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTest").asInteger(), 0) << said();
   EXPECT_TRUE(fitting->isVisible()) << "the window closed with its test unsaved";
+  // Each refusal names the field with the ear whose value it is.
+  const std::string field = std::string("at 500 Hz, ") + (ear == 1 ? "Right Ear" : "Left Ear") + "' holds 250";
+  EXPECT_NE(boxes_.texts().back().find(field), std::string::npos) << boxes_.texts().back();
 }
 
 // Copy R --> L and L --> R carry values past the field into the other ear
@@ -239,6 +230,19 @@ TEST_F(ValuesPastTheirField, AStoredValuePastItsFieldIsMarkedAndRefusedWhereverI
       << " " << said();
   for (float target : ear.curve(DSLAudThSPL_RE).DSLYDataVal)
     EXPECT_EQ(target, kDslNoValue) << "a target was worked out from a threshold past its field";
+  // Nor a NAL-NL1 target, of either ear: the left ear's take the right
+  // ear's thresholds too.
+  const auto noNalTargetOf = [](int ear) {
+    const NALTargetTables& t = fittingState().NALTargets;
+    const auto e = static_cast<std::size_t>(ear);
+    for (const auto* family : {&t.reigTargets, &t.reagTargets, &t.couplerGainTargets})
+      for (const auto& curve : (*family)[e])
+        for (double band : curve) EXPECT_EQ(band, 999.0) << "a NAL-NL1 target of ear " << ear;
+    for (const auto* family : {&t.mpoRealEarTargets, &t.mpoCouplerTargets})
+      for (double band : (*family)[e]) EXPECT_EQ(band, 999.0) << "a NAL-NL1 maximum output of ear " << ear;
+  };
+  noNalTargetOf(1);
+  noNalTargetOf(2);
   for (const std::string& t : boxes_.texts()) EXPECT_EQ(t.find("Overflow"), std::string::npos) << t;
   if (fittingState().session.DSLCurrentEar != 1) findControl<QAction>(fitting, "mnuRightEar")->trigger();
   auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
@@ -261,6 +265,18 @@ TEST_F(ValuesPastTheirField, AStoredValuePastItsFieldIsMarkedAndRefusedWhereverI
   EXPECT_EQ(symbols, 2);
   refusedEachTime(fitting, "mnuSave", "250");
   refusedEachTime(fitting, "mnuRefreshData", "250");
+  // The NAL screen's View Curve Data names it as well, and works out no
+  // target of either ear.
+  chooseFittingScreen(fitting, 3);
+  clickFittingButton(fitting, "SSCommand14");
+  EXPECT_EQ(boxes_.texts().back().rfind("'Right ear Audiometric Information AC Threshold (HL) at 500 Hz, as the client's "
+                                        "audiogram gives it' holds 250: 250 is out of range: whole numbers from -20 to "
+                                        "120. The NAL-NL1 targets are not calculated",
+                                        0),
+            0u)
+      << said();
+  noNalTargetOf(1);
+  noNalTargetOf(2);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTest").asInteger(), 0) << said();
 }
 

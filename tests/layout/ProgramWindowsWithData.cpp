@@ -96,6 +96,11 @@ QWidget* capturedIn(const RoadOffice& office, int item, const char* name, std::s
 
 int analyzerComNumber() { return shellState().analyzerPortIndex + 1; }
 
+std::unique_ptr<RoadInstrument> instrumentOf(const ProgramWindowWithData& w, const char* program) {
+  if (w.instrument.empty()) return nullptr;
+  return std::make_unique<RoadInstrument>(program, analyzerComNumber(), w.instrument, w.instrumentOptions);
+}
+
 std::vector<ProgramWindowWithData> everyProgramWindowWithData() {
   std::vector<ProgramWindowWithData> all;
 

@@ -10,10 +10,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RoadProgram.h"
+#include "support/RoadInstrument.h"
 
 namespace orvalis::testing {
 
@@ -40,6 +42,11 @@ struct ProgramWindowWithData {
 
 // Every window that takes a test or an instrument, with it.
 std::vector<ProgramWindowWithData> everyProgramWindowWithData();
+
+// The instrument the road of `w` needs, `program` (a yarvix-instrument) run
+// as its own program on the port the analyzer is on now; null where the
+// road needs none. Whether it came up is its `started()`.
+std::unique_ptr<RoadInstrument> instrumentOf(const ProgramWindowWithData& w, const char* program);
 
 // The COM number the program has its analyzer on now, where a road's
 // instrument is plugged in (a walk before may have chosen another port).

@@ -111,6 +111,35 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
   EXPECT_TRUE(questions().empty());
 }
 
+// Levels past the audiogram's scale (130 dB HL at 1 kHz, -25 at 2 kHz) are
+// stored as the file gives them, and the closing message names each with
+// its client and audiogram: the audiogram shows them marked, and no fitting
+// takes them.
+TEST_F(ImportFixture, AudiogramLevelsPastTheScaleAreStoredAsGivenAndNamed) {
+  std::string text = kJaneAndAnn;
+  text.replace(text.find("Intensity1=\"250\""), 16, "Intensity1=\"1300\"");
+  text.replace(text.find("Intensity1=\"400\""), 16, "Intensity1=\"-250\"");
+  const std::string file = writeExport("export.xml", text);
+  ClientCheckList list;
+  listXmlFile(list, file);
+  list.rows[0].checked = false;
+  const ImportOutcome outcome = import(list);
+  EXPECT_TRUE(outcome.completed);
+  EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000").asReal(), 130.0);
+  EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 2000").asReal(), -25.0);
+  ASSERT_EQ(outcome.levelsPastScale.size(), 2u);
+  const std::string closing = boxes.last().text;
+  EXPECT_NE(closing.find("These audiogram levels lie past the audiogram's scale (-20 to 120 dB HL). They are kept as "
+                         "read, and marked wherever the audiogram shows them; no fitting takes them:\n- "),
+            std::string::npos)
+      << closing;
+  EXPECT_NE(closing.find("audiogram of 20040315 14:30:00: R. Air HTL at 1000 Hz holds 130\n- "), std::string::npos)
+      << closing;
+  EXPECT_NE(closing.find("audiogram of 20040315 14:30:00: R. Air HTL at 2000 Hz holds -25"), std::string::npos)
+      << closing;
+  EXPECT_NE(closing.find("Jane Doe"), std::string::npos) << closing;
+}
+
 // Texts longer than their fields are stored cut to fit, and the closing
 // message names each client and field cut; names are stored exactly.
 TEST_F(ImportFixture, TextsCutToTheirFieldsAreNamedInTheClosingMessage) {

@@ -25,16 +25,17 @@
 
 namespace orvalis::testing {
 
-// A format-200 audiogram action with a left air threshold of 1000 Hz at 40 dB
-// and 2000 Hz at 55 dB, unaided, made with the record writer.
-inline std::shared_ptr<noah::MemoryAction> leftAirAudiogram(const noah::NoahDate& created) {
+// A format-200 audiogram action of one unaided air threshold at 1000 and
+// 2000 Hz (levels in tenths of a dB), made with the record writer.
+inline std::shared_ptr<noah::MemoryAction> airAudiogram(const noah::NoahDate& created, noahmodule::EnTSignalOutput output,
+                                                        std::int16_t at1000, std::int16_t at2000) {
   auto record = std::make_unique<noahmodule::TAudioSession200>();
   noahmodule::clearAudioSession(*record);
   auto& a = record->ToneTHRAudiogram[0];
-  a.measCond.SignalOuput1 = noahmodule::so_ACL;
+  a.measCond.SignalOuput1 = output;
   a.measCond.Condition1 = noahmodule::hc_UnAided;
-  a.Curve[0] = noahmodule::TTonePoint{1000, 400, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
-  a.Curve[1] = noahmodule::TTonePoint{2000, 550, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+  a.Curve[0] = noahmodule::TTonePoint{1000, at1000, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
+  a.Curve[1] = noahmodule::TTonePoint{2000, at2000, 0, noahmodule::kNoValue, noahmodule::ps_AlwaysResponse};
   auto action = std::make_shared<noah::MemoryAction>();
   action->dataType()->setCode(1);
   action->dataType()->setFormat(200);
@@ -42,6 +43,10 @@ inline std::shared_ptr<noah::MemoryAction> leftAirAudiogram(const noah::NoahDate
   action->setDescription("Audiogram");
   action->setCreateDate(created);
   return action;
+}
+// The left air threshold of 1000 Hz at 40 dB and 2000 Hz at 55 dB.
+inline std::shared_ptr<noah::MemoryAction> leftAirAudiogram(const noah::NoahDate& created) {
+  return airAudiogram(created, noahmodule::so_ACL, 400, 550);
 }
 
 inline std::string programScript(const std::filesystem::path& log) {

@@ -474,7 +474,9 @@ TEST_F(ModuleListsCommandsTest, ImportWritesEachSelectedTestIntoTheCurrentSessio
   selectAll(model.List3);
   boxes.thenAnswer(BoxAnswer::Yes);
   ImportAudFromOrvalis(model);
-  EXPECT_EQ(boxes.texts().back(), "Audiogram cannot be read correctly from Orvalis.");
+  // The test whose level lies past the audiogram's scale goes nowhere.
+  EXPECT_EQ(boxes.texts().back().rfind("'L. Air HTL at 1000 Hz' holds 4000: 4000 is out of range", 0), 0u)
+      << boxes.texts().back();
   auto& actions = ann->memorySessions()->list()[0]->actionList;
   ASSERT_EQ(actions.size(), 2u);
   const auto& added = actions[1];
@@ -483,6 +485,62 @@ TEST_F(ModuleListsCommandsTest, ImportWritesEachSelectedTestIntoTheCurrentSessio
   EXPECT_EQ(added->createDate(), (noah::NoahDate{2004, 2, 1, 0, 0, 0}));
   EXPECT_EQ(added->testDate(), (noah::NoahDate{2004, 2, 1, 0, 0, 0}));
   EXPECT_EQ(added->data().size(), kActionDataBytes);
+}
+
+// An office test holding levels past the audiogram's scale (an earlier
+// release's copy or import left them) is refused by "Import Audiogram To
+// NOAH" with the first of them named, as the audiogram window names it:
+// NOAH gets no such measured threshold, and the test's other audiograms
+// still go.
+TEST_F(ModuleListsCommandsTest, ATestHoldingALevelPastTheScaleGoesNowhere) {
+  auto ann = addAnnLee();
+  const auto office = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  const auto past = db()->insert("Test", {{"CliCode", office}, {"TstTypeNo", 1}, {"TstDate", "2004-02-01"}});
+  const auto right = db()->insert("CurveParam", {{"TstCode", past}, {"CurType", 30}});
+  for (auto [frequency, level] : {std::pair{250, 30}, {500, 250}, {1000, 40}, {4000, 1500}})
+    db()->insert("CurveData", {{"CurCode", right}, {"CurDatXVal", frequency}, {"CurDatYVal", level}, {"CurDatZVal", 0}});
+  const auto fine = db()->insert("Test", {{"CliCode", office}, {"TstTypeNo", 1}, {"TstDate", "2004-02-02"}});
+  const auto left = db()->insert("CurveParam", {{"TstCode", fine}, {"CurType", 35}});
+  // A no-response mark at the scale's end is a level of it.
+  db()->insert("CurveData", {{"CurCode", left}, {"CurDatXVal", 1000}, {"CurDatYVal", 120}, {"CurDatZVal", 1}});
+  start();
+  ASSERT_EQ(model.List3.entries.size(), 2u);
+  const std::size_t before = ann->memorySessions()->list()[0]->actionList.size();
+  selectAll(model.List3);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  ImportAudFromOrvalis(model);
+  const std::vector<std::string> said = boxes.texts();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].rfind("This will import Orvalis Audiogram", 0), 0u);
+  std::string listed;
+  for (const auto& entry : model.List3.entries)
+    if (entry.itemData == past) listed = entry.text;
+  EXPECT_EQ(said[1], "'R. Air HTL at 500 Hz' holds 250: 250 is out of range: whole numbers from -20 to 120; a \"*\" "
+                     "first for no response, up to 120. The audiogram '" +
+                         listed +
+                         "' is not sent to NOAH: correct the value first; \"View Audiogram in Orvalis\" opens it, "
+                         "with 1 more level past the scale.");
+  const auto& actions = ann->memorySessions()->list()[0]->actionList;
+  ASSERT_EQ(actions.size(), before + 1) << "the test without a level past the scale was not sent";
+}
+
+// A NOAH audiogram with levels past the audiogram's scale is stored as NOAH
+// gives it, and "Export Audiogram To Orvalis" names each such level.
+TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndNamed) {
+  auto ann = addAnnLee();
+  auto& actions = ann->memorySessions()->list()[0]->actionList;
+  actions[0] = airAudiogram(actions[0]->createDate(), noahmodule::so_ACR, 1300, -250);
+  start();
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  selectAll(model.List1);
+  boxes.alwaysAnswer("Continue?", BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000").asReal(), 130.0);
+  EXPECT_EQ(boxes.texts().back(),
+            "The NOAH audiogram of 2004-03-15 14:30:00 was stored in Orvalis with levels past the audiogram's scale (-20 "
+            "to 120 dB HL), kept as NOAH gave them and marked wherever the audiogram shows them; no fitting takes "
+            "them:\n- R. Air HTL at 1000 Hz holds 130\n- R. Air HTL at 2000 Hz holds -25");
 }
 
 // An audiogram sent to NOAH and brought back keeps the moment it was made,

@@ -168,10 +168,14 @@ TEST_F(NavigationTest, AClientAddedForTheFittingWindowIsHandedBackAtTheExit) {
   type("LastName", "Cole");
   m.Office_save();
   const auto added = db->scalar("SELECT CliCode FROM Client WHERE CliName = 'Cid'").asInteger();
+  // A change typed after the save is asked about on the way back to the
+  // fitting window, as on every way out; No hands the client back without it.
   type("Text8", "typed after the save");
   boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);
   EXPECT_TRUE(m.Office_exit());
-  EXPECT_TRUE(boxes.asked().empty()) << "no save question on the way back to the fitting window";
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save your changes to client data?"});
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliCity = 'typed after the save'").asInteger(), 0);
   EXPECT_EQ(handed, added);
   EXPECT_FALSE(shellTables().newClientForFitting);
 }

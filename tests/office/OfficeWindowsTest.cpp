@@ -279,17 +279,30 @@ TEST_F(OfficeWindowsTest, AClickOrTheCalendarOpenedPutsNoDateInAnEmptyPicker) {
   EXPECT_EQ(edited, "unedited");
 }
 
-TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {
+// The close box leaves as Exit does: a changed client is asked about;
+// Cancel keeps the window with the typing, No closes and stores nothing,
+// Yes stores the change.
+TEST_F(OfficeWindowsTest, TheCloseBoxAsksAsExitDoes) {
   client("Ann", "Lee");
-  FrmDataEnter* window = open();
-  ASSERT_NE(window, nullptr);
-  typeInto(window, "CName", "Anne");
-  boxes.clear();
-  window->close();
-  flushDeletes();
-  EXPECT_FALSE(windows().isLoaded(kOfficeManagerWindow));
-  EXPECT_TRUE(boxes.asked().empty());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Anne'"), 0);
+  for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(boxAnswerCaption(answer));
+    FrmDataEnter* window = open();
+    ASSERT_NE(window, nullptr);
+    typeInto(window, "CName", "Anne");
+    boxes.clear();
+    boxes.thenAnswer(answer);
+    window->close();
+    flushDeletes();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save your changes to client data?"});
+    EXPECT_EQ(windows().isLoaded(kOfficeManagerWindow), answer == BoxAnswer::Cancel);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Anne'"), answer == BoxAnswer::Yes ? 1 : 0);
+    if (answer == BoxAnswer::Cancel) {
+      EXPECT_EQ(control<QLineEdit>(window, "CName")->text(), "Anne");
+      boxes.thenAnswer(BoxAnswer::No);
+      window->close();
+      flushDeletes();
+    }
+  }
 }
 
 TEST_F(OfficeWindowsTest, TabsChangeThroughTheKindListAndTheViewMenu) {

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolBar>
+#include <functional>
 
 #include "AidsFixture.h"
 #include "office/OfficeManager.h"
@@ -28,7 +30,10 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellTables.h"
+#include "shell/GeneralFormats.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 
@@ -186,6 +191,99 @@ TEST_F(RepairAndAttachWindowsTest, ARepairAnotherUserChangedShowsWhatTheAnswerSa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     db->execute("DELETE FROM AidRepair");
   }
+}
+
+// A return date and a comment typed on a stored repair are asked about on
+// every way out of it, as the hearing-aid window asks about its aid: Exit
+// (its menu entry, Ctrl+E and its button), Escape, the title bar's close
+// box, the moves and New. No leaves the repair as stored; Yes stores what
+// was typed. A new repair typed and left by Escape is asked about too, and
+// No adds no row.
+TEST_F(RepairAndAttachWindowsTest, EveryWayOutOfARepairAsksAboutWhatWasTyped) {
+  installKeyboardAccess();
+  const auto first = db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepSentDate", "2021-03-01"}, {"RepComment", "sent"}});
+  db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepSentDate", "2021-05-01"}, {"RepComment", "later"}});
+  const auto stored = [&] {
+    const auto rows = db->query("SELECT RepBackDate, RepComment FROM AidRepair WHERE RepCode = ?", {first});
+    return rows.front().at(0).asText() + "|" + rows.front().at(1).asText();
+  };
+  const auto typeIntoRepair = [&](AidRepairFrm* repairs) {
+    QLineEdit* back = control<DatePicker>(repairs, "TDate1(1)")->field();
+    back->setFocus(Qt::TabFocusReason);
+    back->selectAll();
+    QTest::keyClicks(back, QString::fromStdString(storedDateShown("2021-04-15")));
+    auto* comment = control<QPlainTextEdit>(repairs, "AComment");
+    comment->setFocus(Qt::TabFocusReason);
+    comment->moveCursor(QTextCursor::End);
+    QTest::keyClicks(comment, " plus more");
+  };
+  struct WayOut {
+    const char* name;
+    std::function<void(AidRepairFrm*)> take;
+    bool closes;
+  };
+  const WayOut ways[] = {
+      {"File > Exit", [](AidRepairFrm* w) { findControl<QAction>(w, "mnuExit")->trigger(); }, true},
+      {"Ctrl+E", [](AidRepairFrm* w) { QTest::keyClick(w->windowHandle(), Qt::Key_E, Qt::ControlModifier); }, true},
+      {"the exit button", [](AidRepairFrm* w) { findControl<QPushButton>(w, "cmdexit2")->click(); }, true},
+      {"Escape", [](AidRepairFrm* w) { QTest::keyClick(w->windowHandle(), Qt::Key_Escape); }, true},
+      {"the close box", [](AidRepairFrm* w) { w->close(); }, true},
+      {"Next record", [](AidRepairFrm* w) { findControl<QAction>(w, "Toolbar1.movenext")->trigger(); }, false},
+      {"Move to the last record", [](AidRepairFrm* w) { findControl<QAction>(w, "mnuLast")->trigger(); }, false},
+      {"New", [](AidRepairFrm* w) { findControl<QAction>(w, "mnuNew")->trigger(); }, false},
+  };
+  for (const WayOut& way : ways)
+    for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+      SCOPED_TRACE(std::string(way.name) + (answer == BoxAnswer::Yes ? ", Yes" : ", No"));
+      db->execute("UPDATE AidRepair SET RepBackDate = NULL, RepComment = 'sent' WHERE RepCode = ?", {first});
+      manager->OpenRepair();
+      AidRepairFrm* repairs = repairWindow();
+      ASSERT_NE(repairs, nullptr);
+      repairs->show();
+      repairs->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(repairs));
+      ASSERT_EQ(repairs->book().current()->repCode, first);
+      typeIntoRepair(repairs);
+      boxes.clear();
+      boxes.thenAnswer(answer);
+      way.take(repairs);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save the changes to the repair record? "});
+      EXPECT_EQ(stored(), answer == BoxAnswer::Yes ? "2021-04-15|sent plus more" : "|sent");
+      EXPECT_EQ(repairWindow() == nullptr, way.closes) << "the way out did not go on";
+      boxes.clear();
+      windows().unload(AidRepairFrm::kWindowName);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+    }
+
+  // A new repair typed, then Escape: asked; No adds no row, Yes adds it.
+  for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(answer == BoxAnswer::Yes ? "a new repair, Yes" : "a new repair, No");
+    const long long before = count("SELECT COUNT(*) FROM AidRepair");
+    manager->OpenRepair();
+    AidRepairFrm* repairs = repairWindow();
+    ASSERT_NE(repairs, nullptr);
+    repairs->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(repairs));
+    findControl<QAction>(repairs, "mnuNew")->trigger();
+    ASSERT_TRUE(repairs->book().adding());
+    typeIntoRepair(repairs);
+    boxes.clear();
+    boxes.thenAnswer(answer);
+    QTest::keyClick(repairs->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save the new repair record? "});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair"), before + (answer == BoxAnswer::Yes ? 1 : 0));
+    EXPECT_EQ(repairWindow(), nullptr);
+  }
+  // Nothing typed: every way out goes without a question.
+  manager->OpenRepair();
+  boxes.clear();
+  findControl<QAction>(repairWindow(), "Toolbar1.movenext")->trigger();
+  repairWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
 }
 
 TEST_F(RepairAndAttachWindowsTest, RepairInfoIsRefusedWhileTheAidWindowAddsAnAid) {

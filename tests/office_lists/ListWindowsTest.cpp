@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
+#include <QStatusBar>
 #include <QTableView>
 
 #include "ListsFixture.h"
@@ -396,6 +397,50 @@ TEST_F(ListWindowsTest, TheClientListShowsAnotherWorkstationsCommitsAsTheyCome) 
   EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Adams", "Cole"}));
   // At the size the window opened at, every column whole.
   list->grab().save(QString::fromStdString((artefactFolder("office_lists") / "frmList-after-another-workstation.png").string()));
+}
+
+// The row the keys reach is the record the list keeps: another
+// workstation's new client who sorts first moves it one row down, and the
+// list stands on it there, Open going to it; a record gone from the list is
+// said, and Open then opens nothing in its place.
+TEST_F(ListWindowsTest, TheRecordTheKeysReachStaysChosenWhenAnotherWorkstationAddsARow) {
+  client("Karl", "Kent");
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  list->show();
+  auto* grid = control<QTableView>(list, "LGrd");
+  grid->setFocus(Qt::TabFocusReason);
+  const auto chosen = [&] {
+    const QModelIndexList rows = grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString("(none)") : rows.first().data().toString();
+  };
+  ASSERT_EQ(chosen(), "Adams");
+  QTest::keyClick(grid, Qt::Key_Down);
+  QTest::keyClick(grid, Qt::Key_Down);
+  ASSERT_EQ(chosen(), "Kent");
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"INSERT INTO Client (CliName, CliLastName) VALUES ('Abel', 'Aab')"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 4; }, 10000));
+  EXPECT_EQ(chosen(), "Kent");
+  EXPECT_EQ(grid->currentIndex().row(), 3);
+  screenshot(list, "frmList-record-kept-after-another-workstation.png");
+  QTest::keyClick(grid, Qt::Key_Return);  // Open, as a double click
+  EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Karl");
+
+  list->show();
+  grid->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(chosen(), "Kent");
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliDel = 1 WHERE CliName = 'Karl'"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 3; }, 10000));
+  EXPECT_EQ(chosen(), "(none)");
+  EXPECT_FALSE(grid->currentIndex().isValid());
+  EXPECT_EQ(list->statusBar()->currentMessage().toStdString(), "The record the list stood on is no longer listed.");
+  screenshot(list, "frmList-its-record-gone.png");
+  const std::size_t before = boxes.count();
+  control<QPushButton>(list, "SSCommand1")->click();
+  ASSERT_EQ(boxes.count(), before + 1);
+  EXPECT_EQ(boxes.last().text, "There is no record to go!");
+  EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Karl") << "Open went to a record in its place";
 }
 
 TEST_F(ListWindowsTest, SortWindowSortsTheOfficeManagersClients) {

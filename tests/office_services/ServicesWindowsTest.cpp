@@ -3,6 +3,8 @@
 // workstation's payments; a statement to a PDF file;
 // the aid and repair windows' Print, read from their controls by name.
 #include <QAccessible>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/BoxPicture.h"
 #include "support/NextLook.h"
@@ -99,6 +102,15 @@ class ServicesWindowsTest : public OfficeFixture {
     });
     control<QPushButton>(form, "SSCommand11")->click();
     return entrySeen;
+  }
+  // The Office Manager on the client, and the client's services window
+  // opened from it: the services window, or null.
+  CliServicesForm* servicesOf(std::int64_t client, FrmDataEnter*& office) {
+    office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+    if (!office || !office->model().showRecord(office::kClient, client)) return nullptr;
+    office->showModel();
+    control<QAction>(office, "mnuCliServices")->trigger();
+    return services();
   }
   // The box as the program draws it, for a person to look at.
   void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
@@ -336,12 +348,8 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
   const auto ann = client("Ann", "Lee");
   client("Bob", "Moss");
   db->insert("Payments", {{"CliCode", ann}, {"payAmount", 200000}});
-  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
-  ASSERT_NE(office, nullptr);
-  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
-  office->showModel();
-  control<QAction>(office, "mnuCliServices")->trigger();
-  CliServicesForm* form = services();
+  FrmDataEnter* office = nullptr;
+  CliServicesForm* form = servicesOf(ann, office);
   ASSERT_NE(form, nullptr);
   auto* status = control<QLabel>(form, "Panels(1)");
   EXPECT_EQ(status->text(), "Client: Ann Lee");
@@ -370,6 +378,165 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
   }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);
   screenshot(form, "CliServicesForm-client-renamed-elsewhere");
+}
+
+// Escape and the title bar's close box leave the entry window as Back and
+// Exit do: a new payment typed (date, amount, comment) is asked about on
+// each, Cancel keeps it on screen, No stores nothing and Yes stores it; a
+// stored charge whose date, charge, aid or comment changed is asked about
+// alike. The services window itself, left by Escape or its close box,
+// brings the Office Manager's balance up to date as Back does.
+TEST_F(ServicesWindowsTest, EveryWayOutOfTheEntryWindowAsksAboutWhatWasTyped) {
+  installKeyboardAccess();
+  const auto ann = client("Ann", "Lee");
+  const auto acme = db->insert("HearingAid", {{"AidModel", "Tiny"}});
+  const auto left = aid(acme, "L-1", "L", ann);
+  aid(acme, "R-1", "R", ann);
+  const auto charge = db->insert("Services", {{"CliCode", ann}, {"SerDate", "2026-12-01"}, {"SerCharge", 200000},
+                                              {"SerType", "Fitting"}, {"AidCode", left}});
+  FrmDataEnter* office = nullptr;
+  CliServicesForm* form = servicesOf(ann, office);
+  ASSERT_NE(form, nullptr);
+
+  struct WayOut {
+    const char* name;
+    std::function<void(QWidget*)> take;
+  };
+  const WayOut ways[] = {
+      {"Back", [](QWidget* entry) { findControl<QPushButton>(entry, "SSCommand8")->click(); }},
+      {"Ctrl+E", [](QWidget* entry) { QTest::keyClick(entry->windowHandle(), Qt::Key_E, Qt::ControlModifier); }},
+      {"Escape", [](QWidget* entry) { QTest::keyClick(entry->windowHandle(), Qt::Key_Escape); }},
+      {"the close box", [](QWidget* entry) { entry->close(); }},
+  };
+  // The entry window opened by `open` (ADD or EDIT), worked in by `type`,
+  // then left by `way` with `answer` to its question; what was asked.
+  const auto leave = [&](QPushButton* open, const std::function<void(QWidget*)>& type, const WayOut& way,
+                         BoxAnswer answer, bool staysOnYes = false) {
+    std::vector<std::string> asked;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      seen = true;
+      entry->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+      type(entry);
+      boxes.clear();
+      boxes.alwaysAnswer("will be", BoxAnswer::Yes);
+      boxes.thenAnswer(answer);
+      way.take(entry);
+      asked = boxes.texts();
+      // Cancel stays with the typing; then the window is left with No.
+      // (Yes to the changes of a stored charge saves and stays, to show it.)
+      EXPECT_EQ(entry->isVisible(), answer == BoxAnswer::Cancel || (answer == BoxAnswer::Yes && staysOnYes))
+          << "the answer was not followed";
+      if (entry->isVisible()) {
+        // (after Cancel the change is still there, and is dropped; after a
+        // save nothing is left to ask about)
+        if (answer == BoxAnswer::Cancel) boxes.thenAnswer(BoxAnswer::No);
+        findControl<QPushButton>(entry, "SSCommand8")->click();
+      }
+    });
+    open->click();
+    EXPECT_TRUE(seen);
+    return asked;
+  };
+  const auto typeIn = [](QWidget* entry, const char* control, const QString& text) {
+    QWidget* box = findControl<QWidget>(entry, control);
+    if (auto* picker = qobject_cast<DatePicker*>(box)) box = picker->field();
+    box->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(box)) text->selectAll();
+    QTest::keyClicks(box, text);
+  };
+  const auto newPayment = [&](QWidget* entry) {
+    findControl<QRadioButton>(entry, "SSOption5(1)")->click();
+    typeIn(entry, "PDate", "2026/12/17");
+    typeIn(entry, "sPayment", "75.50");
+    typeIn(entry, "pComment", "cash at desk");
+  };
+  for (const WayOut& way : ways)
+    for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::No, BoxAnswer::Yes}) {
+      SCOPED_TRACE(std::string(way.name) + " " + boxAnswerCaption(answer));
+      db->execute("DELETE FROM Payments");
+      const auto asked = leave(control<QPushButton>(form, "SSCommand11"), newPayment, way, answer);
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked.front(), "Do you want to save the new payment? ");
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 755000 AND payDate = '2026-12-17' AND "
+                      "payComments = 'cash at desk'"),
+                answer == BoxAnswer::Yes ? 1 : 0);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), answer == BoxAnswer::Yes ? 1 : 0);
+    }
+
+  // The stored charge, each of its fields changed alone, left by Escape.
+  auto* list = control<QTreeWidget>(form, "ListView1");
+  const auto selectCharge = [&] {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == charge)
+        list->setCurrentItem(list->topLevelItem(i));
+  };
+  struct Edit {
+    const char* field;
+    std::function<void(QWidget*)> edit;
+    const char* stored;  // SerDate|SerCharge|AidCode is left|SerComments after Yes
+  };
+  const Edit edits[] = {
+      {"the date", [&](QWidget* e) { typeIn(e, "SDate", "2026/12/17"); }, "2026-12-17|200000|1|"},
+      {"the date cleared", [&](QWidget* e) {
+         auto* field = findControl<DatePicker>(e, "SDate")->field();
+         field->setFocus(Qt::TabFocusReason);
+         field->selectAll();
+         QTest::keyClick(field, Qt::Key_Delete);
+       }, nullptr},
+      {"the charge", [&](QWidget* e) { typeIn(e, "sCharge", "25"); }, "2026-12-01|250000|1|"},
+      {"the aid", [&](QWidget* e) {
+         auto* aids = findControl<QComboBox>(e, "List1");
+         aids->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(aids, aids->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+       }, "2026-12-01|200000|0|"},
+      {"the comment", [&](QWidget* e) { typeIn(e, "SComment", "left ear"); }, "2026-12-01|200000|1|left ear"},
+  };
+  const auto storedCharge = [&] {
+    const auto r = db->query("SELECT SerDate, SerCharge, AidCode, SerComments FROM Services WHERE SerCode = ?",
+                             {charge}).front();
+    return r.at(0).asText() + "|" + r.at(1).asText() + "|" + (r.at(2).asInteger() == left ? "1" : "0") + "|" +
+           r.at(3).asText();
+  };
+  for (const Edit& e : edits)
+    for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+      SCOPED_TRACE(std::string(e.field) + " " + boxAnswerCaption(answer));
+      db->execute("UPDATE Services SET SerDate = '2026-12-01', SerCharge = 200000, AidCode = ?, SerComments = NULL "
+                  "WHERE SerCode = ?", {left, charge});
+      form->model().OpenClientServices();
+      form->showModel();
+      selectCharge();
+      const std::string before = storedCharge();
+      const auto asked = leave(control<QPushButton>(form, "SSCommand12"), e.edit, ways[2], answer, true);
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked.front(), "Do you want to save the changes to the service? ");
+      if (answer == BoxAnswer::No) EXPECT_EQ(storedCharge(), before);
+      else if (e.stored) EXPECT_EQ(storedCharge(), e.stored);
+      else EXPECT_NE(storedCharge(), before) << "a date cleared is stored as the save dates it";
+    }
+
+  // The services window left by Escape, then by its close box: the Office
+  // Manager shows the balance as it is now.
+  for (int leaving = 0; leaving < 2; ++leaving) {
+    db->insert("Payments", {{"CliCode", ann}, {"payAmount", 100000}});
+    form->model().OpenClientServices();
+    const std::string balance = form->model().balanceText;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    if (leaving == 0) QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+    else form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(office->model().controls().text("cliAccount"), balance) << (leaving ? "close box" : "Escape");
+    if (leaving == 0) {
+      control<QAction>(office, "mnuCliServices")->trigger();
+      form = services();
+      ASSERT_NE(form, nullptr);
+    }
+  }
 }
 
 TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {

@@ -48,6 +48,10 @@ class RoadTest : public ::testing::Test {
     // A window that goes back to the main menu as it closes loads the menu
     // again; a menu left loaded would be the next road's, with its start
     // already run. So unload until nothing is left.
+    // What a road leaves typed and unsaved (a record a save refused) is
+    // dropped, as a person closing the program without saving answers.
+    ScriptedMessageBoxes leaving;
+    leaving.alwaysAnswer("Do you want to save", BoxAnswer::No);
     for (int round = 0; round < 5 && !ui::windows().loadedNames().isEmpty(); ++round) {
       ui::windows().unloadAll();
       letEventsRun();

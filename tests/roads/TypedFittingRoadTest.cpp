@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <filesystem>
 
@@ -36,6 +38,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/GeneralFormats.h"
+#include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/RefusedKeys.h"
@@ -581,7 +584,7 @@ const SettingChoice kSettingChoices[] = {
     {"aidNumComboR", 1},     {"tubingComboR", 5},    {"VentComboR", 4},        {"CompChComboR", 2},
     {"measRECDOptR(1)", -1}, {"IC_RTransducer", 1},  {"IC_RThType", 1},        {"IC_RShowHLToSpl", 1},
     {"IC_RLLInput", 2},      {"IC_RAidStyle", 4},    {"IC_RCompTh", 4},        {"NALOption(3)", -1},
-    {"PTMode(0)", -1},       {"SSOption1(9)", -1},   {"SSOption1(5)", -1},     {"SSOption1(1)", -1},
+    {"PTMode(1)", -1},       {"SSOption1(9)", -1},   {"SSOption1(5)", -1},     {"SSOption1(1)", -1},
 };
 // The choices are made in runs of seven, one after another on one test, each
 // run a test of its own: all of them in one ran for minutes on a busy machine
@@ -630,18 +633,23 @@ INSTANTIATE_TEST_SUITE_P(InRuns, TypedFittingSettings,
                                   std::to_string(std::min(info.param + kChoicesPerRun, std::size(kSettingChoices)));
                          });
 
-// The census of settings: each choice of the settings window (right ear,
-// both ears, the program's options) and the Info screen's reserve gain,
-// with what reads it. Made one after another on a new test of an air and
-// a bone audiogram, each choice moves what reads it: the right ear's NAL-NL1
-// targets, its DSL targets, the assessment grid's RECD, REUG and REDD
-// columns, the NAL curve data of a composite signal, the NAL graph, the
-// audiogram of the assessment, the printed test page, or the Info screen's
-// derivation grid. A choice read only by a measurement on the analyzer, or
-// shown and stored only, moves none of them. Then "Save as default
-// settings." and a new test bring every choice back; the saved test opens
-// with them all and the same targets; "Save as client's custom settings"
-// of the choices a new test started with brings those back.
+// The census of settings: each choice of the settings window (either ear,
+// both ears, the program's options), the NAL screen's Type and Amplitude
+// lists and the Info screen's reserve gain, with what reads it. Made one
+// after another on a new test of both ears' air thresholds and the right
+// ear's bone ones, each choice moves what reads it: either ear's NAL-NL1
+// targets or DSL targets (the left ear's worked out on its own view), the
+// assessment grid's RECD, REUG and REDD columns, the NAL curve data of a
+// composite signal, the NAL graph, the audiogram of the assessment, the
+// printed test page, or the Info screen's derivation grid. A choice that
+// moves nothing on the screen is tied to what reads it all the same: an
+// input of the fitting's calculations (the ears' parameters, the NAL
+// settings, the program's options), and what the saved test and the
+// program's settings keep; a choice that moved neither is ignored, and the
+// census fails. Then "Save as default settings." and a new test bring
+// every choice back; the saved test opens with them all and the same
+// targets of both ears; "Save as client's custom settings" of the choices a
+// new test started with brings those back.
 enum Seen : unsigned {
   kNothing = 0,
   kNalTargets = 1,
@@ -654,56 +662,81 @@ enum Seen : unsigned {
   kDerivations = 128,
   kAssessmentColumns = 256,
   kNalSplData = 512,
+  kLeftNalTargets = 1024,
+  kLeftDslTargets = 2048,
+  // Not on the screen: the inputs the calculations read, and what the saved
+  // test and the program's settings keep.
+  kCalculationInputs = 4096,
+  kStored = 8192,
 };
+constexpr unsigned kOnScreen = kCalculationInputs - 1;
 struct CensusEntry {
   const char* setting;  // as the window captions it
   const char* control;  // the control chosen or typed in
-  int item;             // a list's item; -1 an option button; -2 a box typed
+  int item;             // a list's item; -1 an option button; -2 a box typed; -3 a NAL screen list's item 1
   const char* typed;    // what is typed in a box
   unsigned reads;       // what the choice moves; kNothing for none
   const char* reader;   // the rule that reads it, in words
 };
 const CensusEntry kCensus[] = {
-    {"Loudness Function", "IC_RLoudnessFn", 1, "", kNothing,
+    {"Loudness Function", "IC_RLoudnessFn", 1, "", kCalculationInputs | kStored,
      "DSL library: the upper limit measured (none typed here; the stand-in takes the one it has)"},
-    {"Input Type", "IC_RMLInput1", 1, "", kNothing,
+    {"Input Type", "IC_RMLInput1", 1, "", kCalculationInputs | kStored,
      "DSL library: the mid-level input (the stand-in does not vary with it)"},
     {"Signal Filter", "SigFilterR", 2, "", kDslTargets, "DSL input levels and signals"},
     {"Maximum Output", "IC_RMax", 1, "", kDslTargets, "DSL library: the maximum output"},
     {"Circuit Type", "IC_RCircuit", 1, "", kDslTargets, "DSL library: linear or WDRC outputs"},
-    {"Speech Spectrum", "IC_RSpectrum", 2, "", kNothing,
+    {"Speech Spectrum", "IC_RSpectrum", 2, "", kCalculationInputs | kStored,
      "DSL library: the speech spectrum (the stand-in does not vary with it)"},
+    // The left ear's own, before "R-L settings the same" ties the ears.
+    {"Signal Filter (left)", "SigFilterL", 2, "", kLeftDslTargets, "DSL input levels and signals of the left ear"},
+    {"Circuit Type (left)", "IC_LCircuit", 1, "", kLeftDslTargets, "DSL library: the left ear's outputs"},
+    {"Loudness Function (left)", "IC_LLoudnessFn", 1, "", kCalculationInputs | kStored,
+     "DSL library: the left ear's upper limit"},
+    {"Tubing (left)", "tubingComboL", 5, "", kLeftNalTargets, "NAL-NL1 2cc coupler targets of the left ear"},
+    {"Venting (left)", "VentComboL", 4, "", kLeftNalTargets, "NAL-NL1 2cc coupler targets of the left ear"},
+    {"Hearing Aid Style (left)", "IC_LAidStyle", 2, "", kLeftNalTargets, "NAL-NL1 aid type of the left ear"},
     {"CTWB", "NALoptionCT", -2, "70", kNalTargets, "NAL-NL1 compression threshold"},
     {"Apply Corrections", "NALOption(3)", -1, "", kNalSplData, "NAL SPL targets of a composite signal"},
     {"Channels", "CompChComboR", 2, "", kNalTargets, "NAL-NL1 maximum output (multi-channel limiting)"},
     {"Limiting", "NALOption(8)", -1, "", kNalTargets, "NAL-NL1 maximum output"},
-    {"Target Type", "NALOption(5)", -1, "", kNothing,
+    {"Target Type", "NALOption(5)", -1, "", kCalculationInputs | kStored,
      "NAL-NL1 2cc coupler targets of a measured REUG (predicted here: both targets agree)"},
     {"Reference Position", "NALOption(0)", -1, "", kNalTargets, "NAL-NL1 targets"},
     {"Fitting Type", "aidNumComboR", 1, "", kNalTargets, "NAL-NL1 targets"},
-    {"Apply HL Corrections", "NALOption(10)", -1, "", kNothing,
+    {"Apply HL Corrections", "NALOption(10)", -1, "", kCalculationInputs,
      "NAL-NL1 audiogram of a child of at most 60 months (this client is an adult)"},
     {"Tubing", "tubingComboR", 5, "", kNalTargets, "NAL-NL1 2cc coupler targets"},
     {"Venting", "VentComboR", 4, "", kNalTargets, "NAL-NL1 2cc coupler targets"},
-    {"Measured RECD", "measRECDOptR(1)", -1, "", kNothing,
+    {"Measured RECD", "measRECDOptR(1)", -1, "", kCalculationInputs | kStored,
      "NAL-NL1 2cc targets of a measured RECD with values (none typed here)"},
     {"Use BC Data for NAL", "NALBCOptionR(0)", -1, "", kNalTargets, "NAL-NL1 audiogram"},
+    // The NAL screen's lists of a target curve: its signal and its level.
+    {"Type (2cc curve 2)", "NALTargetTyp2cc(1)", -3, "", kNalTargets | kStored,
+     "NAL-NL1 2cc coupler target of the curve's signal"},
+    {"Amplitude (2cc curve 2)", "NALTargetSrc2cc(1)", -3, "", kNalTargets | kStored,
+     "NAL-NL1 2cc coupler target at the curve's level"},
+    {"Type (REAG curve 1)", "NALTargetTypRA(0)", -3, "", kNalTargets | kStored,
+     "NAL-NL1 aided gain target of the curve's signal"},
+    {"Amplitude (REIG curve 1)", "NALTargetSrcRI(0)", -3, "", kNalTargets | kStored,
+     "NAL-NL1 insertion gain target at the curve's level"},
     {"Audiometric Symbols", "SSOption2(1)", -1, "", kAudiogram, "audiogram symbols"},
     {"Show Curve Symbols", "SSOption1(3)", -1, "", kPage, "curve symbols on the graphs and the page"},
     {"Show Graph Lines", "SSOption1(5)", -1, "", kNalGraph, "grid lines on the graphs and the page"},
-    {"Reference Microphone", "SSOption1(8)", -1, "", kNothing, "NAL measurement on the analyzer"},
-    {"R-L settings the same", "SSOption1(11)", -1, "", kNothing, "shown and stored only"},
-    {"Share DSL w/ NAL Meas", "SSOption1(13)", -1, "", kNothing, "DSL measurement on the analyzer"},
-    {"Share NAL w/ DSL Meas", "SSOption1(15)", -1, "", kNothing, "NAL measurement on the analyzer"},
+    {"Reference Microphone", "SSOption1(8)", -1, "", kCalculationInputs | kStored, "NAL measurement on the analyzer"},
+    {"R-L settings the same", "SSOption1(11)", -1, "", kCalculationInputs, "shown and stored only"},
+    {"Share DSL w/ NAL Meas", "SSOption1(13)", -1, "", kCalculationInputs, "DSL measurement on the analyzer"},
+    {"Share NAL w/ DSL Meas", "SSOption1(15)", -1, "", kCalculationInputs, "NAL measurement on the analyzer"},
     {"Show Aud. Predicted In", "ShowPredIn(0)", -1, "", kTransformColumns, "assessment grid's transform columns"},
-    {"PT Signal Mode", "PTMode(0)", -1, "", kNothing, "measurement on the analyzer"},
-    {"Threshold Type", "IC_RThType", 1, "", kNothing,
+    {"PT Signal Mode", "PTMode(1)", -1, "", kCalculationInputs, "measurement on the analyzer"},
+    {"Threshold Type", "IC_RThType", 1, "", kCalculationInputs | kStored,
      "NAL-NL1 transducer: corrections of a child's audiogram (this client is an adult)"},
     {"Show HL To SPL Transform In", "IC_RShowHLToSpl", 1, "", kAssessmentColumns, "assessment grid's columns"},
     {"Loud Speaker Orientation", "IC_RLLInput", 1, "", kNalTargets, "NAL-NL1 orientation"},
     {"Hearing Aid Style", "IC_RAidStyle", 2, "", kNalTargets, "NAL-NL1 aid type"},
     {"Compression Threshold", "IC_RCompTh", 4, "", kNalTargets, "NAL-NL1 and DSL compression threshold"},
-    {"Refresh On Click", "SSOption1(1)", -1, "", kNothing, "recalculation after a change of the fitting window"},
+    {"Refresh On Click", "SSOption1(1)", -1, "", kCalculationInputs,
+     "recalculation after a change of the fitting window"},
     {"Reserve Gain (Info)", "tTxtReserveGain", -2, "15", kDerivations, "DSL 2cc derivation"},
     {"HL To SPL Transform", "IC_RHLToSpl", 1, "", kDslTargets, "DSL library: the HL-to-SPL transform"},
     {"Transducer", "IC_RTransducer", 1, "", kDslTargets, "DSL library; NAL-NL1 transducer of a child"},
@@ -714,14 +747,83 @@ const CensusEntry kCensus[] = {
 class SettingsCensus : public TypedFittingRoad {
  protected:
   struct Screenful {
-    std::vector<double> nal, dsl;
+    std::vector<double> nal, dsl, leftNal, leftDsl;
     std::vector<std::string> transforms, curveData, derivations, splData;
     std::vector<int> hiddenColumns;
     QImage nalGraph, audiogram, page;
+    std::string inputs, stored;
   };
   static QImage grabbed(QWidget* fitting, const char* graph) {
     auto* widget = fitting->findChild<QWidget*>(graph);
     return widget ? widget->grab().toImage() : QImage();
+  }
+  // An ear's targets as its last calculation left them: NAL-NL1's of every
+  // view, and every DSL curve of its record.
+  static void targetsOf(int ear, std::vector<double>& nal, std::vector<double>& dsl) {
+    const NALTargetTables& t = fittingState().NALTargets;
+    const auto e = static_cast<std::size_t>(ear);
+    nal.clear();
+    dsl.clear();
+    for (const auto* curves : {&t.reigTargets, &t.reagTargets, &t.couplerGainTargets})
+      for (const auto& bands : (*curves)[e]) nal.insert(nal.end(), bands.begin(), bands.end());
+    for (const auto* ears : {&t.mpoRealEarTargets, &t.mpoCouplerTargets})
+      nal.insert(nal.end(), (*ears)[e].begin(), (*ears)[e].end());
+    for (const DSLEarCurve& curve : fittingState().earRecord(ear).DSLCurves)
+      dsl.insert(dsl.end(), curve.DSLYDataVal.begin(), curve.DSLYDataVal.end());
+  }
+  // What the fitting's calculations read besides the levels: both ears'
+  // parameters and NAL settings, and the program's options.
+  static std::string calculationInputs() {
+    std::string all;
+    auto add = [&all](const char* name, long long value) { all += std::string(name) + "=" + std::to_string(value) + ";"; };
+    for (int ear : {1, 2}) {
+      const DSLEarData& r = fittingState().earRecord(ear);
+      for (auto [name, value] : std::initializer_list<std::pair<const char*, long long>>{
+               {"ResGain", r.DSLResGain}, {"ResInput", r.DSLResInput}, {"CircuitType", r.DSLCircuitType},
+               {"upperLimit", r.DSLupperLimit}, {"LoudnessFn", r.DSLLoudnessFn}, {"Max", r.DSLMax},
+               {"RECD", r.DSLRECD}, {"HLToSPL", r.DSLHLToSPLTransform}, {"Transducer", r.DSLTransducer},
+               {"speechSpectrum", r.DSLspeechSpectrum}, {"HighLData", r.DSLHighLData}, {"HighLInput", r.DSLHighLInput},
+               {"MidLData", r.DSLMidLData}, {"MidLInput", r.DSLMidLInput}, {"MidLInputType", r.DSLMidLInputType},
+               {"LowLInput", r.DSLLowLInput}, {"AidStyle", r.DSLAidStyle}, {"CompTh", r.DSLCompTh},
+               {"AudioData", r.DSLAudioData}, {"signalFilter", r.dslsignalFilter}})
+        add(name, value);
+      const NALSettings& n = fittingState().nal;
+      const auto e = static_cast<std::size_t>(ear);
+      for (const auto* table : {&n.NALNumOfAids, &n.NALChannels, &n.NALTubing, &n.NALventing, &n.NALThType,
+                                &n.NALmeasRECDType, &n.NALTransducerTHInputType, &n.NALRECDEntryType,
+                                &n.NALREDDEntryType, &n.NALREUGEntryType, &n.NALCrvSignalOutputType,
+                                &n.NALprmOutputType1, &n.NALprmOutputType2, &n.NALOrientation, &n.NALAidType})
+        add("nal", (*table)[e]);
+      for (const auto* table : {&n.NALprmGainAt1Selection, &n.NALprmGainAt2Selection, &n.NALprmGainAt3Selection,
+                                &n.NALCompThWBSignal})
+        add("nal", (*table)[e]);
+    }
+    const DSLEnvironment& v = dslEnvironment();
+    for (long long value : {static_cast<long long>(v.GraphLines), static_cast<long long>(v.GraphSymbols),
+                            static_cast<long long>(v.RefreshOnClick), static_cast<long long>(v.RLSameParameters),
+                            static_cast<long long>(v.ShareDSLAndNAL), static_cast<long long>(v.ShareDSLWithNAL),
+                            static_cast<long long>(v.ShareNALWithDSL), static_cast<long long>(v.ApplyCompositeCorrections),
+                            static_cast<long long>(v.PureToneMode), static_cast<long long>(v.ApplyHLCorrections),
+                            static_cast<long long>(v.NALrefPosition), static_cast<long long>(v.NALrefMicrophone),
+                            static_cast<long long>(v.NALTargetTypeSelection), static_cast<long long>(v.NALMicExist),
+                            static_cast<long long>(v.ShowPredictedInDSL), static_cast<long long>(v.UseBCForNAL[1]),
+                            static_cast<long long>(v.UseBCForNAL[2]), static_cast<long long>(v.NALLimiting)})
+      add("env", value);
+    return all;
+  }
+  // What the test keeps once saved (both ears' rows and the screen's
+  // choices) and the program's settings file.
+  std::string storedWithASave(QWidget* fitting) {
+    if (!trigger(fitting, "mnuSave")) return "(not saved: " + said() + ")";
+    const std::int64_t test = lastFittingTestOf(office_);
+    std::string all = storedSettings(test);
+    for (const jet::Row& r : db::currentDatabase()->query(
+             "SELECT * FROM DSLSaveSelections WHERE DSLTstCode = ? ORDER BY DSLEar, DSLSaveSelCode", {test}))
+      for (std::size_t i = 0; i < r.size(); ++i)
+        if (r.names()[i] != "DSLSaveSelCode") all += r.names()[i] + "=" + r.at(i).asText() + "; ";
+    std::ifstream settings(shellState().settingsFilePath);
+    all += std::string(std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>());
+    return all;
   }
   Screenful seen(QWidget* fitting, bool withPage, const std::string& name) {
     Screenful now;
@@ -735,13 +837,7 @@ class SettingsCensus : public TypedFittingRoad {
     const GridModel& table = fittingWindowModel().NALCurvesGrid1;
     for (int r = 0; r < table.rows(); ++r)
       for (int c = 0; c < table.cols(); ++c) now.splData.push_back(table.textMatrix(r, c));
-    const NALTargetTables& t = fittingState().NALTargets;
-    for (const auto* curves : {&t.reigTargets, &t.reagTargets, &t.couplerGainTargets})
-      for (const auto& bands : (*curves)[1]) now.nal.insert(now.nal.end(), bands.begin(), bands.end());
-    for (const auto* ears : {&t.mpoRealEarTargets, &t.mpoCouplerTargets})
-      now.nal.insert(now.nal.end(), (*ears)[1].begin(), (*ears)[1].end());
-    for (const DSLEarCurve& curve : fittingState().DSLEarRight.DSLCurves)
-      now.dsl.insert(now.dsl.end(), curve.DSLYDataVal.begin(), curve.DSLYDataVal.end());
+    targetsOf(1, now.nal, now.dsl);
     screen(fitting, 1);
     auto* grid = findControl<QTableWidget>(fitting, "Gr_DSLAssessment");
     for (int c : {kRecdColumn, kRecdColumn + 1, kRecdColumn + 2}) {
@@ -757,6 +853,17 @@ class SettingsCensus : public TypedFittingRoad {
       const std::filesystem::path kept = printedThroughTheOptions(fitting, true, ("census-" + name + ".pdf").c_str());
       if (!kept.empty()) now.page = testing::readPdfPage(kept, 1, 60).image;
     }
+    // The left ear on its own view, its targets worked out there as the NAL
+    // screen's View Curve Data works them out; then the right ear again.
+    click(fitting, "EarCmd");
+    EXPECT_EQ(fittingState().session.DSLCurrentEar, 2) << "the left ear is not on view: " << said();
+    screen(fitting, 3);
+    click(fitting, "SSCommand14");
+    targetsOf(2, now.leftNal, now.leftDsl);
+    click(fitting, "EarCmd");
+    EXPECT_TRUE(rightEarOnView(fitting)) << said();
+    now.inputs = calculationInputs();
+    now.stored = storedWithASave(fitting);
     return now;
   }
   static unsigned moved(const Screenful& a, const Screenful& b) {
@@ -771,11 +878,37 @@ class SettingsCensus : public TypedFittingRoad {
     if (a.derivations != b.derivations) m |= kDerivations;
     if (a.hiddenColumns != b.hiddenColumns) m |= kAssessmentColumns;
     if (a.splData != b.splData) m |= kNalSplData;
+    if (a.leftNal != b.leftNal) m |= kLeftNalTargets;
+    if (a.leftDsl != b.leftDsl) m |= kLeftDslTargets;
+    if (a.inputs != b.inputs) m |= kCalculationInputs;
+    if (a.stored != b.stored) m |= kStored;
     return m;
+  }
+  // A list of the NAL screen chosen as a person chooses it, in the view
+  // that shows it: a Type list's pure tone (or, where it shows one, its
+  // first signal), an Amplitude list's next level.
+  bool chooseOnNalScreen(QWidget* fitting, const std::string& name) {
+    screen(fitting, 3);
+    const bool realEar = name.find("RA") != std::string::npos, insertion = name.find("RI") != std::string::npos;
+    findControl<QRadioButton>(fitting, "NALTargetOpt", insertion ? 2 : 1)->click();
+    if (!insertion) findControl<QRadioButton>(fitting, "NALTargetOpt", realEar ? 3 : 4)->click();
+    letEventsRun();
+    auto* list = fitting->findChild<QComboBox*>(QString::fromStdString(name));
+    if (!list || !list->isVisible() || list->count() < 2) return false;
+    int item = (list->currentIndex() + 1) % list->count();
+    if (name.find("Typ") != std::string::npos) {
+      const int pureTone = list->findText("Pure Tone");
+      item = pureTone >= 0 && pureTone != list->currentIndex() ? pureTone : (list->currentIndex() == 0 ? 1 : 0);
+    }
+    list->setCurrentIndex(item);
+    emit list->activated(item);
+    letEventsRun();
+    return true;
   }
   // One census entry made as a person makes it: in the settings window, or
   // on the Info screen for its reserve gain.
   bool make(QWidget* fitting, const CensusEntry& c) {
+    if (c.item == -3) return chooseOnNalScreen(fitting, c.control);
     if (std::string(c.control) == "tTxtReserveGain") {
       screen(fitting, 4);
       retype(findControl<QLineEdit>(fitting, c.control), c.typed);
@@ -812,6 +945,13 @@ TEST_F(SettingsCensus, EverySettingMovesWhatReadsItAndComesBackByEveryRoad) {
   QWidget* fitting = newTestWithThresholds();
   ASSERT_NE(fitting, nullptr) << said();
   typeColumn(assessmentInFocus(fitting), kBcColumn, {"10", "10", "", "15", "", "20", "", "25"});
+  // The left ear's air thresholds, typed on its own view.
+  ASSERT_TRUE(click(fitting, "EarCmd"));
+  screen(fitting, 1);
+  typeColumn(assessmentInFocus(fitting), kAcColumn, {"30", "35", "40", "45", "50", "55", "60", "65", "70", "75"});
+  ASSERT_TRUE(trigger(fitting, "mnuRefreshData")) << said();
+  ASSERT_TRUE(click(fitting, "EarCmd"));
+  ASSERT_TRUE(rightEarOnView(fitting));
   // The coupler gain's curve 1 and the coupler SSPL90 of a composite signal.
   screen(fitting, 3);
   findControl<QRadioButton>(fitting, "NALTargetOpt", 1)->click();
@@ -834,10 +974,10 @@ TEST_F(SettingsCensus, EverySettingMovesWhatReadsItAndComesBackByEveryRoad) {
     ASSERT_TRUE(make(fitting, c)) << said();
     const Screenful after = seen(fitting, page, c.control);
     const unsigned m = moved(before, after);
-    if (c.reads == kNothing)
-      EXPECT_EQ(m, kNothing) << "moved what it should not: " << m;
-    else
-      EXPECT_EQ(m & c.reads, c.reads) << "did not move what reads it (" << c.reader << "): moved " << m;
+    // A choice that shows on no screen moves nothing there; every choice
+    // moves what reads it.
+    if ((c.reads & kOnScreen) == kNothing) EXPECT_EQ(m & kOnScreen, kNothing) << "moved what it should not: " << m;
+    EXPECT_EQ(m & c.reads, c.reads) << "did not move what reads it (" << c.reader << "): moved " << m;
     before = after;
   }
   picture(fitting, "census-all-set.png");
@@ -859,6 +999,8 @@ TEST_F(SettingsCensus, EverySettingMovesWhatReadsItAndComesBackByEveryRoad) {
   const Screenful reopened = seen(fitting, false, "reopened");
   EXPECT_EQ(reopened.nal, before.nal) << "the NAL-NL1 targets changed with File > Open";
   EXPECT_EQ(reopened.dsl, before.dsl) << "the DSL targets changed with File > Open";
+  EXPECT_EQ(reopened.leftNal, before.leftNal) << "the left ear's NAL-NL1 targets changed with File > Open";
+  EXPECT_EQ(reopened.leftDsl, before.leftDsl) << "the left ear's DSL targets changed with File > Open";
   EXPECT_EQ(reopened.transforms, before.transforms);
 
   // The choices a new test started with, made again in the settings
@@ -1061,7 +1203,7 @@ TEST_F(TypedFittingRoad, AReserveGainReadsAsOneValueOnEveryRoad) {
   QTest::mouseClick(findControl<QToolButton>(fitting, "Save"), Qt::LeftButton);
   letEventsRun();
   ASSERT_FALSE(boxes_.texts().empty()) << "the icon saved a reserve past its range";
-  EXPECT_NE(boxes_.texts().back().find("'Reserve Gain (dB)' holds 25"), std::string::npos) << boxes_.texts().back();
+  EXPECT_NE(boxes_.texts().back().find("'Reserve Gain (dB), Right Ear' holds 25"), std::string::npos) << boxes_.texts().back();
   EXPECT_TRUE(reserve->hasFocus()) << "the keyboard is not back on the reserve";
   EXPECT_EQ(reserve->text(), "25");
   picture(fitting, "fitting-info-reserve-past-its-range.png");

@@ -2,10 +2,12 @@
 // and keys: in a text box only after the click that brings the keyboard, in
 // a date or time box after every click, the keyboard already there or not.
 // A key that moves or deletes first mends the text where the cursor stands,
-// and a part the person selected is replaced alone.
+// and a part the person selected is replaced alone. A paste (Ctrl+V) is
+// typing: after each road it does what the keys do.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -64,9 +66,11 @@ TEST(FirstKeyReplaces, EveryClickInADateOrTimeBoxPutsTheNextKeyOverItsText) {
        },
        "17/12/01/02/2025", "17/12/01/02/2025"},
   };
+  QApplication::clipboard()->setText("01/02/2025");
+  for (const bool paste : {false, true})
   for (const bool dateBox : {false, true}) {
     for (const Road& road : roads) {
-      SCOPED_TRACE(std::string(road.name) + (dateBox ? " (date box)" : " (text box)"));
+      SCOPED_TRACE(std::string(road.name) + (dateBox ? " (date box)" : " (text box)") + (paste ? ", pasted" : ""));
       QWidget window;
       auto* before = new QLineEdit(&window);
       auto* box = new QLineEdit(&window);
@@ -80,7 +84,8 @@ TEST(FirstKeyReplaces, EveryClickInADateOrTimeBoxPutsTheNextKeyOverItsText) {
       before->setFocus();
       road.reach(box);
       ASSERT_TRUE(box->hasFocus());
-      QTest::keyClicks(box, "01/02/2025");
+      if (paste) QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      else QTest::keyClicks(box, "01/02/2025");
       EXPECT_EQ(box->text().toStdString(), dateBox ? road.dateBox : road.textBox);
     }
   }

@@ -138,6 +138,27 @@ TEST_F(TypedNumberBox, APasteGoesInOnlyWhereTheReaderTakesIt) {
   EXPECT_FALSE(testing::outsideMarkWords(box).isEmpty());
 }
 
+// A paste is typing: in a box just reached by a click it replaces the value
+// as the first key does, never joins it; once the person typed there, it
+// goes where the cursor stands, as a key does.
+TEST_F(TypedNumberBox, APasteAfterAClickReplacesTheValueAsAKeyDoes) {
+  const auto window = typeInto(field(-20, 120, 0), "40", "");
+  QApplication::clipboard()->setText("55");
+  for (const bool key : {true, false}) {
+    box->setText("40");
+    box->clearFocus();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    ASSERT_TRUE(box->hasFocus());
+    if (key) QTest::keyClicks(box, "55");
+    else QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "55") << (key ? "typed" : "pasted");
+  }
+  QTest::keyClick(box, Qt::Key_End);
+  QApplication::clipboard()->setText("0");
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), "550") << "a paste after the person's keys goes where the cursor stands";
+}
+
 TEST_F(TypedNumberBox, TheWorkstationsDecimalMarkIsThePoint) {
   testing::CommaLocale german;
   if (!german.active()) GTEST_SKIP() << "no German language on this machine";

@@ -2,6 +2,7 @@
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
 #include "print/NamedPicture.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/helpers/TypedValueRefusal.h"
 #include "shell/ui/TypedNumberBox.h"
@@ -322,6 +323,7 @@ void FrmUjoAud::showTestHeader() {
   if (!screen_.Text9.empty()) client += "    D.O.B. :" + screen_.Text9;
   statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + state.testDateShown +
                                                  ". Time: " + state.testTimeShown));
+  nameWindowsClient(this, QString::fromStdString(screen_.Text1 + " " + screen_.Text2));
 }
 
 // ---- showing the model -----------------------------------------------------------------
@@ -1067,8 +1069,8 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmUjoAud::keyReleaseEvent(QKeyEvent* event) {
-  // Ctrl+1 to Ctrl+4 show the first four tabs, Ctrl+B leaves; Ctrl+S is the
-  // Save entry's own shortcut, so one press saves once.
+  // Ctrl+1 to Ctrl+4 show the first four tabs; Ctrl+S, Ctrl+E and Ctrl+B
+  // are the File entries' own keys, so one press acts once.
   if (event->modifiers() & Qt::ControlModifier) {
     switch (event->key()) {
       case Qt::Key_1:
@@ -1076,9 +1078,6 @@ void FrmUjoAud::keyReleaseEvent(QKeyEvent* event) {
       case Qt::Key_3:
       case Qt::Key_4:
         tabs_->setCurrentIndex(event->key() - Qt::Key_1);
-        return;
-      case Qt::Key_B:
-        runAudioCommand("exit");
         return;
       default:
         break;

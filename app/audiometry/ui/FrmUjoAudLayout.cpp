@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include "audiometry/AudiometerControl.h"
+#include "shell/ui/ItemViewKeys.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -92,7 +93,9 @@ void FrmUjoAud::buildMenus() {
   file->addSeparator();
   addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, run("print"));
   file->addSeparator();
-  addMenuCommand(file, "Exit", "Mnuaudexit", "Ctrl+E", this, run("exit"));
+  // Ctrl+B leaves as Ctrl+E does, from wherever the keyboard is (a box
+  // typed in keeps the key's release to itself).
+  alsoOnKey(addMenuCommand(file, "Exit", "Mnuaudexit", "Ctrl+E", this, run("exit")), "Ctrl+B");
 
   editMenu_ = bar->addMenu("Edit");
   addMenuCommand(editMenu_, "Copy all", "mnuCopyClipboard", "Ctrl+C", this, [this] { copyGrid(true); });
@@ -249,12 +252,13 @@ void FrmUjoAud::buildTabs() {
             selectTabFromList(tabList_->row(item) + 1);
             applyKeyboardOrder();
           });
-  // The arrow keys choose a page as a click on it does.
-  connect(tabList_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0 || !tabList_->hasFocus() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    selectTabFromList(row + 1);
+  // The arrow keys and Return choose a page as a click on it does.
+  const auto choosePage = [this](const QModelIndex& page) {
+    if (!page.isValid()) return;
+    selectTabFromList(page.row() + 1);
     applyKeyboardOrder();
-  });
+  };
+  chooseRecordsByKeys(tabList_, choosePage, choosePage);
   middle->addWidget(tabList_);
   tabs_ = nameControl(new QTabWidget(this), "SSTab1");
   middle->addWidget(tabs_, 1);
@@ -420,7 +424,11 @@ void FrmUjoAud::buildTabs() {
     const QString array = test == 0 ? "spcDiscTxt1" : "spcDiscTxt2";
     auto* frame = new QGroupBox(test == 0 ? "TEST I  " : "TEST II  ", discrimination);
     speechTable(frame, audiometry::speechDiscriminationTable(array.toStdString()), frame->title().trimmed());
+    // The test keeps no column for it: ticked, it would be dropped at the
+    // save without a word, so it shows and takes no click.
     auto* noise = nameControl(new QCheckBox("With Noise", frame), "SSCheckWN1", test);
+    noise->setEnabled(false);
+    noise->setToolTip("Not kept with the test");
     auto* grid = static_cast<QGridLayout*>(frame->layout());
     grid->addWidget(noise, grid->rowCount(), 0, 1, -1);
     tests->addWidget(frame);
@@ -472,6 +480,7 @@ void FrmUjoAud::buildTabs() {
   aidTest->setToolTip("Start new hearing aid test");
   connect(aidTest, &QPushButton::clicked, this, [this] { runAudioCommand("newaidtest"); });
   connect(list2_, &QListWidget::itemDoubleClicked, this, [this] { runAudioCommand("newaidtest"); });
+  onReturn(list2_, [this] { runAudioCommand("newaidtest"); });
   infoLayout->addWidget(aidTest, row++, 1);
   pic1_ = nameControl(new QLabel(info), "Pic1");
   infoLayout->addWidget(pic1_, 0, 2, 4, 1);

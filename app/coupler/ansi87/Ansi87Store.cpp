@@ -182,11 +182,15 @@ void finishOpenedCouplerTest(int curves) {
   setAnsiGraphRange(tables, couplerWindows().testWindow);
 }
 
+StoredTestHeader shownHeader() {
+  CouplerWindows& cw = couplerWindows();
+  return {cw.testWindow.boxes["HComment"], cw.perCode, cw.insCode};
+}
+
 bool saveStoredTestComment(const std::string& errorPrefix) {
   CouplerWindows& cw = couplerWindows();
   try {
-    const std::string comment = cw.testWindow.boxes["HComment"];
-    if (cw.storedTestCode && !updateStoredTestComment(*db::currentDatabase(), *cw.storedTestCode, comment))
+    if (cw.storedTestCode && !updateStoredTestHeader(*db::currentDatabase(), *cw.storedTestCode, shownHeader()))
       return false;
     cw.testSavedFlag = true;
     return true;

@@ -43,6 +43,8 @@ bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bo
 // Rewrites the stored test's comment when the box holds one; its failure
 // box starts with `errorPrefix`.
 bool saveStoredTestComment(const std::string& errorPrefix);
+// The header window I shows of its test: comment, operator and analyzer.
+StoredTestHeader shownHeader();
 // A new test the window just stored: the test menu's current test, and the
 // window's stored test, saved.
 void markCouplerTestStored(std::int64_t tstCode);

@@ -141,8 +141,9 @@ bool ANSI92Save_1() {
 bool ANSI92Save_2() {
   Ansi92WindowModel& w = ansi92Window();
   try {
-    const std::string comment = w.box("HComment");
-    if (w.storedTestCode && !updateStoredTestComment(*db::currentDatabase(), *w.storedTestCode, comment)) return false;
+    if (w.storedTestCode &&
+        !updateStoredTestHeader(*db::currentDatabase(), *w.storedTestCode, {w.box("HComment"), w.perCode, w.insCode}))
+      return false;
     ansi92Flags().ansi92SavedFlag = true;
     return true;
   } catch (const std::exception& e) {

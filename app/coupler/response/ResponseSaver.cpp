@@ -84,6 +84,16 @@ void failureBox(const std::string& prefix, const std::exception& e, const char* 
   messageBox(prefix + info.description + ". Error No: " + std::to_string(info.number), BoxIcon::Exclamation, title);
 }
 
+// The stored test as the save left it: what the window's change check and
+// the next save hold the boxes against.
+void rememberStoredTest(ResponseTest& w, jet::Connection& db, std::int64_t tst) {
+  const auto rows = db.query("SELECT * FROM Test WHERE TstCode = ?", {tst});
+  if (rows.empty()) return;
+  const auto comment = w.boxes.find("HComment");
+  w.openedTest = ResponseTest::OpenedTest{rows.front(), comment == w.boxes.end() ? std::string() : comment->second,
+                                          w.perCode, w.insCode};
+}
+
 }  // namespace
 
 std::vector<int> slotsToSave(const ResponseTest& w) {
@@ -190,6 +200,7 @@ bool saveSingleTestAsNew(ResponseTest& w) {
     w.boxes["HDate"] = generalDateText(now);
     w.boxes["HTime"] = generalTimeText(now);
     w.storedTestCode = tst;
+    rememberStoredTest(w, *db, tst);
     navigator::testMenuState().currentTestCode = tst;
     w.testSavedFlag = true;
     return true;
@@ -224,6 +235,7 @@ bool SavesingleTest_2(ResponseTest& w) {
       for (int slot : slots) writeSlotRows(*db, w, tst, slot, true);
     });
     if (!written) return false;
+    rememberStoredTest(w, *db, tst);
     navigator::testMenuState().currentTestCode = tst;
     w.testSavedFlag = true;
     return true;

@@ -447,15 +447,26 @@ std::string endTypedPoint(ResponseTest& w, GridModel& grid, int row, int col) {
   return "\"" + text + "\" is no number and is not kept.";
 }
 
+Unsaved ResponseTest::unsaved() const {
+  if (hasUnsavedCurves()) return storedTestCode ? Unsaved::Changes : Unsaved::NewRecord;
+  if (!storedTestCode || !openedTest) return Unsaved::Nothing;
+  const auto comment = boxes.find("HComment");
+  const std::string shown = comment == boxes.end() ? std::string() : comment->second;
+  const bool changed =
+      shown != openedTest->comment || perCode != openedTest->perCode || insCode != openedTest->insCode;
+  return changed ? Unsaved::Changes : Unsaved::Nothing;
+}
+
+const LeavingQuestion& newSessionQuestion() {
+  static const std::string text = "Do you want to save the current test, before you start a new test session? ";
+  static const LeavingQuestion question{text, text, BoxButtons::YesNoCancel, "Save Test"};
+  return question;
+}
+
 bool startNewTest(ResponseTest& w) {
   try {
-    if (w.hasUnsavedCurves()) {
-      const BoxAnswer answer = messageBox("Do you want to save the current test, before you start a new test session? ",
-                                          BoxButtons::YesNoCancel, "Save Test");
-      if (answer == BoxAnswer::Cancel) return false;
-      // A save that did not write keeps the curves in the window.
-      if (answer == BoxAnswer::Yes && !SngTestSave(w)) return false;
-    }
+    // A save that did not write keeps the curves in the window.
+    if (!mayLeave(w.unsaved(), newSessionQuestion(), [&] { return SngTestSave(w); })) return false;
     newResponseTestFlag() = true;
     initializeNewTest(w);
     w.storedTestCode.reset();
@@ -470,11 +481,9 @@ bool startNewTest(ResponseTest& w) {
 }
 
 bool confirmExit(ResponseTest& w) {
-  if (w.hasUnsavedCurves()) {
-    const BoxAnswer answer = messageBox("Do you want to save the test? ", BoxButtons::YesNoCancel, "Save Test");
-    if (answer == BoxAnswer::Cancel) return false;
-    if (answer == BoxAnswer::Yes && !SngTestSave(w)) return false;
-  }
+  static const LeavingQuestion question{"Do you want to save the test? ", "Do you want to save the test? ",
+                                        BoxButtons::YesNoCancel, "Save Test"};
+  if (!mayLeave(w.unsaved(), question, [&] { return SngTestSave(w); })) return false;
   closeTestRecordsets(w);
   return true;
 }

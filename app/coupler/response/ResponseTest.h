@@ -23,6 +23,7 @@
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveTables.h"
 #include "shell/graph/GraphCanvas.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/TypedNumber.h"
 #include "shell/helpers/TypedValueRefusal.h"
 
@@ -102,6 +103,10 @@ struct ResponseTest {
 
   // The window's curves are unsaved: read or added since the last clear or save.
   bool hasUnsavedCurves() const { return curvesChangedFlag && !testSavedFlag; }
+  // What the window holds that the office does not: curves read, added or
+  // typed since the last save, or a stored test whose comment, operator or
+  // instrument the operator changed (what the save of a stored test writes).
+  Unsaved unsaved() const;
 };
 
 // The one window state of the program.
@@ -192,9 +197,14 @@ std::string endTypedPoint(ResponseTest& w, GridModel& grid, int row, int col);
 // What a cell of Grid4 or Grid6 takes: a frequency column 0 to 20000 Hz, a
 // value column -200 to 200; two decimals, as the points are stored.
 NumberField responseCellField(int column);
-// New: asks to save unsaved curves first; false when the window stays as it was.
+// What New, and another test opened over the window's, ask of what it
+// holds unsaved (ResponseTest::unsaved).
+const LeavingQuestion& newSessionQuestion();
+// New: asks to save what the window holds unsaved first; false when the
+// window stays as it was.
 bool startNewTest(ResponseTest& w);
-// Exit and closing: asks to save unsaved curves first; false when the window stays open.
+// Exit and closing: asks to save what the window holds unsaved first; false
+// when the window stays open.
 bool confirmExit(ResponseTest& w);
 // What Exit does after the question: flags cleared, counter 0.
 void closeTestRecordsets(ResponseTest& w);

@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/WindowNames.h"
 #include "coupler/windows/ChkCurveBoxOwner.h"
 #include "coupler/windows/CouplerTestWindow.h"
@@ -29,7 +30,10 @@
 #include "shell/ui/Help.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/LinkState.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
+#include "coupler/StoredCurveRows.h"
+#include "jet/DbError.h"
 #include "shell/helpers/BusyPointer.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "db/OfficeDatabaseFile.h"
@@ -278,6 +282,11 @@ void CouplerTestWindow::TAB_Ansi87() {
 void CouplerTestWindow::showState() {
   const auto& w = cw().testWindow;
   setWindowTitle(QString::fromStdString(w.caption));
+  const auto box = [&w](const char* name) {
+    const auto it = w.boxes.find(name);
+    return it == w.boxes.end() ? std::string() : it->second;
+  };
+  nameWindowsClient(this, QString::fromStdString(box("HName") + " " + box("HLName")));
   for (auto& [name, edit] : boxes_) {
     auto it = w.boxes.find(name);
     edit->setText(it == w.boxes.end() ? QString() : QString::fromStdString(it->second));
@@ -488,12 +497,24 @@ bool CouplerTestWindow::Ansi_Save() {
 bool CouplerTestWindow::confirmLeave() {
   takeEdits();
   ansi87::CouplerWindows& state = cw();
+  // A test captured and never stored, or a stored test whose comment,
+  // operator or analyzer was changed (what its save writes), is asked about.
+  Unsaved unsaved = Unsaved::Nothing;
   if (!state.testSavedFlag && couplerTestState().testCapturedFlag) {
-    const BoxAnswer answer = messageBox("Do you want to save the test? ", BoxButtons::YesNoCancel, "Exit Test Screen");
-    if (answer == BoxAnswer::Cancel) return false;
-    // A test that could not be stored keeps its window open.
-    if (answer == BoxAnswer::Yes && !Ansi_Save()) return false;
+    unsaved = Unsaved::NewRecord;
+  } else if (state.storedTestCode) {
+    try {
+      if (storedTestHeaderChanged(*db::currentDatabase(), *state.storedTestCode, ansi87::shownHeader()))
+        unsaved = Unsaved::Changes;
+    } catch (const jet::DbError&) {
+      // A comment that cannot be checked is asked about rather than lost.
+      unsaved = Unsaved::Changes;
+    }
   }
+  static const LeavingQuestion question{"Do you want to save the test? ", "Do you want to save the test? ",
+                                        BoxButtons::YesNoCancel, "Exit Test Screen"};
+  // A test that could not be stored keeps its window open.
+  if (!mayLeave(unsaved, question, [this] { return Ansi_Save(); })) return false;
   state.testSavedFlag = false;
   couplerTestState().testCapturedFlag = false;
   state.dataWindow.list2.clear();

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <functional>
 
@@ -35,6 +36,7 @@
 #include "shell/colours/CurveBoxes.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingTypedValues.h"
+#include "fitting/PerEarGrids.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridEditing.h"
@@ -56,6 +58,8 @@
 #include "shell/ui/AccessibleItemViews.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/RefusedKeys.h"
+#include "shell/ui/ItemViewKeys.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
@@ -196,6 +200,11 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   row->addWidget(screens_);
   tabs_ = nameControl(new QStackedWidget(central), "SSTab1");
   for (int page = 0; page < 8; ++page) tabs_->addWidget(buildPage(page));
+  // The page shown is the model's page, however it came to the front: the
+  // window shown again stays on it.
+  connect(tabs_, &QStackedWidget::currentChanged, this, [this](int page) {
+    if (!showing_ && page >= 0) fittingWindowModel().SSTab1 = page;
+  });
   tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
   tabPopup_ = new QMenu("Refresh Outputs", this);
   tabPopup_->setObjectName("mnuRefresh");
@@ -222,7 +231,10 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
 
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = [this] { showModel(); };
-  hooks.closeWindow = [this] { close(); };
+  hooks.closeWindow = [this] {
+    leaving_ = true;
+    close();
+  };
   hooks.prepareaudiosymbols = [this] { prepareaudiosymbols(); };
 
   registerCurveBoxOwner(ui::kFittingWindow, &fittingCurveBoxOwner());
@@ -495,14 +507,32 @@ QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* mo
   if (last) connect(binding, &GridTableBinding::wholeValueChosen, this, [last] { gridValueEnds(*last); });
   table->installEventFilter(this);
   table->viewport()->installEventFilter(this);
-  connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
-    FittingWindowModel& w = fittingWindowModel();
+  // A cell pressed, or reached by the keys, chooses the curve of its column
+  // (a measured or target curve drawn marked on the graph).
+  const auto chooseCurve = [this, table] {
     if (table == assessment_) Gr_DSLAssessment_MouseDown();
     else if (table == midVerification_) Gr_DSLMidVerification_MouseDown();
     else if (table == highLowVerification_) Gr_DSLH_LVerification_MouseDown();
-    (void)w;
+  };
+  connect(table, &QTableWidget::cellPressed, this, [this, chooseCurve] {
+    chooseCurve();
     showModel();
   });
+  // The keys moving from column to column show the window again only when
+  // they chose another curve: the window is otherwise as it was.
+  chooseRecordsByKeys(
+      table,
+      [this, chooseCurve](const QModelIndex&) {
+        const FittingWindowModel& w = fittingWindowModel();
+        const auto chosen = [&w] {
+          return std::tuple(w.selectedDSLCurve.assessment, w.selectedDSLCurve.verification, w.selectedHLCurve,
+                            w.Gr_DSLMidVerificationTag, w.Gr_DSLH_LVerificationTag);
+        };
+        const auto before = chosen();
+        chooseCurve();
+        if (chosen() != before) showModel();
+      },
+      {});
   return table;
 }
 
@@ -682,14 +712,26 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
+      // What the ear took from the client's audiogram otherwise than as a
+      // plain threshold, over the grid that shows the values.
+      audiogramRead_ = nameControl(new QLabel(p), "lblAudiogramRead");
+      audiogramRead_->setWordWrap(true);
+      audiogramRead_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      audiogramRead_->hide();
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, captions->geometry().bottom() + 3, 800, 230);
       assessment_->setToolTip("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       // The grid takes the page's width and height under the graph's
       // frequency captions, where their strip ends once the window has
-      // grown it to the captions' family.
-      pageFitters_.push_back([p, grid = assessment_, captions] {
-        const int top = captions->geometry().bottom() + 3;
+      // grown it to the captions' family, and under the audiogram's note
+      // when there is one.
+      pageFitters_.push_back([p, grid = assessment_, captions, note = audiogramRead_] {
+        int top = captions->geometry().bottom() + 3;
+        if (!note->isHidden()) {
+          const int width = p->width() - 8;
+          note->setGeometry(4, top, width, note->heightForWidth(width));
+          top = note->geometry().bottom() + 3;
+        }
         fitGrid(grid, QRect(4, top, p->width() - 8, p->height() - top - 4));
       });
       new OnResize(p, pageFitters_.back());
@@ -792,9 +834,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
         auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, row);
         curveData->setToolTip("View numerical data of target and measurement curves");
         connect(curveData, &QPushButton::clicked, this, [this] {
-          calcNALTargets();
-          prepareNALCurveTable();
-          fittingWindowModel().SSTab1 = 7;
+          viewNalCurveData();
           showModel();
         });
       }
@@ -868,6 +908,8 @@ void DSLTestFrm::showModel() {
   showing_ = true;
   const FittingWindowModel& w = fittingWindowModel();
   setWindowTitle(q(w.Caption));
+  const DSLClientRecord& client = fittingState().DSLClient;
+  nameWindowsClient(this, client.CliCode > 0 ? q(client.CliName + " " + client.CliLastName) : QString());
   tabs_->setCurrentIndex(w.SSTab1);
   screens_->setCurrentRow(w.ListView1 - 1);
   mnuDeleteAll_->setText(q(w.mnuDeleteAll.Caption.empty() ? "All Curves" : w.mnuDeleteAll.Caption));
@@ -951,9 +993,10 @@ void DSLTestFrm::showModel() {
   }
   // The grids of the ear's own values say with every cell which ear they
   // show, now this one, now the other.
-  const QString ear = fittingState().session.DSLCurrentEar == 1 ? "Right Ear" : "Left Ear";
-  for (const char* perEar : {"Gr_DSLAssessment", "Gr_DSLMidVerification", "Gr_DSLH_LVerification", "Gr_DSLHASpecifications"})
-    setCellsEar(findControl<QTableWidget>(this, perEar), ear);
+  for (const std::string& perEar : perEarGridNames())
+    setCellsEar(findControl<QTableWidget>(this, q(perEar)), q(earOnViewName()));
+  audiogramRead_->setText(q(w.lblAudiogramRead.Caption));
+  audiogramRead_->setVisible(!w.lblAudiogramRead.Caption.empty());
   // The headings' heights follow their captions: the grids take their room again.
   for (const auto& fit : pageFitters_) fit();
   findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);
@@ -1074,8 +1117,14 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
 
 void DSLTestFrm::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
-    unloaded_ = true;
     fittingWindowModel().HOpr.Text = operator_->currentText().toStdString();
+    // The title bar's close box leaves as Exit does, which asked already.
+    if (!leaving_ && !DSLMayLeaveWindow()) {
+      event->ignore();
+      showModel();
+      return;
+    }
+    unloaded_ = true;
     DSLTestFrm_Unload();
   }
   QMainWindow::closeEvent(event);

@@ -93,6 +93,7 @@ class DSLTestFrm : public QMainWindow {
   QMenu* editMenu_ = nullptr;
   std::map<QTableWidget*, std::pair<const GridModel*, const GridLook*>> grids_;
   QTableWidget* assessment_ = nullptr;
+  QLabel* audiogramRead_ = nullptr;
   QTableWidget* midVerification_ = nullptr;
   QTableWidget* highLowVerification_ = nullptr;
   CurveGraphWidget *assessGraph_ = nullptr, *levelGraph_ = nullptr, *nalGraph_ = nullptr;
@@ -117,6 +118,8 @@ class DSLTestFrm : public QMainWindow {
   std::vector<std::function<void()>> pageFitters_;
   bool showing_ = false;
   bool unloaded_ = false;
+  // Exit has asked its question and closes the window.
+  bool leaving_ = false;
 };
 
 }  // namespace orvalis::ui

@@ -25,6 +25,17 @@ std::string importClosingText(const std::string& product, const std::string& sou
   return closing;
 }
 
+std::string levelsKeptMarkedText(const std::vector<std::string>& levels) {
+  if (levels.empty()) return {};
+  constexpr std::size_t kShown = 10;
+  std::string text =
+      "\n\nThese audiogram levels lie past the audiogram's scale (-20 to 120 dB HL). They are kept as read, and "
+      "marked wherever the audiogram shows them; no fitting takes them:";
+  for (std::size_t i = 0; i < levels.size() && i < kShown; ++i) text += "\n- " + levels[i];
+  if (levels.size() > kShown) text += "\n- and " + std::to_string(levels.size() - kShown) + " more";
+  return text;
+}
+
 std::string nothingImportedText(bool storedAnything, bool interrupted, long errorCount) {
   return !storedAnything && (interrupted || errorCount > 0) ? " Nothing was imported." : "";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvalis::jet {
 class FastCommits;
@@ -17,6 +18,12 @@ class ImportLog;
 // `logPath` the run's log file. A run with errors says how many.
 std::string importClosingText(const std::string& product, const std::string& sourcePath, const std::string& logPath,
                               bool interrupted, long errorCount);
+
+// The closing box's list of the audiogram levels the run kept as read that
+// stand past the audiogram's scale, one line each ("Client Code: 12. R. Air
+// HTL at 1000 Hz holds 250"), the first few and how many more; empty where
+// there are none.
+std::string levelsKeptMarkedText(const std::vector<std::string>& levels);
 
 // " Nothing was imported." for a run that stored nothing and was stopped or
 // met errors (a run that had nothing new to add says only that it

@@ -204,6 +204,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     closing += refusalText(*refusal, soFar, state.importLogPath, state.log.writeError());
   }
   closing += nothingImportedText(storedAny, interrupted, c[kErrors]);
+  closing += levelsKeptMarkedText(state.levelsPastScale);
   showImportIdle();
   if (state.window) state.window->setBusyPointer(false);
   importing.reset();  // the run writes no more: another may start while the box is read

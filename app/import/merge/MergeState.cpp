@@ -24,6 +24,7 @@ void MergeState::startRun() {
   servicesAwaitingAid.clear();
   dslTestsAwaitingAid.clear();
   clientsMarkedDeleted.clear();
+  levelsPastScale.clear();
 }
 
 std::string markedDeletedText(const std::vector<std::string>& clients) {

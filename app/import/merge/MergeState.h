@@ -135,6 +135,10 @@ struct MergeState {
   // Clients of this office the run marked deleted, as the source holds
   // them: "Anna Berg (Client Code: 5)", for the closing box.
   std::vector<std::string> clientsMarkedDeleted;
+  // The audiogram levels this run copied that stand past the audiogram's
+  // scale, each named for the closing box (the log names them with their
+  // test as they are stored).
+  std::vector<std::string> levelsPastScale;
   // The person's answers about records an earlier merge copied that the
   // source holds changed, for the client unit in hand: by the source's
   // table and key, whether the change is taken. Asked before the unit opens.

@@ -13,6 +13,7 @@
 #include "import/common/CopiedRecords.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
+#include "db/StoredAudiogramLevels.h"
 #include "shell/GeneralFormats.h"
 
 namespace orvalis::import::merge {
@@ -397,6 +398,19 @@ void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t 
 namespace {
 
 // Takes a test the unit copied out again, whole, with its count.
+// Every level of an audiogram copied is judged against the audiogram's
+// scale: one past it is kept as the imported database holds it, and named
+// in the log with its test and in the closing box.
+void nameLevelsPastScale(MergeDatabases& dbs, std::int64_t stored, const CopiedTest& test) {
+  for (const db::StoredLevelPastScale& level : db::storedLevelsPastScale(dbs.current, stored)) {
+    writeImportLog("Kept marked - " + db::storedLevelPastScaleWords(level) + ". " + testCodes(test.sourceTest, test.kind) +
+                   " It is kept as the imported database holds it; the audiogram shows it marked, and no fitting "
+                   "takes it.");
+    mergeImport().levelsPastScale.push_back("Test Code: " + std::to_string(stored) + ". " + level.caption + " holds " +
+                                            level.text);
+  }
+}
+
 void takeOutCopiedTest(MergeDatabases& dbs, std::int64_t newTest, const CopiedTest& test) {
   auto& state = mergeImport();
   // Its DSL curves no longer wait for their aid's new key.
@@ -445,6 +459,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
       rememberCopy(dbs.current, *test.record, kTestCopies, test.replaces, test.seen);
       writeImportLog("Changed - The test (Test Code: " + std::to_string(test.replaces) +
                      ") is changed as the imported database holds it now. " + testCodes(test.sourceTest, test.kind));
+      if (test.kind == 1) nameLevelsPastScale(dbs, test.replaces, test);
       continue;
     }
     if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit, {}, &held) : 0) {
@@ -459,6 +474,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
       reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(test.sourceTest) + ".");
     for (const auto& r : test.pointsLeftOut)
       reportError(r, {}, ". The point is not imported. " + testCodes(test.sourceTest, test.kind));
+    if (test.kind == 1) nameLevelsPastScale(dbs, newTest, test);
   }
 }
 

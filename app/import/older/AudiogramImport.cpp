@@ -6,6 +6,7 @@
 
 #include "db/ClientLinks.h"
 #include "db/SameStoredTest.h"
+#include "db/StoredAudiogramLevels.h"
 #include "db/TestDeletion.h"
 #include "db/TestProvenance.h"
 #include "import/common/CopiedRecords.h"
@@ -224,6 +225,24 @@ std::vector<const jet::Row*> oldAudiogramsOf(jet::DbaseFolder& old, const std::s
 
 }  // namespace
 
+namespace {
+
+// Every level of a stored audiogram is judged against the audiogram's
+// scale: one past it is kept as the old database holds it, and named in the
+// log with its client and curve, and in the closing box.
+void nameLevelsPastScale(jet::Connection& office, std::int64_t tstCode, const std::string& whose) {
+  auto& state = orvadosImport();
+  for (const db::StoredLevelPastScale& level : db::storedLevelsPastScale(office, tstCode)) {
+    writeOrvadosImportLog("Kept marked - Audiometric Test: " + whose + " Orvalis Test Code: " + std::to_string(tstCode) +
+                          ". " + db::storedLevelPastScaleWords(level) +
+                          " It is kept as the old database holds it; the audiogram shows it marked, and no fitting "
+                          "takes it.");
+    state.levelsPastScale.push_back(whose + " " + level.caption + " holds " + level.text);
+  }
+}
+
+}  // namespace
+
 bool askAboutChangedOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::int64_t clientCode,
                                   const std::string& oldClientCode, const std::function<void()>& beforeQuestion) {
   auto& state = orvadosImport();
@@ -410,11 +429,13 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
                             (beforeLinks ? ", copied before this office linked its copies to their source," : "") +
                             " is changed as the old database holds it now.");
       rememberCopy(office, record, kTestCopies, copy->key, seen);
+      nameLevelsPastScale(office, copy->key, whose);
       continue;
     }
     const std::int64_t earlier = passedOverAsStoredBefore(
         office, tstCode, mark, "Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose);
     if (earlier > 0) --state.impAudTestCount;
+    else nameLevelsPastScale(office, tstCode, whose);
     rememberCopy(office, record, kTestCopies, earlier > 0 ? earlier : tstCode, seen);
   }
 }

@@ -525,6 +525,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
                                      : "",
                            state.importLogPath, state.log.writeError());
   closing += nothingImportedText(storedAny, interrupted, state.impErrorCount);
+  closing += levelsKeptMarkedText(state.levelsPastScale);
   setImportStopped();
   if (state.window) state.window->setBusyPointer(false);
   old.reset();

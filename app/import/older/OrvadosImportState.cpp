@@ -20,6 +20,7 @@ void OrvadosImportState::resetCounters() {
 void OrvadosImportState::resetRun() {
   resetCounters();
   reportedFileFaults.clear();
+  levelsPastScale.clear();
   namelessClientsFound.clear();
   oldClientsRead_.clear();
   aidsOfRun.clear();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
@@ -93,6 +94,10 @@ struct OrvadosImportState {
   // old folder holds changed, for the client unit in hand: by the old
   // audiogram code, whether the change is taken. Asked before the unit.
   std::map<std::string, bool> changesTaken;
+  // The audiogram levels this run stored as read that stand past the
+  // audiogram's scale, each named for the closing box (the log names them
+  // with their client as they are stored).
+  std::vector<std::string> levelsPastScale;
   // Old audiograms no link names, each of which the person said is an
   // audiogram of its day the client here holds that no link names either
   // (copied before copies were linked), changed since: by the old

@@ -9,6 +9,7 @@
 #include "office/GuardedSave.h"
 #include "office/OfficeState.h"
 #include "office/OthersLike.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 
@@ -85,6 +86,28 @@ void AidDetailsModel::initializeData() {
   read_ = {};
   clientLabel = "Client: None";
   aidShown_ = false;
+}
+
+namespace {
+const LeavingQuestion kAidLeavingQuestion{"Do you want to save the new hearing aid? ",
+                                          "Do you want to save the changes to the hearing aid? ", BoxButtons::YesNo,
+                                          ""};
+}  // namespace
+
+Unsaved AidDetailsModel::unsaved() const {
+  if (AidDATAEntered() && !aidShown_) return Unsaved::NewRecord;
+  return dataHasChanged() ? Unsaved::Changes : Unsaved::Nothing;
+}
+
+void AidDetailsModel::newCommand() {
+  // New leaves the aid shown for an empty one: its changes are asked about
+  // first, as closing asks. (New while adding is Cancel, the person's own
+  // word to drop the new aid.)
+  if (addingState_ == 0 && !mayLeave(unsaved(), kAidLeavingQuestion, [this] { return saveHearingAid(); })) {
+    notify();
+    return;
+  }
+  newAid();
 }
 
 void AidDetailsModel::newAid() {
@@ -265,14 +288,7 @@ void AidDetailsModel::removeClient() {
 bool AidDetailsModel::unloadPrompts() {
   // Yes with a save that was refused or failed keeps the window and the
   // typing, so nothing the operator meant to keep is lost.
-  bool closing = true;
-  if (AidDATAEntered() && !aidShown_) {
-    if (messageBox("Do you want to save the new hearing aid? ", BoxButtons::YesNo) == BoxAnswer::Yes)
-      closing = saveHearingAid();
-  } else if (dataHasChanged()) {
-    if (messageBox("Do you want to save the changes to the hearing aid? ", BoxButtons::YesNo) == BoxAnswer::Yes)
-      closing = saveHearingAid();
-  }
+  const bool closing = mayLeave(unsaved(), kAidLeavingQuestion, [this] { return saveHearingAid(); });
   if (closing) shellState().aidWindowLoaded = false;
   return closing;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "office/OfficeManager.h"
+#include "shell/LeavingQuestion.h"
 #include "office/aids/IndividualAidRecord.h"
 
 namespace orvalis::office {
@@ -36,12 +37,17 @@ class AidDetailsModel {
   void openExistingAid(std::int64_t cliAidCode);
   // New, or Cancel while adding.
   void newAid();
+  // The window's New: the shown aid's changes asked about first.
+  void newCommand();
   // True when it wrote.
   bool saveHearingAid();
   // True when the aid went.
   bool AidDelete();
   bool AidDATAEntered() const;
   bool dataHasChanged() const;
+  // What the window holds that the office does not: a new aid entered and
+  // never saved, or the shown aid changed.
+  Unsaved unsaved() const;
 
   // The search hands a found client back here (kind 11).
   void attachClient(std::int64_t cliCode, const std::string& firstName, const std::string& lastName);

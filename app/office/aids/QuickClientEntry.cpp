@@ -1,5 +1,7 @@
 #include "office/aids/QuickClientEntry.h"
 
+#include "db/ComparedForms.h"
+
 #include "db/HeldModels.h"
 #include "office/GuardedSave.h"
 #include "office/ClientDuplicates.h"
@@ -80,6 +82,8 @@ bool QuickClientEntry::save(const QuickClientValues& typed) {
       };
       if (saved_) db_.update("Client", fields, "CliCode", clientCode_);
       else code = db_.insert("Client", fields);
+      // The compared forms go in the same write as the client.
+      db::fillWaitingComparedForms(db_);
       return true;
     });
     if (result == SaveResult::Removed) {

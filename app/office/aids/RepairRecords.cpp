@@ -94,6 +94,23 @@ void RepairBook::startAdding() {
   newRepairPending_ = true;
 }
 
+Unsaved RepairBook::unsaved(const RepairEntry& entry) const {
+  if (newRepairPending_) {
+    const bool entered =
+        !entry.sentDate.empty() || !entry.backDate.empty() || !entry.comment.empty() || entry.company.has_value();
+    return entered ? Unsaved::NewRecord : Unsaved::Nothing;
+  }
+  const RepairRecord* shown = current();
+  if (!shown) return Unsaved::Nothing;
+  const db::RowAsRead& read = shown->asRead;
+  const std::optional<std::int64_t> company =
+      read["ManCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(read["ManCode"].asInteger());
+  const bool changed = dateDiffers(entry.sentDate, read["RepSentDate"]) ||
+                       dateDiffers(entry.backDate, read["RepBackDate"]) ||
+                       textDiffers(entry.comment, read["RepComment"]) || entry.company != company;
+  return changed ? Unsaved::Changes : Unsaved::Nothing;
+}
+
 void RepairBook::newOrCancel() {
   if (mode_ == 0) {
     startAdding();

@@ -12,6 +12,7 @@
 
 #include "db/RowAsRead.h"
 #include "jet/Connection.h"
+#include "shell/LeavingQuestion.h"
 
 namespace orvalis::office {
 
@@ -47,6 +48,11 @@ std::vector<RepairCompany> repairCompanies(jet::Connection& db, const std::strin
 
 inline constexpr const char* kRepairAddingMessage =
     "'Save' or 'Cancel' the operation of, 'Adding New Record' on Repair Records. Before another process.";
+// What leaving a repair with something unsaved asks, as the hearing-aid
+// window asks of its aid.
+inline const LeavingQuestion kRepairLeavingQuestion{"Do you want to save the new repair record? ",
+                                                    "Do you want to save the changes to the repair record? ",
+                                                    BoxButtons::YesNo, ""};
 inline constexpr const char* kRepairAddingNextMessage =
     "'Save' or 'Cancel', adding New Record on 'Repair Records Menu'. Before another process.";
 
@@ -73,6 +79,11 @@ class RepairBook {
   int reads() const { return reads_; }
   // The company name of the shown repair (empty when none).
   std::string currentCompany() const;
+
+  // What `entry` (the window's boxes) holds that the office does not: a new
+  // repair with anything entered, or a shown repair with any field changed
+  // (a date set, cleared or retyped, the comments, the company).
+  Unsaved unsaved(const RepairEntry& entry) const;
 
   // New while browsing, Cancel while adding (back to the first repair, or
   // adding again when there is none).

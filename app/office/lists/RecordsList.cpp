@@ -1,5 +1,7 @@
 #include "office/lists/RecordsList.h"
 
+#include <algorithm>
+
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 #include "office/OfficeManager.h"
@@ -222,6 +224,34 @@ void RecordsList::openListRecord() {
   if (!office()->showRecord(kind_, *key, aid)) return;
   if (view.hide) view.hide();
   if (view.showOffice) view.showOffice();
+}
+
+RecordsList::RowRecord RecordsList::recordAt(int row) {
+  const jet::Row* r = row >= 0 ? source_.row(row) : nullptr;
+  if (!r) return {};
+  std::vector<const char*> keys;
+  if (kind_ == kRepairList) keys = {"RepCode"};
+  else if (kind_ == 1) keys = {"CliAid.AidCode", "HearingAid.AidCode", "CliAidCode"};
+  else if (kind_ == 0) keys = {"CliCode"};
+  else if (kind_ == 2) keys = {"ManCode"};
+  else if (kind_ == 3) keys = {"InsCode"};
+  else if (kind_ == 4) keys = {"PerCode"};
+  RowRecord record;
+  for (const char* key : keys) record.push_back(number(*r, key));
+  return record;
+}
+
+int RecordsList::rowOf(const RowRecord& record, int near) {
+  if (record.empty()) return -1;
+  // Another workstation's few rows move a record a few places: the rows
+  // round its old place are read first, then the rest.
+  const int count = rowCount();
+  near = std::clamp(near, 0, std::max(0, count - 1));
+  for (int step = 0; near - step >= 0 || near + step < count; ++step) {
+    if (near - step >= 0 && recordAt(near - step) == record) return near - step;
+    if (step > 0 && near + step < count && recordAt(near + step) == record) return near + step;
+  }
+  return -1;
 }
 
 }  // namespace orvalis::office::lists

@@ -84,6 +84,16 @@ class RecordsList {
   // ---- Open ------------------------------------------------------------
   void openListRecord();
 
+  // ---- the record a row stands for ----------------------------------------
+  // A row's record by the keys Open reads (a client's code; a model's and
+  // its aid's; a repair's), so that the row can be found again when the list
+  // is read again and rows moved; empty for a row past the end.
+  using RowRecord = std::vector<std::optional<std::int64_t>>;
+  RowRecord recordAt(int row);
+  // The row that holds `record` now, looked for from `near` outwards; -1
+  // when the list no longer holds it.
+  int rowOf(const RowRecord& record, int near);
+
  private:
   OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }
   bool requery(const ListQuery& query, std::string* error);

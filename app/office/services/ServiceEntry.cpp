@@ -4,6 +4,7 @@
 
 #include "office/GuardedSave.h"
 #include "office/services/AmountText.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/DateFieldChecks.h"
@@ -24,17 +25,20 @@ std::string isoOf(const std::string& date) {
   return when ? isoDateText(*when) : std::string();
 }
 
-// A date typed that is no date differs from whatever is stored: leaving it
-// is asked about, as the save refuses it.
-bool datesDiffer(const std::string& a, const std::string& b) {
-  if (!isPickedDate(b)) return true;
-  const auto x = readStoredDate(a);
-  const auto y = readStoredDate(b);
-  return x && y && isoDateText(*x) != isoDateText(*y);
+// A picker against the date the window opened with: a text typed that is no
+// date differs from whatever is stored (leaving it is asked about, as the
+// save refuses it), and a date set where none was, or cleared, is a change.
+bool pickedDateDiffers(const std::string& picked, const std::string& shownIso) {
+  if (!isPickedDate(picked)) return true;
+  return isoOf(picked) != shownIso;
 }
 
+// A typed amount against the stored one: an amount read differs by value,
+// and a text that is no amount differs always (the save refuses it; an
+// empty box stores 0).
 bool amountDiffers(const std::string& typed, std::int64_t storedAmount) {
-  return parseAmount(typed).value_or(0) != storedAmount;
+  if (const auto amount = parseAmount(typed)) return *amount != storedAmount;
+  return !typed.empty() || storedAmount != 0;
 }
 
 // A picker's date the save can store, or says how to type it.
@@ -193,8 +197,26 @@ void ServiceEntry::rememberPayment() {
   paymentRead_ = db::RowAsRead::read(services_.db(), "Payments", "payCode", "", storedPayCode).value_or(db::RowAsRead());
 }
 
+Unsaved ServiceEntry::unsaved() const {
+  if (serviceMode) {
+    if (serviceDataEntered() && !serviceShown) return Unsaved::NewRecord;
+    return dataHasChangedServices() ? Unsaved::Changes : Unsaved::Nothing;
+  }
+  if (paymentDataEntered() && !paymentShown) return Unsaved::NewRecord;
+  return dataHasChangedPayments() ? Unsaved::Changes : Unsaved::Nothing;
+}
+
 void ServiceEntry::toggleNewMode() {
   if (addMode == 0) {
+    // New leaves the charge or payment shown for empty boxes: what was
+    // typed there is asked about first, as leaving the window asks.
+    static const LeavingQuestion service{"Do you want to save the new Service? ",
+                                         "Do you want to save the changes to the service? ", BoxButtons::YesNoCancel,
+                                         ""};
+    static const LeavingQuestion payment{"Do you want to save the new payment? ",
+                                         "Do you want to save the changes to the payment? ", BoxButtons::YesNoCancel,
+                                         ""};
+    if (!mayLeave(unsaved(), serviceMode ? service : payment, [this] { return saveEntry(); })) return;
     // Add mode: a new record of the kind shown, boxes emptied.
     initializeData();
     services_.isNewService = services_.isNewPayment = true;
@@ -215,15 +237,20 @@ bool ServiceEntry::serviceDataEntered() const {
 
 bool ServiceEntry::paymentDataEntered() const { return parseAmount(paymentText).has_value(); }
 
+// Every box the window lets a person change, against the record as the
+// window showed it: the type, the date (set, cleared or retyped), the aid
+// chosen, the amount and the comments. A change the check missed would be
+// dropped without a question on the way out.
 bool ServiceEntry::dataHasChangedServices() const {
   if (!serviceShown) return false;
-  return serComments != storedSerComments || serType != storedSerType || datesDiffer(storedSerDate, serDate) ||
-         amountDiffers(chargeText, storedSerCharge);
+  const bool otherAid = aidIndex && *aidIndex < aids.size() && aids[*aidIndex].second != shownService_.aidCode;
+  return serComments != storedSerComments || serType != storedSerType ||
+         pickedDateDiffers(serDate, shownService_.isoDate) || otherAid || amountDiffers(chargeText, storedSerCharge);
 }
 
 bool ServiceEntry::dataHasChangedPayments() const {
   if (!paymentShown) return false;
-  return payComments != storedPayComments || datesDiffer(storedPayDate, payDate) ||
+  return payComments != storedPayComments || pickedDateDiffers(payDate, shownPayment_.isoDate) ||
          amountDiffers(paymentText, storedPayAmount);
 }
 

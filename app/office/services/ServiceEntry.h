@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "office/services/ClientServices.h"
+#include "shell/LeavingQuestion.h"
 
 namespace orvalis::office {
 
@@ -64,6 +65,9 @@ class ServiceEntry {
   bool paymentDataEntered() const;
   bool dataHasChangedServices() const;
   bool dataHasChangedPayments() const;
+  // What the shown side holds that the office does not: a new charge or
+  // payment entered, or the stored one changed.
+  Unsaved unsaved() const;
 
  private:
   void initializeData();

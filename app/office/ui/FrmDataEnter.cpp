@@ -1,4 +1,5 @@
 #include "office/ui/FrmDataEnter.h"
+#include "shell/ui/ItemViewKeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -85,7 +85,15 @@ void FrmDataEnter::showEvent(QShowEvent* event) {
 }
 
 void FrmDataEnter::closeEvent(QCloseEvent* event) {
-  // The close box unloads the window without the exit's questions.
+  // The close box leaves as Exit does: a record typed and not saved is
+  // asked about first.
+  if (!closing_) {
+    if (!model_->mayLeaveWindow(true)) {
+      event->ignore();
+      showModel();
+      return;
+    }
+  }
   model_->changed = nullptr;
   model_->Office_closeRecordsets();
   QMainWindow::closeEvent(event);
@@ -209,11 +217,11 @@ void FrmDataEnter::buildWindow() {
   kinds->setMaximumWidth(160);
   kinds->setToolTip("Record kinds");
   connect(kinds, &QListWidget::itemClicked, this, [this, kinds](QListWidgetItem* item) { toTab(kinds->row(item)); });
-  // The arrow keys choose a kind as a click on it does; a click chooses it
-  // once, when the button is released.
-  connect(kinds, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!syncing_ && row >= 0 && row != model_->tab() && QGuiApplication::mouseButtons() == Qt::NoButton) toTab(row);
-  });
+  // The arrow keys and Return choose a kind as a click on it does.
+  const auto chooseKind = [this](const QModelIndex& kind) {
+    if (!syncing_ && kind.isValid() && kind.row() != model_->tab()) toTab(kind.row());
+  };
+  chooseRecordsByKeys(kinds, chooseKind, chooseKind);
   layout->addWidget(kinds);
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   tabs_->addTab(buildClientPage(), "cli");

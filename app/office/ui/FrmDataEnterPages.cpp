@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "office/ui/FrmDataEnter.h"
+#include "shell/ui/ItemViewKeys.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GenderRibbons.h"
@@ -141,6 +142,9 @@ QWidget* FrmDataEnter::buildClientPage() {
   }
   connect(owned, &QListWidget::itemDoubleClicked, this, [this] { model_->removeAidFromClient(); });
   connect(available, &QListWidget::itemDoubleClicked, this, [this] { model_->AssignAidToClient(); });
+  // Return on the aid the keys are on does what a double click does.
+  onReturn(owned, [this] { model_->removeAidFromClient(); });
+  onReturn(available, [this] { model_->AssignAidToClient(); });
   grid->addLayout(aids, row, 0, 1, 4);
 
   auto* account = new QGridLayout;
@@ -185,6 +189,7 @@ QWidget* FrmDataEnter::buildModelPage() {
   connect(add, &QPushButton::clicked, this, [this] { model_->addHearingAid(); });
   connect(edit, &QPushButton::clicked, this, [this] { model_->editHearingAid(); });
   connect(aidList, &QListWidget::itemDoubleClicked, this, [this] { model_->editHearingAid(); });
+  onReturn(aidList, [this] { model_->editHearingAid(); });
   connect(del, &QPushButton::clicked, this, [this] { model_->deleteAid(); });
   connect(repair, &QPushButton::clicked, this, [this] { model_->OpenRepair(); });
   layout->addWidget(aidsFrame, 1);

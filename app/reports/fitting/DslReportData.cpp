@@ -182,7 +182,11 @@ void PrnDSLData(print::Printer& p, std::int32_t ear) {
     double lastRule = yh;
     for (std::size_t r = 0; r < recordRows.size(); ++r) lastRule = printRow(yh + 20 + 21.0 * r, recordRows[r]);
     const double ys = lastRule + 5;
-    for (std::size_t r = 0; r < gridRows.size(); ++r) printRow(ys + 21.0 * r, gridRows[r]);
+    double end = ys;
+    for (std::size_t r = 0; r < gridRows.size(); ++r) end = printRow(ys + 21.0 * r, gridRows[r]);
+    // The audiogram's points the thresholds did not take, and why: a "-"
+    // there is no frequency left untested.
+    printAudiogramReadNotes(p, ear, 17, end + 12, width - 15);
   } catch (const std::exception& e) {
     fittingReportBox("PrnDSLData_Error: " + descriptionDotNumber(e));
   }

@@ -175,7 +175,7 @@ void PrnDSLParameters(print::Printer& p, std::int32_t ear, ContinuedTexts& notes
     p.line(15, bottom, right, bottom);
 
     drawDSLTestNotes(p, 15, toInt16Checked(w - 15), toInt16Checked(bottom + 30), toInt16Checked(p.scaleHeight() - 10),
-                     fittingWindowModel().TestComment.Text, " TEST NOTES", notes);
+                     fittingPageNotes(fittingWindowModel().TestComment.Text, ear), " TEST NOTES", notes);
   } catch (const std::exception& e) {
     fittingReportBox("PrnDSLParameters_Error: " + descriptionDotNumber(e));
   }

@@ -9,6 +9,7 @@
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "fitting/AudiogramRead.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
 #include "reports/coupler/ReportJob.h"
@@ -225,6 +226,24 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
 }
 
 // ---- notes and grids --------------------------------------------------------------
+
+std::string fittingPageNotes(const std::string& testNotes, std::int32_t ear) {
+  const std::string read = audiogramReadNotesText(ear);
+  if (read.empty()) return testNotes;
+  return testNotes.empty() ? read : testNotes + "\n" + read;
+}
+
+void printAudiogramReadNotes(print::Printer& p, std::int32_t ear, double left, double top, double right) {
+  const std::string read = audiogramReadNotesText(ear);
+  if (read.empty()) return;
+  p.setFontSize(8);
+  p.setFontBold(false);
+  p.setFontItalic(false);
+  p.moveTo(left, top);
+  // Two lines at most on a page with room for many: all of it is set.
+  GeneralTextPrint(p, read, static_cast<std::int16_t>(right), static_cast<std::int16_t>(p.scaleHeight() - 10),
+                   static_cast<std::int16_t>(left));
+}
 
 void drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, std::int16_t top,
                       std::int16_t bottom, const std::string& text, const std::string& title,

@@ -97,6 +97,15 @@ FittingAidTexts fittingAidTexts(std::int32_t ear);
 void drawDSLTestNotes(print::Printer& printer, std::int16_t left, std::int16_t right, std::int16_t top,
                       std::int16_t bottom, const std::string& text, const std::string& title,
                       ContinuedTexts& continued);
+// The text of a fitting page's notes box for an ear: the test's notes, then
+// what the ear took from the client's audiogram otherwise than as a plain
+// threshold (masked thresholds, points not used and why), so that a page
+// does not read as if a frequency left out was never tested.
+std::string fittingPageNotes(const std::string& testNotes, std::int32_t ear);
+// The same words about the audiogram alone, under a table of values (the
+// DSL data page, the NAL curve data), wrapped between `left` and `right`
+// from `top` down; nothing where the ear took its audiogram whole.
+void printAudiogramReadNotes(print::Printer& printer, std::int32_t ear, double left, double top, double right);
 // Where a fitting page's notes go on: pages of their own after it, each
 // under the report's page top (`title1`, `title2`).
 ContinuedTexts fittingNotesPages(print::Printer& printer, const std::string& title1, const std::string& title2);

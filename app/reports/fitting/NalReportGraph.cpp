@@ -69,7 +69,8 @@ void PrintNALGraphFrames(print::Printer& p, ContinuedTexts& notes) {
   l.NALAudRight = columns.audioRight;
 
   drawDSLTestNotes(p, toInt16Checked(l.NALGraphLeft), toInt16Checked(l.NALAudRight),
-                   toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80), w.TestComment.Text,
+                   toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80),
+                   fittingPageNotes(w.TestComment.Text, fittingState().session.NALCurrentEar),
                    " TEST NOTES", notes);
   PrintNALCurveLines(p, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop, l.NALGraphBottom);
   PrintAudioCurveLines(p, l.NALAudLeft, l.NALAudRight, l.NALAudTop, l.NALAudBottom);

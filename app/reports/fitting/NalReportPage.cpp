@@ -303,6 +303,9 @@ void PrintNALCurveData(print::Printer& p) {
       p.moveTo(L, bottom + 10);
       p.print(gaps);
     }
+    // So is a frequency the audiogram gave no threshold the targets could
+    // take: its empty rows were tested.
+    printAudiogramReadNotes(p, fittingState().session.NALCurrentEar, L, bottom + (gaps.empty() ? 10 : 30), R);
   } catch (const std::exception& e) {
     clearMousePointers();
     fittingReportBox("PrintNALCurveData_Error: (printing curve data) " + numberDotDescription(e));

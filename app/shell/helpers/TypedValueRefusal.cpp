@@ -25,7 +25,8 @@ std::optional<OutsideValue> outsideCellValue(const GridModel& grid, const std::s
 
 std::string outsideValueSentence(const OutsideValue& value, std::string_view consequence) {
   return "'" + value.caption + "' holds " + value.text + ": " + outsideWords(value.text, value.field, true) + " " +
-         std::string(consequence) + ": correct the value first.";
+         std::string(consequence) + ": correct the value first" +
+         (value.whereShown.empty() ? std::string(".") : "; " + value.whereShown + ".");
 }
 
 bool noOutsideValue(const std::optional<OutsideValue>& value, std::string_view consequence) {

@@ -30,6 +30,9 @@ struct OutsideValue {
   std::string caption;
   std::string text;
   NumberField field;
+  // Where a value the window does not show can be found ("Tools > Ear >
+  // LEFT shows it"); empty for one on view.
+  std::string whereShown;
 };
 
 // A box's text when it is outside the field; its value ended (the box left,

@@ -10,6 +10,12 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
+#include <QActionEvent>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -229,6 +235,13 @@ class HeadingPart : public AccessiblePartOf<QAbstractItemView> {
 class AccessibleItemView;
 
 constexpr const char* kCellsEar = "orvalisCellsEar";
+
+// The changes to cells, told at the end of the pass of the event loop that
+// made them, or before a focus is told, whichever comes first.
+void tellChangesSoon(QAbstractItemView* view);
+// Whether what the reader was last told as the focus still stands, looked
+// at once the work of this pass (and what it queued) is done.
+void checkFocusTold();
 
 // A row of a list or tree, or a cell of a grid: its text, where it stands,
 // and its state, focused only while the view has the keyboard. Its value is
@@ -518,21 +531,16 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   void modelChange(QAccessibleTableModelChangeEvent* event) override {
     if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) {
       parts_.forget();
+      // Rows made again under the keyboard: the reader is told where it is
+      // now, once the rebuild is done.
+      if (view()->hasFocus()) checkFocusTold();
       return;
     }
-    if (tellPending_) return;
-    tellPending_ = true;
-    QMetaObject::invokeMethod(
-        view(),
-        [id = QAccessible::uniqueId(this)] {
-          if (auto* parts = dynamic_cast<AccessibleItemView*>(QAccessible::accessibleInterface(id))) parts->tellChanges();
-        },
-        Qt::QueuedConnection);
+    tellChangesSoon(view());
   }
 
   // Tells a reader what each part it may hold says differently now.
   void tellChanges() {
-    tellPending_ = false;
     for (QAccessibleInterface* part : parts_.kept())
       if (auto* item = dynamic_cast<ItemPart*>(part)) item->tellChanges();
   }
@@ -586,7 +594,6 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   Shape shape_;
   std::unique_ptr<ShownTreeRows> treeRows_;
   mutable AccessibleChildren parts_;
-  bool tellPending_ = false;
 };
 
 AccessibleItemView* viewOf(const QAbstractItemView* view) {
@@ -618,6 +625,139 @@ QAccessibleInterface* itemViewFactory(const QString&, QObject* object) {
   if (auto* list = qobject_cast<QListView*>(object)) return new AccessibleItemView(list, Shape::List);
   return nullptr;
 }
+
+// ---- changes told before the focus --------------------------------------
+
+// The views whose cells changed in this pass, to be told.
+std::vector<QPointer<QAbstractItemView>>& viewsToTell() {
+  static std::vector<QPointer<QAbstractItemView>> views;
+  return views;
+}
+
+void tellPendingChanges() {
+  std::vector<QPointer<QAbstractItemView>> views;
+  views.swap(viewsToTell());
+  for (const QPointer<QAbstractItemView>& view : views)
+    if (AccessibleItemView* parts = view ? viewOf(view) : nullptr) parts->tellChanges();
+}
+
+void tellChangesSoon(QAbstractItemView* view) {
+  std::vector<QPointer<QAbstractItemView>>& views = viewsToTell();
+  if (std::find(views.begin(), views.end(), view) != views.end()) return;
+  views.emplace_back(view);
+  if (views.size() == 1) QMetaObject::invokeMethod(qApp, tellPendingChanges, Qt::QueuedConnection);
+}
+
+// What the reader was last told as the focus: the part or control, and its
+// words (name, description, value) as they were told.
+struct FocusTold {
+  QAccessible::Id part = 0;
+  QPointer<QObject> control;
+  QString words;
+};
+FocusTold& focusTold() {
+  static FocusTold told;
+  return told;
+}
+
+QString wordsOf(QAccessibleInterface* part) {
+  if (!part || !part->isValid()) return {};
+  QString words = part->text(QAccessible::Name) + '\x1f' + part->text(QAccessible::Description) + '\x1f' +
+                  part->text(QAccessible::Value);
+  if (QAccessibleTextInterface* text = part->textInterface()) words += '\x1f' + text->text(0, text->characterCount());
+  return words;
+}
+
+// Set while the focus is told again: that telling is looked at no further
+// (a value a live run changes pass after pass is no command's).
+bool tellingAgain = false;
+
+void rememberFocusTold(QAccessibleEvent* event) {
+  QAccessibleInterface* part = event->accessibleInterface();
+  FocusTold& told = focusTold();
+  told.part = part ? QAccessible::uniqueId(part) : 0;
+  told.control = event->object();
+  told.words = wordsOf(part);
+  // What the same pass changes after the focus landed is told with it.
+  if (!tellingAgain) checkFocusTold();
+}
+
+// The part the keyboard is on: a view's current part, or the control; none
+// while a menu has the keyboard (it tells of its own entries).
+QAccessibleInterface* focusNow(QWidget* focus) {
+  if (!focus || !focus->isVisible() || qobject_cast<QMenu*>(focus) || qobject_cast<QMenuBar*>(focus)) return nullptr;
+  if (auto* view = qobject_cast<QAbstractItemView*>(focus))
+    if (AccessibleItemView* parts = viewOf(view))
+      if (QAccessibleInterface* current = parts->itemPart(view->currentIndex())) return current;
+  return QAccessible::queryAccessibleInterface(focus);
+}
+
+// The focus is told again where what the reader heard with it no longer
+// stands: the part it was told of now says other words (a command changed
+// the value or the ear the focus had just landed on), or a view's rows were
+// made again under the keyboard.
+void tellFocusAgainWhereStale() {
+  tellPendingChanges();
+  QWidget* focus = QApplication::focusWidget();
+  QAccessibleInterface* now = focusNow(focus);
+  const FocusTold& told = focusTold();
+  if (!now || !told.control) return;
+  const bool samePart = QAccessible::uniqueId(now) == told.part;
+  const bool viewRebuilt = !samePart && told.control == focus && qobject_cast<QAbstractItemView*>(focus);
+  if (!viewRebuilt && !(samePart && wordsOf(now) != told.words)) return;
+  QAccessibleEvent again(focus, QAccessible::Focus);
+  if (now->object() != focus) {
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(focus);
+    again.setChild(control ? control->indexOfChild(now) : -1);
+  }
+  tellingAgain = true;
+  QAccessible::updateAccessibility(&again);
+  tellingAgain = false;
+}
+
+void checkFocusTold() {
+  // Twice round the loop: after what this pass queued (a window shown
+  // again once the command is done) has run too.
+  static bool asked = false;
+  if (asked) return;
+  asked = true;
+  QMetaObject::invokeMethod(
+      qApp,
+      [] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+              asked = false;
+              tellFocusAgainWhereStale();
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+// Commands given from a menu, a tool bar or by their keys: what they change
+// where the keyboard is, the reader is told with the focus again.
+class CommandWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+  void watch(QAction* action) { connect(action, &QAction::triggered, this, &CommandWatch::given, Qt::UniqueConnection); }
+  void given() { checkFocusTold(); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ActionAdded) {
+      watch(static_cast<QActionEvent*>(event)->action());
+    } else if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool commandKey = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                              (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35) ||
+                              key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      if (commandKey) checkFocusTold();
+    }
+    return false;
+  }
+};
 
 // What the program tells the accessibility bus goes on to whoever took it
 // before (nobody: the desktop's bridge).
@@ -674,24 +814,28 @@ void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
       }
     }
   }
+  // A change made before the focus landed is told before it.
+  const bool focus = event->type() == QAccessible::Focus && handingOn != event;
+  if (focus) tellPendingChanges();
   if (handedOn && handingOn != event) {
     handingOn = event;
     handedOn(event);
     handingOn = nullptr;
-    return;
+  } else {
+    // The bridge takes what no handler takes. The toolkit tells a grid of a
+    // change of its rows again on the way (its parts are let go twice: no
+    // harm), then hands the event to the bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(tellOnlyWhereTheKeyboardIs);
   }
-  // The bridge takes what no handler takes. The toolkit tells a grid of a
-  // change of its rows again on the way (its parts are let go twice: no
-  // harm), then hands the event to the bridge.
-  QAccessible::installUpdateHandler(nullptr);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(tellOnlyWhereTheKeyboardIs);
+  if (focus) rememberFocusTold(event);
 }
 
 }  // namespace
 
 void tellChangedCells(QAbstractItemView* view) {
-  if (!view || !QAccessible::isActive()) return;
+  if (!view || (!QAccessible::isActive() && !handedOn)) return;
   if (AccessibleItemView* parts = viewOf(view)) parts->tellChanges();
 }
 
@@ -709,6 +853,12 @@ void installAccessibleItemViews() {
     installed = true;
     QAccessible::installFactory(itemViewFactory);
     installAccessibleTabBars();
+    if (qApp) {
+      auto* commands = new CommandWatch(qApp);
+      for (QWidget* w : QApplication::allWidgets())
+        for (QAction* action : w->actions()) commands->watch(action);
+      qApp->installEventFilter(commands);
+    }
   }
   const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(tellOnlyWhereTheKeyboardIs);
   if (before != tellOnlyWhereTheKeyboardIs) handedOn = before;

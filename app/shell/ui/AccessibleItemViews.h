@@ -10,6 +10,14 @@
 // current while the keyboard is elsewhere. And where the toolkit tells the
 // bridge nothing of a changed cell (a reader keeping what it heard heard a
 // typed value as the one before), every change a reader may hold is told.
+//
+// A change is heard before, or with, the focus that lands on it: changes
+// waiting to be told are told before any focus is; and once the work of a
+// command (a menu entry, a tool button, a window's key) and of a focus
+// landing is done, the focus is told again where the part it was told of
+// now says other words (File > New emptied the cell the focus came back
+// to from the menu, Tools > Ear showed the other ear), or where a view's
+// rows were made again under the keyboard (a list read again).
 #pragma once
 
 class QAbstractItemView;

@@ -3,26 +3,14 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+
+#include "shell/ui/ModifierKeys.h"
 
 namespace orvalis::ui {
 
 namespace {
-
-// Keys that only change what the next key means.
-bool isModifierKey(int key) {
-  switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-      return true;
-    default:
-      return false;
-  }
-}
 
 class FirstKey : public QObject {
  public:
@@ -51,11 +39,21 @@ class FirstKey : public QObject {
       case QEvent::MouseButtonRelease:
         clickedIn_ = false;
         break;
+      case QEvent::ContextMenu:
+        // The menu's Paste is a paste too: over the whole of a box just
+        // reached, which shows its text chosen while the menu is up.
+        if (reached_ && !box_->isReadOnly() && !box_->hasSelectedText()) box_->selectAll();
+        break;
       case QEvent::KeyPress: {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QString text = key->text();
-        if (!command && text.size() == 1 && text.at(0).isPrint()) {
+        // A paste is typing: in a box just reached it replaces what the box
+        // shows, as the first key would, never joins it.
+        if (key->matches(QKeySequence::Paste)) {
+          if (reached_ && !box_->isReadOnly() && !box_->hasSelectedText()) box_->selectAll();
+          reached_ = false;
+        } else if (!command && text.size() == 1 && text.at(0).isPrint()) {
           // (a part the person selected is what the key replaces)
           if (reached_ && !box_->isReadOnly() && !box_->hasSelectedText()) box_->selectAll();
           reached_ = false;

@@ -995,38 +995,6 @@ void setDefaultButton(QWidget* window, QAbstractButton* button) {
   if (window) window->setProperty(kDefaultButton, QVariant::fromValue<QObject*>(button));
 }
 
-namespace {
-
-class ReturnActs : public QObject {
- public:
-  ReturnActs(QAbstractItemView* view, std::function<void()> act, bool space)
-      : QObject(view), act_(std::move(act)), space_(space) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool acts = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || (space_ && key->key() == Qt::Key_Space);
-    if (!acts || (key->modifiers() & ~Qt::KeypadModifier)) return false;
-    act_();
-    return true;
-  }
-
- private:
-  std::function<void()> act_;
-  bool space_;
-};
-
-}  // namespace
-
-void onReturn(QAbstractItemView* view, std::function<void()> act) {
-  if (view) view->installEventFilter(new ReturnActs(view, std::move(act), false));
-}
-
-void onReturnOrSpace(QAbstractItemView* view, std::function<void()> act) {
-  if (view) view->installEventFilter(new ReturnActs(view, std::move(act), true));
-}
-
 void windowTakesKeys(QWidget* window, const QStringList& keys) {
   if (window) window->setProperty(kWindowKeys, keys);
 }

@@ -26,6 +26,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "shell/ui/ItemViewKeys.h"
+
 class QAbstractButton;
 class QAbstractItemView;
 class QWidget;
@@ -47,13 +49,6 @@ void letTabLeaveControls(QWidget* window);
 // Return in `window` presses `button` (when the focused control does not
 // take Return itself), and `button` looks it while it would.
 void setDefaultButton(QWidget* window, QAbstractButton* button);
-
-// Return (or Enter) on `view` runs `act` on its current item, as a click
-// or double click on it does.
-void onReturn(QAbstractItemView* view, std::function<void()> act);
-// The same, and Space too: a list whose items are commands (a chooser of
-// test kinds) runs the one the arrow keys reached.
-void onReturnOrSpace(QAbstractItemView* view, std::function<void()> act);
 
 // The window's own keys (its menus' Ctrl keys) run its commands whichever
 // control has the focus, as a window that sees keys before its controls:

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QValidator>
 
+#include "shell/ui/ModifierKeys.h"
 #include "shell/ui/RefusedKeys.h"
 #include "shell/ui/TypingLimit.h"
 #include "textcase/NameCase.h"
@@ -110,6 +112,16 @@ class ReaderKeys : public QObject {
       return true;
     }
     const QString text = key->text();
+    // A key that only changes what the next key means (Ctrl held for a
+    // paste) ends nothing.
+    if (isModifierKey(key->key())) return false;
+    // A paste is typing: in a box just reached it replaces the value, as the
+    // first key would, and the validator reads the whole text it makes.
+    if (key->matches(QKeySequence::Paste)) {
+      if (reached_ && !box_->isReadOnly() && !box_->hasSelectedText()) box_->selectAll();
+      reached_ = refusing_ = false;
+      return false;
+    }
     if (command || text.size() != 1 || !text.at(0).isPrint()) {
       // A key that deletes or moves ends the value typed.
       reached_ = refusing_ = false;

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include "shell/ui/Help.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ItemViewKeys.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/windows/ShellWindowSupport.h"
@@ -184,15 +184,12 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   });
   connect(navigation_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { tabs_->setCurrentIndex(navigation_->row(item)); });
-  // The kind the keys choose (the arrows, Return, Space) is the kind shown
-  // and the kind New starts a test for, as a click on it makes it; a click
-  // chooses it once, when the button is released.
-  connect(navigation_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!showing_ && row >= 0 && QGuiApplication::mouseButtons() == Qt::NoButton) tabs_->setCurrentIndex(row);
-  });
-  onReturnOrSpace(navigation_, [this] {
-    if (navigation_->currentRow() >= 0) tabs_->setCurrentIndex(navigation_->currentRow());
-  });
+  // The kind the keys choose (the arrows, Return) is the kind shown and the
+  // kind New starts a test for, as a click on it makes it.
+  const auto showKind = [this](const QModelIndex& kind) {
+    if (!showing_ && kind.isValid()) tabs_->setCurrentIndex(kind.row());
+  };
+  chooseRecordsByKeys(navigation_, showKind, showKind);
   // A click on a line's glyph (which opens or closes it).
   for (QTreeWidget* tree : {clientTree_, aidTree_}) {
     const int which = tree == clientTree_ ? 0 : 1;
@@ -205,23 +202,40 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   }
   connect(clientTree_, &QTreeWidget::itemClicked, this, [this] { lineClicked(0, clientTree_); });
   connect(aidTree_, &QTreeWidget::itemClicked, this, [this] { lineClicked(1, aidTree_); });
+  // The line the keys reach is the current client or aid, as a click makes
+  // it (the fields and the status bar follow); Return opens it as a click
+  // does.
+  for (QTreeWidget* tree : {clientTree_, aidTree_}) {
+    const int which = tree == clientTree_ ? 0 : 1;
+    chooseRecordsByKeys(
+        tree, [this, which, tree](const QModelIndex&) { lineChosen(which, tree); },
+        [this, which, tree](const QModelIndex&) { lineClicked(which, tree); });
+  }
 }
 
-void TestMenuWindow::lineClicked(int which, QTreeWidget* tree) {
+bool TestMenuWindow::selectLineShown(int which, QTreeWidget* tree) {
   QTreeWidgetItem* item = tree->currentItem();
-  if (!item) return;
+  if (!item) return false;
   auto& outline = which == 0 ? testMenuState().clientOutline : testMenuState().aidOutline;
   const int index = item->data(0, Qt::UserRole).toInt();
   // A line acts only on the record it shows: when the outline was rebuilt
-  // under it, the window shows the new lines and the click does nothing.
+  // under it, the window shows the new lines and the line does nothing.
   if (index < 0 || index >= outline.count() ||
       outline.line(index).key != item->data(0, Qt::UserRole + 1).toLongLong() ||
       QString::fromStdString(outline.line(index).text) != item->text(0)) {
     QMetaObject::invokeMethod(this, [this] { showState(); }, Qt::QueuedConnection);
-    return;
+    return false;
   }
   outline.select(index);
-  navigator::runTestMenuCommand("open", which);
+  return true;
+}
+
+void TestMenuWindow::lineClicked(int which, QTreeWidget* tree) {
+  if (selectLineShown(which, tree)) navigator::runTestMenuCommand("open", which);
+}
+
+void TestMenuWindow::lineChosen(int which, QTreeWidget* tree) {
+  if (selectLineShown(which, tree)) navigator::chooseSelectedLine(which);
 }
 
 void TestMenuWindow::lineGlyphClicked(int which, int index) {
@@ -273,24 +287,35 @@ void TestMenuWindow::runCommand(const QString& word) {
 
 void TestMenuWindow::fillTree(QTreeWidget* tree, int which) {
   const navigator::Outline& outline = which == 0 ? testMenuState().clientOutline : testMenuState().aidOutline;
-  tree->clear();
-  std::vector<QTreeWidgetItem*> parents;
-  QTreeWidgetItem* selected = nullptr;
-  for (int i = 0; i < outline.count(); ++i) {
-    const navigator::OutlineLine& line = outline.line(i);
-    const std::size_t depth = static_cast<std::size_t>(line.level > 0 ? line.level - 1 : 0);
-    parents.resize(std::min(parents.size(), depth));
-    auto* item = parents.empty() ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(parents.back());
-    item->setText(0, QString::fromStdString(line.text));
-    item->setData(0, Qt::UserRole, i);
-    item->setData(0, Qt::UserRole + 1, QVariant::fromValue<qlonglong>(line.key));
-    parents.push_back(item);
-    if (i == outline.selected()) selected = item;
+  // The lines are made again only when the outline's lines changed: the
+  // keys moving through them (which choose a record, and show the window
+  // again) leave the tree and the reader's place in it as they are.
+  std::vector<ShownLine> lines;
+  for (const navigator::OutlineLine& line : outline.lines()) lines.push_back({line.text, line.level, line.key});
+  std::vector<ShownLine>& shown = shownLines_[which == 0 ? 0 : 1];
+  if (lines != shown || tree->topLevelItemCount() == 0) {
+    tree->clear();
+    std::vector<QTreeWidgetItem*> parents;
+    for (int i = 0; i < outline.count(); ++i) {
+      const navigator::OutlineLine& line = outline.line(i);
+      const std::size_t depth = static_cast<std::size_t>(line.level > 0 ? line.level - 1 : 0);
+      parents.resize(std::min(parents.size(), depth));
+      auto* item = parents.empty() ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(parents.back());
+      item->setText(0, QString::fromStdString(line.text));
+      item->setData(0, Qt::UserRole, i);
+      item->setData(0, Qt::UserRole + 1, QVariant::fromValue<qlonglong>(line.key));
+      parents.push_back(item);
+    }
+    shown = lines;
   }
-  // Expanded lines, in line order.
+  // Expanded lines, in line order; the selected line is the current one.
+  QTreeWidgetItem* selected = nullptr;
   QTreeWidgetItemIterator it(tree);
-  for (int i = 0; *it && i < outline.count(); ++it, ++i) (*it)->setExpanded(outline.line(i).expanded);
-  if (selected) tree->setCurrentItem(selected);
+  for (int i = 0; *it && i < outline.count(); ++it, ++i) {
+    if ((*it)->isExpanded() != outline.line(i).expanded) (*it)->setExpanded(outline.line(i).expanded);
+    if (i == outline.selected()) selected = *it;
+  }
+  if (tree->currentItem() != selected) tree->setCurrentItem(selected);
 }
 
 void TestMenuWindow::UpdateStatusBar() {
@@ -356,6 +381,12 @@ void TestMenuWindow::closeEvent(QCloseEvent* event) {
 
 void TestMenuWindow::keyReleaseEvent(QKeyEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) return QMainWindow::keyReleaseEvent(event);
+  // A key of a menu entry (Ctrl+N, Ctrl+O, Ctrl+H, Ctrl+R, Ctrl+F) ran that
+  // entry when it was pressed: its release runs nothing more (Ctrl+R would
+  // search after Reset List).
+  const QKeySequence released(event->keyCombination());
+  for (const QAction* action : findChildren<QAction*>())
+    if (action->isEnabled() && action->shortcut() == released) return;
   switch (event->key()) {
     case Qt::Key_C: case Qt::Key_1: tabs_->setCurrentIndex(0); break;
     case Qt::Key_H: case Qt::Key_2: tabs_->setCurrentIndex(1); break;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/windows/NavigatorEntries.h"
 
@@ -43,8 +46,21 @@ class TestMenuWindow : public QMainWindow, public TestMenuEntry {
 
  private:
   void fillTree(QTreeWidget* tree, int which);
+  // The tree's current line selected in its outline, when it still shows
+  // the outline's line; false (the window shown again) when not.
+  bool selectLineShown(int which, QTreeWidget* tree);
   void lineClicked(int which, QTreeWidget* tree);
+  void lineChosen(int which, QTreeWidget* tree);
   void lineGlyphClicked(int which, int index);
+
+  // The lines each tree shows, as the outline gave them.
+  struct ShownLine {
+    std::string text;
+    int level = 0;
+    std::int64_t key = 0;
+    bool operator==(const ShownLine&) const = default;
+  };
+  std::vector<ShownLine> shownLines_[2];
 
   QTabWidget* tabs_;
   QTreeWidget* clientTree_;

@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/GeneralFormats.h"
 #include "shell/ui/WindowNames.h"
 #include "coupler/windows/ChkCurveBoxOwner.h"
@@ -36,7 +37,11 @@
 #include "link/LinkState.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/Clock.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
+#include "coupler/StoredCurveRows.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/DbError.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -322,6 +327,7 @@ void FrmAnsi92::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operat
 void FrmAnsi92::showState() {
   const ansi92::Ansi92WindowModel& w = ansi92Window();
   setWindowTitle(QString::fromStdString(w.caption));
+  nameWindowsClient(this, QString::fromStdString(w.box("HName") + " " + w.box("HLName")));
   for (auto& [name, edit] : boxes_) edit->setText(QString::fromStdString(w.box(name)));
   for (auto& [i, label] : label2_) {
     const auto it = w.label2.find(i);
@@ -433,14 +439,26 @@ void FrmAnsi92::showAnsi92DataWindow() {
 bool FrmAnsi92::confirmLeave() {
   takeEdits();
   ansi92::Ansi92Flags& f = ansi92Flags();
+  // A test captured and never stored, or a stored test whose comment,
+  // operator or analyzer was changed (what its save writes), is asked about.
+  Unsaved unsaved = Unsaved::Nothing;
   if (!f.ansi92SavedFlag && f.ansi92CapturedFlag) {
-    const BoxAnswer answer = messageBox("Do you want to save the test? ", BoxButtons::YesNoCancel, "Save Test");
-    if (answer == BoxAnswer::Cancel) return false;
-    // A test that could not be stored keeps its window open.
-    if (answer == BoxAnswer::Yes && !ansi92::saveAnsi92Command()) {
-      showState();
-      return false;
+    unsaved = Unsaved::NewRecord;
+  } else if (const auto stored = ansi92Window().storedTestCode) {
+    try {
+      const auto& w = ansi92Window();
+      if (storedTestHeaderChanged(*db::currentDatabase(), *stored, {w.box("HComment"), w.perCode, w.insCode}))
+        unsaved = Unsaved::Changes;
+    } catch (const jet::DbError&) {
+      unsaved = Unsaved::Changes;
     }
+  }
+  static const LeavingQuestion question{"Do you want to save the test? ", "Do you want to save the test? ",
+                                        BoxButtons::YesNoCancel, "Save Test"};
+  // A test that could not be stored keeps its window open.
+  if (!mayLeave(unsaved, question, [] { return ansi92::saveAnsi92Command(); })) {
+    showState();
+    return false;
   }
   f.ansi92SavedFlag = false;
   f.ansi92CapturedFlag = false;

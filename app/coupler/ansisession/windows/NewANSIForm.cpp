@@ -1,4 +1,5 @@
 #include "ansisession/windows/NewANSIForm.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/graph/QtGraphColour.h"
 
 #include <QApplication>
@@ -128,6 +129,7 @@ void NewANSIForm::beginSession() {
     s.aidBatterySizeText = aid.batterySize;
     const ansi::CurrentClientDetails& client = ansi::currentClientDetails();
     statusClient_->setText(QString::fromStdString("Client: " + client.firstName + " " + client.lastName));
+    nameWindowsClient(this, QString::fromStdString(client.firstName + " " + client.lastName));
     // The ear the aid is worn on names which of the client's aids the test is of.
     statusAid_->setText(QString::fromStdString("Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo +
                                                (aid.ear.empty() ? std::string() : ". Ear: " + aid.ear)));

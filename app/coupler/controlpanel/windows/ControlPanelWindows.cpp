@@ -1,4 +1,5 @@
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "shell/ui/WhoseWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -222,6 +223,8 @@ void CPanelfrm::showState() {
   srcAmpTx_->setText(QString::fromStdString(panel_.srcAmpTx));
   hName_->setText(QString::fromStdString(panel_.hName));
   hLName_->setText(QString::fromStdString(panel_.hLName));
+  // The panel stands in the control panel's frame, the window a reader meets.
+  nameWindowsClient(window(), QString::fromStdString(panel_.hName + " " + panel_.hLName));
   hModel_->setText(QString::fromStdString(panel_.hModel));
   hSerial_->setText(QString::fromStdString(panel_.hSerial));
   cmdStart_->setText(QString::fromStdString(panel_.cmdStartCaption));

@@ -1,4 +1,5 @@
 #include "coupler/directional/windows/CouplerDirectionalForm.h"
+#include "shell/ui/WhoseWindow.h"
 #include "shell/graph/QtGraphColour.h"
 
 #include <QAction>
@@ -346,6 +347,9 @@ void CouplerDirectionalForm::showState() {
   setFore(current_, w.multicurveCurrentColour);
   statusClient_->setText(QString::fromStdString(w.statusClient));
   statusAid_->setText(QString::fromStdString(w.statusAid));
+  const directional::PolarTestOwner& owner = directionalWindowState().owner;
+  nameWindowsClient(this, owner.clientCode > 0 ? QString::fromStdString(owner.clientFirstName + " " + owner.clientLastName)
+                                               : QString());
   for (QTableWidget* g : grids_) g->scrollToTop();
   differenceGrid_->scrollToTop();
   for (int i = 0; i < kPolarCurves; ++i) {

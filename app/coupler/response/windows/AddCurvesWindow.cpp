@@ -1,4 +1,5 @@
 #include "coupler/response/windows/AddCurvesWindow.h"
+#include "shell/ui/ItemViewKeys.h"
 #include "shell/ui/WindowNames.h"
 
 #include <QGridLayout>
@@ -136,6 +137,14 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
     if (!showing_) chooser().list1Index = row;
   });
   connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { runAddCurvesCommand("removecurve"); });
+  // Return does what a double click does: a curve into the basket, or out.
+  onReturn(outCurve_, [this] {
+    if (QTreeWidgetItem* item = outCurve_->currentItem()) {
+      chooser().outCurve.select(item->data(0, Qt::UserRole).toInt());
+      runAddCurvesCommand("addcurve");
+    }
+  });
+  onReturn(list1_, [this] { runAddCurvesCommand("removecurve"); });
 
   response::loadAddCurves(chooser());
   showState();

@@ -1,4 +1,6 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WhoseWindow.h"
+#include "shell/ui/ItemViewKeys.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/graph/QtGraphColour.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
@@ -368,12 +370,14 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   nameControl(help->addAction("Help", QKeySequence("F1"), this, run("help")), "mnuHelp");
 
   connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (showing_) return;
-    rw().curves.list2Index = row;
-    // The arrow keys show a slot's parameters as a click on it does.
-    if (list2_->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) showSlotParameters();
+    if (!showing_) rw().curves.list2Index = row;
   });
   connect(list2_, &QListWidget::itemClicked, this, [this] { showSlotParameters(); });
+  // The arrow keys and Return show a slot's parameters as a click on it does.
+  const auto showSlot = [this](const QModelIndex&) {
+    if (!showing_) showSlotParameters();
+  };
+  chooseRecordsByKeys(list2_, showSlot, showSlot);
   connect(showParameters, &QToolButton::clicked, this, [this] { showSlotParameters(); });
   connect(vsbGraph_, &QScrollBar::valueChanged, this, [this](int position) {
     if (showing_) return;
@@ -429,6 +433,11 @@ void ResponseCurvesWindow::showState() {
   showing_ = true;
   const response::ResponseTest& w = rw();
   setWindowTitle(QString::fromStdString(w.caption));
+  const auto box = [&w](const char* name) {
+    const auto it = w.boxes.find(name);
+    return it == w.boxes.end() ? std::string() : it->second;
+  };
+  nameWindowsClient(this, QString::fromStdString(box("HName") + " " + box("HLName")));
   const GraphScrollBar& bar = w.graph.vsbGraph;
   vsbGraph_->setRange(0, bar.min - bar.max > 0 ? bar.min - bar.max : 0);
   vsbGraph_->setSingleStep(10);

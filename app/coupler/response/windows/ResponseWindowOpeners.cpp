@@ -21,15 +21,9 @@ bool mayReplaceWindowTest() {
   if (!window) return true;
   window->takeEdits();
   response::ResponseTest& w = response::responseWindow();
-  if (!w.hasUnsavedCurves()) return true;
-  const BoxAnswer answer = messageBox("Do you want to save the current test, before you start a new test session? ",
-                                      BoxButtons::YesNoCancel, "Save Test");
-  if (answer == BoxAnswer::Cancel) return false;
-  if (answer == BoxAnswer::Yes && !response::SngTestSave(w)) {
-    window->showState();
-    return false;
-  }
-  return true;
+  if (mayLeave(w.unsaved(), response::newSessionQuestion(), [&] { return response::SngTestSave(w); })) return true;
+  window->showState();
+  return false;
 }
 
 ResponseCurvesWindow* showWindow(const char* caption) {

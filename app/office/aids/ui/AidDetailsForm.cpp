@@ -58,7 +58,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   QMenu* file = bar->addMenu("&File");
   newAction_ = addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] {
     readControls();
-    model_->newAid();
+    model_->newCommand();
   });
   addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] {
     readControls();

@@ -1,5 +1,6 @@
 #include "office/aids/ui/AidRepairFrm.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -67,6 +68,10 @@ AidRepairFrm* AidRepairFrm::open(office::OfficeManager& office) {
 AidRepairFrm* AidRepairFrm::openOnRepair(office::OfficeManager& office, std::int64_t repCode) {
   AidRepairFrm* w = open(office);
   if (!w) return nullptr;
+  // Another repair put in front leaves the one shown: asked first.
+  const office::RepairRecord* shown = w->book().current();
+  const bool other = !shown || shown->repCode != repCode;
+  if (other && !w->book().adding() && !w->mayLeaveShownRepair()) return w;
   if (w->book().positionOn(repCode)) w->showBook();
   w->raise();
   w->activateWindow();
@@ -212,27 +217,49 @@ void AidRepairFrm::listRepairRecords() {
   showRepairListOfAid(office_, book_->cliAidCode());
 }
 
+bool AidRepairFrm::saveEntered() {
+  const bool first = book_->rows().empty();
+  const bool adding = book_->adding();
+  const int reads = book_->reads();
+  if (!book_->save(entered())) {
+    // A refused save leaves what the person typed on screen to be mended
+    // (a date in the office's format), unless the book moved on: to a new
+    // repair, or to the rows read again ("No" to another user's change
+    // shows the repair as stored, and a later save compares with that).
+    if (book_->adding() != adding || book_->reads() != reads) {
+      if (office_.changed) office_.changed();
+      showBook();
+    }
+    return false;
+  }
+  // The aid's mark in the Office Manager's list follows its first repair.
+  if (first) office_.makeAidListViewOfModel();
+  if (office_.changed) office_.changed();
+  showBook();
+  return true;
+}
+
+bool AidRepairFrm::mayLeaveShownRepair() {
+  return mayLeave(book_->unsaved(entered()), office::kRepairLeavingQuestion, [this] { return saveEntered(); });
+}
+
 void AidRepairFrm::runRepairCommand(const QString& key) {
   const std::string k = names::lowerName(key.toStdString());
-  if (k == "new") book_->newOrCancel();
-  else if (k == "save") {
-    const bool first = book_->rows().empty();
-    const bool adding = book_->adding();
-    const int reads = book_->reads();
-    if (!book_->save(entered())) {
-      // A refused save leaves what the person typed on screen to be mended
-      // (a date in the office's format), unless the book moved on: to a new
-      // repair, or to the rows read again ("No" to another user's change
-      // shows the repair as stored, and a later save compares with that).
-      if (book_->adding() == adding && book_->reads() == reads) return;
-    } else if (first) {
-      // The aid's mark in the Office Manager's list follows its first repair.
-      office_.makeAidListViewOfModel();
-    }
+  if (k == "new") {
+    // New leaves the shown repair for an empty one; Cancel is the person's
+    // own word to drop the new repair typed.
+    if (!book_->adding() && !mayLeaveShownRepair()) return;
+    book_->newOrCancel();
+  } else if (k == "save") {
+    saveEntered();
+    return;
   } else if (k == "delete") {
     if (book_->deleteCurrent() && book_->rows().empty()) office_.makeAidListViewOfModel();
-  } else if (k.starts_with("move")) book_->move(k);
-  else if (k == "list") {
+  } else if (k.starts_with("move")) {
+    // Moving leaves the shown repair (moves are refused while adding).
+    if (!book_->adding() && !mayLeaveShownRepair()) return;
+    book_->move(k);
+  } else if (k == "list") {
     listRepairRecords();
     return;
   } else if (k == "print") {
@@ -247,6 +274,14 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   }
   if (office_.changed) office_.changed();
   showBook();
+}
+
+void AidRepairFrm::closeEvent(QCloseEvent* event) {
+  if (!mayLeaveShownRepair()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void AidRepairFrm::showBook() {

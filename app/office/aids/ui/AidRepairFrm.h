@@ -36,8 +36,20 @@ class AidRepairFrm : public QWidget {
   // The window's tab order.
   void TAB_AidRepairFrm();
 
+ protected:
+  // Exit, Escape and the title bar's close box all close the window: what
+  // it holds unsaved is asked about first.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   office::RepairEntry entered() const;
+  // Saves what the boxes hold; true when it wrote. A refused save leaves the
+  // typing on screen for the person to mend.
+  bool saveEntered();
+  // Before the shown repair is left (closed, moved from, replaced by a new
+  // one): a new repair entered or a stored one changed is asked about, and
+  // Yes saves it. False when the window is to stay on it.
+  bool mayLeaveShownRepair();
   void fillCompanies();
   // listRepairRecords: the aid's repairs in the records list.
   void listRepairRecords();

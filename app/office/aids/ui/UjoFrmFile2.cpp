@@ -1,4 +1,5 @@
 #include "office/aids/ui/UjoFrmFile2.h"
+#include "shell/ui/ItemViewKeys.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -77,6 +78,7 @@ UjoFrmFile2::UjoFrmFile2(int openedBy, QWidget* parent) : QDialog(parent), picke
   connect(files_, &QListWidget::itemClicked, this, choose);
   connect(files_, &QListWidget::currentItemChanged, this, choose);
   connect(files_, &QListWidget::itemActivated, this, [this](QListWidgetItem*) { cmdOk(); });
+  onReturn(files_, [this] { cmdOk(); });
   connect(fileText_, &QLineEdit::textEdited, this,
           [this](const QString& text) { picker_.fileText = text.toStdString(); });
   goToFolder(QString::fromStdString(picker_.folder));

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "shell/MessageBox.h"
 #include "shell/report/ReportPrinterChoice.h"
@@ -21,6 +23,7 @@
 #include "shell/ShellState.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ItemViewKeys.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/ToolBarPictures.h"
@@ -62,7 +65,10 @@ class ListGridModel : public QAbstractTableModel {
     rows_ = list_.rowCount();
     resetAsked_ = false;
     endResetModel();
+    if (afterReset) afterReset();
   }
+  // The window finds its record again once the rows are read again.
+  std::function<void()> afterReset;
 
  private:
   office::lists::RecordsList& list_;
@@ -116,6 +122,13 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   for (QHeaderView* header : {view_->horizontalHeader(), view_->verticalHeader()})
     header->setResizeContentsPrecision(office::lists::ListSource::kPageSize);
   connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { openSelection(); });
+  // The row the keys or a click are on is the record the list keeps and
+  // Open opens; Return opens it as a double click does.
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& row) { keepRecordOf(row.row()); });
+  chooseRecordsByKeys(
+      view_, [this](const QModelIndex& row) { keepRecordOf(row.row()); }, [this](const QModelIndex&) { openSelection(); });
+  grid_->afterReset = [this] { standOnKeptRecord(); };
   layout->addWidget(view_);
   tableText_ = nameControl(new QLineEdit, "TableText");
   tableText_->setVisible(false);
@@ -157,7 +170,30 @@ void FrmList::refresh() {
   sortMenu_->setEnabled(offered);
   grid_->reset();
   applyLayout();
-  if (list_.rowCount() > 0) view_->selectRow(0);
+  if (list_.rowCount() > 0 && !view_->currentIndex().isValid()) view_->selectRow(0);
+}
+
+void FrmList::keepRecordOf(int row) {
+  if (restoring_ || row < 0) return;
+  kept_ = list_.recordAt(row);
+  keptRow_ = row;
+}
+
+void FrmList::standOnKeptRecord() {
+  if (kept_.empty()) return;
+  const int row = list_.rowOf(kept_, keptRow_);
+  restoring_ = true;
+  if (row >= 0) {
+    view_->selectRow(row);
+    keptRow_ = row;
+  } else {
+    // Gone from the list (deleted, or no longer meeting its criteria):
+    // nothing is chosen in its place, and the window says so.
+    view_->setCurrentIndex({});
+    view_->clearSelection();
+    statusBar()->showMessage("The record the list stood on is no longer listed.", 10000);
+  }
+  restoring_ = false;
 }
 
 void FrmList::applyLayout() {
@@ -195,8 +231,9 @@ void FrmList::takeLayout() {
 }
 
 void FrmList::openSelection() {
+  // The row chosen, never one in its place: with none chosen, Open says so.
   const QModelIndexList rows = view_->selectionModel() ? view_->selectionModel()->selectedRows() : QModelIndexList();
-  list_.currentRow = rows.isEmpty() ? (list_.rowCount() > 0 ? 0 : -1) : rows.first().row();
+  list_.currentRow = rows.isEmpty() ? -1 : rows.first().row();
   list_.openListRecord();
 }
 

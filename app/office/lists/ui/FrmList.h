@@ -40,7 +40,16 @@ class FrmList : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The record the row the person stands on is (chosen by the keys, a
+  // click or the list's first showing), kept across a reading of the list
+  // again: the row is found again wherever it moved.
+  void keepRecordOf(int row);
+  void standOnKeptRecord();
+
   office::lists::RecordsList list_;
+  office::lists::RecordsList::RowRecord kept_;
+  int keptRow_ = -1;
+  bool restoring_ = false;
   ListGridModel* grid_ = nullptr;
   QTableView* view_ = nullptr;
   QLineEdit* tableText_ = nullptr;

@@ -1,4 +1,5 @@
 #include "office/services/ui/CliServicesForm.h"
+#include "shell/ui/ItemViewKeys.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -126,6 +127,8 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
     model_->select(static_cast<std::size_t>(list_->indexOfTopLevelItem(item)));
   });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { model_->editService(); });
+  // Return opens the entry the keys are on, as a double click does.
+  onReturn(list_, [this] { model_->editService(); });
   connect(addB, &QPushButton::clicked, this, [this] { model_->addService(); });
   connect(add, &QAction::triggered, this, [this] { model_->addService(); });
   connect(editB, &QPushButton::clicked, this, [this] { model_->editService(); });
@@ -172,9 +175,11 @@ void CliServicesForm::openEntry() {
   entry.exec();
 }
 
-void CliServicesForm::runExit() {
+void CliServicesForm::runExit() { close(); }
+
+void CliServicesForm::reject() {
   model_->exit();
-  close();
+  QDialog::reject();
 }
 
 }  // namespace orvalis::ui

@@ -22,6 +22,11 @@ class CliServicesForm : public QDialog {
   // Shows the list and totals as the model holds them.
   void showModel();
 
+ public slots:
+  // Every way out (Back, Exit, Escape, the title bar's close box) leaves as
+  // Exit does: the Office Manager's balance shows the account as it is now.
+  void reject() override;
+
  private:
   void openEntry();
   void runExit();

@@ -1,7 +1,6 @@
 #include "office/services/ui/ServiceDetailsForm.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -199,6 +198,15 @@ void ServiceDetailsForm::runExit() {
   }
 }
 
-void ServiceDetailsForm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
+void ServiceDetailsForm::reject() {
+  if (!leaving_) {
+    pull();
+    const bool close = model_.exitServiceDetails();
+    show();
+    if (!close) return;
+    leaving_ = true;
+  }
+  QDialog::reject();
+}
 
 }  // namespace orvalis::ui

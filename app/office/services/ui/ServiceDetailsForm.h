@@ -25,8 +25,10 @@ class ServiceDetailsForm : public QDialog {
   ServiceDetailsForm(office::ClientServices& services, QWidget* parent = nullptr);
   office::ServiceEntry& model() { return model_; }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
+ public slots:
+  // Escape and the title bar's close box leave the window as Back does,
+  // with its questions about what was entered.
+  void reject() override;
 
  private:
   void pull();
