@@ -58,8 +58,8 @@ std::int64_t handedOfficeClient(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : -1;
 }
 
-// "John Smith, number 7, born 1940/03/03, 2 tests, the last of
-// 2024/03/03", as the office shows it beside the others it may be.
+// "John Smith (Client Code: 3), number 7, born 1940/03/03, 2 tests, the
+// last of 2024/03/03", as the office shows it beside the others it may be.
 std::string shownClient(jet::Connection& db, std::int64_t client) { return import::describedCandidate(db, client); }
 
 // Where several office clients may be the NOAH client, the person says

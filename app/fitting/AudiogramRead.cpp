@@ -54,7 +54,12 @@ std::vector<std::string> audiogramReadNotes(std::int32_t ear) {
     for (int point = 0; point < kDslPoints; ++point) {
       const AudiogramPointRead& read = *audiogramPointRead(ear, curve.kind, point);
       const std::string frequency = std::to_string(kPointFrequencies[point]);
-      if (read.masked && read.level != kDslNoValue) maskedHere += (maskedHere.empty() ? "" : ", ") + frequency;
+      // A masked level is named while the record holds it: typed over or
+      // copied from the other ear, the threshold is no longer the audiogram's.
+      const float held =
+          fittingState().earRecord(ear).curve(curve.kind).DSLYDataVal[static_cast<std::size_t>(point)];
+      if (read.masked && read.level != kDslNoValue && held == read.level)
+        maskedHere += (maskedHere.empty() ? "" : ", ") + frequency;
       if (!read.notUsed.empty())
         notUsedHere += (notUsedHere.empty() ? "" : "; ") + frequency + " Hz, " + read.notUsed;
     }

@@ -29,9 +29,8 @@ std::int32_t earOnView() { return fittingState().session.DSLCurrentEar == 1 ? 1 
 
 // A cell as a person reads it: its column's headings, its row's frequency
 // and, in a grid of one ear's values, the ear ("AC Threshold at 1000 Hz,
-// Right Ear"); and where its value came from when the audiogram's scale
-// judges it.
-std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ear, const std::string& text) {
+// Right Ear").
+std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ear) {
   std::string caption;
   for (int heading = 0; heading < grid.fixedRows(); ++heading) {
     const std::string& text = grid.textMatrix(heading, col);
@@ -40,8 +39,16 @@ std::string cellCaption(const GridModel& grid, int row, int col, std::int32_t ea
   }
   if (grid.fixedCols() > 0 && !grid.textMatrix(row, 0).empty()) caption += " at " + grid.textMatrix(row, 0) + " Hz";
   if (showsEarOnView(grid)) caption += std::string(", ") + (ear == 1 ? "Right Ear" : "Left Ear");
-  if (audiogramField(grid, row, col, ear, text)) caption += ", as the client's audiogram gives it";
   return caption;
+}
+
+// A cell's value named as outside its field: the cell's caption, and where
+// the value came from when the audiogram's scale judges it, which is why a
+// value the grid takes when typed is refused there.
+OutsideValue namedCell(OutsideValue value, const GridModel& grid, std::int32_t ear) {
+  value.caption = cellCaption(grid, value.row, value.col, ear);
+  if (audiogramField(grid, value.row, value.col, ear, value.text)) value.givenBy = "from the client's audiogram";
+  return value;
 }
 
 struct TypedGrid {
@@ -105,8 +112,8 @@ std::optional<Found> firstOutside(FittingEarsRead ears) {
     const GridModel& grid = *g.grid;
     if (auto outside = outsideCellValue(
             grid, g.control, [&](int row, int col) { return fittingCellField(grid, row, col); },
-            [&](int row, int col) { return cellCaption(grid, row, col, shown, grid.textMatrix(row, col)); }))
-      return Found{*outside, g.screen, g.page};
+            [&](int row, int col) { return cellCaption(grid, row, col, shown); }))
+      return Found{namedCell(*outside, grid, shown), g.screen, g.page};
   }
   // The input level is the compressing aid's: a linear aid's box is not
   // shown, and its level is used by nothing.
@@ -121,8 +128,9 @@ std::optional<Found> firstOutside(FittingEarsRead ears) {
   // of the other ear's record for a command that reads it.
   auto named = [&](const EarEntryPastField& entry, bool onView) {
     const GridModel& grid = dslGridModel(entry.grid);
-    OutsideValue value{std::string(), entry.row, entry.col,
-                       cellCaption(grid, entry.row, entry.col, entry.ear, entry.text), entry.text, entry.field};
+    OutsideValue value =
+        namedCell(OutsideValue{std::string(), entry.row, entry.col, std::string(), entry.text, entry.field}, grid,
+                  entry.ear);
     const bool assessment = entry.grid == DslGrid::Assessment;
     if (!onView)
       value.whereShown = std::string("Tools > Ear > ") + (entry.ear == 1 ? "RIGHT" : "LEFT") + " shows it";

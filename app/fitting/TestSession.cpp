@@ -318,8 +318,8 @@ std::optional<std::int16_t> maskedCurveOf(std::int16_t curveCode) {
   }
 }
 
-// One stored audiogram curve at the DSL points: each point's level
-// (-999 where the row holds none), or the level of a no-response mark.
+// One stored audiogram curve at the DSL points: each point's level, or the
+// level of a no-response mark; neither where the curve holds no level.
 struct AudiogramPointsOfCurve {
   struct Point {
     std::optional<float> level;
@@ -338,7 +338,11 @@ struct AudiogramPointsOfCurve {
       if (z.asReal() == 1 && !y.isNull()) point.noResponse = static_cast<float>(y.asReal());
       return;
     }
-    point.level = y.isNull() ? kDslNoValue : static_cast<float>(y.asReal());
+    // A row without a level is an empty cell of the audiogram (its save
+    // keeps a row for every frequency of a column): no point, so a masked
+    // column empty there leaves the unmasked threshold standing.
+    if (y.isNull()) return;
+    point.level = static_cast<float>(y.asReal());
   }
 };
 
@@ -399,10 +403,10 @@ void GetClientDSLAudio(std::int32_t cliCode, std::int16_t curveCode, std::int16_
       std::optional<float> level;
       if (withMasking.level) {
         level = *withMasking.level;
-        note.masked = *withMasking.level != kDslNoValue;
+        note.masked = true;
       } else if (withMasking.noResponse) {
         note.notUsed = "no response at " + numberText(*withMasking.noResponse) + " dB HL with masking";
-        if (plain.level && *plain.level != kDslNoValue)
+        if (plain.level)
           note.notUsed += " (the unmasked " + numberText(*plain.level) + " dB HL is not the ear's threshold)";
       } else if (plain.level) {
         level = *plain.level;

@@ -67,6 +67,8 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid, import::TakenAids* run) {
                .isNull()) {
         held = aid.heldElsewhere;
         if (aid.moveHere && ownerCode > 0) db->update("CliAid", {{"CliCode", ownerCode}}, "CliAidCode", held);
+        else if (!aid.sourceClient.empty())
+          import::rememberAidKept(*db, xmlAidRecord(aid.sourceClient, model, serial), held, ownerCode);
       }
       if (held == 0) {
         held = db->insert("CliAid", {{"AidCode", aidCode},

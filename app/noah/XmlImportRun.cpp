@@ -597,6 +597,10 @@ class Run {
         const std::string name = client.record.name + " " + client.record.lastName;
         const std::string to = existing > 0 ? name + " (Client Code: " + std::to_string(existing) + ")"
                                             : name + " (a new client of this office)";
+        if (found.keptBefore) {  // the person answered so at an earlier import of this file's client
+          client.aidsElsewhere[action] = {found.code, false};
+          return;
+        }
         const import::AidMoveAnswer answer = import::askToMoveAid(db_, found.code, to, "in the file", "Warning");
         if (answer == import::AidMoveAnswer::Stop) {
           stopped = true;

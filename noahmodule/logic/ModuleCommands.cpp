@@ -11,6 +11,7 @@
 #include "db/OfficeDamage.h"
 #include "db/SameStoredTest.h"
 #include "db/StoredAudiogramLevels.h"
+#include "import/common/ExistingAids.h"
 #include "jet/ConnectionRegistry.h"
 #include "import/common/OfficeImportMark.h"
 #include "jet/DbError.h"
@@ -20,6 +21,7 @@
 #include "mapping/ClientStore.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/ResetTemplates.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/NoahHandOverSettings.h"
 #include "shell/RecordFailures.h"
@@ -76,7 +78,7 @@ std::string notSentText(const std::string& audiogram, const ValuesNotCarried& va
 // What the module says when the office test had no place for some values
 // of the NOAH audiogram it stored, or keeps them otherwise.
 std::string notStoredText(const noah::NoahDate& created, const ValuesNotStored& values) {
-  return "The NOAH audiogram of " + noahDateText(created) +
+  return "The NOAH audiogram of " + noahMomentShown(created) +
          " was stored in Orvalis; these values are kept otherwise than NOAH gave them, or not kept:" +
          valuesListed(values);
 }
@@ -143,15 +145,17 @@ std::shared_ptr<noah::Action> sentBefore(ModuleModel& model, noah::Action& actio
   return nullptr;
 }
 
-// An office test as the module's list names it: "2004/03/15 14:30:00".
+// An office test as a box names it, in the office's date and time formats:
+// "15/03/2004 14:30 of the client Ann Lee (Client Code: 3)".
 std::string sentTestText(ModuleModel& model, std::int64_t test) {
-  const auto rows = openOfficeDatabase(OfficeVariant::module(model.databasePath))
-                        ->query("SELECT TstDate, IFNULL(TstTime, '') FROM Test WHERE TstCode = ?", {jet::Value(test)});
+  const auto office = openOfficeDatabase(OfficeVariant::module(model.databasePath));
+  const auto rows =
+      office->query("SELECT TstDate, IFNULL(TstTime, ''), IFNULL(CliCode, 0) FROM Test WHERE TstCode = ?", {jet::Value(test)});
   if (rows.empty()) return "Test Code " + std::to_string(test);
-  const std::string day = storedDateText(rows.front().at(0).isNull() ? std::string() : rows.front().at(0).asText(),
-                                         "yyyy/mm/dd");
-  const std::string time = rows.front().at(1).asText();
-  return day + (time.empty() ? std::string() : " " + time);
+  const std::string day = storedDateShown(rows.front().at(0).isNull() ? std::string() : rows.front().at(0).asText());
+  const std::string time = storedTimeShown(rows.front().at(1).asText());
+  return day + (time.empty() ? std::string() : " " + time) + " of the client " +
+         import::clientNamed(*office, rows.front().at(2).asInteger());
 }
 
 // The NOAH client copied into the office, or the office client it is taken
@@ -319,14 +323,14 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
                                   OfficeVariant::module(model.databasePath), earlier, outcome))
         continue;
       if (outcome.heldAlready) {
-        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+        messageBox("The NOAH audiogram of " + noahMomentShown(action->createDate()) +
                    " is in the Orvalis database already (exported before): it was not stored again.");
         continue;
       }
       // As the send knows an audiogram sent before, the way back knows one
       // the office sent.
       if (outcome.sentFromOffice) {
-        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+        messageBox("The NOAH audiogram of " + noahMomentShown(action->createDate()) +
                    " was sent to NOAH from the Orvalis database, where it is the audiometric test of " +
                    sentTestText(model, outcome.test) + ": it was not stored again.");
         continue;
@@ -341,7 +345,7 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
            db::storedLevelsPastScale(*openOfficeDatabase(OfficeVariant::module(model.databasePath)), outcome.test))
         past.push_back(level.caption + " holds " + level.text);
       if (!past.empty())
-        messageBox("The NOAH audiogram of " + noahDateText(action->createDate()) +
+        messageBox("The NOAH audiogram of " + noahMomentShown(action->createDate()) +
                    " was stored in Orvalis with levels past the audiogram's scale (-20 to 120 dB HL), kept as NOAH "
                    "gave them and marked wherever the audiogram shows them; no fitting takes them:" +
                    valuesListed(past));

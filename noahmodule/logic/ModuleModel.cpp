@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "shell/GeneralFormats.h"
+
 namespace orvalis::noahmodule {
 
 bool ListModel::anySelected() const {
@@ -31,6 +33,15 @@ std::string noahDateText(const noah::NoahDate& d) {
   if (noDate && !noTime) return time;
   if (noTime) return date;
   return date + " " + time;
+}
+
+std::string noahMomentShown(const noah::NoahDate& d) {
+  const bool noDate = d.year == 1899 && d.month == 12 && d.day == 30;
+  const bool noTime = d.hour == 0 && d.minute == 0 && d.second == 0;
+  const LocalDateTime when{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
+  if (noDate && !noTime) return generalTimeText(when);
+  if (noTime) return generalDateText(when);
+  return generalDateText(when) + " " + generalTimeText(when);
 }
 
 }  // namespace orvalis::noahmodule

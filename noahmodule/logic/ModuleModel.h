@@ -106,4 +106,8 @@ std::string clientIdentity(const std::shared_ptr<noah::Client>& client);
 // when it has no time of day, the time alone when it has no date.
 std::string noahDateText(const noah::NoahDate& date);
 
+// The same in the office's date and time formats, as a box shows a NOAH
+// audiogram's moment beside an office test's.
+std::string noahMomentShown(const noah::NoahDate& date);
+
 }  // namespace orvalis::noahmodule

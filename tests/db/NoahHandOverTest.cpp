@@ -60,18 +60,19 @@ TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
       {"no middle name", "True", "Anna", "", "Lee", "17", "", "", 1, other, -1},
       {"own test", "True", "Anna", "B", "Lee", "17", "True", own, 1, anna, annasTest},
       {"another client's test", "True", "Anna", "B", "Lee", "17", "True", foreign, 1, anna, -1,
-       "it is a test of another client of this office (Anna Lee, number 17, no birth date, 1 test), not of Anna B "
-       "Lee, number 17, no birth date, 1 test, whom NOAH's client Anna B Lee (number 17, no birth date) is."},
+       "it is a test of another client of this office (Anna Lee (Client Code: " + std::to_string(other) +
+           "), number 17, no birth date, 1 test), not of Anna B Lee (Client Code: " + std::to_string(anna) +
+           "), number 17, no birth date, 1 test, whom NOAH's client Anna B Lee (number 17, no birth date) is."},
       {"deleted test", "True", "Anna", "B", "Lee", "17", "True", deleted, 1, anna, -1,
        "it has been deleted since NOAH listed it."},
       {"test not selected", "True", "Anna", "B", "Lee", "17", "False", own, 1, anna, -1},
       {"apostrophe in the name", "True", "Seán", "", "O'Brien", "3", "", "", 1, irish, -1},
       {"deleted client", "True", "Gone", "", "Away", "9", "True", own, 0, -1, -1,
-       "its client is now Anna B Lee, number 17, no birth date, 1 test, who is not NOAH's client Gone Away (number 9, "
-       "no birth date)."},
+       "its client is now Anna B Lee (Client Code: " + std::to_string(anna) + "), number 17, no birth date, 1 test, "
+           "who is not NOAH's client Gone Away (number 9, no birth date)."},
       {"unknown client", "True", "Nobody", "", "Lee", "17", "True", own, 0, -1, -1,
-       "its client is now Anna B Lee, number 17, no birth date, 1 test, who is not NOAH's client Nobody Lee (number "
-       "17, no birth date)."},
+       "its client is now Anna B Lee (Client Code: " + std::to_string(anna) + "), number 17, no birth date, 1 test, "
+           "who is not NOAH's client Nobody Lee (number 17, no birth date)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,11 +168,14 @@ TEST_F(NoahHandOverTest, OpensTheClientNoahChoseAndAsksWhichWhereTwoFit) {
     if (!c.answers.empty()) {
       const std::string& asked = boxes.asked().front().text;
       EXPECT_NE(asked.find("NOAH hands over the client John Smith (number 7, no birth date), who may be any of 2 "
-                           "clients of this office:\n- John Smith, number 7, born 1940/03/03, no tests\n- John "
-                           "Smith, number 7, born 1950/01/02, 1 test"),
+                           "clients of this office:\n- John Smith (Client Code: " + std::to_string(elder) +
+                           "), number 7, born 1940/03/03, no tests\n- John Smith (Client Code: " + y +
+                           "), number 7, born 1950/01/02, 1 test"),
                 std::string::npos)
           << asked;
-      EXPECT_NE(asked.find("Is it John Smith, number 7, born 1940/03/03, no tests (1 of 2)?"), std::string::npos)
+      EXPECT_NE(asked.find("Is it John Smith (Client Code: " + std::to_string(elder) +
+                           "), number 7, born 1940/03/03, no tests (1 of 2)?"),
+                std::string::npos)
           << asked;
       // The answer is kept for the pair: the same hand-over again opens the
       // client chosen without asking.

@@ -114,6 +114,8 @@ struct Story {
   // The office's own audiograms are whole audiograms, sent to NOAH: the
   // module sends them and brings them back, and the export holds them.
   bool sentToNoah = false;
+  // The person answers No to moving an aid another client holds here.
+  bool keepsAidsWhereHeld = false;
 };
 
 const std::vector<Person> kCorrectedBirthDate = {
@@ -165,7 +167,7 @@ const std::vector<Person> kRepairCompleted = {
     {"Per", "Dahl", "54", 54, "C54", "1945-05-05", "", {"2020-01-15"}, {"S-1"}, false, 30, 1250000, 1250000,
      "2020-02-01|2020-02-20|whistles - receiver replaced"}};
 const std::vector<Person> kCorrectedBeforeLinks = {
-    {"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05"}, {}, false, 50, 550000, 550000}};
+    {"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05", "2021-05-05"}, {}, false, 50, 550000, 550000}};
 const std::vector<Person> kAnnLeeNumberOne = {{"Ann", "Lee", "1", 1, "C1", "1960-05-05", "", {"2020-01-01"}, {}}};
 const std::vector<Person> kRutHolm = {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}};
 
@@ -384,10 +386,10 @@ const Story kStories[] = {
      {1, 1, 0, 1},  // the person confirmed the first, whose particulars differ
      {kXml, kMerge, kModule},
      {{"Ann", "Lee", "", 0, "", "", "", {}, {}}, {"Ann", "Lee", "", 0, "", "", "", {"2024-04-04"}, {}}},
-     {{kXml, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
-             "Lee, no number, no birth date, 1 test, of 2024/04/04"},
-      {kModule, "2 clients of this office may be this client:\n- Ann Lee, no number, no birth date, no tests\n- Ann "
-                "Lee, no number, no birth date, 1 test, of 2024/04/04"},
+     {{kXml, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), no number, no birth date, "
+             "no tests\n- Ann Lee (Client Code: 2), no number, no birth date, 1 test, of 2024/04/04"},
+      {kModule, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), no number, no birth date, "
+                "no tests\n- Ann Lee (Client Code: 2), no number, no birth date, 1 test, of 2024/04/04"},
       {kMerge, "   in this office:\n      no number, no birth date\n      no address\n      1 test, of 2024/04/04"}}},
     // A serial sent with blanks at its ends is the aid's serial.
     {"an aid serial with blanks",
@@ -434,6 +436,29 @@ const Story kStories[] = {
       {kXml, "is, in the file, held by Pia Holm (Client Code: 2)."}},
      {},
      {1, 1, 1, 0}},
+    // The same, and the person leaves the aid with Ola: asked once, and the
+    // answer is kept for the next import of the source.
+    {"an aid passed to another client, left where it is",
+     {{{"Ola", "Berg", "52", 52, "C52", "1950-01-01", "", {"2020-01-01"}, {"S-1"}},
+       {"Pia", "Holm", "53", 53, "C53", "1960-02-02", "", {"2020-02-02"}, {}}},
+      kAidPassedOn, kAidPassedOn},
+     {0, 0, 0, 0},
+     {},
+     {{"Ola Berg", "52", 52, "C52", {"2020-01-01"}, {"S-1"}, "1950-01-01"},
+      {"Pia Holm", "53", 53, "C53", {"2020-02-02"}, {}, "1960-02-02"}},
+     {0, 0, 0, 0},
+     {kXml, kMerge, kOlder},
+     {},
+     {{kMerge, "No: the aid stays with Ola Berg (Client Code: 1); it is not stored a second time, and the answer is "
+               "kept: later imports of this source do not ask again while it is held by Pia Holm (Client Code: 2) in "
+               "the imported database."},
+      {kOlder, "do not ask again while it is held by Pia Holm (Client Code: 2) in the old database."},
+      {kXml, "do not ask again while it is held by Pia Holm (Client Code: 2) in the file."}},
+     {},
+     {1, 1, 1, 0},
+     false,
+     false,
+     true},
     // A repair sent 2020-02-01 ("whistles", not back) is completed at the
     // branch: that repair, closed, asked about once, never a second one.
     {"a repair completed at the branch",
@@ -453,18 +478,28 @@ const Story kStories[] = {
     // An office that imported the source before copies were linked: its
     // links are gone. The source then corrects the audiogram (40 to 50 dB),
     // the charge and the payment of 2020-05-05: each is asked about as that
-    // record changed, both shown, taken, never added beside it.
+    // record changed, both shown, taken, never added beside it; the
+    // merge's count of additions names them as asked about, apart from
+    // the audiogram, charge and payment of 2021 it adds.
     {"records corrected before the office linked its copies",
      {{{"Ole", "Dahl", "21", 21, "C21", "1955-05-05", "", {"2020-05-05"}, {}, false, 40, 500000, 500000}},
       kCorrectedBeforeLinks, kCorrectedBeforeLinks},
      {0, 0, 0, 0},
      {},
-     {{"Ole Dahl", "21", 21, "C21", {"2020-05-05"}, {}, "1955-05-05", false, {}, {50}, 550000, 550000}},
+     {{"Ole Dahl", "21", 21, "C21", {"2020-05-05", "2021-05-05"}, {}, "1955-05-05", false, {}, {50, 50}, 1100000,
+       1100000}},
      {0, 0, 0, 0},
      {kXml, kMerge, kOlder},  // the module copies clients alone
      {},
-     {{kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) differs in the imported "
-               "database from one of that day held here"},
+     {{kMerge, "would add to them:\n- 1 client found here would receive 1 service charge, 1 payment and 1 test;\n- 3 "
+               "service charges, payments, repairs or tests differ from one of the same day held here, which may be "
+               "it, corrected: you are asked about each, and none is added unless you say it is another;\n"},
+      {kMerge, "The audiometric test of 2020/05/05 of the client Ole Dahl (Client Code: 1) in the imported "
+               "database and an audiometric test held here are of the same day and the same client, but their values "
+               "differ:\n"},
+      {kMerge, "Is it the same service charge, corrected?\nYes: one service charge: the one here takes the values it "
+               "has in the imported database.\nNo: two service charges: the imported one is added beside the one "
+               "here.\nCancel: the import stops here."},
       {kMerge, "- Charge: 50 here, 55 in the imported database"},
       {kMerge, "- Amount: 50 here, 55 in the imported database"},
       {kXml, ", 1000 Hz: 40 here, 50 in the file"},
@@ -487,10 +522,10 @@ const Story kStories[] = {
      {1, 0, 0, 1},
      {},
      {{"Ann", "Lee", "1", 1, "C1", "", "", {}, {}}, {"Ann", "Lee", "", 0, "", "1960-05-05", "", {"2019-09-09"}, {}}},
-     {{kXml, "2 clients of this office may be this client:\n- Ann Lee, number 1, no birth date, no tests\n- Ann Lee, "
-             "no number, born 1960/05/05, 1 test, of 2019/09/09"},
-      {kModule, "2 clients of this office may be this client:\n- Ann Lee, number 1, no birth date, no tests\n- Ann "
-                "Lee, no number, born 1960/05/05, 1 test, of 2019/09/09"}}},
+     {{kXml, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), number 1, no birth date, no "
+             "tests\n- Ann Lee (Client Code: 2), no number, born 1960/05/05, 1 test, of 2019/09/09"},
+      {kModule, "2 clients of this office may be this client:\n- Ann Lee (Client Code: 1), number 1, no birth date, "
+                "no tests\n- Ann Lee (Client Code: 2), no number, born 1960/05/05, 1 test, of 2019/09/09"}}},
     // Rut Holm's audiogram of the office, sent to NOAH and brought back:
     // the way back knows it, says so, and stores no second test.
     {"an audiogram sent to NOAH and brought back",
@@ -502,8 +537,9 @@ const Story kStories[] = {
      {kXml, kModule},
      {{"Rut", "Holm", "41", 41, "C41", "1965-06-06", "", {"2021-06-06"}, {}}},
      {{kXml, "1 audiogram(s) sent to NOAH from this database, which holds them still, were passed over."},
-      {kModule, "The NOAH audiogram of 2021-06-06 10:00:00 was sent to NOAH from the Orvalis database, where it is "
-                "the audiometric test of 2021/06/06 10:00:00: it was not stored again."}},
+      {kModule, "The NOAH audiogram of 2021/06/06 10:00 was sent to NOAH from the Orvalis database, where it is "
+                "the audiometric test of 2021/06/06 10:00 of the client Rut Holm (Client Code: 1): it was not stored "
+                "again."}},
      {},
      {},
      false,
@@ -570,7 +606,8 @@ Side sideOf(const std::string& text, std::size_t label) {
 // were born differ; where both hold numbers, which differ, one only when
 // both were born on one day; else one. Offered one answer for the pairs a
 // box lists, they give it for all. A client the source deleted that holds
-// records from elsewhere they keep.
+// records from elsewhere they keep. An aid held by another client they
+// move, unless told to leave such aids where they are.
 class PersonReadingBothSides : public ScriptedMessageBoxes {
  public:
   BoxAnswer respond(const MessageBoxRequest& request) override {
@@ -581,8 +618,9 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
       return BoxAnswer::No;
     if (text.find("Do you want to mark the client deleted here too?") != std::string::npos) return BoxAnswer::No;
     if (text.find("Do you want to take the change?") != std::string::npos) return BoxAnswer::Yes;
-    if (text.find("changed since?") != std::string::npos) return BoxAnswer::Yes;
-    if (text.find("Do you want to move it to") != std::string::npos) return BoxAnswer::Yes;
+    if (text.find(", corrected?\n") != std::string::npos) return BoxAnswer::Yes;
+    if (text.find("Do you want to move it to") != std::string::npos)
+      return leavesAidsWhereHeld ? BoxAnswer::No : BoxAnswer::Yes;
     const bool newClientQuestion = text.find("Do you want to enter a new client") != std::string::npos;
     if (!newClientQuestion && text.find("Are they the same person?") == std::string::npos) return scripted;
     const std::size_t hereAt = text.find("\n   in this office");
@@ -600,6 +638,8 @@ class PersonReadingBothSides : public ScriptedMessageBoxes {
       same = !here.born.empty() && here.born == there.born;
     return (same != newClientQuestion) ? BoxAnswer::Yes : BoxAnswer::No;
   }
+
+  bool leavesAidsWhereHeld = false;  // asked to move an aid, they say No
 };
 
 // One story imported by one import.
@@ -826,6 +866,7 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
     SCOPED_TRACE("version " + std::to_string(v + 1));
     boxes.clear();
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    boxes.leavesAidsWhereHeld = story.keepsAidsWhereHeld;
     importVersion(import, sources[v], story.versions[v], story.sentToNoah);
     // An office that imported the source before copies were linked.
     if (v == 0 && story.linksForgotten && office->tableExists("CopiedRecords"))
@@ -840,7 +881,7 @@ TEST_P(ClientStoriesTest, EachOfficeClientHoldsItsOwnRecordsWhateverTheSourceCha
           text.find("Are they the same person?") != std::string::npos)
         questions.push_back(text);
       if (text.find("Do you want to take the change?") != std::string::npos ||
-          text.find("changed since?") != std::string::npos)
+          text.find(", corrected?\n") != std::string::npos)
         changes.push_back(text);
       if (text.find("Do you want to move it to") != std::string::npos) moves.push_back(text);
       // The runs end as having done all they were given.

@@ -75,8 +75,10 @@ TEST_F(ImportDBFrmTest, ControlsAndTheirTexts) {
             "Click 'Start' to begin importing the Orvados database (Click 'Cancel' to stop while running)");
   EXPECT_EQ(impCmd()->text(), "Start");
   EXPECT_EQ(findControl<QPushButton>(frm, "exitCmd")->toolTip(), "Go back to previous menu");
-  EXPECT_EQ(findControl<QStatusBar>(frm, "StatusBar1")->currentMessage(),
-            "Note: When an existing hearing aid is found, only the tests are imported.");
+  auto* status = findControl<QStatusBar>(frm, "StatusBar1");
+  EXPECT_EQ(status->currentMessage(),
+            "Note: An aid found here gets only the tests it lacks; another client's aid moves only if you say so.");
+  EXPECT_LT(status->fontMetrics().horizontalAdvance(status->currentMessage()), status->width());  // read whole
   // The counters stand in the order 0-4, 6, 7, 5 on the screen.
   std::vector<std::pair<int, int>> tops;
   for (int i = 0; i < 8; ++i) {
@@ -91,7 +93,7 @@ TEST_F(ImportDBFrmTest, ControlsAndTheirTexts) {
   EXPECT_TRUE(findControl<QRadioButton>(frm, "SSOption1", 1)->isChecked());
   EXPECT_EQ(findControl<QRadioButton>(frm, "SSOption1", 0)->text(), "Add all client information as  new");
   EXPECT_EQ(text("Label2", 1), "For existing client records...");
-  for (const char* name : {"mnuFile", "mnuExit", "mnuHelpTool", "mnuHelp", "Frame1", "Image1", "SSPanel1(1)"})
+  for (const char* name : {"mnuFile", "mnuExit", "mnuHelpTool", "mnuHelp", "Frame1", "SSPanel1(1)"})
     EXPECT_NE(findControl<QObject>(frm, name), nullptr) << name;
 }
 
@@ -118,6 +120,10 @@ TEST_F(ImportDBFrmTest, StartAnsweredNoDoesNothingAndYesRuns) {
   EXPECT_EQ(text("ImpTitle"), "The Import operation is completed...");
   EXPECT_EQ(impCmd()->text(), "Start");
   EXPECT_TRUE(findControl<QPushButton>(frm, "exitCmd")->isEnabled());
+  // The keyboard stays on Start through the run, never on an option not
+  // chosen; the top line spans the window grown to its texts.
+  EXPECT_EQ(frm->focusWidget(), impCmd());
+  EXPECT_EQ(findControl<QFrame>(frm, "SSPanel1", 1)->width(), frm->centralWidget()->width());
 
   frm->grab().save(QString::fromStdString((artefactFolder("import") / "ImportDBFrm.png").string()));
 

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,8 +49,8 @@ constexpr double kUntouched = 4242.0;
 
 struct StoredPoint {
   int frequency;
-  double level;
-  int mark = 0;  // 1: no response
+  std::optional<double> level;  // none: a row without a level, as an empty cell is stored
+  int mark = 0;                 // 1: no response
 };
 
 class FittingLevelsChecked : public KeyboardTest {
@@ -72,8 +73,10 @@ class FittingLevelsChecked : public KeyboardTest {
     for (const auto& [code, points] : curves) {
       const std::int64_t curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", code}});
       for (const StoredPoint& p : points)
-        db->insert("CurveData",
-                   {{"CurCode", curve}, {"CurDatXVal", p.frequency}, {"CurDatYVal", p.level}, {"CurDatZVal", p.mark}});
+        db->insert("CurveData", {{"CurCode", curve},
+                                 {"CurDatXVal", p.frequency},
+                                 {"CurDatYVal", p.level ? jet::Value(*p.level) : jet::Value(nullptr)},
+                                 {"CurDatZVal", p.mark}});
     }
     return test;
   }
@@ -83,6 +86,17 @@ class FittingLevelsChecked : public KeyboardTest {
       for (auto [g, other] : changed)
         if (g == f) level = other;
       points.push_back({f, level});
+    }
+    return points;
+  }
+  // A column of the audiogram window as its save stores it: a row for every
+  // frequency, without a level where the cell is empty.
+  static std::vector<StoredPoint> column(std::vector<std::pair<int, double>> levels) {
+    std::vector<StoredPoint> points;
+    for (auto [f, unused] : kAir) {
+      points.push_back({f, std::nullopt});
+      for (auto [g, level] : levels)
+        if (g == f) points.back().level = level;
     }
     return points;
   }
@@ -429,10 +443,11 @@ TEST_F(FittingLevelsChecked, ARefusedValueStandsForItselfNeverForTheValueItRepla
 }
 
 // The right ear tested with masking at 1000 and 2000 Hz, the left with
-// masking alone: each ear's threshold is its masked one, shown as such.
+// masking alone: each ear's threshold is its masked one, shown as such; a
+// frequency the masked column holds no level at keeps its unmasked one.
 TEST_F(FittingLevelsChecked, AMaskedThresholdIsTheEarsThreshold) {
   storedAudiogram({{30, air({{1000, 55}, {2000, 60}})},
-                   {31, {{1000, 70}, {2000, 75.5}}},
+                   {31, column({{1000, 70}, {2000, 75.5}})},
                    {36, air()}});
   QWidget* fitting = fittingFromTheAudiogram();
   ASSERT_NE(fitting, nullptr) << said();
@@ -452,6 +467,12 @@ TEST_F(FittingLevelsChecked, AMaskedThresholdIsTheEarsThreshold) {
   picture(fitting, "fitting-masked-thresholds");
   viewNalCurveData(fitting);
   EXPECT_NE(reig(1, 1000), 999.0) << said();
+  // A threshold typed over a masked one is the person's: the note no longer
+  // calls it the audiogram's masked threshold.
+  grid = assessment(fitting);
+  typeInCell(grid, kRow1000, kAcColumn, "65");
+  command(fitting, "mnuRefreshData");
+  EXPECT_EQ(note->text().toStdString(), "Masked thresholds of the audiogram used: AC Threshold (HL) at 2000 Hz.");
   // The left ear, measured with masking only, has its thresholds.
   chooseFittingScreen(fitting, 1);
   showEar(fitting, 2);
@@ -499,9 +520,8 @@ TEST_F(FittingLevelsChecked, ALevelPastTheAudiogramsScaleIsNoThresholdOfTheFitti
   const std::int64_t written = changes();
   std::size_t before = boxes_.texts().size();
   command(fitting, "mnuSave");
-  EXPECT_TRUE(namedSince(before, "Audiometric Information AC Threshold (HL) at 1000 Hz, Right Ear, as the client's "
-                                 "audiogram gives it",
-                         "130"))
+  EXPECT_TRUE(namedSince(before, "Audiometric Information AC Threshold (HL) at 1000 Hz, Right Ear'",
+                         "130 from the client's audiogram"))
       << said();
   EXPECT_EQ(changes(), written);
   chooseFittingScreen(fitting, 1);

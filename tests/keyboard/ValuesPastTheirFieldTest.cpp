@@ -269,8 +269,8 @@ TEST_F(ValuesPastTheirField, AStoredValuePastItsFieldIsMarkedAndRefusedWhereverI
   // target of either ear.
   chooseFittingScreen(fitting, 3);
   clickFittingButton(fitting, "SSCommand14");
-  EXPECT_EQ(boxes_.texts().back().rfind("'Right ear Audiometric Information AC Threshold (HL) at 500 Hz, as the client's "
-                                        "audiogram gives it' holds 250: 250 is out of range: whole numbers from -20 to "
+  EXPECT_EQ(boxes_.texts().back().rfind("'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250 "
+                                        "from the client's audiogram: 250 is out of range: whole numbers from -20 to "
                                         "120. The NAL-NL1 targets are not calculated",
                                         0),
             0u)

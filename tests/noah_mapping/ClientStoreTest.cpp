@@ -145,9 +145,10 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
               " Another Client already have the same full name in Orvalis System,\n\nJohn Q Smith\n   in this office:\n      "
               "no number, no birth date\n      no address\n   in NOAH:\n      number N-7, born 12/04/1950, "
               "phone (212) 555 0147\n      12 Main St Apt 4\n\n2 clients of this office may be this client:\n- John Q "
-              "Smith, no number, no birth date, no tests\n- John Q Smith, no number, no birth date, no tests\nThis "
-              "question is about the first of them (John Q Smith, no number, no birth date, no tests).\n\nDo you want "
-              "to enter a new client with the same name?\nYes: it is not this one; the next of them is shown, and a "
+              "Smith (Client Code: " + std::to_string(first) + "), no number, no birth date, no tests\n- John Q Smith "
+              "(Client Code: " + std::to_string(second) + "), no number, no birth date, no tests\nThis question is "
+              "about the first of them (John Q Smith (Client Code: " + std::to_string(first) + "), no number, no birth "
+              "date, no tests).\n\nDo you want to enter a new client with the same name?\nYes: it is not this one; the next of them is shown, and a "
               "new client is added only if you click 'Yes' for the last.\nNo: the client in this office is taken as "
               "this NOAH client, and its audiograms go to it; it keeps the NOAH client number N-7, by which it is found "
               "again.");

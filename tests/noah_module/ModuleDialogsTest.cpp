@@ -65,7 +65,7 @@ TEST_F(ModuleWindowNote, TheEmptyOfficeListSaysWhy) {
   qtApp();
   pointSettingsAtOffice();
   shellState().generalDateFormat = "yyyy/mm/dd";
-  db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}});
+  const auto numbered = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"}});
   const auto born = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"}});
   db()->insert("Test", {{"CliCode", born}, {"TstTypeNo", 1}, {"TstDate", "2019-09-09"}, {"TstTime", "09:00:00"}});
   auto ann = addAnnLee();
@@ -80,8 +80,8 @@ TEST_F(ModuleWindowNote, TheEmptyOfficeListSaysWhy) {
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text().toStdString(),
             "2 clients of the Orvalis database may be this NOAH client, so none of their audiograms are listed:\n- Ann "
-            "Lee, number A-1, no birth date, no tests\n- Ann Lee, no number, born 1961/05/06, 1 test, of 2019/09/09\n"
-            "\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks which of them it is, and the list shows that "
+            "Lee (Client Code: " + std::to_string(numbered) + "), number A-1, no birth date, no tests\n- Ann Lee (Client "
+            "Code: " + std::to_string(born) + "), no number, born 1961/05/06, 1 test, of 2019/09/09\n\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks which of them it is, and the list shows that "
             "client's audiograms from then on.");
   window.grab().save(QString::fromStdString((artefactFolder("noah_module") / "office-list-says-why.png").string()));
 

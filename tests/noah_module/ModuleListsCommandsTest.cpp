@@ -2,6 +2,8 @@
 // office database.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "noah/XmlImportRun.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
+#include "shell/GeneralFormats.h"
 #include "shell/NoahHandOverSettings.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/ProcessLocks.h"
@@ -287,8 +290,9 @@ TEST_F(ModuleListsCommandsTest, TwoOfficeClientsThatFitOneNoahClientAreAskedAbou
   ann->data.birthDate = noah::NoahDate{1961, 5, 6, 0, 0, 0};
   start();
   EXPECT_TRUE(model.List3.entries.empty());
-  const std::string listed = "\n- Ann Lee, no number, no birth date, no tests\n- Ann Lee, no number, no birth date, "
-                             "1 test, of 2024/02/02\n";
+  const std::string listed = "\n- Ann Lee (Client Code: " + std::to_string(first) +
+                             "), no number, no birth date, no tests\n- Ann Lee (Client Code: " + std::to_string(second) +
+                             "), no number, no birth date, 1 test, of 2024/02/02\n";
   EXPECT_EQ(model.List3Note, "2 clients of the Orvalis database may be this NOAH client, so none of their audiograms "
                              "are listed:" + listed + "\"Start Orvalis\" or \"Export Audiogram To Orvalis\" asks "
                              "which of them it is, and the list shows that client's audiograms from then on.");
@@ -340,16 +344,16 @@ TEST_F(ModuleListsCommandsTest, ATestThatCannotOpenAtTheHandOverIsSaidWhy) {
   struct Case {
     const char* what;
     const char* change;  // run once the module listed the test
-    const char* why;
+    const char* why;  // '#' stands for the client's code
     int opened;  // 1 where the program still opens the NOAH client's office client
   };
   const Case cases[] = {
       {"renamed", "UPDATE Client SET CliName = 'Anna'",
-       "its client is now Anna Lee, number A-1, born 1961/05/06, 1 test, of 2004/01/03, who is not NOAH's client Ann "
+       "its client is now Anna Lee (Client Code: #), number A-1, born 1961/05/06, 1 test, of 2004/01/03, who is not NOAH's client Ann "
        "Lee (number A-1, born 1961/05/06).",
        0},
       {"another birth date", "UPDATE Client SET CliBirthDate = '1931-02-02'",
-       "its client is now Ann Lee, number A-1, born 1931/02/02, 1 test, of 2004/01/03, who is not NOAH's client Ann "
+       "its client is now Ann Lee (Client Code: #), number A-1, born 1931/02/02, 1 test, of 2004/01/03, who is not NOAH's client Ann "
        "Lee (number A-1, born 1961/05/06).",
        0},
       {"client deleted", "UPDATE Client SET CliDel = 1", "its client has been deleted since NOAH listed it.", 0},
@@ -373,8 +377,10 @@ TEST_F(ModuleListsCommandsTest, ATestThatCannotOpenAtTheHandOverIsSaidWhy) {
     std::int32_t opened = -1, test = -1;
     EXPECT_EQ(db::GetNOAHCondtition(opened, test), c.opened);
     EXPECT_EQ(test, -1);
+    std::string why = c.why;
+    if (const auto at = why.find('#'); at != std::string::npos) why.replace(at, 1, std::to_string(client));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The audiogram NOAH handed over (Test Code " +
-                                                      std::to_string(stored) + ") was not opened: " + c.why});
+                                                      std::to_string(stored) + ") was not opened: " + why});
     documentShutDown(model);
   }
 }
@@ -527,6 +533,8 @@ TEST_F(ModuleListsCommandsTest, ATestHoldingALevelPastTheScaleGoesNowhere) {
 // A NOAH audiogram with levels past the audiogram's scale is stored as NOAH
 // gives it, and "Export Audiogram To Orvalis" names each such level.
 TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndNamed) {
+  // The box names the moment as the office shows dates.
+  const std::string dateFormat = std::exchange(shellState().generalDateFormat, "dd.mm.yyyy");
   auto ann = addAnnLee();
   auto& actions = ann->memorySessions()->list()[0]->actionList;
   actions[0] = airAudiogram(actions[0]->createDate(), noahmodule::so_ACR, 1300, -250);
@@ -538,9 +546,11 @@ TEST_F(ModuleListsCommandsTest, AReceivedLevelPastTheScaleIsStoredAsGivenAndName
   exportAudiogramToOrvalis(model);
   EXPECT_EQ(db()->scalar("SELECT CurDatYVal FROM CurveData WHERE CurDatXVal = 1000").asReal(), 130.0);
   EXPECT_EQ(boxes.texts().back(),
-            "The NOAH audiogram of 2004-03-15 14:30:00 was stored in Orvalis with levels past the audiogram's scale (-20 "
+            "The NOAH audiogram of 15.03.2004 " + generalTimeText({2004, 3, 15, 14, 30, 0, 0}) +
+            " was stored in Orvalis with levels past the audiogram's scale (-20 "
             "to 120 dB HL), kept as NOAH gave them and marked wherever the audiogram shows them; no fitting takes "
             "them:\n- R. Air HTL at 1000 Hz holds 130\n- R. Air HTL at 2000 Hz holds -25");
+  shellState().generalDateFormat = dateFormat;
 }
 
 // An audiogram sent to NOAH and brought back keeps the moment it was made,
@@ -772,8 +782,9 @@ class TwoClientsFittingByDifferentParticulars : public ModuleFixture,
 
 TEST_P(TwoClientsFittingByDifferentParticulars, EveryRoadAsksAndTheAnswerIsKept) {
   const Road road = GetParam().road;
-  const std::string listed = "\n- Ann Lee, number 1, no birth date, no tests\n- Ann Lee, no number, born 1960/05/05, "
-                             "1 test, of 2019/09/09";
+  const std::string listed = "\n- Ann Lee (Client Code: " + std::to_string(byNumber) +
+                             "), number 1, no birth date, no tests\n- Ann Lee (Client Code: " +
+                             std::to_string(byBirthDate) + "), no number, born 1960/05/05, 1 test, of 2019/09/09";
   std::int64_t chosen = 0;
   switch (road) {
     case Road::List:

@@ -194,7 +194,7 @@ TEST_F(ModuleRoundTrip, EveryNoahAudiogramComesBackOrIsNamed) {
     if (notStored.empty()) {
       EXPECT_TRUE(said.empty()) << said.front();
     } else {
-      std::string expected = "The NOAH audiogram of " + noahDateText(created) +
+      std::string expected = "The NOAH audiogram of " + noahMomentShown(created) +
                              " was stored in Orvalis; these values are kept otherwise than NOAH gave them, or not "
                              "kept:";
       for (const std::string& value : notStored) expected += "\n- " + value;
@@ -253,7 +253,7 @@ TEST_F(ModuleRoundTrip, AnAudiogramExportedTwiceIsOneTest) {
   EXPECT_EQ(count("Test"), tests);
   EXPECT_EQ(lastTest(), first);
   EXPECT_EQ(saidSince(before),
-            (std::vector<std::string>{"The NOAH audiogram of 2024-04-01 09:00:00 is in the Orvalis database already "
+            (std::vector<std::string>{"The NOAH audiogram of 2024/04/01 09:00 is in the Orvalis database already "
                                       "(exported before): it was not stored again."}));
 
   // The same office test sent to NOAH a second time is in NOAH already:
@@ -292,12 +292,12 @@ TEST_F(ModuleRoundTrip, AnAudiogramTheOfficeSentComesBackAsItself) {
     std::vector<std::string> back;
     for (const std::string& text : saidSince(before))
       if (text.rfind("The NOAH audiogram of", 0) == 0) back.push_back(text);
-    std::string noahDate = audiogram.date + " " + audiogram.time + ":00";
-    std::replace(noahDate.begin(), noahDate.end(), '/', '-');
-    EXPECT_EQ(back, (std::vector<std::string>{"The NOAH audiogram of " + noahDate +
+    // Both moments in the office's formats, and whose test it is.
+    const std::string moment = audiogram.date + " " + audiogram.time;
+    EXPECT_EQ(back, (std::vector<std::string>{"The NOAH audiogram of " + moment +
                                               " was sent to NOAH from the Orvalis database, where it is the "
-                                              "audiometric test of " + audiogram.date + " " + audiogram.time +
-                                              ":00: it was not stored again."}));
+                                              "audiometric test of " + moment + " of the client Ann Lee (Client "
+                                              "Code: " + std::to_string(client) + "): it was not stored again."}));
     EXPECT_EQ(count("Test"), tests);
     EXPECT_EQ(lastTest(), original);
     control<QTabWidget>("SSTab1")->setCurrentIndex(1);

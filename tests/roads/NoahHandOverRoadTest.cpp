@@ -328,8 +328,9 @@ TEST_F(NoahHandOverRoad, AnAudiogramSentToNoahAndBackOpensAsItWasSent) {
   window.grab().save(
       QString::fromStdString((testing::artefactFolder("roads") / "noah-module-audiogram-sent.png").string()));
   ASSERT_TRUE(click(&window, "BtTest")) << said();
-  const std::string known = "The NOAH audiogram of 2024-04-01 09:00:00 was sent to NOAH from the Orvalis database, "
-                            "where it is the audiometric test of 2024/04/01 09:00:00: it was not stored again.";
+  const std::string known = "The NOAH audiogram of 2024/04/01 09:00 was sent to NOAH from the Orvalis database, "
+                            "where it is the audiometric test of 2024/04/01 09:00 of the client Ann Lee (Client Code: " +
+                            std::to_string(ann) + "): it was not stored again.";
   ASSERT_EQ(boxes_.last().text, known) << said();
   testing::saveBoxPicture(boxes_.last(), testing::artefactFolder("roads") / "noah-sent-from-the-office-box.png");
   // Once more: the same.

@@ -197,11 +197,16 @@ SameRecordAnswer askWhetherSameRecord(const std::string& what, const std::string
   std::string listed;
   for (std::size_t i = 0; i < changes.size() && i < kShown; ++i) listed += "\n- " + changes[i];
   if (changes.size() > kShown) listed += "\n- and " + std::to_string(changes.size() - kShown) + " more";
+  // A repair belongs to its aid; the other records, to their client.
+  const std::string owner = kind == "repair" ? "hearing aid" : "client";
+  const std::string article =
+      !kind.empty() && std::string("aeiou").find(kind.front()) != std::string::npos ? "an " : "a ";
   const BoxAnswer answer = messageBox(
-      what + " differs " + sourceSide + " from one of that day held here, which an earlier import may have copied "
-      "before this office kept where its copies came from:" + listed + "\n\nIs it that " + kind +
-          ", changed since?\nYes: it is that " + kind + ": the one here is changed as it stands " + sourceSide +
-          ".\nNo: they are two " + kinds + ": the imported one is added beside it.\nCancel: the import stops here.",
+      what + " " + sourceSide + " and " + article + kind + " held here are of the same day and the same " + owner +
+          ", but their values differ:" + listed + "\n\nAn earlier import may have copied the one here, and it may "
+          "have been corrected " + sourceSide + " since.\n\nIs it the same " + kind + ", corrected?\nYes: one " +
+          kind + ": the one here takes the values it has " + sourceSide + ".\nNo: two " + kinds +
+          ": the imported one is added beside the one here.\nCancel: the import stops here.",
       BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
   if (answer == BoxAnswer::Yes) return SameRecordAnswer::SameChanged;
   if (answer == BoxAnswer::No) return SameRecordAnswer::Another;

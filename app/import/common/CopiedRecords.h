@@ -135,10 +135,13 @@ enum class SameRecordAnswer { SameChanged, Another, Stop };
 
 // Asks it: `what` names the source's record ("The service charge of
 // 2020/05/05 of the client Ole Dahl (Client Code: 1)"), `kind` and `kinds`
-// what it is ("service charge", "service charges"), `changes` each value
-// here and at the source. Yes: it is that record, changed in place as the
-// source holds it; No: they are two, the source's added beside it; Cancel
-// stops the import. Ask it with no write transaction open.
+// what it is ("service charge", "service charges"; "repair" is its aid's,
+// any other its client's), `changes` each value here and at the source.
+// The question says what is the same (the day and the client or aid) and
+// what each answer does, in the person's words. Yes: it is that record,
+// changed in place as the source holds it; No: they are two, the source's
+// added beside it; Cancel stops the import. Ask it with no write
+// transaction open.
 SameRecordAnswer askWhetherSameRecord(const std::string& what, const std::string& kind, const std::string& kinds,
                                       const std::vector<std::string>& changes, const std::string& sourceSide,
                                       const std::string& title);

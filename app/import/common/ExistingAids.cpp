@@ -121,7 +121,8 @@ AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std:
       aidDescribed(office, aid) + " is, " + sourceSide + ", held by " + to +
           ". One hearing aid of a model and serial number is stored once, whoever holds it.\n\nDo you want to move "
           "it to " + to + "?\nYes: the aid is moved to " + to + ", with its repairs and tests.\nNo: the aid stays "
-          "with " + fromName + "; it is not stored a second time.\nCancel: the import stops here.",
+          "with " + fromName + "; it is not stored a second time, and the answer is kept: later imports of this "
+          "source do not ask again while it is held by " + to + " " + sourceSide + ".\nCancel: the import stops here.",
       BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 1), title);
   if (answer == BoxAnswer::Yes) return AidMoveAnswer::Move;
   if (answer == BoxAnswer::No) return AidMoveAnswer::Keep;
@@ -144,13 +145,37 @@ FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const 
       const std::int64_t heldBy = rows.front().at(1).asInteger();
       const std::int64_t linkOwner = officeClientOf ? officeClientOf(copy.client) : -1;
       if (heldBy != 0 && heldBy != aid.owner && heldBy != linkOwner) continue;
-      return {copy.key, heldBy, true, copy.seen};
+      return {copy.key, heldBy, true, copy.seen,
+              heldBy != 0 && heldBy != aid.owner && aidKeptBefore(office, record, copy.key, aid.owner)};
     }
   if (const HeldAid held = findHeldAid(office, aid, ofRun); held.code != 0)
     return {held.code, held.unowned ? 0 : ownerOf(held.code), false, {}};
   if (aid.owner == kNoOwner) return {};
   const AidElsewhere elsewhere = findAidHeldElsewhere(office, aid, ofRun);
-  return {elsewhere.code, elsewhere.owner, false, {}};
+  return {elsewhere.code, elsewhere.owner, false, {},
+          elsewhere.code > 0 && aidKeptBefore(office, record, elsewhere.code, aid.owner)};
+}
+
+namespace {
+
+// The answer to leave an aid where it is, kept beside the aid's link: the
+// aid as the copy, the owner it was not moved to as what the run saw.
+SourceRecord keptAnswerOf(const SourceRecord& record) {
+  return {record.source, record.client, "CliAid not moved", record.key};
+}
+
+}  // namespace
+
+void rememberAidKept(jet::Connection& office, const SourceRecord& record, std::int64_t aid, std::int64_t owner) {
+  if (record.key.empty() || owner <= 0) return;
+  rememberCopy(office, keptAnswerOf(record), kAidCopies, aid, std::to_string(owner));
+}
+
+bool aidKeptBefore(jet::Connection& office, const SourceRecord& record, std::int64_t aid, std::int64_t owner) {
+  if (record.key.empty() || owner <= 0) return false;
+  for (const LinkedCopy& kept : linkedCopiesOf(office, keptAnswerOf(record), kAidCopies))
+    if (kept.key == aid && kept.client == record.client && kept.seen == std::to_string(owner)) return true;
+  return false;
 }
 
 std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const FoundAid& found, std::int64_t owner,
@@ -159,7 +184,9 @@ std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const F
                                                 const std::string& title, const std::function<void()>& beforeQuestion) {
   FoundAidAnswers answers;
   if (found.code <= 0) return answers;
-  if (found.heldBy > 0 && owner > 0 && found.heldBy != owner) {
+  if (found.heldBy > 0 && owner > 0 && found.heldBy != owner && found.keptBefore) {
+    answers.keptBefore = true;
+  } else if (found.heldBy > 0 && owner > 0 && found.heldBy != owner) {
     if (beforeQuestion) beforeQuestion();
     const AidMoveAnswer answer = askToMoveAid(office, found.code, clientNamed(office, owner), sourceSide, title);
     if (answer == AidMoveAnswer::Stop) return std::nullopt;
@@ -178,7 +205,8 @@ std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const F
   return answers;
 }
 
-bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
+bool takeFoundAid(jet::Connection& office, std::int64_t aid, const SourceRecord& record, std::int64_t owner,
+                  const FoundAidAnswers& answers,
                   const std::vector<jet::Field>& changed, const std::string& name, const std::string& serial,
                   const std::string& sourceSide, const std::string& codes,
                   const std::function<void(const std::string&)>& log) {
@@ -197,8 +225,10 @@ bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner,
     log("Moved - Hearing Aid: " + which + ": it is moved from the client (Client Code: " + std::to_string(heldBy) +
         ") to the client (Client Code: " + std::to_string(owner) + "), as " + sourceSide + " holds it." + codes);
   } else if (owner > 0 && heldBy != owner) {
+    rememberAidKept(office, record, aid, owner);
     log("Not moved - Hearing Aid: " + which + " stays with the client (Client Code: " + std::to_string(heldBy) +
-        "), as you answered; it is not imported a second time." + codes);
+        "), as you answered" + (answers.keptBefore ? " at an earlier import" : "") +
+        "; it is not imported a second time." + codes);
   } else {
     log("Existing - Hearing Aid Found: " + name + ": " + serial + "." + codes);
   }

@@ -112,8 +112,9 @@ enum class AidMoveAnswer { Move, Keep, Stop };
 // to `to` (a client's name as the source holds it, and its code here
 // where it has one), as the source (`sourceSide`: "in the imported
 // database") holds it now. Yes moves it with its repairs and tests, No
-// keeps it where it is (the source's aid is not stored a second time),
-// Cancel stops the import. Ask it with no write transaction open.
+// keeps it where it is (the source's aid is not stored a second time, and
+// the answer is kept: rememberAidKept), Cancel stops the import. Ask it
+// with no write transaction open.
 AidMoveAnswer askToMoveAid(jet::Connection& office, std::int64_t aid, const std::string& to,
                            const std::string& sourceSide, const std::string& title);
 
@@ -132,6 +133,11 @@ struct FoundAid {
   std::int64_t heldBy = 0;  // its owner here, 0 for none
   bool linked = false;
   std::string linkSeen;  // the source aid as the run that linked it saw it
+  // Held by another client than the source aid's owner here, and the
+  // person answered at an earlier run of this source to leave it with
+  // that client while the source holds it under this owner
+  // (rememberAidKept): the run does not ask again.
+  bool keptBefore = false;
 };
 struct SourceRecord;
 FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const SourceAid& aid,
@@ -147,6 +153,7 @@ FoundAid officeAidOf(jet::Connection& office, const SourceRecord& record, const 
 // stopped. Throws jet::DbError.
 struct FoundAidAnswers {
   bool moveTo = false;
+  bool keptBefore = false;  // not moved, as the person answered at an earlier run
   bool takeChange = false;
 };
 std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const FoundAid& found, std::int64_t owner,
@@ -164,11 +171,24 @@ std::optional<FoundAidAnswers> askAboutFoundAid(jet::Connection& office, const F
 // serial number). Each step is logged through `log`: the aid named by
 // `name` and `serial` as the source gives them, `sourceSide` ("the
 // imported database") and `codes` (" Imported Aid Code: 3.") after it.
-// False when the aid is gone since it was found. Throws jet::DbError.
-bool takeFoundAid(jet::Connection& office, std::int64_t aid, std::int64_t owner, const FoundAidAnswers& answers,
+// An aid left with another client is remembered so for `record`, the
+// source aid (rememberAidKept). False when the aid is gone since it was
+// found. Throws jet::DbError.
+bool takeFoundAid(jet::Connection& office, std::int64_t aid, const SourceRecord& record, std::int64_t owner,
+                  const FoundAidAnswers& answers,
                   const std::vector<jet::Field>& change, const std::string& name, const std::string& serial,
                   const std::string& sourceSide, const std::string& codes,
                   const std::function<void(const std::string&)>& log);
+
+// Keeps, in the run's unit, that the person answered to leave the office
+// aid `aid` with the client that holds it here, though the source aid
+// `record` is held by `owner` (the source's client's code here): while the
+// source holds it so, the next run of the source does not ask again
+// (FoundAid::keptBefore). An answer kept before for `record` goes. Throws
+// jet::DbError.
+void rememberAidKept(jet::Connection& office, const SourceRecord& record, std::int64_t aid, std::int64_t owner);
+// Whether that answer is kept for `record`, `aid` and `owner`. Reads only.
+bool aidKeptBefore(jet::Connection& office, const SourceRecord& record, std::int64_t aid, std::int64_t owner);
 
 // For the log of an aid found: " It was held here with no owner, and is now
 // its client's (Client Code: 7)." where takeHeldAid gave it its owner.

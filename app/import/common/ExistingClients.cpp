@@ -187,8 +187,10 @@ std::string describedCandidate(jet::Connection& office, std::int64_t client) {
   const HeldClient held = readHeld(office, client);
   ClientParticulars shown = held.particulars;
   shown.address.clear();
-  return held.first + (held.last.empty() ? "" : " " + held.last) + ", " + describedParticulars(shown) + ", " +
-         (shown.tests.empty() ? std::string("no tests") : shown.tests);
+  // The code too: two clients alike in every particular shown are told
+  // apart by it alone, as the office's windows list them.
+  return held.first + (held.last.empty() ? "" : " " + held.last) + " (Client Code: " + std::to_string(client) + "), " +
+         describedParticulars(shown) + ", " + (shown.tests.empty() ? std::string("no tests") : shown.tests);
 }
 
 namespace {

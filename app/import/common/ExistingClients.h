@@ -97,17 +97,18 @@ struct ClientParticulars {
 // office's date format), for a question.
 std::string describedParticulars(const ClientParticulars& particulars);
 
-// "Ann Lee, no number, no birth date, 2 tests, the last of 2024/03/03": an
-// office client as a question shows it beside the others a source client
-// may be, so that the person can tell them apart. Empty for a code no
-// client holds. Throws jet::DbError.
+// "Ann Lee (Client Code: 4), no number, no birth date, 2 tests, the last of
+// 2024/03/03": an office client as a question shows it beside the others a
+// source client may be, so that the person can tell them apart (by the code
+// where nothing else differs). Empty for a code no client holds. Throws
+// jet::DbError.
 std::string describedCandidate(jet::Connection& office, std::int64_t client);
 
 // Where a source client may be any of several office clients
 // (`candidates`, as ClientMatches::candidatesOf gives them), what a
 // question about one of them (`asked`) shows of all: "\n\n2 clients of
-// this office may be this client:\n- Ann Lee, number 1, no birth date, no
-// tests\n- ...\nThis question is about the first of them (...)." Empty for
+// this office may be this client:\n- Ann Lee (Client Code: 1), number 1,
+// no birth date, no tests\n- ...\nThis question is about the first of them (...)." Empty for
 // fewer than two, or where `asked` is not among them. Throws jet::DbError.
 std::string candidatesListed(jet::Connection& office, const std::vector<std::int64_t>& candidates,
                              std::int64_t asked);

@@ -82,8 +82,12 @@ class HeldTests {
 
   // `sourceTest`: the test's TstCode, TstTypeNo, TstDate and TstTime.
   bool held(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
+    return heldAs(sourceTest, client, aid) > 0;
+  }
+  // The test here that holds it, or 0.
+  std::int64_t heldAs(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
     return tests_.sameAs(sourceTest["TstCode"].asInteger(), currentIdentityOf(sourceTest, client, aid),
-                         std::numeric_limits<std::int64_t>::max()) > 0;
+                         std::numeric_limits<std::int64_t>::max());
   }
   // Whether the aid `aid` holds the source's aid test as an earlier merge
   // copied it, by its link (as the hearing-aid step passes it over).
@@ -148,11 +152,20 @@ class PlannedMakers {
 
 // The rows of `table` under the source owner `sourceOwner` that a copy
 // under the office's `owner` would add: those it does not hold already.
+// Where a row the office holds no copy of meets one of its day that no
+// link names, the merge asks whether it is that row, corrected: such rows
+// are counted in `*count`, not as additions (`dayColumn` names the day).
+struct AskedOfDay {
+  const char* dayColumn = nullptr;
+  long long* count = nullptr;
+};
+
 long long rowsToAdd(jet::Connection& source, jet::Connection& current, const char* table, const char* key,
                     const char* ownerColumn, std::int64_t sourceOwner, std::int64_t owner,
                     const std::function<void(const jet::Row&, std::vector<jet::Field>&)>& adjust,
                     std::initializer_list<std::string_view> notCompared = {},
-                    const std::function<void(const jet::Row&, std::int64_t)>& found = {}) {
+                    const std::function<void(const jet::Row&, std::int64_t)>& found = {},
+                    const AskedOfDay& askedOfDay = {}) {
   if (!source.tableExists(table)) return 0;
   const jet::TableInfo info = current.tableInfo(table);
   RowsAlreadyCopied held(current, table, key, ownerColumn);
@@ -160,6 +173,8 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
   // A row an earlier merge copied is known by its source key: it is no
   // addition, changed or not (a change is asked about on its own).
   const CopyPlace& place = copyPlaceOf(table);
+  std::set<std::int64_t> taken;  // rows here that stand for a source row
+  std::vector<std::string> daysLeft;  // of the rows found neither way
   for (const jet::Row& row : source.query(std::string("SELECT * FROM ") + table + " WHERE " + ownerColumn +
                                               " = ? ORDER BY " + key,
                                           {jet::Value(static_cast<long long>(sourceOwner))})) {
@@ -168,6 +183,7 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
                                                   std::to_string(row[key].asInteger())},
                                         place, owner)) {
         held.added(copy->key);
+        taken.insert(copy->key);
         if (found) found(row, copy->key);
         continue;
       }
@@ -177,8 +193,26 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
     std::vector<ImportError> refused;
     fields = fittedFields(current, info, std::move(fields), row[key].asInteger(), refused);
     const std::int64_t earlier = held.take(owner, fields, notCompared);
-    if (earlier == 0) ++added;
+    if (earlier != 0) {
+      taken.insert(earlier);
+    } else if (askedOfDay.count && owner > 0) {
+      const jet::Value* day = fieldValue(fields, askedOfDay.dayColumn);
+      daysLeft.push_back(day && !day->isNull() ? day->asText() : std::string());
+    } else {
+      ++added;
+    }
     if (found) found(row, earlier);
+  }
+  // As the merge asks: of the rows found neither by link nor by values,
+  // those meeting an unlinked row of their day, each row here once.
+  for (const std::string& day : daysLeft) {
+    const std::vector<std::int64_t> ofDay = unlinkedOfDay(current, place, owner, askedOfDay.dayColumn, day, taken);
+    if (ofDay.empty()) {
+      ++added;
+    } else {
+      ++*askedOfDay.count;
+      taken.insert(ofDay.front());
+    }
   }
   return added;
 }
@@ -448,23 +482,52 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
           {"AidCode"},
           [&services](const jet::Row& row, std::int64_t found) {
             services[row["SerCode"].asInteger()] = found > 0 ? found : -1;
-          });
-      additions.payments += rowsToAdd(source, current, "Payments", "payCode", "CliCode", code, owner,
-                                      [&services](const jet::Row& row, std::vector<jet::Field>& fields) {
-                                        const auto service = codeOf(row["serCode"]);
-                                        const auto found = service ? services.find(*service) : services.end();
-                                        setField(fields, "serCode",
-                                                 found == services.end() ? jet::Value() : jet::Value(found->second));
-                                      });
+          },
+          {"SerDate", &additions.askedOfDay});
+      additions.payments += rowsToAdd(
+          source, current, "Payments", "payCode", "CliCode", code, owner,
+          [&services](const jet::Row& row, std::vector<jet::Field>& fields) {
+            const auto service = codeOf(row["serCode"]);
+            const auto found = service ? services.find(*service) : services.end();
+            setField(fields, "serCode", found == services.end() ? jet::Value() : jet::Value(found->second));
+          },
+          {}, {}, {"payDate", &additions.askedOfDay});
       if (kinds.empty()) return;
+      const jet::Value officeClient(static_cast<long long>(owner));
+      std::set<std::int64_t> taken;  // tests here that stand for a source test
+      std::vector<jet::Row> left;    // found neither by link nor as the same test
       for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
                                                "AND TstTypeNo IN (" + kinds + ") ORDER BY TstCode",
-                                               {jet::Value(static_cast<long long>(code))}))
-        if (additions.clientsAddedAgain ||
-            (!heldCopyOf(current, {db::kMergeLinks, std::to_string(code), "Test", std::to_string(test["TstCode"].asInteger())},
-                         kTestCopies, plan.match.existing) &&
-             !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value())))
+                                               {jet::Value(static_cast<long long>(code))})) {
+        if (additions.clientsAddedAgain) {
           ++additions.clientTests;
+          continue;
+        }
+        if (const auto copy = heldCopyOf(
+                current, {db::kMergeLinks, std::to_string(code), "Test", std::to_string(test["TstCode"].asInteger())},
+                kTestCopies, owner)) {
+          taken.insert(copy->key);
+          continue;
+        }
+        if (const std::int64_t same = heldTests.heldAs(test, officeClient, jet::Value()); same > 0) {
+          taken.insert(same);
+          continue;
+        }
+        left.push_back(test);
+      }
+      // A test meeting one of its day and kind that no link names is asked
+      // about, as the merge asks, not added unasked.
+      for (const jet::Row& test : left) {
+        const std::vector<std::int64_t> ofDay =
+            unlinkedOfDay(current, kTestCopies, owner, "TstDate", storedDateOf(test["TstDate"]), taken,
+                          " AND o.TstTypeNo = ? AND IFNULL(o.CliAidCode, 0) = 0", {test["TstTypeNo"]});
+        if (ofDay.empty()) {
+          ++additions.clientTests;
+        } else {
+          ++additions.askedOfDay;
+          taken.insert(ofDay.front());
+        }
+      }
     }, each, matched);
   }
 
@@ -520,7 +583,8 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
         additions.repairs += rowsToAdd(source, current, "AidRepair", "RepCode", "CliAidCode", columnOf(aid, "CliAidCode").asInteger(), held,
                                        [&makers](const jet::Row& row, std::vector<jet::Field>& fields) {
                                          setField(fields, "ManCode", makers(row["ManCode"]));
-                                       });
+                                       },
+                                       {}, {}, {"RepSentDate", &additions.askedOfDay});
         if (!withTests) continue;
         jet::Params testParams{columnOf(aid, "CliAidCode")};
         testParams.insert(testParams.end(), params.begin(), params.end());
@@ -718,6 +782,11 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
   if (!aidParts.empty())
     text += "\n- " + plural(a.aidsFound, "hearing aid", "hearing aids") + " found here would receive " + listed(aidParts) +
             ";";
+  if (a.askedOfDay > 0)
+    text += "\n- " + plural(a.askedOfDay, "service charge, payment, repair or test differs",
+                  "service charges, payments, repairs or tests differ") +
+            " from one of the same day held here, which may be it, corrected: you are asked about each, and none is "
+            "added unless you say it is another;";
   text += "\nA charge, payment, repair or test already here, with the same values, is passed over: those counted are "
           "the ones this database does not hold. Do you want to add them?\nYes: they are added.\nNo: nothing is "
           "imported.";

@@ -113,6 +113,11 @@ struct AdditionsToExisting {
   long long aidsFound = 0;
   long long aidTests = 0;
   long long repairs = 0;
+  // Charges, payments, repairs and tests not counted above: each differs
+  // from an unlinked record here of the same owner and day (an earlier
+  // merge may have copied it before copies were linked), and the merge
+  // asks whether it is that record, corrected.
+  long long askedOfDay = 0;
   bool eachClientAsked = false;  // "Prompt what to do": the figures are the most the merge can add
 
   bool any() const { return services + payments + clientTests + aidsAddedAgain + aidTests + repairs > 0; }

@@ -264,7 +264,7 @@ bool importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     jet::Transaction unit(dbs.current);
     std::int64_t newAid = 0;
     if (plan->found.code > 0 &&
-        takeFoundAid(dbs.current, plan->found.code, ownerCode, plan->answers, plan->own, name, serial,
+        takeFoundAid(dbs.current, plan->found.code, plan->record, ownerCode, plan->answers, plan->own, name, serial,
                      "the imported database",
                      " Imported Aid Code: " + std::to_string(sourceAid) + ".",
                      [](const std::string& text) { writeImportLog(text); }))

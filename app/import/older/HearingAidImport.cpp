@@ -159,7 +159,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, const OldInstrsRow& ro
       // every aid's commit write the model's pages again.
       office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
       if (plan.found.code > 0 &&
-          takeFoundAid(office, plan.found.code, owner, plan.answers, plan.own, row.model, row.Serial,
+          takeFoundAid(office, plan.found.code, plan.record, owner, plan.answers, plan.own, row.model, row.Serial,
                        "the old database", " Orvados Aid Code: " + row.ACode + ".",
                        [](const std::string& text) { writeOrvadosImportLog(text); })) {
         ++state.impExistAidCount;

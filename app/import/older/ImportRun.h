@@ -21,6 +21,10 @@ void ImportOrvadosDatabase(const std::string& sourceDir);
 // The question the window asks before a run.
 std::string importQuestionText();
 
+// The window's note on the old aids the office holds already.
+inline constexpr const char* kOldFoundAidsNote =
+    "Note: An aid found here gets only the tests it lacks; another client's aid moves only if you say so.";
+
 // What "Add all client information as new" would add a second time: the
 // folder's clients the office holds already, and their audiograms. Reads
 // the folder and the office; writes nothing. Throws when either cannot be

@@ -24,7 +24,7 @@ std::optional<OutsideValue> outsideCellValue(const GridModel& grid, const std::s
 }
 
 std::string outsideValueSentence(const OutsideValue& value, std::string_view consequence) {
-  return "'" + value.caption + "' holds " + value.text + ": " + outsideWords(value.text, value.field, true) + " " +
+  return "'" + value.caption + "' holds " + value.text + (value.givenBy.empty() ? "" : " " + value.givenBy) + ": " + outsideWords(value.text, value.field, true) + " " +
          std::string(consequence) + ": correct the value first" +
          (value.whereShown.empty() ? std::string(".") : "; " + value.whereShown + ".");
 }

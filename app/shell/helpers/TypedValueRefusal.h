@@ -30,6 +30,9 @@ struct OutsideValue {
   std::string caption;
   std::string text;
   NumberField field;
+  // Where the value came from when that is why its field is narrower than
+  // the one typing has ("from the client's audiogram"); empty otherwise.
+  std::string givenBy;
   // Where a value the window does not show can be found ("Tools > Ear >
   // LEFT shows it"); empty for one on view.
   std::string whereShown;
@@ -51,7 +54,8 @@ std::optional<OutsideValue> outsideCellValue(const GridModel& grid, const std::s
 // The sentence said of such a value: "'Reserve Gain (dB)' holds 25: 25 is
 // out of range: whole numbers from 0 to 20. The test is not saved: correct
 // the value first." `consequence` says what does not happen ("The test is
-// not saved").
+// not saved"); where the value came from follows the value ("holds 250
+// from the client's audiogram: ...").
 std::string outsideValueSentence(const OutsideValue& value, std::string_view consequence);
 
 // True when there is no such value. Otherwise its sentence is said in an

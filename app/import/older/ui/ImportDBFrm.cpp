@@ -75,10 +75,12 @@ void ImportDBFrm::buildControls() {
   setCentralWidget(central);
   central->setFixedSize(8040 / 15, 5535 / 15);
 
-  auto* line = nameControl(new QFrame(central), "SSPanel1", 1);
-  line->setFrameShape(QFrame::HLine);
-  line->setGeometry(twips(0, 0, 7980, 45));
-  line->setFixedWidth(central->width());
+  topLine_ = nameControl(new QFrame(central), "SSPanel1", 1);
+  topLine_->setFrameShape(QFrame::HLine);
+  topLine_->setGeometry(twips(0, 0, 7980, 45));
+  topLine_->setFixedWidth(central->width());
+  // The line spans the window as the window grows to its texts.
+  central->installEventFilter(this);
 
   auto* heading = nameControl(new QLabel("Orvados to Orvalis Database Import  Menu", central), "Label2", 0);
   heading->setGeometry(twips(1170, 150, 5115, 375));
@@ -120,9 +122,6 @@ void ImportDBFrm::buildControls() {
   noteFont.setPointSizeF(8.25);
   note->setFont(noteFont);
   colour(note, 64, 64, 64);
-  auto* image = nameControl(new QLabel(frame), "Image1");
-  image->setGeometry(twips(1410, 960, 480, 480));
-  image->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
     options_[i] = nameControl(new QRadioButton(kOptions[i].caption, frame), "SSOption1", i);
@@ -137,8 +136,22 @@ void ImportDBFrm::buildControls() {
   connect(impCmd_, &QPushButton::clicked, this, [this] { clickImpCmd(); });
 
   auto* status = nameControl(new QStatusBar(this), "StatusBar1");
-  status->showMessage("Note: When an existing hearing aid is found, only the tests are imported.");
+  status->showMessage(import::kOldFoundAidsNote);
+  status->setSizeGripEnabled(false);  // the window keeps its size: nothing to drag
   setStatusBar(status);
+
+  // The keyboard starts on Start, the command the title line names, then
+  // goes through the options and back; the exit button, disabled during a
+  // run, never holds the focus that a run would push onto an option.
+  setTabOrder(impCmd_, options_[0]);
+  for (int i = 0; i < 3; ++i) setTabOrder(options_[i], options_[i + 1]);
+  setTabOrder(options_[3], exitCmd_);
+  impCmd_->setFocus();
+}
+
+bool ImportDBFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) topLine_->setFixedWidth(centralWidget()->width());
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void ImportDBFrm::buildMenus() {

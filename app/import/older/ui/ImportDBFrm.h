@@ -10,6 +10,7 @@
 #include "import/older/OrvadosImportState.h"
 #include "shell/ui/StepProgressBox.h"
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -45,11 +46,13 @@ class ImportDBFrm : public QMainWindow, public import::ImportWindowPort {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
   void buildMenus();
 
+  QFrame* topLine_ = nullptr;
   QLabel* title_ = nullptr;
   std::array<QLabel*, 8> counters_{};
   std::array<QRadioButton*, 4> options_{};
