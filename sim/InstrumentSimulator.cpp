@@ -274,6 +274,7 @@ void InstrumentSimulator::discardInput(bool logLatePackets) {
     at += r.consumed;
   }
   if (late.empty()) return;
+  lastReplyLate_ = false;  // a packet not answered comes between
   {
     std::lock_guard lock(mutex_);
     log_.insert(log_.end(), late.begin(), late.end());
@@ -394,9 +395,11 @@ void InstrumentSimulator::serveOnePoll() {
   std::unique_lock reading(lineMutex_, std::defer_lock);
   std::vector<std::uint8_t> bytes = readPacketBytes(parsed, reading);
   if (!parsed) return;
+  const auto came = Clock::now();
 
   LoggedPacket received{parsed->packet, parsed->status == qpak::ParseStatus::Complete, parsed->checksum,
                         std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + parsed->consumed)};
+  received.repeat = lastReplyLate_ && received.bytes == lastAnswered_;
   // The packet is logged and carried out under one lock, and only then are
   // waiters woken: whoever sees a command in the log also sees its effect.
   std::optional<QpakPacket> reply;
@@ -413,23 +416,25 @@ void InstrumentSimulator::serveOnePoll() {
   }
   reading.unlock();
   logChanged_.notify_all();
-  answer(received, std::move(reply));
+  const bool answered = answer(received, std::move(reply));
+  lastAnswered_ = received.bytes;
+  lastReplyLate_ = answered && Clock::now() - came > config_.replyWindow;
 }
 
-void InstrumentSimulator::answer(const LoggedPacket& received, std::optional<QpakPacket> reply) {
+bool InstrumentSimulator::answer(const LoggedPacket& received, std::optional<QpakPacket> reply) {
   if (!received.checksumOk) {
     writeLine(qpak::encode(QpakPacket{qpak::nakCode, {}}));
     std::lock_guard lock(mutex_);
     ++stats_.naksSent;
-    return;
+    return false;
   }
   if (received.packet.code == qpak::nullCommand) {  // sync (or null) packet: never answered
     altPollsPending_ = altPollsAfterSync_;
-    return;
+    return false;
   }
 
   const std::optional<Fault> fault = takeFault(false, received.packet.code);
-  if (!reply || fault == Fault::Silence) return;
+  if (!reply || fault == Fault::Silence) return false;
 
   if (replyDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_.load()));
   std::vector<std::uint8_t> bytes;
@@ -445,6 +450,7 @@ void InstrumentSimulator::answer(const LoggedPacket& received, std::optional<Qpa
   writeLine(bytes);
   std::lock_guard lock(mutex_);
   ++stats_.replies;
+  return true;
 }
 
 }  // namespace orvalis::sim

@@ -39,6 +39,10 @@ struct SimulatorConfig {
   std::chrono::milliseconds answerWindow{40};  // how long the PC has to start its packet
   std::chrono::milliseconds byteGap{40};       // longest pause inside a packet
   std::chrono::milliseconds replyDelay{0};     // the instrument's thinking time
+  // How long the PC waits for a reply to start (the program's response
+  // time-out is a little longer): a reply later than this may find the PC
+  // gone, and the same packet after it is then the PC's retry.
+  std::chrono::milliseconds replyWindow{1000};
   std::uint32_t lineRate = 9600;               // the instrument's own rate
   std::size_t maxDataWords = 2096;             // longest packet it accepts
   bool paceAtLineRate = false;                 // take as long as the bytes would on a real line
@@ -69,6 +73,16 @@ struct LoggedPacket {
   std::uint16_t checksum = 0;
   std::vector<std::uint8_t> bytes;
   bool late = false;  // came after the answer window: logged, not answered
+  // The same bytes again at the next poll after a reply that went out later
+  // than the reply window: what a PC sends when it stopped waiting for that
+  // reply before it came. The command is carried out again, as an instrument
+  // would, but it is the PC's retry, not a second command of the program's.
+  bool repeat = false;
+
+  // A copy the PC sent again, not a command of its own: a packet that came
+  // too late to be answered (the PC sends it again at the next poll, unless
+  // it is a sync, which wants no answer and is sent once) or a retry.
+  bool sentAgain() const { return repeat || (late && packet.code != qpak::nullCommand); }
 };
 
 // What a handler gets: the command, the model, the state and the log so far.
@@ -186,7 +200,8 @@ class InstrumentSimulator {
                                             std::unique_lock<std::recursive_mutex>& reading);
   bool waitReadable(std::chrono::milliseconds timeout) const;
   void writeLine(const std::vector<std::uint8_t>& bytes);
-  void answer(const LoggedPacket& received, std::optional<QpakPacket> reply);
+  // True when a reply went out.
+  bool answer(const LoggedPacket& received, std::optional<QpakPacket> reply);
   std::optional<Fault> takeFault(bool forPoll, std::optional<std::uint16_t> code = std::nullopt);
   void noteReceived(const std::uint8_t* bytes, std::size_t n);
 
@@ -207,6 +222,10 @@ class InstrumentSimulator {
   std::atomic<long long> replyDelayMs_{0};
   std::atomic<long long> pollIntervalMs_{20};
   int altPollsPending_ = 0;  // simulator thread only
+  // The packet answered last and whether its reply went out late (simulator
+  // thread only): the next packet with its bytes is then the PC's retry.
+  std::vector<std::uint8_t> lastAnswered_;
+  bool lastReplyLate_ = false;
   std::atomic<std::uint64_t> cycles_{0};
   std::atomic<bool> inCycle_{false};
 

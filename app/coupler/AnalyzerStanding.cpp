@@ -16,13 +16,16 @@ void AnalyzerStanding::restart(std::int64_t nowMs) {
 
 int AnalyzerStanding::standingSeconds(std::int64_t nowMs) const {
   const std::int64_t stood = nowMs - since_;
-  return pair_ && stood >= kSayAfterMs ? static_cast<int>(stood / 1000) : 0;
+  if (!pair_ || stood < kSayAfterMs) return 0;
+  const auto seconds = static_cast<int>(stood / 1000);
+  const int step = seconds < 10 ? 5 : seconds < 60 ? 10 : 30;
+  return seconds / step * step;
 }
 
 std::string AnalyzerStanding::words(std::int64_t nowMs) const {
   const int seconds = standingSeconds(nowMs);
   if (seconds == 0) return {};
-  return "The analyzer has not gone on with the test for " + std::to_string(seconds) +
+  return "The analyzer has stayed at one step of the test for " + std::to_string(seconds) +
          " s. Check that it is running the test; Cancel ends the run.";
 }
 

@@ -24,8 +24,11 @@ class AnalyzerStanding {
   // The run waited on the operator (a prompt) or began: the wait on the
   // analyzer starts afresh.
   void restart(std::int64_t nowMs);
-  // Whole seconds the analyzer has stood at its step; 0 until it has stood
-  // kSayAfterMs.
+  // The seconds the window says the analyzer has stood at its step; 0 until
+  // it has stood kSayAfterMs. They go on in coarse steps (5, 10, 20 ... 50 s,
+  // then each half minute): the line is read out by a screen reader at every
+  // change, and a count that changed each second would talk over the
+  // operator's work and say nothing more.
   int standingSeconds(std::int64_t nowMs) const;
   // The words for the window; empty until it has stood kSayAfterMs.
   std::string words(std::int64_t nowMs) const;

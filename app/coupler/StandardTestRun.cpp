@@ -1,5 +1,7 @@
 #include "coupler/StandardTestRun.h"
 
+#include "coupler/RunProgress.h"
+
 #include <exception>
 
 #include "link/AnalyzerInformation.h"
@@ -148,6 +150,7 @@ bool StandardTestRun::load() {
 bool StandardTestRun::finished() {
   normalPointer();
   lastStep = -1;
+  gaugeValue = progressGaugeMax;
   testFinishedFlag() = true;
   return false;
 }
@@ -177,8 +180,7 @@ bool StandardTestRun::tick() {
   hourglass();
   testFinishedFlag() = false;
 
-  if (gaugeValue + sequence.gaugeStep <= progressGaugeMax) gaugeValue += sequence.gaugeStep;
-  else if (gaugeValue + 1 <= progressGaugeMax) gaugeValue += 1;
+  gaugeValue = nextRunProgress(gaugeValue, sequence.gaugeStep, progressGaugeMax);
 
   // A tick whose state read fails or comes short ends here, like one whose
   // link check fails: its zeros are no state to act on (they would send the

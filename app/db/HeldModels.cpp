@@ -52,7 +52,8 @@ std::vector<ModelOfMaker> modelsNamed(jet::Connection& db, const std::string& mo
   if (!maker.empty()) names.push_back({"Manufacturer.ManName", maker});
   const std::string sql =
       "SELECT HearingAid.AidCode, Manufacturer.ManCode, Manufacturer.ManName FROM HearingAid "
-      "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode AND Manufacturer.ManDel = 0 WHERE " +
+      "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode" +
+      std::string(withDeleted ? "" : " AND Manufacturer.ManDel = 0") + " WHERE " +
       sameTexts(names, params) + (withDeleted ? "" : " AND HearingAid.AidDel = 0") + " ORDER BY HearingAid.AidCode";
   std::vector<ModelOfMaker> found;
   for (const jet::Row& row : db.query(sql, params))

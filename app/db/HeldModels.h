@@ -39,8 +39,8 @@ const std::vector<TypedNameColumn>& typedNameColumns();
 // compares them, letter case aside).
 bool holdsTypedName(std::string_view table, std::string_view column);
 
-// A model of the office with the name looked for, and its maker (a live
-// one; null when it has none).
+// A model of the office with the name looked for, and its maker (null when
+// it has none; a deleted maker counts as none but for an import).
 struct ModelOfMaker {
   std::int64_t code = 0;
   jet::Value maker;
@@ -49,8 +49,10 @@ struct ModelOfMaker {
 
 // Every model named `model` (compared as the office compares names, the
 // blanks at its ends aside), lowest code first; of a maker named `makerName`
-// only, when one is given; deleted models too only `withDeleted`. Throws
-// jet::DbError.
+// only, when one is given. Deleted models, and deleted makers as the
+// models' makers, only `withDeleted`: an import finds again the models it
+// copied of a maker its source holds as deleted (and it copies as deleted),
+// where a person typing picks among live makers only. Throws jet::DbError.
 std::vector<ModelOfMaker> modelsNamed(jet::Connection& db, const std::string& model, bool withDeleted,
                                       const std::string& makerName = {});
 

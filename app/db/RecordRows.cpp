@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "jet/Connection.h"
+#include "jet/RowsFingerprint.h"
 #include "jet/Transaction.h"
 
 namespace orvalis::db {
@@ -48,14 +49,8 @@ void apply(jet::Connection& db, std::vector<const RowKind*>& chain, std::int64_t
 // 64-bit FNV-1a over the values, each with its kind and length, so that no
 // two different rows run together into the same bytes.
 struct Digest {
-  std::uint64_t value = 14695981039346656037ull;
-  void bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      value ^= p[i];
-      value *= 1099511628211ull;
-    }
-  }
+  std::uint64_t value = jet::kFnv1aStart;
+  void bytes(const void* data, std::size_t size) { value = jet::fnv1a(value, data, size); }
   void tag(unsigned char t) { bytes(&t, 1); }
   void add(const jet::Value& v) {
     if (v.isNull()) {

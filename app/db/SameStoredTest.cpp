@@ -11,6 +11,7 @@
 
 #include "jet/Connection.h"
 #include "jet/DbError.h"
+#include "jet/RowsFingerprint.h"
 #include "jet/SchemaCatalogue.h"
 #include "textcase/NameCase.h"
 
@@ -91,6 +92,9 @@ struct Columns {
 struct ContentReading::PreparedRead {
   std::unique_ptr<jet::Statement> statement;
   Columns columns;
+  // Rows with none under them counted and summed by SQLite, once tried.
+  std::unique_ptr<jet::Statement> summed;
+  bool summedTried = false;
 };
 
 namespace {
@@ -113,53 +117,8 @@ void appendColumn(std::string& out, const jet::Statement& statement, int column)
   }
 }
 
-// A fingerprint of values, 64 bits, built without their text: the same
-// values (a whole number alike as an integer or a real) give the same one.
-struct ValueHash {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  void bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      hash ^= p[i];
-      hash *= 1099511628211ull;
-    }
-  }
-  void tag(char c) { bytes(&c, 1); }
-  void integer(long long n) {
-    tag('I');
-    bytes(&n, sizeof n);
-  }
-  void column(const jet::Statement& statement, int column) {
-    switch (statement.columnType(column)) {
-      case 5: tag('N'); return;
-      case 1: integer(statement.column(column).asInteger()); return;
-      case 2: {
-        const double real = statement.column(column).asReal();
-        if (std::floor(real) == real && std::fabs(real) < 9.0e15) return integer(static_cast<long long>(real));
-        tag('R');
-        bytes(&real, sizeof real);
-        return;
-      }
-      default: {
-        const std::string_view text = statement.columnText(column);
-        tag('T');
-        const std::uint64_t size = text.size();
-        bytes(&size, sizeof size);
-        bytes(text.data(), text.size());
-      }
-    }
-  }
-};
-
-// Spreads a row's fingerprint over all 64 bits (splitmix64), so that the
-// sum of a table's rows, which their order does not change, tells sets of
-// rows apart.
-std::uint64_t spread(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return x ^ (x >> 31);
-}
+using jet::ValueHash;
+using jet::spreadHash;
 
 class ContentReader {
  public:
@@ -206,24 +165,37 @@ class ContentReader {
       levelsHash.bytes(level.table, std::strlen(level.table));
       std::uint64_t rows = 0, sum = 0;
       if (held == ContentReading::Held::Rows) {
-        std::vector<std::pair<std::uint64_t, std::int64_t>> read;  // each row's fingerprint and key
         ContentReading::PreparedRead& prepared = preparedRead(level);
-        jet::Statement& statement = *prepared.statement;
-        statement.bind(1, jet::Value(static_cast<long long>(parentKey)));
-        while (statement.step()) {
-          if (statement.columnCount() != prepared.columns.count) prepared.columns = columnsOf(level, statement);
-          ValueHash row;
-          for (int i : prepared.columns.compared) row.column(statement, i);
-          const std::int64_t key =
-              !level.children.empty() && prepared.columns.key ? statement.column(*prepared.columns.key).asInteger() : 0;
-          read.emplace_back(row.hash, key);
+        if (jet::Statement* summed = summedRead(level, prepared)) {
+          // Rows with none under them (the points of curves, most of what a
+          // test holds): counted and summed inside SQLite.
+          summed->bind(1, jet::Value(static_cast<long long>(parentKey)));
+          if (summed->step()) {
+            rows = static_cast<std::uint64_t>(summed->column(0).asInteger());
+            sum = static_cast<std::uint64_t>(summed->column(1).asInteger());
+          }
+          summed->reset();
+        } else {
+          std::vector<std::pair<std::uint64_t, std::int64_t>> read;  // each row's fingerprint and key
+          jet::Statement& statement = *prepared.statement;
+          statement.bind(1, jet::Value(static_cast<long long>(parentKey)));
+          while (statement.step()) {
+            if (statement.columnCount() != prepared.columns.count) prepared.columns = columnsOf(level, statement);
+            ValueHash row;
+            for (int i : prepared.columns.compared) row.column(statement, i);
+            const std::int64_t key = !level.children.empty() && prepared.columns.key
+                                         ? statement.column(*prepared.columns.key).asInteger()
+                                         : 0;
+            read.emplace_back(row.hash, key);
+          }
+          statement.reset();
+          for (auto& [hash, key] : read) {
+            if (!level.children.empty() && prepared.columns.key)
+              hash = spreadHash(hash) ^ fingerprintUnder(level.children, key);
+            sum += spreadHash(hash);
+          }
+          rows = read.size();
         }
-        statement.reset();
-        for (auto& [hash, key] : read) {
-          if (!level.children.empty() && prepared.columns.key) hash = spread(hash) ^ fingerprintUnder(level.children, key);
-          sum += spread(hash);
-        }
-        rows = read.size();
       }
       levelsHash.bytes(&rows, sizeof rows);
       levelsHash.bytes(&sum, sizeof sum);
@@ -251,6 +223,28 @@ class ContentReader {
       read->columns.count = -1;
     }
     return *read;
+  }
+
+  // The statement that counts and sums a level's rows inside SQLite, for a
+  // level with no rows under its own, in a database whose tables keep
+  // their columns while it is read (another office, read only): null
+  // where the rows are read one by one.
+  jet::Statement* summedRead(const Level& level, ContentReading::PreparedRead& read) {
+    if (!level.children.empty() || !reading_.unchanging) return nullptr;
+    if (!read.summedTried) {
+      read.summedTried = true;
+      read.columns = columnsOf(level, *read.statement);
+      if (read.columns.compared.size() <= jet::kRowsFingerprintMostValues) {
+        const jet::TableInfo info = db_.tableInfo(level.table);
+        std::string values;
+        for (int i : read.columns.compared)
+          values += (values.empty() ? "" : ", ") + jet::quoteName(info.columns[static_cast<std::size_t>(i)].name);
+        read.summed = std::make_unique<jet::Statement>(
+            db_, "SELECT count(*), " + std::string(jet::kRowsFingerprintFunction) + "(" + values + ") FROM " +
+                     jet::quoteName(level.table) + " WHERE " + jet::quoteName(level.parent) + " = ?");
+      }
+    }
+    return read.summed.get();
   }
 
   Columns columnsOf(const Level& level, const jet::Statement& statement) {
@@ -341,11 +335,7 @@ namespace {
 
 // FNV-1a, 64 bits: two reads of one content give one fingerprint.
 std::string fingerprintOfContent(const std::string& content) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : content) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
+  const std::uint64_t hash = jet::fnv1a(jet::kFnv1aStart, content.data(), content.size());
   return std::string(reinterpret_cast<const char*>(&hash), sizeof hash);
 }
 

@@ -99,6 +99,15 @@ LinkErrorCode waitBaudSearch(int port) {
   return linkOk;
 }
 
+// An exchange that polls stopping ended is over for the program, but the
+// driver still holds its packet armed and sends it at the instrument's first
+// poll once it comes back: a command or key press carried out long after the
+// program gave up on it, while the driver, busy with it, refuses the next
+// command the person gives. Such an exchange is reset as it is given up.
+void dropPacketLeftArmed(int port, std::uint16_t status) {
+  if ((status & stsNoPoll) != 0 && (status & stsDone) == 0) driverCall(drvReset, port);
+}
+
 // Ready for a new packet: the last exchange is over, or the driver says it
 // cannot run one (the send then reports why).
 bool isLinkReady(int port, LinkErrorCode& error) {
@@ -107,7 +116,10 @@ bool isLinkReady(int port, LinkErrorCode& error) {
     error = waitBaudSearch(port);
     if (error != linkOk) return false;
   }
-  return (readStatus(port) & exchangeEndedMask) != 0;
+  const std::uint16_t status = readStatus(port);
+  if ((status & exchangeEndedMask) == 0) return false;
+  dropPacketLeftArmed(port, status);
+  return true;
 }
 
 LinkErrorCode waitLinkReady(int port) {
@@ -193,7 +205,10 @@ LinkErrorCode waitReplyStatus(int port) {
     if (!waitTurn()) return linkNotReady;
   }
   if (status & stsNotReady) return linkNotReady;
-  if (status & stsNoPoll) return linkNoPoll;
+  if (status & stsNoPoll) {
+    dropPacketLeftArmed(port, status);
+    return linkNoPoll;
+  }
   if (status & ~static_cast<std::uint16_t>(stsDone | stsReplyReady)) return linkExchangeFailed;
   if ((status & (stsDone | stsReplyReady)) == (stsDone | stsReplyReady)) return linkOk;
   return linkNoReply;

@@ -15,6 +15,7 @@
 
 #include "db/ComparedForms.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/records/RecordSource.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "../../tests/support/RealisticOffice.h"
@@ -67,6 +68,23 @@ inline LargeOffice& office() {
 inline LargeOffice& smallOffice() {
   static LargeOffice instance(1000);
   return instance;
+}
+
+// Makes the row at `position` of the source's order current (clamped to its
+// rows), as a person reaches a row far from the first: its key read at that
+// place of the order, then the row found by its key, as a pick in the
+// records list finds it. Untimed set-up of the benchmarks that move from
+// the middle of a large table.
+inline void moveToRow(db::RecordSource& source, int position) {
+  const auto& d = source.definition();
+  const int last = source.countLive() - 1;
+  if (last < 0) return;
+  const int at = position < 0 ? 0 : (position > last ? last : position);
+  const jet::Value key = source.connection().scalar("SELECT " + d.table + "." + d.keyColumn + " FROM " + d.from +
+                                                        " WHERE " + d.table + "." + d.deleteFlag + " = 0 " +
+                                                        source.orderBy() + " LIMIT 1 OFFSET ?",
+                                                    {jet::Value(at)});
+  if (!key.isNull()) source.findKey(key.asInteger());
 }
 
 }  // namespace orvalis::bench

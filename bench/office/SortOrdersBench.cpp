@@ -32,6 +32,7 @@ using namespace orvalis;
 namespace {
 
 using bench::office;
+using bench::moveToRow;
 using office::lists::SortField;
 
 struct Order {
@@ -106,7 +107,7 @@ void officeMove(benchmark::State& state, int kind, std::string text, bool next) 
   manager.setTab(kind);
   db::RecordSource& source = manager.source(kind);
   const int middle = source.count() / 2;
-  source.moveTo(middle);
+  moveToRow(source, middle);
   int moved = 0;
   for (auto _ : state) {
     if (next)
@@ -115,7 +116,7 @@ void officeMove(benchmark::State& state, int kind, std::string text, bool next) 
       manager.Office_movePrevious();
     if (++moved == middle - 1) {  // a small table: back to the middle, untimed
       state.PauseTiming();
-      source.moveTo(middle);
+      moveToRow(source, middle);
       moved = 0;
       state.ResumeTiming();
     }

@@ -34,6 +34,7 @@ using namespace orvalis;
 namespace {
 
 using bench::office;
+using bench::moveToRow;
 using office::lists::SortField;
 using Clock = std::chrono::steady_clock;
 
@@ -197,7 +198,7 @@ void officeMoveNext(benchmark::State& state, bool locked, std::string order) {
   db::RecordSource source(db, office::recordSourceDefinition(office::kClient));
   source.setSortOrder(order);
   source.refresh();
-  source.moveTo(source.count() / 2);
+  moveToRow(source, source.count() / 2);
   Worst worst;
   for (auto _ : state) {
     const auto start = Clock::now();

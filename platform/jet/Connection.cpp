@@ -1,4 +1,5 @@
 #include "jet/Connection.h"
+#include "jet/RowsFingerprint.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -211,6 +212,7 @@ Connection::Connection(std::unique_ptr<SQLite::Database> db, std::string path)
   sqlite3_commit_hook(handle, &Connection::beforeCommit, this);
   sqlite3_create_function(handle, kFoldCaseFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                           nullptr, &foldCaseOfValue, nullptr, nullptr);
+  registerRowsFingerprint(handle);
   // A list of a large office read whole (an order sorted in memory, an
   // index made) reads its pages from memory rather than the file each time.
   sqlite3_exec(handle, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);

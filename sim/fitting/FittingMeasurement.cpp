@@ -107,12 +107,14 @@ void setRecdCurveReadyAfterPresses(InstrumentSimulator& simulator, int presses, 
 }
 
 void serveRecdMeasurement(InstrumentSimulator& simulator, const ModelProfile& profile,
-                          const std::vector<std::int16_t>& hundredths, int presses) {
+                          const std::vector<std::int16_t>& hundredths, int presses, std::int16_t levelHundredths) {
   constexpr std::int16_t kRecdCurve = 4;
   constexpr std::int16_t kRecdPointFormat = 0x0800;
+  constexpr std::size_t kSourceLevelWord = 5;  // header word 4
   std::vector<std::int16_t> words(kCurveWords, static_cast<std::int16_t>(kNoValue));
   words[0] = kRecdCurve;
   words[1] = kRecdPointFormat;
+  words[kSourceLevelWord] = levelHundredths;
   for (std::size_t i = 0; i < hundredths.size() && i < 10; ++i) words[10 + i] = hundredths[i];
   setCurveOfState(simulator, kRecdState, kRecdCurve, words);
   // A KL82 of version 220 counts its stages one lower.

@@ -53,9 +53,11 @@ void setRecdCurveReadyAfterPresses(InstrumentSimulator& simulator, int presses, 
 // of that state in the RECD point format. Entering the state starts the
 // measurement afresh: the KL82's curve status then stands `presses` below
 // its ready status and moves on with each panel key 2; the Q3K and Q5K move
-// on by themselves, one stage per status read.
+// on by themselves, one stage per status read. The curve's header says the
+// source level it was measured at (hundredths of a dB, -32768 for none).
 void serveRecdMeasurement(InstrumentSimulator& simulator, const ModelProfile& profile,
-                          const std::vector<std::int16_t>& hundredths, int presses = 3);
+                          const std::vector<std::int16_t>& hundredths, int presses = 3,
+                          std::int16_t levelHundredths = 6500);
 inline constexpr std::int16_t kRecdState = 25;
 
 // The source-level reading (front panel, cmdReadSourceLevel) by the frequency

@@ -20,6 +20,7 @@
 #include "coupler/Ansi87Capture.h"
 #include "coupler/CouplerTestState.h"
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/RunProgress.h"
 #include "coupler/windows/TestProgressWindow.h"
 
 namespace orvalis {
@@ -119,8 +120,9 @@ TEST_F(ProgressAndCapture, AStalledSequenceIsSaidWithinSecondsAndTimesOutOnThe25
   EXPECT_EQ(run.standingWords(), "");
   clock.advance(std::chrono::seconds(6));
   ASSERT_TRUE(run.tick());
-  EXPECT_EQ(run.standingWords().rfind("The analyzer has not gone on with the test for 6 s.", 0), 0u)
-      << run.standingWords();
+  EXPECT_EQ(run.standingWords(),
+            "The analyzer has stayed at one step of the test for 5 s. Check that it is running the test; Cancel "
+            "ends the run.");
   setClock(previous);
   run.tickCount = pollTickLimit - 1;
   EXPECT_TRUE(run.tick());
@@ -129,6 +131,29 @@ TEST_F(ProgressAndCapture, AStalledSequenceIsSaidWithinSecondsAndTimesOutOnThe25
   EXPECT_FALSE(testFinishedFlag());
   run.unload();
   EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
+}
+
+// The seconds the line says go on in coarse steps, so that a screen reader,
+// which reads the line out at each change, is not told every second.
+TEST(AnalyzerStandingWords, TheSecondsSaidGoOnInCoarseSteps) {
+  const std::pair<std::int64_t, int> cases[] = {{4999, 0},  {5000, 5},   {9999, 5},   {10000, 10}, {19999, 10},
+                                                {20000, 20}, {59999, 50}, {60000, 60}, {89999, 60}, {90000, 90},
+                                                {200000, 180}};
+  AnalyzerStanding standing;
+  standing.read(18, 2, 0);
+  for (const auto& [stood, said] : cases) EXPECT_EQ(standing.standingSeconds(stood), said) << stood;
+  standing.read(18, 3, 200000);  // the analyzer went on
+  EXPECT_EQ(standing.words(204000), "");
+}
+
+// However long a run polls, its bar stops one short of full: only a finished
+// run shows the test done.
+TEST(RunProgressBar, PollsNeverFillTheBar) {
+  for (int step : {1, 5, 10, 255}) {
+    int value = 0;
+    for (int poll = 0; poll < 300; ++poll) value = nextRunProgress(value, step, progressGaugeMax);
+    EXPECT_EQ(value, progressGaugeMax - 1) << step;
+  }
 }
 
 // The CANCEL button and the Escape key alike, once the analyzer has stalled
@@ -192,7 +217,7 @@ TEST_F(ProgressAndCapture, TheProgressWindowSaysAnAnalyzerThatStandsStill) {
   ASSERT_TRUE(FindInstrument());
   ui::runStandardTest();
   setClock(previous);
-  EXPECT_TRUE(said.startsWith("The analyzer has not gone on with the test for ")) << said.toStdString();
+  EXPECT_TRUE(said.startsWith("The analyzer has stayed at one step of the test for ")) << said.toStdString();
   EXPECT_FALSE(testFinishedFlag());
 }
 

@@ -686,7 +686,7 @@ TEST_F(AnsiSessionWindow, ARunThatDoesNotCompleteReadsNothing) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   ASSERT_FALSE(waiting->isHidden());
-  EXPECT_TRUE(waiting->text().startsWith("The analyzer has not gone on with the test for ")) << waiting->text().toStdString();
+  EXPECT_TRUE(waiting->text().startsWith("The analyzer has stayed at one step of the test for ")) << waiting->text().toStdString();
   window->grab().save(
       QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "ujoTestMesNew-waiting.png").string()));
   findControl<QPushButton>(window, "SSCommand1")->click();

@@ -144,6 +144,7 @@ TEST(AnsiTestRun, AStartAtTheEndRestartsTheSequenceAndFinishes) {
   AnsiTestRun run(analyzer, 18, ansi1996, aidAgc, false, modelKL82);
   const RunResult r = runToEnd(run);
   EXPECT_EQ(r.end, RunTick::Finished);
+  EXPECT_EQ(run.progress(), AnsiTestRun::kProgressFull);
   ASSERT_FALSE(analyzer.sent.empty());
   EXPECT_EQ(analyzer.sent.front(), (std::pair<std::int16_t, std::int16_t>{18, 0}));
   EXPECT_EQ(r.prompts.size(), 3u);
@@ -160,7 +161,8 @@ TEST(AnsiTestRun, ASequenceThatNeverFinishesTimesOut) {
   EXPECT_EQ(r.end, RunTick::TimedOut);
   EXPECT_EQ(r.ticks, AnsiTestRun::kTickLimit + 1);
   EXPECT_EQ(boxes.last().text, "Running Test is reached to Time Out before finishing");
-  EXPECT_EQ(run.progress(), 1000);
+  // The bar stopped one short of full: the test was not done.
+  EXPECT_EQ(run.progress(), AnsiTestRun::kProgressFull - 1);
 }
 
 TEST(AnsiTestRun, CancelInsideTheSequenceLeavesTheStep) {

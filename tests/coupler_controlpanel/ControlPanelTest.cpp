@@ -251,6 +251,29 @@ TEST_F(ControlPanelTest, CancelOnASilentAnalyzerStopsTheLoop) {
   EXPECT_FALSE(sim::frontPanel(sim).measuring);
 }
 
+// The analyzer hangs while it measures (its polls stop) and the loop is
+// cancelled; it comes back and START is pressed at once: the panel looks
+// for it again on a line opened afresh, which waits for its first poll,
+// and measures, with no box about the polls it missed before.
+TEST_F(ControlPanelTest, StartOnAnAnalyzerThatHungAndCameBackMeasures) {
+  auto& sim = analyzer();
+  sim::setCurve(sim, 0, curveWords(0x0400, rampLevels(6000, 80)));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  ASSERT_TRUE(controlpanel::measuringPass(panel));
+  sim.setPollsStopped(true);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(controlpanel::measuringPass(panel));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_TRUE(panel.instrumentLost);
+
+  sim.setPollsStopped(false);
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  EXPECT_TRUE(panel.cpMeasuring);
+  EXPECT_EQ(boxes.count(), 1u);
+}
+
 TEST_F(ControlPanelTest, TheLiveCurveStaysNearTheMeasuredOneOverManyStartsAndStops) {
   auto& sim = analyzer();
   const std::vector<std::int16_t> levels = rampLevels(9000, 80);  // 90 dB rising a tenth a point

@@ -101,6 +101,15 @@ TEST_F(StoredTestGroupsTest, CopiesOfADayAndFingerprints) {
   EXPECT_EQ(tests.fingerprintOf(asCopied, "2009-05-01"), tests.fingerprintOf(reordered, "2009-05-01"));
   EXPECT_NE(tests.fingerprintOf(asCopied, "2009-05-01"), tests.fingerprintOf(changed, "2009-05-01"));
   EXPECT_NE(tests.fingerprintOf(asCopied, "2009-05-01"), tests.fingerprintOf(asCopied, "2009-05-02"));
+  // Points of every kind of value, read from another office (summed inside
+  // SQLite) and from the office itself (read row by row): one fingerprint.
+  source->execute("UPDATE CurveData SET CurDatZVal = CASE CurDatXVal WHEN 500 THEN 'Ab' ELSE X'00FF' END");
+  source->execute("UPDATE CurveData SET CurDatYVal = CurDatYVal + 0.5 WHERE rowid % 2 = 0");
+  db::TestsOfAnotherDatabase itself(*source, *source);
+  for (const auto test : {asCopied, reordered, changed})
+    EXPECT_EQ(db::TestsOfAnotherDatabase(*source, *office).fingerprintOf(test, "2009-05-01"),
+              itself.fingerprintOf(test, "2009-05-01"))
+        << test;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ class MeasureFixture : public LinkFixture {
     pressStop = [&sim, code, reads] {
       std::size_t n = 0;
       for (const sim::LoggedPacket& p : sim.packetLog())
-        if (!p.late && p.packet.code == static_cast<std::uint16_t>(code)) ++n;
+        if (!p.sentAgain() && p.packet.code == static_cast<std::uint16_t>(code)) ++n;
       return n >= reads;
     };
   }

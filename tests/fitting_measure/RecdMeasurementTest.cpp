@@ -36,11 +36,13 @@ class RecdMeasurementTest : public testing::MeasureFixture {
   }
 
   // A RECD curve as the Q3K keeps it: word 1 marks the RECD point format,
-  // values at words 10 to 19.
-  static std::vector<std::int16_t> recdCurve(std::vector<std::int16_t> hundredths) {
+  // word 5 (header word 4) the source level it was measured at, values at
+  // words 10 to 19.
+  static std::vector<std::int16_t> recdCurve(std::vector<std::int16_t> hundredths, std::int16_t level = -32768) {
     std::vector<std::int16_t> words(sim::kCurveWords, 0);
     words[0] = 4;
     words[1] = 0x0800;
+    words[5] = level;
     for (std::size_t i = 0; i < hundredths.size(); ++i) words[10 + i] = hundredths[i];
     return words;
   }
@@ -63,7 +65,7 @@ TEST_F(RecdMeasurementTest, AQ3KRunReadsTheAnalyzersRecdOnceItsCurveIsReady) {
 
   // One value apart from the average, and a missing one shown empty.
   sim::setCurveStatusScript(sim, {4});
-  sim::setCurve(sim, 4, recdCurve({300, 300, 450, 500, 700, 900, 900, 1000, 1100, -32768}));
+  sim::setCurve(sim, 4, recdCurve({300, 300, 450, 500, 700, 900, 900, 1000, 1100, -32768}, 6550));
   runRECDTest();
   EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
   EXPECT_EQ(recdWindow().lblval3[2].Caption, "4.5");
@@ -82,7 +84,10 @@ TEST_F(RecdMeasurementTest, AQ3KRunReadsTheAnalyzersRecdOnceItsCurveIsReady) {
   EXPECT_FLOAT_EQ(curve.DSLYDataVal[2], 4.0f);
   EXPECT_FLOAT_EQ(curve.DSLYDataVal[3], 6.0f);
   EXPECT_FLOAT_EQ(curve.DSLYDataVal[9], -999.0f);
-  EXPECT_FLOAT_EQ(curve.DSLInputVal[0], -999.0f);  // the analyzer's own RECD has no box level
+  // The level the analyzer's curve was measured at (65.5 dB, halves to even),
+  // not the hidden box's 70.
+  EXPECT_FLOAT_EQ(curve.DSLInputVal[0], 66.0f);
+  EXPECT_FLOAT_EQ(curve.DSLInputVal[9], 66.0f);
   EXPECT_DOUBLE_EQ(fittingState().transforms.recdIndividualHA2[1][2], 4.0);
   EXPECT_DOUBLE_EQ(fittingState().transforms.recdIndividualHA2[1][9], 999.0);
   EXPECT_TRUE(fittingWindowModel().NALOption[9].Value);
@@ -288,14 +293,19 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
     std::int16_t readyStatus;
     std::vector<std::int16_t> curve;  // hundredths at 250 .. 8000 Hz
     bool readsCurve, readsByFrequency;
+    std::int16_t curveLevel;  // the curve header's source level, hundredths
+    float storedLevel;        // what the transfer stores with the RECD
   };
   const std::vector<std::int16_t> measured{250, 350, 450, 550, 750, 950, 950, 1050, 1150, 1350};
   const std::vector<std::int16_t> empty{0, -32768, 0, 0, 0, 0, 0, 0, 0, 0};
   const Case cases[] = {
-      {220, 2, 3, measured, false, true},  // status 3 counts as 4
-      {221, 3, 4, measured, false, true},  // frequency by frequency
-      {222, 0, 4, measured, true, false},  // the curve first
-      {222, 1, 4, empty, true, true},      // nothing usable in it: frequency by frequency
+      // The level comes from the curve whose values are shown; read frequency
+      // by frequency, or with no level in the curve, the box's stands.
+      {220, 2, 3, measured, false, true, 6000, 70},  // status 3 counts as 4
+      {221, 3, 4, measured, false, true, 6000, 70},  // frequency by frequency
+      {222, 0, 4, measured, true, false, 5450, 54},  // the curve first
+      {222, 0, 4, measured, true, false, -32768, 70},
+      {222, 1, 4, empty, true, true, 6000, 70},  // nothing usable in it: frequency by frequency
   };
   // The by-frequency values the source-level reading gives at each set
   // frequency; 8000 Hz holds none.
@@ -314,7 +324,7 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
     sim::setMenuState(sim, {25, 0});
     sim::setRecdCurveReadyAfterPresses(sim, c.presses, c.readyStatus);
     sim::setSourceLevelByFrequency(sim, byFrequency);
-    sim::setCurve(sim, 4, recdCurve(c.curve));
+    sim::setCurve(sim, 4, recdCurve(c.curve, c.curveLevel));
     runRECDTest();
     EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
     std::size_t curveReads = 0, levelReads = 0, presses = 0;
@@ -334,6 +344,8 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
                            : std::vector<std::string>{"2", "4", "4", "6", "8", "10", "10", "10", "12", "14"};
     EXPECT_EQ(row(recdWindow().lblval3), expected);
     EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
+    ASSERT_TRUE(writeRECDToDSL());
+    EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudRECD).DSLInputVal[0], c.storedLevel);
   }
 }
 

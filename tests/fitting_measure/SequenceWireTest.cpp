@@ -154,7 +154,7 @@ TEST_F(SequenceWireTest, Q9KPureToneThatLosesTheAnalyzerKeepsTheStoredCurve) {
   auto pointReads = [&sim] {
     std::size_t n = 0;
     for (const sim::LoggedPacket& p : sim.packetLog())
-      if (!p.late && p.packet.code == static_cast<std::uint16_t>(cmdReadPointMeasurement)) ++n;
+      if (!p.sentAgain() && p.packet.code == static_cast<std::uint16_t>(cmdReadPointMeasurement)) ++n;
     return n;
   };
   sim.clearLog();

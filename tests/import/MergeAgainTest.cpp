@@ -20,6 +20,7 @@
 #include "MergeFixture.h"
 #include "support/BoxPicture.h"
 #include "support/QtTestApp.h"
+#include "support/RealisticOffice.h"
 #include "import/merge/ExistingRecords.h"
 #include "jet/Transaction.h"
 
@@ -140,6 +141,37 @@ TEST_F(MergeAgainTest, TheSameSourceMergedTwiceAddsNothing) {
   EXPECT_EQ(occurrences(second, "Existing - The service charge is already in the current database"), 7u);
   EXPECT_EQ(occurrences(second, "Existing - The payment is already in the current database"), 7u);
   EXPECT_EQ(occurrences(second, "Existing - The repair is already in the current database"), 6u);
+}
+
+// A source filled as an office fills it, whose last maker it holds as
+// deleted (copied as deleted): merged again, the models of that maker are
+// found as the first run copied them, and so are their aids and tests.
+TEST_F(MergeAgainTest, ModelsOfAMakerDeletedAtTheSourceAreFoundAgain) {
+  fillRealisticOffice(*source, {.clients = 50, .models = 20, .manufacturers = 4});
+  {
+    jet::Transaction whole(*source);
+    for (const jet::Row& aid : source->query("SELECT CliAidCode, CliCode FROM CliAid ORDER BY CliAidCode"))
+      sourceAidTest(aid.at(1).asInteger(0), aid.at(0).asInteger(), 3, {{"TstDate", "2008-04-05"}});
+    whole.commit();
+  }
+  const char* const ofDeletedMaker =
+      "SELECT COUNT(*) FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode JOIN HearingAid ON "
+      "HearingAid.AidCode = CliAid.AidCode JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode WHERE "
+      "Manufacturer.ManDel = 1";
+  ASSERT_GT(count(*source, ofDeletedMaker), 0);
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  const auto once = holdings(*office);
+  EXPECT_EQ(once.at("HearingAid"), count(*source, "SELECT COUNT(*) FROM HearingAid"));
+  EXPECT_EQ(once.at("CliAid"), count(*source, "SELECT COUNT(*) FROM CliAid"));
+  EXPECT_EQ(current(ofDeletedMaker), count(*source, ofDeletedMaker));
+
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_EQ(counters()[import::merge::kModels] + counters()[import::merge::kAids] +
+                counters()[import::merge::kAidTests],
+            0);
+  EXPECT_EQ(holdings(*office), once);
 }
 
 int commitsSeen = 0;

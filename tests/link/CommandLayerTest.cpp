@@ -191,6 +191,22 @@ TEST_F(LinkCommandLayer, AnInstrumentWhoseLineVanishesGivesTheNoPollError) {
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 1000), linkNoPoll);
 }
 
+// An instrument that hangs and comes back: the key press it never polled for
+// was given up with the no-poll error, and is not pressed when its polls come
+// back; the next command goes out at the first poll, not refused as busy.
+TEST_F(LinkCommandLayer, ACommandGivenUpForStoppedPollsIsNotSentWhenTheyComeBack) {
+  auto& sim = addInstrument(1, "KL86");
+  shellTables().autoBaudSearch = false;
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  waitQuiet(sim);
+  sim.setPollsStopped(true);
+  sim.clearLog();
+  EXPECT_EQ(sendCommand(cmdPressKey, 1, {10}, 0, true, 500), linkNoPoll);
+  sim.setPollsStopped(false);
+  ASSERT_EQ(sendCommand(cmdReadState, 0, {}, 0, true, 5000), linkOk);
+  EXPECT_EQ(packetsWhenQuiet(sim), (std::vector<Packet>{cmd(cmdReadState)}));
+}
+
 // The driver tries its rates against the instrument's polls in real time,
 // so the program's 5000 ms for the search are real time whatever its clock
 // says: a clock that runs ahead (here 20 ms a turn of a wait, as a test's

@@ -119,17 +119,16 @@ class LinkFixture : public ::testing::Test {
 
   // The packets the instrument has received, once at least `atLeast` have
   // come or the link has gone quiet short of them. On a loaded machine a
-  // packet of the driver can miss the instrument's answer window: the
-  // instrument logs it without answering, and the driver sends it again at
-  // the next poll unless it is a sync, which wants no answer. Such a late
-  // copy is the wire's retry, not another command of the program, so it is
-  // left out; a late sync is what the program sent and stays.
+  // packet of the driver can miss the instrument's answer window, or the
+  // instrument's reply can come after the driver stopped waiting for it: the
+  // driver then sends the packet again. Such a copy is the wire's retry, not
+  // another command of the program, so it is left out.
   static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
     for (;;) {
       const bool quiet = atLeast > 0 && linkQuiet(simulator);
       std::vector<Packet> result;
       for (const sim::LoggedPacket& logged : simulator.packetLog())
-        if (!logged.late || logged.packet.code == static_cast<std::uint16_t>(cmdSync)) result.push_back(logged.packet);
+        if (!logged.sentAgain()) result.push_back(logged.packet);
       if (result.size() >= atLeast || quiet) return result;
       simulator.waitForPackets(simulator.packetLog().size() + 1, std::chrono::milliseconds(2));
     }

@@ -57,6 +57,9 @@ TEST_P(RecdRoad, MeasuredWrittenAndStoredWithTheFittingTest) {
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const auto stored = countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client);
   ASSERT_EQ(stored, 1) << said();
+  // Stored with the level the analyzer's RECD curve says it measured at.
+  EXPECT_EQ(storedRightEarInputLevels(lastFittingTestOf(office_), DSLAudRECD), std::vector<double>(10, 65.0))
+      << said();
 }
 
 INSTANTIATE_TEST_SUITE_P(

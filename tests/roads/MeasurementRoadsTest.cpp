@@ -313,14 +313,7 @@ TEST_F(RecdLevelRoad, TheRecdIsStoredWithTheLevelItWasMeasuredAt) {
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const std::int64_t test = lastFittingTestOf(office_);
   ASSERT_GT(test, 0) << said();
-  std::vector<double> levels;
-  for (const jet::Row& r : db::currentDatabase()->query(
-           "SELECT d.DSLInputVal FROM DSLTest s JOIN DSLTestData t ON t.DSLTstCode = s.DSLTstCode "
-           "JOIN DSLData d ON d.DSLDataCode = t.DSLDataCode WHERE s.TstCode = ? AND s.DSLDataEar = 1 "
-           "AND t.DSLDataType = 5 AND t.crvMeasTEST = 0 ORDER BY d.DSLXDataVal",
-           {test}))
-    levels.push_back(r["DSLInputVal"].asReal());
-  EXPECT_EQ(levels, std::vector<double>(10, 60.0)) << said();
+  EXPECT_EQ(storedRightEarInputLevels(test, DSLAudRECD), std::vector<double>(10, 60.0)) << said();
 }
 
 }  // namespace

@@ -431,6 +431,17 @@ std::int64_t lastFittingTestOf(const RoadOffice& office) {
       .asInteger(0);
 }
 
+std::vector<double> storedRightEarInputLevels(std::int64_t test, int dataType) {
+  std::vector<double> levels;
+  for (const jet::Row& r : db::currentDatabase()->query(
+           "SELECT d.DSLInputVal FROM DSLTest s JOIN DSLTestData t ON t.DSLTstCode = s.DSLTstCode "
+           "JOIN DSLData d ON d.DSLDataCode = t.DSLDataCode WHERE s.TstCode = ? AND s.DSLDataEar = 1 "
+           "AND t.DSLDataType = ? AND t.crvMeasTEST = 0 ORDER BY d.DSLXDataVal",
+           {test, dataType}))
+    levels.push_back(r["DSLInputVal"].asReal());
+  return levels;
+}
+
 void freshTestMenuAndLink() {
   navigator::testMenuState() = navigator::TestMenuState{};
   for (int port = 0; port < 9; ++port) closeInstrumentPort(port);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvalis {
 class ScriptedMessageBoxes;
@@ -145,6 +146,10 @@ long long countRows(const std::string& sql, std::int64_t key);
 
 // The fitting test stored last for the office's client; 0 when there is none.
 std::int64_t lastFittingTestOf(const RoadOffice& office);
+
+// The input levels stored with a measured curve (its data type) of the right
+// ear in a fitting test, in frequency order.
+std::vector<double> storedRightEarInputLevels(std::int64_t test, int dataType);
 
 // The test menu and the analyzer link as a process just started has them: no
 // test menu position, no port open, left from an earlier road.

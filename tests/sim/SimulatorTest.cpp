@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -102,6 +103,36 @@ TEST(Simulator, PollsAndAnswersEveryCommandWithItsCode) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1].packet, (QpakPacket{0x25, {1, 2}}));
   EXPECT_TRUE(log[1].checksumOk);
+}
+
+// The PC's retry told from a command of its own: the same packet again after
+// a reply later than the reply window is a repeat; after a prompt one, or
+// another packet between, it is a command again.
+TEST(Simulator, ThePacketSentAgainAfterALateReplyIsTheRetry) {
+  InstrumentSimulator sim(quickConfig());
+  std::atomic<bool> slow{false};
+  sim.setHandler(0x3C, [&slow](const QpakPacket& c, SimContext&) {
+    if (slow.exchange(false)) std::this_thread::sleep_for(1200ms);
+    return replyTo(c);
+  });
+  ASSERT_TRUE(sim.start());
+  PcSide pc(sim.devicePath());
+  const Bytes command = qpak::encode({0x3C, {}});
+  const Bytes other = qpak::encode({0x25, {}});
+  for (bool late : {false, true, true}) {
+    slow = late;
+    EXPECT_EQ(pc.answerPoll(command, 6, 3000ms), command);
+  }
+  EXPECT_EQ(pc.answerPoll(other, 6), other);
+  EXPECT_EQ(pc.answerPoll(command, 6), command);
+
+  std::vector<bool> repeats, sentAgain;
+  for (const LoggedPacket& p : sim.packetLog()) {
+    repeats.push_back(p.repeat);
+    sentAgain.push_back(p.sentAgain());
+  }
+  EXPECT_EQ(repeats, (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_EQ(sentAgain, repeats);
 }
 
 TEST(Simulator, BadChecksumGetsTheNakAndSyncGetsNothing) {

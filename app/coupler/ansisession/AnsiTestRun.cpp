@@ -1,4 +1,6 @@
 #include "ansisession/AnsiTestRun.h"
+
+#include "coupler/RunProgress.h"
 #include "coupler/CommunicationRetry.h"
 
 #include <exception>
@@ -101,7 +103,7 @@ RunTick AnsiTestRun::tick() {
     messageBox("Running Test is reached to Time Out before finishing");
     return RunTick::TimedOut;
   }
-  progress_ = progress_ + 30 <= 1000 ? progress_ + 30 : progress_ + 1 <= 1000 ? progress_ + 1 : progress_;
+  progress_ = nextRunProgress(progress_, 30, kProgressFull);
   if (cancelled_) return RunTick::Continue;
   try {
     std::int16_t state = 0, subState = 0;
@@ -127,6 +129,7 @@ RunTick AnsiTestRun::tick() {
     const int step = *value;
     if (step == kEndSubState) {
       lastStep_ = -1;
+      progress_ = kProgressFull;
       return RunTick::Finished;
     }
 
@@ -157,6 +160,7 @@ RunTick AnsiTestRun::tick() {
     if (!handOver(word0, word1, finished)) return RunTick::CommunicationCancelled;
     if (finished) {
       lastStep_ = -1;
+      progress_ = kProgressFull;
       return RunTick::Finished;
     }
   } catch (const std::exception&) {

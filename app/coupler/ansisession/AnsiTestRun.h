@@ -78,6 +78,8 @@ class AnsiTestRun {
   // The session's test kind (4, 6 or 20); chooses the Q9K's prompts.
   std::int32_t testKind = 6;
 
+  // The measuring bar, 0 to kProgressFull; full only once the run finished.
+  static constexpr int kProgressFull = 1000;
   int progress() const { return progress_; }
   // Polls so far. A test may start a run near its poll limit, as a run that
   // has waited that long stands.

@@ -237,6 +237,12 @@ void doPanelCommand(ControlPanel& panel, int index) {
 }
 
 bool startPanelMeasurement(ControlPanel& panel) {
+  // An analyzer the panel lost (its last exchange went unanswered) is looked
+  // for again first, as the panel's clock would: on a line opened afresh that
+  // waits for its polls. START sent into the old line would fail at once on
+  // the polls missed before, while an analyzer that came back has its first poll
+  // on the way.
+  if (panel.instrumentLost) checkInstrument(panel);
   if (audiometerRefused()) return false;
   // STOP stops even when the analyzer no longer answers: the loop then ends
   // its pass and closes, and the operator is not held in it.

@@ -220,11 +220,10 @@ bool writeRECDToDSL() {
     row.ear = ear;
     row.curveCode = DSLAudRECD;
     row.nalValues = &(ha2 ? state.transforms.recdIndividualHA2 : state.transforms.recdIndividualHA1)[static_cast<std::size_t>(ear)];
-    // An analyzer that measures the RECD itself had no source level from the
-    // box: the level it measured with is its own, and no level is stored for
-    // it rather than one nobody measured with.
-    row.inputLevel = w.analyzerRecd ? kDslNoValue
-                                    : static_cast<float>(w.realEarLevel.value_or(sourceLevelOf(w.Text1[0])));
+    // The level the RECD was measured at; the real-ear box stands in only
+    // where no run of this window said one (an analyzer whose curve holds
+    // none, or one read frequency by frequency).
+    row.inputLevel = static_cast<float>(w.realEarLevel.value_or(sourceLevelOf(w.Text1[0])));
     for (std::size_t i = 0; i < 10; ++i) row.values[i] = labelNumber(w.lblval3[i]);
     row.gridColumn = 11;
     row.measuredOption = 9;
@@ -316,6 +315,8 @@ void runRECDTest() {
   recdValues().fill(kDslMarker);
   w.cancelRequested = false;
   w.analyzerRecd = measuresRecdItself(model);
+  // The analyzer's run replaces the RECD whole, its level with it.
+  if (w.analyzerRecd) w.realEarLevel.reset();
   if (w.analyzerRecd || runType == 0) w.measuredEar = fittingState().session.DSLCurrentEar == 2 ? 2 : 1;
   w.PnlCancelVisible = true;
   w.pnlMsg.Visible = true;

@@ -44,10 +44,11 @@ struct RecdWindowModel {
   bool couplerUnsaved = false;
   // The ear the last real-ear run measured (the transfer stores into it).
   std::int16_t measuredEar = 1;
-  // The last run was a KL82, Q3K or Q5K run: its RECD has no source level.
+  // The last run was a KL82, Q3K or Q5K run, which measures the RECD itself.
   bool analyzerRecd = false;
-  // The source level (dB HL) the real-ear row was measured at; none until a
-  // pure-tone real-ear run measured it. The transfer stores it with the
+  // The source level (dB) the RECD was measured at: the level of a pure-tone
+  // real-ear run, or the one the analyzer's own RECD curve says it measured
+  // with. None until a run measured one. The transfer stores it with the
   // RECD, whatever the box shows since.
   std::optional<int> realEarLevel;
   bool running = false;

@@ -78,6 +78,16 @@ float wholeDb(std::int16_t w) {
   return static_cast<float>(roundToEvenWhole(w / 100.0));
 }
 
+// The source level the analyzer measured its RECD curve at, from the header
+// of the curve just read (header word 4, after the reply's unused word 0),
+// in whole dB; none when the curve holds none.
+std::optional<int> recdCurveSourceLevel() {
+  constexpr std::size_t kSourceLevelWord = 5;
+  const std::int16_t w = replyBuffer()[kSourceLevelWord];
+  if (w == kNoReading) return std::nullopt;
+  return static_cast<int>(roundToEvenWhole(w / 100.0));
+}
+
 }  // namespace
 
 bool getCurrentRECDCurve(std::int16_t curve) {
@@ -96,6 +106,7 @@ bool getCurrentRECDCurve(std::int16_t curve) {
       const std::int16_t w = words[10 + i];
       recdValues()[i] = w == 0 ? 0.0f : w == kNoReading ? kDslMarker : static_cast<float>(roundHalfEven(w / 100.0, 1));
     }
+    recdWindow().realEarLevel = recdCurveSourceLevel();
     return true;
   } catch (const std::exception& e) {
     messageBox(std::string("getCurrentRECDCurve_ERROR: ") + e.what());
@@ -181,7 +192,10 @@ void RECDtestKL82() {
             values[i] = wholeDb(replyBuffer()[10 + i]);
             if (values[i] != kNoReading && values[i] != 0) got = true;
           }
-          if (got) isAverage = false;
+          if (got) {
+            isAverage = false;
+            recdWindow().realEarLevel = recdCurveSourceLevel();
+          }
         }
         if (!got) {
           for (std::size_t i = 0; i < 10; ++i) {

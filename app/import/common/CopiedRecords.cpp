@@ -8,6 +8,7 @@
 #include "db/SameStoredTest.h"
 #include "db/SchemaDefinition.h"
 #include "jet/Connection.h"
+#include "jet/RowsFingerprint.h"
 #include "jet/SchemaCatalogue.h"
 #include "office/Money.h"
 #include "shell/Clock.h"
@@ -132,12 +133,7 @@ std::vector<std::int64_t> clientsHoldingCopiesOf(jet::Connection& office, const 
 }
 
 std::string fingerprintOf(const std::string& content) {
-  // FNV-1a, 64 bits: the same everywhere the program runs.
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : content) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
+  const std::uint64_t hash = jet::fnv1a(jet::kFnv1aStart, content.data(), content.size());
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;

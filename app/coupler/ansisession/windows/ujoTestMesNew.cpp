@@ -53,7 +53,7 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   image_->setFixedSize(32, 32);
   image_->setScaledContents(true);
   progress_ = named(new QProgressBar, "ProgressBar1");
-  progress_->setRange(0, 1000);
+  progress_->setRange(0, ansi::AnsiTestRun::kProgressFull);
   progress_->setValue(0);
   auto* cancel = named(new QPushButton("Cancel"), "SSCommand1");
   connect(cancel, &QPushButton::clicked, this, &ujoTestMesNew::cancelANSITest);
