@@ -203,6 +203,9 @@ TEST_F(LinkCommandLayer, ACommandGivenUpForStoppedPollsIsNotSentWhenTheyComeBack
   sim.clearLog();
   EXPECT_EQ(sendCommand(cmdPressKey, 1, {10}, 0, true, 500), linkNoPoll);
   sim.setPollsStopped(false);
+  // A person gives the next command once the instrument is back: the
+  // driver has heard its first poll.
+  testing::waitPollsHeard(0);
   ASSERT_EQ(sendCommand(cmdReadState, 0, {}, 0, true, 5000), linkOk);
   EXPECT_EQ(packetsWhenQuiet(sim), (std::vector<Packet>{cmd(cmdReadState)}));
 }

@@ -187,9 +187,12 @@ TEST_F(IdentifiersHoweverTyped, TheUpgradeTrimsStoredIdentifiersAndLogsThoseThat
                       "\r\n- Ann Lee (Client Code: 1)\r\n- Bo Ek (Client Code: 2)\r\n"),
             std::string::npos)
       << text;
-  EXPECT_EQ(text.find("M2"), std::string::npos) << text;
-  EXPECT_EQ(text.find("C3"), std::string::npos) << text;
-  EXPECT_EQ(text.find("77"), std::string::npos) << text;
+  // What the upgrade lists, after the line naming the office's path (a
+  // temporary folder's name may hold any letters).
+  const std::string listed = text.substr(text.find("':"));
+  EXPECT_EQ(listed.find("M2"), std::string::npos) << text;
+  EXPECT_EQ(listed.find("C3"), std::string::npos) << text;
+  EXPECT_EQ(listed.find("77"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -42,6 +42,21 @@ inline void waitQuiet(sim::InstrumentSimulator& instrument) {
   while (!linkQuiet(instrument)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// Whether the driver has heard a poll on `port` since its watchdog last said
+// the polls had stopped: until then it answers a new exchange with the
+// no-poll error, as the instrument's first poll back may still be on its way.
+inline bool pollsHeardOn(int port) {
+  LinkRegisters r;
+  r.ax = static_cast<std::int16_t>(tovrex::drvStatus);
+  r.dx = port;
+  callTovrex(r);
+  return (r.axWord() & tovrex::stsNoPoll) == 0;
+}
+
+inline void waitPollsHeard(int port) {
+  while (!pollsHeardOn(port)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // What `read` gives once `enough` holds for it or the link has gone quiet.
 // Quiet is asked before reading, so a read after quiet holds everything sent.
 template <class Read, class Enough>
