@@ -42,15 +42,18 @@ inline void waitQuiet(sim::InstrumentSimulator& instrument) {
   while (!linkQuiet(instrument)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// Whether the driver has heard a poll on `port` since its watchdog last said
-// the polls had stopped: until then it answers a new exchange with the
-// no-poll error, as the instrument's first poll back may still be on its way.
+// Whether the driver has taken a whole poll on `port` since it was last
+// reset, and its watchdog has not said since that the polls stopped: until
+// then it answers a new exchange with the no-poll error, as the instrument's
+// first poll back may still be on its way. (A reset clears the no-poll
+// status for a moment before the watchdog says it again; the mode's
+// "no poll yet" stays until a poll is taken.)
 inline bool pollsHeardOn(int port) {
   LinkRegisters r;
   r.ax = static_cast<std::int16_t>(tovrex::drvStatus);
   r.dx = port;
   callTovrex(r);
-  return (r.axWord() & tovrex::stsNoPoll) == 0;
+  return (r.axWord() & tovrex::stsNoPoll) == 0 && (static_cast<std::uint16_t>(r.cx) & tovrex::modeNoPollYet) == 0;
 }
 
 inline void waitPollsHeard(int port) {
