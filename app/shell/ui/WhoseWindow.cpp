@@ -8,6 +8,7 @@ namespace orvalis::ui {
 namespace {
 
 constexpr const char* kWindowsClient = "orvalisWindowsClient";
+constexpr const char* kTitleWatch = "orvalisTitleWatch";
 
 void nameAgain(QWidget* window) {
   const QString client = windowsClient(window);
@@ -31,8 +32,13 @@ class TitleWatch : public QObject {
 
 void nameWindowsClient(QWidget* window, const QString& client) {
   if (!window) return;
-  if (!window->findChild<TitleWatch*>(QString(), Qt::FindDirectChildrenOnly))
-    window->installEventFilter(new TitleWatch(window));
+  // Found by its name: a class without its own meta-object would be taken
+  // for any child (the window's layout) by a search by type.
+  if (!window->findChild<QObject*>(kTitleWatch, Qt::FindDirectChildrenOnly)) {
+    auto* watch = new TitleWatch(window);
+    watch->setObjectName(kTitleWatch);
+    window->installEventFilter(watch);
+  }
   window->setProperty(kWindowsClient, client.simplified());
   nameAgain(window);
 }
