@@ -516,7 +516,9 @@ TEST_F(FittingLevelsChecked, ALevelPastTheAudiogramsScaleIsNoThresholdOfTheFitti
   storedAudiogram({{30, air({{1000, 130}, {2000, -25}})}, {35, air()}});
   QWidget* fitting = fittingFromTheAudiogram();
   ASSERT_NE(fitting, nullptr) << said();
-  showEar(fitting, 2);  // the ear of the plain audiogram first
+  // (Whichever ear the window opens on: a level refused in the ear on view
+  // keeps the ear from changing, and the other ear's refusals are walked by
+  // the test above.)
   const std::int64_t written = changes();
   std::size_t before = boxes_.texts().size();
   command(fitting, "mnuSave");
