@@ -138,6 +138,18 @@ bool nalLevelsStand() {
   return fittingValuesStand("The NAL-NL1 targets are not calculated");
 }
 
+void emptyNalTargets(std::int32_t ear) {
+  NALTargetTables& t = fittingState().NALTargets;
+  const auto e = static_cast<std::size_t>(ear == 1 ? 1 : 2);
+  for (std::size_t k = 0; k < 3; ++k) {
+    t.reigTargets[e][k] = NALTargetTables::emptyBands();
+    t.reagTargets[e][k] = NALTargetTables::emptyBands();
+    t.couplerGainTargets[e][k] = NALTargetTables::emptyBands();
+  }
+  t.mpoCouplerTargets[e] = NALTargetTables::emptyBands();
+  t.mpoRealEarTargets[e] = NALTargetTables::emptyBands();
+}
+
 bool calcNALTargets() {
   bool levelsStood = true;
   try {
@@ -174,13 +186,7 @@ bool calcNALTargets() {
     }
     t.unaidedLevel[e] = levelOf(w.NALTargetSrcRA[3]);
     if (a.incomplete) {
-      for (std::size_t k = 0; k < 3; ++k) {
-        t.reigTargets[e][k] = NALTargetTables::emptyBands();
-        t.reagTargets[e][k] = NALTargetTables::emptyBands();
-        t.couplerGainTargets[e][k] = NALTargetTables::emptyBands();
-      }
-      t.mpoCouplerTargets[e] = NALTargetTables::emptyBands();
-      t.mpoRealEarTargets[e] = NALTargetTables::emptyBands();
+      emptyNalTargets(ear);
       return levelsStood;
     }
     nalAudiogramCorrected(a);
