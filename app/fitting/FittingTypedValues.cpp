@@ -167,6 +167,5 @@ bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears) {
   return noOutsideValue(found->value, consequence);
 }
 
-bool fittingValuesStandUnsaid(FittingEarsRead ears) { return !firstOutside(ears).has_value(); }
 
 }  // namespace orvalis

@@ -37,7 +37,7 @@ std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int 
 // What a command reads of the ears, besides what the window shows.
 enum class FittingEarsRead {
   // The ear on view alone: an ear change and Copy Ear write the screen into
-  // its ear and read nothing of the other.
+  // its ear and read nothing of the other; the ear's DSL targets are its own.
   Shown,
   // Both ears: every calculation (the NAL-NL1 targets of an ear take the
   // other ear's thresholds), the save and the print, which read or write
@@ -61,8 +61,5 @@ std::optional<OutsideValue> fittingValuePastItsField(FittingEarsRead ears);
 // screens that show targets are drawn again first, without the targets the
 // levels no longer give.
 bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears = FittingEarsRead::Both);
-// The same look without a word, for a calculation no person's command
-// started (a test opened, an ear shown): it computes nothing when false.
-bool fittingValuesStandUnsaid(FittingEarsRead ears = FittingEarsRead::Both);
 
 }  // namespace orvalis

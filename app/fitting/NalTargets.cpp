@@ -11,6 +11,7 @@
 #include "fitting/MeasuredTables.h"
 #include "fitting/NalTransforms.h"
 #include "fitting/SessionReset.h"
+#include "fitting/TargetsWithheld.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 
@@ -134,7 +135,7 @@ bool nalOrientationAccepted(std::int32_t ear) {
 bool nalLevelsStand() {
   // A person's control (a list, a view, a button) hears why; a test opened,
   // or a view set up by the program, finds the value marked on view.
-  if (fittingState().session.DSLOpening || screenLoading()) return fittingValuesStandUnsaid();
+  if (fittingState().session.DSLOpening || screenLoading()) return !levelWithholdingTargets(TargetFamily::Nal);
   return fittingValuesStand("The NAL-NL1 targets are not calculated");
 }
 
