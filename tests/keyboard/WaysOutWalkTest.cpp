@@ -795,6 +795,9 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
   const std::int64_t response = storeResponseTest(*db, client, aid);
   db->execute("UPDATE Test SET PerCode = ?, InsCode = ?, TstComment = 'kept' WHERE TstCode = ?",
               {gone, oldAnalyzer, response});
+  const std::int64_t session = capturedSession("KL82");
+  ASSERT_GT(session, 0);
+  db->execute("UPDATE Test SET TstUser = 'Lea Ward', TstComment = ? WHERE TstCode = ?", {note, session});
 
   struct Case {
     const char* what;
@@ -813,6 +816,18 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
        button("Back", "SSCommand8")},
       {"a response test's operator and analyzer who left",
        [&](const Visit& v) { onTheAidTest(response, ui::kResponseCurvesWindow, v); },
+       menu("File > Exit", "mnuExit")},
+      {"an ANSI session's notes and operator who left, shown in its settings window",
+       [&](const Visit& v) {
+         onTheAidTest(session, ui::NewANSIForm::kWindowName, [&](QWidget* window) {
+           trigger(window, "mnuSettings");
+           QWidget* settings = windows().find(ui::AnsiSettingsForm::kWindowName);
+           ASSERT_TRUE(settings && settings->isVisible());
+           settings->close();
+           flushDeletes();
+           v(window);
+         });
+       },
        menu("File > Exit", "mnuExit")},
   };
   for (const Case& c : cases) {
