@@ -108,6 +108,16 @@ class AnsiSessionWindow : public testing::LinkFixture {
     return s;
   }
 
+  // A session of the aid from the launcher's "ANSI 96 Test" on a leveled
+  // analyzer standing in the 1996 sequence, its live reading 23 dB.
+  ui::NewANSIForm* sessionOnALeveledAnalyzer() {
+    sim::InstrumentSimulator& s = analyzerWithResult();
+    sim::installLiveValues(s);
+    sim::setLiveValues(s, {2300});
+    sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
+    return openFromLauncher(4);
+  }
+
   ui::NewANSIForm* openFromLauncher(int item) {
     ui::openTestMenu(ann, aid);
     auto& state = navigator::testMenuState();
@@ -458,11 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
 // prompt answered, the results read when the measuring window closes, Save,
 // and the test opened again from its aid with the same values.
 TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
-  sim::InstrumentSimulator& s = analyzerWithResult();
-  sim::installLiveValues(s);
-  sim::setLiveValues(s, {2300});
-  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
-  ui::NewANSIForm* window = openFromLauncher(4);
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
   ASSERT_NE(window, nullptr);
 
   // The operator answers each prompt as it comes.
@@ -844,11 +850,7 @@ TEST_F(AnsiSessionWindow, EveryWayOutOfTheRunLeavesTheWindowUsable) {
 // first; the cancelled run measured nothing, so there is nothing to offer to
 // save and the window closes.
 TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
-  sim::InstrumentSimulator& s = analyzerWithResult();
-  sim::installLiveValues(s);
-  sim::setLiveValues(s, {2300});
-  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
-  ui::NewANSIForm* window = openFromLauncher(4);
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
   ASSERT_NE(window, nullptr);
   QPointer<ui::NewANSIForm> session = window;
   bool closed = false;
@@ -871,11 +873,7 @@ TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
 // A setting that shapes the measurement asks its own question, whether the
 // measurements may be cleared, and nothing more.
 TEST_F(AnsiSessionWindow, AStoredSessionsNoteIsAskedAboutAndYesStoresItAsAFurtherTest) {
-  sim::InstrumentSimulator& s = analyzerWithResult();
-  sim::installLiveValues(s);
-  sim::setLiveValues(s, {2300});
-  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
-  ui::NewANSIForm* window = openFromLauncher(4);
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
   ASSERT_NE(window, nullptr);
   {
     OperatorAtThePrompt operatorAtThePrompt;
