@@ -636,8 +636,14 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
     }
     EXPECT_EQ(saidSince(atOpen).size(), 0u) << said();
 
+    // The ear holding it shown: its own DSL targets are withheld too.
+    if (past == 2) {
+      showEar(fitting, 2);
+      chooseFittingScreen(fitting, 2);
+      EXPECT_EQ(withheldWords(fitting, 0), field + "The targets are not calculated: correct the value first.");
+      EXPECT_EQ(targetsDrawn(fitting, "Grp_MLevel"), 0);
+    }
     // The level corrected where it stands, and the targets worked out.
-    if (past == 2) showEar(fitting, 2);
     typeInCell(assessment(fitting), kRow500, kAcColumn, "45");
     command(fitting, "mnuRefreshData");
     for (const Screen& screen : screens) {
@@ -710,7 +716,10 @@ TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScree
     chooseFittingScreen(fitting, 2);
     clickFittingButton(fitting, "SSCommand3");
     EXPECT_EQ(dslTargetCellsFilled(fitting), 0) << "the DSL data table lists targets from 45";
-    if (road.take && std::string(road.name) == "Refresh") {
+    if (std::string(road.name) == "Refresh") {
+      picture(fitting, "typed-250-refresh-refused-dsl-data");
+      chooseFittingScreen(fitting, 1);
+      picture(fitting, "typed-250-refresh-refused-audiometry");
       chooseFittingScreen(fitting, 2);
       picture(fitting, "typed-250-refresh-refused-dsl");
       chooseFittingScreen(fitting, 3);
