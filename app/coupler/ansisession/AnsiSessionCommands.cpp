@@ -56,6 +56,37 @@ bool analyzerFound() {
 // save keeps the operator's work where it is.
 bool saveSession(AnsiSessionScreen& screen) { return saveScreenSession(screen); }
 
+// What is typed in the settings window belongs to the session before a
+// command stores it or leaves it: applied as the window's closing applies
+// it (a changed setting that shapes the measurement asks first), the window
+// staying open. False when the person kept things as they were (Cancel).
+bool settleSettingsWindow(AnsiSessionScreen& screen) { return !screen.settleSettings || screen.settleSettings(); }
+
+// The session is left: the settings window, already applied, goes with it.
+void closeSettingsWindow(AnsiSessionScreen& screen) {
+  if (screen.closeSettings) screen.closeSettings();
+}
+
+// Save and Save As New, after the settings window: a changed setting that
+// shapes the measurement asked there whether to save the measurements before
+// clearing them, and that answer was the save; nothing is left to store.
+bool saveAfterTheSettings(AnsiSessionScreen& screen, bool asNew) {
+  const bool held = holdsMeasurement(ansiSession().measured());
+  if (!settleSettingsWindow(screen)) return false;
+  if (held && !holdsMeasurement(ansiSession().measured())) {
+    redraw(screen);
+    return false;
+  }
+  const std::int32_t before = ansiSession().sessionStatus;
+  if (asNew) ansiSession().sessionStatus = 1;
+  if (saveSession(screen)) {
+    redraw(screen);
+    return true;
+  }
+  ansiSession().sessionStatus = before;
+  return false;
+}
+
 // The session window's question on its ways out: a result never stored is
 // a new test; a stored test (opened, or saved in this window) whose note,
 // operator or result was changed since has changes.
@@ -175,10 +206,12 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
   bindDisplay(screen);
   try {
     AnsiSession& s = ansiSession();
+    if (!settleSettingsWindow(screen)) return false;
     const char* newTest = s.sessionStatus == 1 ? "This will erase your current work, do you want to save the current session? "
                                                : "Do you want to save the changes to the current session? ";
     if (!mayLeave(unsavedSession(screen), sessionQuestion(newTest, ""), [&] { return saveSession(screen); }))
       return false;
+    closeSettingsWindow(screen);
     s.sessionStatus = 0;
     s.couplerTestIsNew = true;
     s.couplerTestSavedFlag = false;
@@ -200,8 +233,12 @@ bool saveScreenSession(AnsiSessionScreen& screen) {
 }
 
 bool queryCloseSession(AnsiSessionScreen& screen) {
-  return mayLeave(unsavedSession(screen), sessionQuestion("Do you want to save the new test?", "Save Session"),
-                  [&] { return saveSession(screen); });
+  if (!settleSettingsWindow(screen)) return false;
+  if (!mayLeave(unsavedSession(screen), sessionQuestion("Do you want to save the new test?", "Save Session"),
+                [&] { return saveSession(screen); }))
+    return false;
+  closeSettingsWindow(screen);
+  return true;
 }
 
 bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
@@ -227,13 +264,8 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
       messageBox(kNothingMeasuredToPrintText, BoxStyle(), "Print");
     else if (screen.print)
       screen.print();
-  } else if (k == "save") {
-    if (saveSession(screen)) redraw(screen);
-  } else if (k == "saveasnew") {
-    const std::int32_t before = ansiSession().sessionStatus;
-    ansiSession().sessionStatus = 1;
-    if (saveSession(screen)) redraw(screen);
-    else ansiSession().sessionStatus = before;
+  } else if (k == "save" || k == "saveasnew") {
+    saveAfterTheSettings(screen, k == "saveasnew");
   } else {
     return false;
   }
