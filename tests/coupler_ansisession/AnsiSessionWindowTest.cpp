@@ -1088,7 +1088,8 @@ TEST_F(AnsiSessionWindow, AClearingSettingAsksOnEveryWayOutAndYesStoresTheMeasur
 // left open: each way out asks about it, and Cancel keeps the session and
 // the settings window with the note. Save stores it without a question, the
 // settings window still open, as a further test of the measurement's date
-// and time; the session then closes without a question.
+// and time; so does Yes when a setting changed in the session window offers
+// to save the measurements before it clears them.
 TEST_F(AnsiSessionWindow, ANoteInTheOpenSettingsWindowOutlivesCancelAndSaveStoresIt) {
   const std::int64_t stored = storedSession();
   ASSERT_GT(stored, 0);
@@ -1127,9 +1128,27 @@ TEST_F(AnsiSessionWindow, ANoteInTheOpenSettingsWindowOutlivesCancelAndSaveStore
   ASSERT_FALSE(notes.isNull());
   EXPECT_TRUE(notes->window()->isVisible());
 
+  // More typed there, and a setting changed in the session window itself:
+  // Yes at its question stores the measurements with what was typed.
+  notes->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(notes, ", twice");
+  QAbstractButton* otherAidType = nullptr;
+  for (int i = 0; i < 4 && !otherAidType; ++i)
+    if (auto* b = findControl<QAbstractButton>(session, "ANSIAidTypeOpt", i); !b->isChecked()) otherAidType = b;
+  ASSERT_NE(otherAidType, nullptr);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  otherAidType->click();
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Changing this setting will clear the ANSI test screen. Do you "
+                                                    "want to save the current measurements?"});
+  const std::int64_t again = newestTest();
+  ASSERT_NE(again, added);
+  EXPECT_EQ(testRow(again), operatorName + "|2023-11-20|16:45:00|Whistles at full volume, twice");
+
+  boxes.clear();
   EXPECT_TRUE(session->close());
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
-  EXPECT_EQ(newestTest(), added);
+  EXPECT_EQ(newestTest(), again);
 }
 
 // A session with an unsaved result asks before the launcher starts one for

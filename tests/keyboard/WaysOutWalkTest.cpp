@@ -829,6 +829,16 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
          });
        },
        menu("File > Exit", "mnuExit")},
+      {"the same ANSI session, its settings window left open",
+       [&](const Visit& v) {
+         onTheAidTest(session, ui::NewANSIForm::kWindowName, [&](QWidget* window) {
+           trigger(window, "mnuSettings");
+           QWidget* settings = windows().find(ui::AnsiSettingsForm::kWindowName);
+           ASSERT_TRUE(settings && settings->isVisible());
+           v(window);
+         });
+       },
+       closeBox()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

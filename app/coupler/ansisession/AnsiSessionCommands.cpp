@@ -52,10 +52,6 @@ bool analyzerFound() {
   return false;
 }
 
-// A Yes to a save question goes on only when the test was written; a failed
-// save keeps the operator's work where it is.
-bool saveSession(AnsiSessionScreen& screen) { return saveScreenSession(screen); }
-
 // What is typed in the settings window belongs to the session before a
 // command stores it or leaves it: applied as the window's closing applies
 // it (a changed setting that shapes the measurement asks first), the window
@@ -67,22 +63,20 @@ void closeSettingsWindow(AnsiSessionScreen& screen) {
   if (screen.closeSettings) screen.closeSettings();
 }
 
-// Save and Save As New, after the settings window: a changed setting that
-// shapes the measurement asked there whether to save the measurements before
-// clearing them, and that answer was the save; nothing is left to store.
-bool saveAfterTheSettings(AnsiSessionScreen& screen, bool asNew) {
+// Every save of the session (Save, Save As New, a Yes to a question that
+// offers one) takes in the settings window's typing first, so that what
+// was typed there is stored. A changed setting that shapes the measurement
+// asked there whether to save the measurements before clearing them: that
+// answer stands for the save, and nothing is left to store. False when
+// nothing was stored and the session stays as it was: a Yes goes on only
+// when the test was written, and a failed save keeps the work where it is.
+bool saveWithTheSettings(AnsiSessionScreen& screen, bool asNew = false) {
   const bool held = holdsMeasurement(ansiSession().measured());
   if (!settleSettingsWindow(screen)) return false;
-  if (held && !holdsMeasurement(ansiSession().measured())) {
-    redraw(screen);
-    return false;
-  }
+  if (held && !holdsMeasurement(ansiSession().measured())) return true;
   const std::int32_t before = ansiSession().sessionStatus;
   if (asNew) ansiSession().sessionStatus = 1;
-  if (saveSession(screen)) {
-    redraw(screen);
-    return true;
-  }
+  if (saveScreenSession(screen)) return true;
   ansiSession().sessionStatus = before;
   return false;
 }
@@ -110,7 +104,7 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
         "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements?",
         BoxStyle(BoxButtons::YesNoCancel));
     if (answer == BoxAnswer::No) deleteANSITest(true);
-    else if (answer == BoxAnswer::Yes) go = saveSession(screen) && (deleteANSITest(true), true);
+    else if (answer == BoxAnswer::Yes) go = saveWithTheSettings(screen) && (deleteANSITest(true), true);
     else go = false;
   }
   if (go) {
@@ -209,7 +203,7 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
     if (!settleSettingsWindow(screen)) return false;
     const char* newTest = s.sessionStatus == 1 ? "This will erase your current work, do you want to save the current session? "
                                                : "Do you want to save the changes to the current session? ";
-    if (!mayLeave(unsavedSession(screen), sessionQuestion(newTest, ""), [&] { return saveSession(screen); }))
+    if (!mayLeave(unsavedSession(screen), sessionQuestion(newTest, ""), [&] { return saveWithTheSettings(screen); }))
       return false;
     closeSettingsWindow(screen);
     s.sessionStatus = 0;
@@ -235,7 +229,7 @@ bool saveScreenSession(AnsiSessionScreen& screen) {
 bool queryCloseSession(AnsiSessionScreen& screen) {
   if (!settleSettingsWindow(screen)) return false;
   if (!mayLeave(unsavedSession(screen), sessionQuestion("Do you want to save the new test?", "Save Session"),
-                [&] { return saveSession(screen); }))
+                [&] { return saveWithTheSettings(screen); }))
     return false;
   closeSettingsWindow(screen);
   return true;
@@ -265,7 +259,7 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
     else if (screen.print)
       screen.print();
   } else if (k == "save" || k == "saveasnew") {
-    saveAfterTheSettings(screen, k == "saveasnew");
+    if (saveWithTheSettings(screen, k == "saveasnew")) redraw(screen);
   } else {
     return false;
   }
