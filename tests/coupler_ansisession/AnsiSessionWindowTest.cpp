@@ -1116,6 +1116,9 @@ TEST_F(AnsiSessionWindow, ANoteInTheOpenSettingsWindowOutlivesCancelAndSaveStore
     EXPECT_EQ(notes->toPlainText(), "Whistles at full volume");
     EXPECT_EQ(newestTest(), stored);
   }
+  ASSERT_FALSE(notes.isNull());
+  notes->window()->grab().save(QString::fromStdString(
+      (testing::artefactFolder("coupler_ansisession") / "stored-session-note-kept-after-cancel.png").string()));
 
   boxes.clear();
   findControl<QAction>(session, "mnuSave")->trigger();
