@@ -12,6 +12,7 @@
 #include "db/TextDates.h"
 #include "import/common/RowInsert.h"
 #include "jet/DbError.h"
+#include "jet/RowsFingerprint.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/ShellState.h"
 #include "shell/TextCut.h"
@@ -66,12 +67,21 @@ struct OrderWatch {
   std::vector<std::int64_t> outOfOrder;  // new parent keys
 };
 
+// orvalis_merge_in_order(parent, rowid, source parent, values...): the
+// same, and each row's values summed under its source parent, as a
+// fingerprint of the rows sums them, into the copier whose rows are read.
+using RowsSummedBy = std::function<void(std::int64_t sourceParent, std::int64_t parent, std::uint64_t row)>;
+RowsSummedBy& rowsSummedBy() {
+  static RowsSummedBy sum;
+  return sum;
+}
+
 OrderWatch& orderWatch() {
   static OrderWatch watch;
   return watch;
 }
 
-void inOrderFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+void inOrderFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   OrderWatch& watch = orderWatch();
   const std::int64_t parent = sqlite3_value_int64(argv[0]);
   const std::int64_t rowid = sqlite3_value_int64(argv[1]);
@@ -81,6 +91,8 @@ void inOrderFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   watch.first = false;
   watch.parent = parent;
   watch.rowid = rowid;
+  if (argc > 3 && rowsSummedBy())
+    rowsSummedBy()(sqlite3_value_int64(argv[2]), parent, jet::rowFingerprintOf(argc - 3, argv + 3));
   sqlite3_result_int(context, 1);
 }
 
@@ -213,8 +225,8 @@ MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current
     : source(source), current(current), sourceTests(source, current) {
   current.attachUnchanging(source, kSourceSchema);
   sqlite3* handle = current.database().getHandle();
-  sqlite3_create_function_v2(handle, "orvalis_merge_in_order", 2, SQLITE_UTF8, nullptr, inOrderFunction, nullptr, nullptr,
-                             nullptr);
+  sqlite3_create_function_v2(handle, "orvalis_merge_in_order", -1, SQLITE_UTF8, nullptr, inOrderFunction, nullptr,
+                             nullptr, nullptr);
   sqlite3_create_function_v2(handle, "orvalis_merge_fit", 8, SQLITE_UTF8, nullptr, fitFunction, nullptr, nullptr,
                              nullptr);
   sqlite3_create_function_v2(handle, "orvalis_merge_keep", 8, SQLITE_UTF8, nullptr, keepFunction, nullptr, nullptr,
@@ -427,9 +439,17 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     }
   }
   const std::string parent = "d." + jet::quoteName(parentColumn);
+  // The rows read are summed as they go, as the fingerprint of their test
+  // sums them: the test's own rows are then not read a second time for it.
+  std::string summed;
+  summing_ = checked_.size() <= jet::kRowsFingerprintMostValues;
+  if (summing_) {
+    summed = ", h.old";
+    for (const auto& c : checked_) summed += ", d." + jet::quoteName(c.sourceName);
+  }
   insert_ = std::make_unique<jet::Statement>(
       current, into + "SELECT h.new" + selected + " FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON " +
-                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid)" + kept);
+                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid" + summed + ")" + kept);
   sortedInsertText_ = into + "SELECT ?1" + sorted + " FROM " + sourceName + " AS d WHERE " + parent +
                       " = (SELECT old FROM " + held + " WHERE new = ?1)" + keptSorted + " ORDER BY d.rowid";
 }
@@ -488,6 +508,7 @@ void ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, std
 }
 
 void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
+  summed_.clear();
   if (!holding_) return;
   holding_ = false;
   orderWatch() = OrderWatch{};
@@ -510,7 +531,28 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
     refusedInSqlite().clear();
     return;
   }
+  if (summing_)
+    rowsSummedBy() = [this, last = static_cast<Summed*>(nullptr), lastParent = std::int64_t{0}](
+                         std::int64_t sourceParent, std::int64_t parent, std::uint64_t row) mutable {
+      // The rows come parent by parent.
+      if (!last || lastParent != sourceParent) {
+        last = &summed_[sourceParent];
+        lastParent = sourceParent;
+      }
+      if (last->rows.rows == 0) last->newParent = parent;
+      else if (last->newParent != parent) last->whole = false;
+      ++last->rows.rows;
+      last->rows.sum += row;
+    };
+  struct StopSumming {
+    ~StopSumming() { rowsSummedBy() = nullptr; }
+  } stopSumming;
   step(*insert_);
+  rowsSummedBy() = nullptr;
+  // A parent with a value refused may have had rows the copy left unread.
+  for (const HeldRefusal& r : refusedInSqlite())
+    for (auto& [sourceParent, summed] : summed_)
+      if (summed.newParent == r.parent) summed.whole = false;
   const std::vector<std::int64_t> outOfOrder = std::move(orderWatch().outOfOrder);
   if (!outOfOrder.empty() && !sortedInsert_) sortedInsert_ = std::make_unique<jet::Statement>(current_, sortedInsertText_);
   for (std::int64_t parent : outOfOrder) {
@@ -524,6 +566,20 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   }
   for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
   refusedInSqlite().clear();
+}
+
+std::optional<db::SummedRows> ChildRowCopier::rowsSummed(std::int64_t sourceParent) const {
+  const auto found = summed_.find(sourceParent);
+  if (found == summed_.end() || !found->second.whole) return std::nullopt;
+  return found->second.rows;
+}
+
+std::optional<db::SummedRows> MergeDatabases::heldRowsSummed(const char* table, const char* parentColumn,
+                                                             std::int64_t sourceParent) const {
+  std::string key = table;
+  key.append(1, '\x1f').append(parentColumn).append(1, '\x1f');
+  const auto found = copiers_.find(key);
+  return found == copiers_.end() ? std::nullopt : found->second->rowsSummed(sourceParent);
 }
 
 std::vector<jet::Field> copiedFields(MergeDatabases& dbs, const std::string& table, const jet::Row& row,

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ class ChildRowCopier {
   // Adds the rows of the parents held since the last call, and adds to
   // `refused` the parents (new keys) whose rows held a refused value.
   void copyHeld(std::vector<HeldRefusal>& refused);
+  // The rows under the source parent `sourceParent` that the last copyHeld
+  // read, summed as a fingerprint sums them (every column both tables
+  // have, as the source holds it); nullopt where that copy read none, or
+  // not all of them whole.
+  std::optional<db::SummedRows> rowsSummed(std::int64_t sourceParent) const;
   const std::string& parentColumn() const { return parentColumn_; }
   // Rows held under the keys this copier gives, copied after its own.
   void thenCopy(ChildRowCopier& rows) { heldRows_.push_back(&rows); }
@@ -107,6 +113,15 @@ class ChildRowCopier {
   std::unique_ptr<jet::Statement> hold_;
   bool holding_ = false;
   std::string parentColumn_;
+  // What the copy of held rows read under each source parent, summed as it
+  // went: the test's fingerprint kept with its link takes them from there.
+  struct Summed {
+    std::int64_t newParent = 0;
+    bool whole = true;  // one new parent, no value refused
+    db::SummedRows rows;
+  };
+  bool summing_ = false;
+  std::unordered_map<std::int64_t, Summed> summed_;
   std::string sortedInsertText_;
   std::unique_ptr<jet::Statement> sortedInsert_;
   // Rows with keys copied a unit at once.
@@ -139,6 +154,11 @@ class MergeDatabases {
   std::vector<RefusedTest> copyHeldRows();
   // Lets go of the rows held for the test `newTest`, taken out again.
   void forgetHeldRowsOf(std::int64_t newTest);
+  // The rows of `table` under the source parent `sourceParent` (its
+  // `parentColumn`) that the last copyHeldRows read, summed (as
+  // ChildRowCopier::rowsSummed).
+  std::optional<db::SummedRows> heldRowsSummed(const char* table, const char* parentColumn,
+                                               std::int64_t sourceParent) const;
 
   // A table of the current database as the run found it: a merge changes
   // no table's columns, so each is read once.
