@@ -147,7 +147,7 @@ TEST_F(MergeAgainTest, TheSameSourceMergedTwiceAddsNothing) {
 // Each test's link keeps a fingerprint of the source test, which a later
 // run takes again by reading the source to tell whether it changed: the
 // one a copy keeps, summed from what the copy of its rows read, is the
-// same, for rows of every kind, points stored out of their order, a point
+// same, for rows of every kind, points stored out of their order, points
 // refused, a curve without points and points without values.
 TEST_F(MergeAgainTest, EachTestsLinkKeepsTheFingerprintItsSourceTestReadsAs) {
   writeSource();
@@ -165,11 +165,13 @@ TEST_F(MergeAgainTest, EachTestsLinkKeepsTheFingerprintItsSourceTestReadsAs) {
     const auto refused = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 81}});
     source->insert("CurveData", {{"CurCode", refused}, {"CurDatXVal", 500}, {"CurDatYVal", 40}});
     source->insert("CurveData", {{"CurCode", refused}, {"CurDatXVal", 1000}, {"CurDatYVal", "loud"}});
+    const auto blob = source->insert("CurveData", {{"CurCode", refused}, {"CurDatXVal", 2000}});
+    source->execute("UPDATE CurveData SET CurDatZVal = x'00ff10' WHERE rowid = ?", {jet::Value(static_cast<long long>(blob))});
     whole.commit();
   }
   const long long sourceTests = count(*source, "SELECT COUNT(*) FROM Test");
   merge();
-  EXPECT_EQ(counters()[import::merge::kErrors], 1) << log();  // the point "loud", left out
+  EXPECT_EQ(counters()[import::merge::kErrors], 2) << log();  // the points "loud" and x'00ff10', left out
   source.reset();
   auto readOnly = jet::Connection::openUnchanging(sourcePath);
   db::TestsOfAnotherDatabase tests(*readOnly, *office);

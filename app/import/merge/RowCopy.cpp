@@ -68,12 +68,13 @@ struct OrderWatch {
 };
 
 // orvalis_merge_in_order(parent, rowid, source parent, values...): the
-// same, and each row's values summed under its source parent, as a
-// fingerprint of the rows sums them, into the copier whose rows are read.
-using RowsSummedBy = std::function<void(std::int64_t sourceParent, std::int64_t parent, std::uint64_t row)>;
-RowsSummedBy& rowsSummedBy() {
-  static RowsSummedBy sum;
-  return sum;
+// same, and each row handed to the copier whose held rows are read, which
+// sums it as a fingerprint of its parent's rows sums it and checks its
+// values where SQLite would take longer (ChildRowCopier::readHeldRow); 0
+// leaves the row out.
+ChildRowCopier*& heldRowsReader() {
+  static ChildRowCopier* reader = nullptr;
+  return reader;
 }
 
 OrderWatch& orderWatch() {
@@ -91,9 +92,8 @@ void inOrderFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   watch.first = false;
   watch.parent = parent;
   watch.rowid = rowid;
-  if (argc > 3 && rowsSummedBy())
-    rowsSummedBy()(sqlite3_value_int64(argv[2]), parent, jet::rowFingerprintOf(argc - 3, argv + 3));
-  sqlite3_result_int(context, 1);
+  const bool kept = argc < 3 || !heldRowsReader() || heldRowsReader()->readHeldRow(parent, rowid, argc - 2, argv + 2);
+  sqlite3_result_int(context, kept ? 1 : 0);
 }
 
 // The values refused inside SQLite since they were last collected, each
@@ -103,31 +103,34 @@ std::vector<HeldRefusal>& refusedInSqlite() {
   return refused;
 }
 
-// Why the value of argv[0] does not fit its column (the arguments of the
-// two functions below), or none when it fits.
-std::optional<jet::DbError> refusalOf(sqlite3_value** argv) {
-  const int type = sqlite3_value_type(argv[0]);
-  const auto* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
-  const int size = sqlite3_value_bytes(argv[0]);
+// Why `value` does not fit its column (`table`.`column`, of that kind and
+// size, 0 for any; `needed` where it must hold one), read from `row` of
+// the source; none when it fits.
+std::optional<jet::DbError> refusalOf(sqlite3_value* value, const std::string& table, const std::string& column,
+                                      jet::ColumnKind kind, int limit, std::int64_t row, bool needed) {
+  const int type = sqlite3_value_type(value);
+  const auto* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+  const int size = sqlite3_value_bytes(value);
   const std::string_view text(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<std::size_t>(size) : 0);
+  std::optional<jet::DbError> refusal;
+  if (type == SQLITE_NULL && needed)
+    refusal = jet::DbError(jet::ErrorKind::Other, "The field " + table + "." + column + " in row " + std::to_string(row) +
+                                                      " of the imported database holds no value, and it needs one");
+  else if (const auto reason = jet::wrongKindOf(kind, type, text))
+    refusal = wrongKind(table, column, row, shownValue(type, bytes, size), *reason);
+  else if (limit > 0 && type == SQLITE_TEXT && jet::characterCount(text) > static_cast<std::size_t>(limit))
+    refusal = tooLong(table, column, row, jet::characterCount(text), limit);
+  return refusal;
+}
+
+// The same for the arguments of the two functions below.
+std::optional<jet::DbError> refusalOf(sqlite3_value** argv) {
   const auto name = [&](int i) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
     return std::string(t ? t : "");
   };
-  const auto kind = static_cast<jet::ColumnKind>(sqlite3_value_int(argv[3]));
-  const int limit = sqlite3_value_int(argv[4]);
-  const std::int64_t row = sqlite3_value_int64(argv[5]);
-  const bool needed = sqlite3_value_int(argv[7]) != 0;
-  std::optional<jet::DbError> refusal;
-  if (type == SQLITE_NULL && needed)
-    refusal = jet::DbError(jet::ErrorKind::Other, "The field " + name(1) + "." + name(2) + " in row " +
-                                                      std::to_string(row) +
-                                                      " of the imported database holds no value, and it needs one");
-  else if (const auto reason = jet::wrongKindOf(kind, type, text))
-    refusal = wrongKind(name(1), name(2), row, shownValue(type, bytes, size), *reason);
-  else if (limit > 0 && type == SQLITE_TEXT && jet::characterCount(text) > static_cast<std::size_t>(limit))
-    refusal = tooLong(name(1), name(2), row, jet::characterCount(text), limit);
-  return refusal;
+  return refusalOf(argv[0], name(1), name(2), static_cast<jet::ColumnKind>(sqlite3_value_int(argv[3])),
+                   sqlite3_value_int(argv[4]), sqlite3_value_int64(argv[5]), sqlite3_value_int(argv[7]) != 0);
 }
 
 // orvalis_merge_fit(value, table, column, kind, size, rowid, parent,
@@ -441,15 +444,20 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
   const std::string parent = "d." + jet::quoteName(parentColumn);
   // The rows read are summed as they go, as the fingerprint of their test
   // sums them: the test's own rows are then not read a second time for it.
-  std::string summed;
+  // A point's values are checked there too, with the values in hand: one
+  // call a row costs less than a comparison in SQLite for each value.
+  std::string read;
   summing_ = checked_.size() <= jet::kRowsFingerprintMostValues;
   if (summing_) {
-    summed = ", h.old";
-    for (const auto& c : checked_) summed += ", d." + jet::quoteName(c.sourceName);
+    read = ", h.old";
+    for (const auto& c : checked_) read += ", d." + jet::quoteName(c.sourceName);
+    sourceTableName_ = sourceTable.name;
+    checkedWhileRead_ = points;
   }
   insert_ = std::make_unique<jet::Statement>(
       current, into + "SELECT h.new" + selected + " FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON " +
-                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid" + summed + ")" + kept);
+                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid" + read + ")" +
+                   (checkedWhileRead_ ? std::string() : kept));
   sortedInsertText_ = into + "SELECT ?1" + sorted + " FROM " + sourceName + " AS d WHERE " + parent +
                       " = (SELECT old FROM " + held + " WHERE new = ?1)" + keptSorted + " ORDER BY d.rowid";
 }
@@ -531,28 +539,13 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
     refusedInSqlite().clear();
     return;
   }
-  if (summing_)
-    rowsSummedBy() = [this, last = static_cast<Summed*>(nullptr), lastParent = std::int64_t{0}](
-                         std::int64_t sourceParent, std::int64_t parent, std::uint64_t row) mutable {
-      // The rows come parent by parent.
-      if (!last || lastParent != sourceParent) {
-        last = &summed_[sourceParent];
-        lastParent = sourceParent;
-      }
-      if (last->rows.rows == 0) last->newParent = parent;
-      else if (last->newParent != parent) last->whole = false;
-      ++last->rows.rows;
-      last->rows.sum += row;
-    };
-  struct StopSumming {
-    ~StopSumming() { rowsSummedBy() = nullptr; }
-  } stopSumming;
+  lastSummed_ = nullptr;
+  if (summing_) heldRowsReader() = this;
+  struct StopReading {
+    ~StopReading() { heldRowsReader() = nullptr; }
+  } stopReading;
   step(*insert_);
-  rowsSummedBy() = nullptr;
-  // A parent with a value refused may have had rows the copy left unread.
-  for (const HeldRefusal& r : refusedInSqlite())
-    for (auto& [sourceParent, summed] : summed_)
-      if (summed.newParent == r.parent) summed.whole = false;
+  heldRowsReader() = nullptr;
   const std::vector<std::int64_t> outOfOrder = std::move(orderWatch().outOfOrder);
   if (!outOfOrder.empty() && !sortedInsert_) sortedInsert_ = std::make_unique<jet::Statement>(current_, sortedInsertText_);
   for (std::int64_t parent : outOfOrder) {
@@ -566,6 +559,40 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   }
   for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
   refusedInSqlite().clear();
+}
+
+bool ChildRowCopier::readHeldRow(std::int64_t parent, std::int64_t rowid, int count, sqlite3_value** values) {
+  // A point's values are checked first, as SQLite holds them: the sum below
+  // reads a blob as text.
+  bool kept = true;
+  if (checkedWhileRead_) {
+    // As refusableWhen tells SQLite: no number is refused, and no empty
+    // value where the column takes none.
+    for (std::size_t i = 0; i < checked_.size() && static_cast<int>(i) + 1 < count; ++i) {
+      sqlite3_value* value = values[i + 1];
+      const int type = sqlite3_value_type(value);
+      const CheckedColumn& c = checked_[i];
+      if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || (type == SQLITE_NULL && !c.target->notNull)) continue;
+      if (auto refusal = refusalOf(value, sourceTableName_, c.target->name, c.kind,
+                                   c.target->textSize ? *c.target->textSize : 0, rowid, c.target->notNull)) {
+        refusedInSqlite().push_back({parent, std::move(*refusal), true});
+        kept = false;
+        break;
+      }
+    }
+  }
+  const std::int64_t sourceParent = sqlite3_value_int64(values[0]);
+  // The rows come parent by parent.
+  if (!lastSummed_ || lastSourceParent_ != sourceParent) {
+    lastSummed_ = &summed_[sourceParent];
+    lastSourceParent_ = sourceParent;
+  }
+  Summed& summed = *lastSummed_;
+  if (summed.rows.rows == 0) summed.newParent = parent;
+  else if (summed.newParent != parent) summed.whole = false;
+  ++summed.rows.rows;
+  summed.rows.sum += jet::rowFingerprintOf(count - 1, values + 1);
+  return kept;
 }
 
 std::optional<db::SummedRows> ChildRowCopier::rowsSummed(std::int64_t sourceParent) const {

@@ -24,6 +24,8 @@
 #include "jet/Connection.h"
 #include "jet/ValueKinds.h"
 
+struct sqlite3_value;
+
 namespace orvalis::import::merge {
 
 // The name under which the current database's connection reads the source
@@ -86,8 +88,12 @@ class ChildRowCopier {
   // The rows under the source parent `sourceParent` that the last copyHeld
   // read, summed as a fingerprint sums them (every column both tables
   // have, as the source holds it); nullopt where that copy read none, or
-  // not all of them whole.
+  // read them under two copies of the parent.
   std::optional<db::SummedRows> rowsSummed(std::int64_t sourceParent) const;
+  // Called by SQLite for each held row copyHeld reads, with its new parent,
+  // its row in the source, and its source parent followed by its values:
+  // sums them, and checks a point's values; false leaves the point out.
+  bool readHeldRow(std::int64_t parent, std::int64_t rowid, int count, sqlite3_value** values);
   const std::string& parentColumn() const { return parentColumn_; }
   // Rows held under the keys this copier gives, copied after its own.
   void thenCopy(ChildRowCopier& rows) { heldRows_.push_back(&rows); }
@@ -117,11 +123,15 @@ class ChildRowCopier {
   // went: the test's fingerprint kept with its link takes them from there.
   struct Summed {
     std::int64_t newParent = 0;
-    bool whole = true;  // one new parent, no value refused
+    bool whole = true;  // read under one new parent
     db::SummedRows rows;
   };
   bool summing_ = false;
+  bool checkedWhileRead_ = false;  // the points' values checked by readHeldRow
+  std::string sourceTableName_;
   std::unordered_map<std::int64_t, Summed> summed_;
+  Summed* lastSummed_ = nullptr;
+  std::int64_t lastSourceParent_ = 0;
   std::string sortedInsertText_;
   std::unique_ptr<jet::Statement> sortedInsert_;
   // Rows with keys copied a unit at once.
