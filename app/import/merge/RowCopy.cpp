@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "db/HeldModels.h"
 #include "db/TextDates.h"
@@ -246,8 +247,9 @@ MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current
       current.execute("CREATE TABLE " + held +
                       " (new INTEGER PRIMARY KEY, old INTEGER, test INTEGER, parent INTEGER, row INTEGER)");
       heldTables_.emplace(parent, held);
-      // Emptied after every unit: prepared once, not read again each time.
-      clearHeld_.push_back(std::make_unique<jet::Statement>(current, "DELETE FROM " + held));
+      // Emptied after every unit that held rows there: prepared once, not
+      // read again each time.
+      clearHeld_.emplace(parent, std::make_unique<jet::Statement>(current, "DELETE FROM " + held));
     }
   } catch (...) {
     clearHeld_.clear();
@@ -278,9 +280,13 @@ MergeDatabases::~MergeDatabases() {
 std::vector<RefusedTest> MergeDatabases::copyHeldRows() {
   std::vector<HeldRefusal> refusedParents;
   std::vector<RefusedTest> refused;
+  std::set<std::string> used;  // the parent columns whose tables held rows
   for (ChildRowCopier* copier : holding_) {
     refusedParents.clear();
-    copier->copyHeld(refusedParents);
+    if (copier->copyHeld(refusedParents)) {
+      used.insert(copier->parentColumn());
+      if (!copier->heldKeyColumn().empty()) used.insert(copier->heldKeyColumn());
+    }
     if (refusedParents.empty()) continue;
     const std::string& held = heldTables_.at(copier->parentColumn());
     for (HeldRefusal& r : refusedParents) {
@@ -293,12 +299,13 @@ std::vector<RefusedTest> MergeDatabases::copyHeldRows() {
       if (!known) refused.push_back({test, std::move(r.refusal), r.rowLeftOut});
     }
   }
-  for (const auto& clear : clearHeld_) {
+  for (const std::string& parent : used) {
+    jet::Statement& clear = *clearHeld_.at(parent);
     struct Reset {
       jet::Statement& s;
       ~Reset() { s.reset(); }
-    } reset{*clear};
-    clear->step();
+    } reset{clear};
+    clear.step();
   }
   return refused;
 }
@@ -355,7 +362,8 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     : current_(current),
       currentTable_(current.tableInfo(table)),
       keyed_(!keyColumn.empty() && heldKeys.empty()),
-      parentColumn_(parentColumn) {
+      parentColumn_(parentColumn),
+      heldKeyColumn_(heldKeys.empty() ? std::string() : keyColumn) {
   const jet::TableInfo sourceTable = source.tableInfo(table);
   // A name SQLite cannot resolve in a double-quoted column would be taken as
   // a text, and the copy would find no rows instead of failing.
@@ -515,9 +523,9 @@ void ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, std
   }
 }
 
-void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
+bool ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   summed_.clear();
-  if (!holding_) return;
+  if (!holding_) return false;
   holding_ = false;
   orderWatch() = OrderWatch{};
   refusedInSqlite().clear();
@@ -537,7 +545,7 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
     for (ChildRowCopier* rows : heldRows_) rows->holding_ = true;
     for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
     refusedInSqlite().clear();
-    return;
+    return true;
   }
   lastSummed_ = nullptr;
   if (summing_) heldRowsReader() = this;
@@ -559,6 +567,7 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   }
   for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
   refusedInSqlite().clear();
+  return true;
 }
 
 bool ChildRowCopier::readHeldRow(std::int64_t parent, std::int64_t rowid, int count, sqlite3_value** values) {

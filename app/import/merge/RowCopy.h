@@ -83,8 +83,9 @@ class ChildRowCopier {
   // Throws the refusal of a value of a row with a key.
   void copy(std::int64_t sourceParent, std::int64_t newParent, std::int64_t newTest, const Copied& onCopied = {});
   // Adds the rows of the parents held since the last call, and adds to
-  // `refused` the parents (new keys) whose rows held a refused value.
-  void copyHeld(std::vector<HeldRefusal>& refused);
+  // `refused` the parents (new keys) whose rows held a refused value;
+  // false when none was held.
+  bool copyHeld(std::vector<HeldRefusal>& refused);
   // The rows under the source parent `sourceParent` that the last copyHeld
   // read, summed as a fingerprint sums them (every column both tables
   // have, as the source holds it); nullopt where that copy read none, or
@@ -95,6 +96,9 @@ class ChildRowCopier {
   // sums them, and checks a point's values; false leaves the point out.
   bool readHeldRow(std::int64_t parent, std::int64_t rowid, int count, sqlite3_value** values);
   const std::string& parentColumn() const { return parentColumn_; }
+  // The column under whose name rows with keys copied a unit at once hold
+  // their new keys; empty for other rows.
+  const std::string& heldKeyColumn() const { return heldKeyColumn_; }
   // Rows held under the keys this copier gives, copied after its own.
   void thenCopy(ChildRowCopier& rows) { heldRows_.push_back(&rows); }
   bool hasHeldRows() const { return !heldRows_.empty(); }
@@ -119,6 +123,7 @@ class ChildRowCopier {
   std::unique_ptr<jet::Statement> hold_;
   bool holding_ = false;
   std::string parentColumn_;
+  std::string heldKeyColumn_;
   // What the copy of held rows read under each source parent, summed as it
   // went: the test's fingerprint kept with its link takes them from there.
   struct Summed {
@@ -190,7 +195,7 @@ class MergeDatabases {
   std::map<std::string, std::unique_ptr<ChildRowCopier>> copiers_;
   std::vector<ChildRowCopier*> holding_;            // copiers of rows without keys, in the order made
   std::map<std::string, std::string> heldTables_;  // parent column to the table its parents wait in
-  std::vector<std::unique_ptr<jet::Statement>> clearHeld_;
+  std::map<std::string, std::unique_ptr<jet::Statement>> clearHeld_;  // by parent column
   std::map<std::string, jet::TableInfo> currentTables_;
   std::map<std::string, std::unique_ptr<jet::Statement>> inserts_;  // by table and columns
 };
