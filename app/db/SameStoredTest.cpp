@@ -485,6 +485,8 @@ namespace {
 
 // The values of a test's own row a copy takes along as they are, as text:
 // its date the caller compares, in the form each database keeps it.
+constexpr const char* kTestRowCompared[] = {"TstTypeNo", "TstTime", "TstComment"};
+
 std::string testRowText(jet::Connection& db, std::int64_t tstCode) {
   std::string out;
   for (const jet::Row& row : db.query("SELECT TstTypeNo, TstTime, TstComment FROM Test WHERE TstCode = ?",
@@ -500,10 +502,18 @@ bool TestsOfAnotherDatabase::sameContent(std::int64_t fromTest, std::int64_t int
 }
 
 std::string TestsOfAnotherDatabase::fingerprintOf(std::int64_t fromTest, const std::string& date,
-                                                  const KnownRowSums& known) {
+                                                  const KnownRowSums& known, const jet::Row* ownRow) {
   ValueHash hash;
   hash.bytes(date.data(), date.size());
-  const std::string row = testRowText(from_, fromTest);
+  std::string row;
+  for (const char* column : kTestRowCompared) {
+    const jet::Value* value = ownRow ? ownRow->find(column) : nullptr;
+    if (!value) {
+      row = testRowText(from_, fromTest);
+      break;
+    }
+    appendValue(row, *value);
+  }
   hash.bytes(row.data(), row.size());
   const ComparedColumns both = [this](const std::string& table, const std::string& column) {
     return inBoth(table, column);

@@ -19,6 +19,7 @@
 
 namespace orvalis::jet {
 class Connection;
+class Row;
 }  // namespace orvalis::jet
 
 namespace orvalis::db {
@@ -159,8 +160,10 @@ class TestsOfAnotherDatabase {
   // compares them, without their text. It stays the same while the test
   // does; an import keeps it with its link to the copy, to tell a test
   // changed at the source from one as it copied it. Rows `known` has
-  // summed are not read again.
-  std::string fingerprintOf(std::int64_t fromTest, const std::string& date, const KnownRowSums& known = {});
+  // summed are not read again, nor the test's own row where `ownRow` holds
+  // it (read whole).
+  std::string fingerprintOf(std::int64_t fromTest, const std::string& date, const KnownRowSums& known = {},
+                            const jet::Row* ownRow = nullptr);
   // The rows under `fromTest` alone, as sameAs compares them.
   std::string rowsOf(std::int64_t fromTest);
 

@@ -138,7 +138,7 @@ struct CopiedTest {
   // (`replaces`), which takes what it holds.
   std::optional<SourceRecord> record;
   std::string seen;  // when empty, taken once the unit's rows are copied
-  std::string date;  // its date in the stored form, for `seen`
+  std::optional<jet::Row> row;  // its Test row in the source, for `seen`
   std::int64_t replaces = 0;
   // Values of its Test row left out, and points of its curves: said once
   // the test is known to stay.
@@ -283,8 +283,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       // Only where the look before found tests of that day, or the copy
       // stored the test's own values otherwise, can the copy be one of them.
       const bool lookAgain = replaces == 0 && (likeOnes || !refused.empty());
-      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, record, seen, storedDateOf(test["TstDate"]),
-                                replaces, std::move(refused), {}};
+      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, record, seen, test, replaces, std::move(refused), {}};
       if (replaces == 0) count(counter);
       showImportProgress(progress);
     } catch (const std::exception& e) {
@@ -460,7 +459,8 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
     return dbs.heldRowsSummed(table, parentColumn, parentKey);
   };
   for (auto& [newTest, test] : tests) {
-    if (test.record && test.seen.empty()) test.seen = dbs.sourceTests.fingerprintOf(test.sourceTest, test.date, copied);
+    if (test.record && test.seen.empty())
+      test.seen = dbs.sourceTests.fingerprintOf(test.sourceTest, storedDateOf((*test.row)["TstDate"]), copied, &*test.row);
     // The change the person took: the earlier copy takes what the new one
     // holds, and keeps its key.
     if (test.replaces > 0) {
