@@ -406,10 +406,16 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     largestKeyText_ = counted ? "SELECT max(coalesce((SELECT seq FROM main.sqlite_sequence WHERE name = " +
                                     sqlText(currentTable_.name) + "), 0), " + largest + ")"
                               : "SELECT " + largest;
+    // The keys follow the largest, held for the while as a row of no
+    // parent: a row added without a key gets the next above the largest
+    // held, in the order the rows are read (their parents', then their
+    // own stored order, which the index on the parent gives as it is).
+    startKeys_ = std::make_unique<jet::Statement>(current, "INSERT OR IGNORE INTO " + heldKeys + " (new) VALUES (?1)");
     mapKeys_ = std::make_unique<jet::Statement>(
-        current, "INSERT INTO " + heldKeys + " (new, old, test, parent, row) SELECT ?1 + row_number() OVER (ORDER BY h.new, d.rowid), d." +
-                     key + ", h.test, h.new, d.rowid FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON d." +
-                     jet::quoteName(parentColumn) + " = h.old");
+        current, "INSERT INTO " + heldKeys + " (new, old, test, parent, row) SELECT NULL, d." + key +
+                     ", h.test, h.new, d.rowid FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON d." +
+                     jet::quoteName(parentColumn) + " = h.old ORDER BY h.new, d.rowid");
+    endKeys_ = std::make_unique<jet::Statement>(current, "DELETE FROM " + heldKeys + " WHERE new = ?1 AND old IS NULL");
     std::string selected;
     for (const auto& c : checked_)
       selected += ", " + checkedExpression("d." + jet::quoteName(c.sourceName), sourceTable.name, *c.target, c.kind, "k.parent");
@@ -538,8 +544,11 @@ bool ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   };
   if (mapKeys_) {
     const jet::Value largest = current_.scalar(largestKeyText_);
-    mapKeys_->bind(1, largest);
+    startKeys_->bind(1, largest);
+    step(*startKeys_);
     step(*mapKeys_);
+    endKeys_->bind(1, largest);
+    step(*endKeys_);
     insert_->bind(1, largest);
     step(*insert_);
     for (ChildRowCopier* rows : heldRows_) rows->holding_ = true;

@@ -140,7 +140,7 @@ class ChildRowCopier {
   std::string sortedInsertText_;
   std::unique_ptr<jet::Statement> sortedInsert_;
   // Rows with keys copied a unit at once.
-  std::unique_ptr<jet::Statement> mapKeys_;
+  std::unique_ptr<jet::Statement> startKeys_, mapKeys_, endKeys_;
   std::string largestKeyText_;
   std::vector<ChildRowCopier*> heldRows_;
 };
