@@ -1,7 +1,9 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
 set(ORVALIS_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
-find_program(ORVALIS_ENV_PROGRAM env REQUIRED)
+# Every test starts through orvalis-test-run (tests/support/TestRun.cpp):
+# as `env` would, with a temporary folder of its own that goes when it ends.
+set(ORVALIS_TEST_RUN $<TARGET_FILE:orvalis-test-run>)
 
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt,
 # in alphabetical order, so new groups join the build without editing a parent.
@@ -43,10 +45,11 @@ function(orvalis_add_gtest name)
 endfunction()
 
 # The environment every test program runs in, and the program that hands it
-# over: the system's env starts in a third of the time `cmake -E env` does,
-# which the release suite pays once for each of its entries.
+# over: a small one of our own, which starts in a third of the time `cmake -E
+# env` does (the release suite pays that once for each of its entries) and
+# clears away what the test left in its temporary folder.
 function(orvalis_test_launcher out)
-  set(${out} ${ORVALIS_ENV_PROGRAM} QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR}
+  set(${out} ${ORVALIS_TEST_RUN} QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR}
              ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR} PARENT_SCOPE)
 endfunction()
 

@@ -227,6 +227,18 @@ void MakeDSLDLLCalls32() {
   }
 }
 
+bool isDslCalculatedCurve(int code) {
+  static constexpr int kCalculated[] = {
+      DSLAudThSPL_RE,    DSLAudThSPL_Coup,  DSLAudULSplP_RE,      DSLAudULSplP_Coup,  DSLAudULHLp,
+      DSLAudULSplM_RE,   DSLAudULSplM_Coup, DSLSpectrumSSPL,      DSLSpectrumFOG,     DSLSpectrumUserGain,
+      DSLSpectrumCompratio, DSLHiLAidedSFThP,
+      DSLHiLMaxP_RE,     DSLHiLOutP_RE,     DSLMidLSoftP_RE,      DSLMidLMedP_RE,     DSLMidLLoudP_RE,
+      DSLHiLMaxP_Coup,   DSLHiLOutP_Coup,   DSLMidLSoftP_Coup,    DSLMidLMedP_Coup,   DSLMidLLoudP_Coup};
+  for (int calculated : kCalculated)
+    if (calculated == code) return true;
+  return false;
+}
+
 void DSL_writeDSLDLLDataOutputs(std::int32_t ear) {
   try {
     FittingState& state = fittingState();

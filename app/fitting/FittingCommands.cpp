@@ -21,6 +21,7 @@
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SourceLists.h"
+#include "fitting/TargetsWithheld.h"
 #include "fitting/TestHeader.h"
 #include "fitting/TestSession.h"
 #include "link/AnalyzerInformation.h"
@@ -99,6 +100,9 @@ void showScreen(int item) {
     w.delCurvesText = std::string(screen.deleteText) + " ";
   }
   w.Caption = std::string("Orvalis DSL/NAL Test: ") + screen.text;
+  // A graph shown (Audiometry, DSL, NAL) draws nothing the calculations
+  // gave that a level typed since it was drawn no longer gives.
+  if (item <= 3) withholdTargetsOnScreen();
 }
 
 void PrepareNALControls() {

@@ -14,6 +14,7 @@
 #include "fitting/GridEditing.h"
 #include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
+#include "fitting/TargetsWithheld.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/graph/LevelWindowClip.h"
@@ -314,6 +315,8 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
 
 void DSL_Draw_AssesCurves() {
   try {
+    // The predicted upper limit is drawn only while the levels give it.
+    dslTargetsShown();
     FittingWindowModel& w = fittingWindowModel();
     const ShellTables& t = shellTables();
     const bool right = isRight();
@@ -336,6 +339,10 @@ void DSL_Draw_AssesCurves() {
 
 void DSL_Draw_VerificationCurves() {
   try {
+    // The targets, and the threshold and limits in SPL, are drawn only
+    // while the levels on view give them: the grids they are drawn from
+    // lose them otherwise, and the graph says why.
+    dslTargetsShown();
     FittingWindowModel& w = fittingWindowModel();
     FittingState& state = fittingState();
     const ShellTables& t = shellTables();

@@ -1,6 +1,7 @@
 #include "fitting/FittingTypedValues.h"
 
 #include <string>
+#include <utility>
 
 #include "fitting/AudiogramRead.h"
 #include "fitting/DslSpinners.h"
@@ -9,6 +10,7 @@
 #include "fitting/GridEditing.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/PerEarGrids.h"
+#include "fitting/TargetsWithheld.h"
 
 namespace orvalis {
 
@@ -144,9 +146,17 @@ std::optional<Found> firstOutside(FittingEarsRead ears) {
 
 }  // namespace
 
+std::optional<OutsideValue> fittingValuePastItsField(FittingEarsRead ears) {
+  if (std::optional<Found> found = firstOutside(ears)) return std::move(found->value);
+  return std::nullopt;
+}
+
 bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears) {
   const std::optional<Found> found = firstOutside(ears);
   if (!found) return true;
+  // Behind the box, no screen goes on showing targets the levels on view
+  // do not give.
+  withholdTargetsAfterRefusal();
   // The value comes into view where the window shows it.
   FittingWindowModel& w = fittingWindowModel();
   if (found->page >= 0 && w.SSTab1 != found->page) {
@@ -157,6 +167,5 @@ bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears) {
   return noOutsideValue(found->value, consequence);
 }
 
-bool fittingValuesStandUnsaid(FittingEarsRead ears) { return !firstOutside(ears).has_value(); }
 
 }  // namespace orvalis

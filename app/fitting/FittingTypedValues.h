@@ -37,7 +37,7 @@ std::optional<double> fittingCellDrawnLevel(const GridModel& grid, int row, int 
 // What a command reads of the ears, besides what the window shows.
 enum class FittingEarsRead {
   // The ear on view alone: an ear change and Copy Ear write the screen into
-  // its ear and read nothing of the other.
+  // its ear and read nothing of the other; the ear's DSL targets are its own.
   Shown,
   // Both ears: every calculation (the NAL-NL1 targets of an ear take the
   // other ear's thresholds), the save and the print, which read or write
@@ -45,15 +45,21 @@ enum class FittingEarsRead {
   Both,
 };
 
+// The first value outside its field that a command reading `ears` would
+// refuse, named with its ear and field (and where it can be found when the
+// window does not show it); none when every value stands. The one look
+// behind every refusal below and behind the targets the window withholds
+// (TargetsWithheld.h).
+std::optional<OutsideValue> fittingValuePastItsField(FittingEarsRead ears);
+
 // True when no value stands outside its field: the values the window shows
 // (the assessment grid, the verification grids, the input level, the
 // reserve gain), every entry of the ear on view as the next transfer takes
 // it, and with `Both` every entry of the other ear's record. Otherwise the
 // first is named with its ear and field and `consequence`, shown where the
-// window can show it with the keyboard put back on it, and false.
+// window can show it with the keyboard put back on it, and false; the
+// screens that show targets are drawn again first, without the targets the
+// levels no longer give.
 bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears = FittingEarsRead::Both);
-// The same look without a word, for a calculation no person's command
-// started (a test opened, an ear shown): it computes nothing when false.
-bool fittingValuesStandUnsaid(FittingEarsRead ears = FittingEarsRead::Both);
 
 }  // namespace orvalis

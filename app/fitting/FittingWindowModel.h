@@ -191,6 +191,10 @@ struct FittingWindowModel {
   // client's audiogram otherwise than as a plain threshold (masked
   // thresholds, points not used and why); not shown when empty.
   LabelControl lblAudiogramRead;
+  // Over the DSL graph (0) and the NAL graph (1): why the screen shows no
+  // targets while a level they read stands past its field
+  // (TargetsWithheld.h); not shown when empty.
+  std::array<LabelControl, 2> lblTargetsWithheld;
   GridLook NALCurvesGrid1Look;
 
   // Graph offsets and labels (index 0 unused where the window counts from 1).

@@ -15,6 +15,7 @@
 #include "fitting/InputLevels.h"
 #include "fitting/MeasuredCurves.h"
 #include "fitting/ParameterValidation.h"
+#include "fitting/TargetsWithheld.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
@@ -148,6 +149,18 @@ void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const
   }
 }
 
+void DSL_EmptyCalculatedCells() {
+  for (const Placement& p : kPlacements) {
+    // (A column read back into the record is left: emptied, it would empty
+    // the record's curve with it.)
+    if (!isDslCalculatedCurve(p.code) || p.readBack != ReadBack::No) continue;
+    GridModel& grid = dslGridModel(p.grid);
+    const int column = columnOf(grid, p.offset);
+    if (column >= grid.cols()) continue;
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) grid.setTextMatrix(row, column, std::string());
+  }
+}
+
 void DSL_FillGrids() {
   try {
     FittingState& state = fittingState();
@@ -197,6 +210,9 @@ void DSL_FillGrids() {
       GridModel& grid = dslGridModel(p->grid);
       DSL_WriteToGrid(grid, columnOf(grid, p->offset), values, inputs, mode);
     }
+    // What the last calculation gave is listed only while the levels shown
+    // give it.
+    dslTargetsShown();
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox(error.description + " No: " + std::to_string(error.number));

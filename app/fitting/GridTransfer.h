@@ -35,6 +35,10 @@ void DSL_FillGrids();
 // into it, as a refresh does: a command that refills them (View Curve Data,
 // a curve's check box) never loses a value typed and not yet saved.
 void DSL_FillGridsKeepingTyped();
+// Empties the grids' cells of the curves the DSL calculation works out
+// (thresholds and limits in SPL, the predicted limit, the targets, the
+// aided threshold, the 2cc coupler derivations); the record keeps them.
+void DSL_EmptyCalculatedCells();
 void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const DslPoints& inputs,
                      std::int32_t mode);
 void DSL_WriteToTest();

@@ -10,6 +10,7 @@
 #include "fitting/NalHooks.h"
 #include "fitting/NalListHelpers.h"
 #include "fitting/NalTabControls.h"
+#include "fitting/TargetsWithheld.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 
@@ -265,6 +266,8 @@ void viewNalCurveData() {
 void prepareNALCurveTable() {
   HourglassScope busy;
   try {
+    // The table lists no target the levels on view do not give.
+    if (!nalTargetsShown()) emptyNalTargets(nalEarForced());
     FittingWindowModel& w = fittingWindowModel();
     GridModel& grid = w.NALCurvesGrid1;
     const int view = nalTableView();

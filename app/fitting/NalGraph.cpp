@@ -14,6 +14,7 @@
 #include "fitting/NalHooks.h"
 #include "fitting/NalListHelpers.h"
 #include "fitting/NalTabControls.h"
+#include "fitting/TargetsWithheld.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/graph/LevelWindowClip.h"
@@ -105,10 +106,16 @@ void drawView(const ViewForm& form) {
     }
 
     // The target values as drawn: on the SPL views corrected for the
-    // signal's spectrum, then rounded to one decimal.
+    // signal's spectrum, then rounded to one decimal; none while a level
+    // the targets read stands past its field (the graph says which).
+    const bool targetsGiven = nalTargetsShown();
     std::vector<std::array<double, kNalBands>> targetValues(curves.size());
     for (std::size_t k = 0; k < curves.size(); ++k) {
       if (!curves[k].targets) continue;
+      if (!targetsGiven) {
+        targetValues[k].fill(999.0);
+        continue;
+      }
       for (std::size_t b = 0; b < kNalBands; ++b) {
         double v = (*curves[k].targets)[b];
         if (!form.gain && !missing(v) && types[k] >= 6 && types[k] <= 8)

@@ -190,9 +190,17 @@ void NALTargetOpt_Click(int k, bool value) {
 
 void RefreshNALCurves() {
   operatorHandler("RefreshNALCurves_ERR: ", [] {
+    calcNALTargets();
+    showNalView();
+  });
+}
+
+void showNalView() {
+  // Also while the screen is loading: a view drawn again to withhold its
+  // targets is no operator's action.
+  try {
     FittingWindowModel& w = fittingWindowModel();
     const auto& opt = w.NALTargetOpt;
-    calcNALTargets();
     if (opt[3].Value || opt[4].Value) {
       const bool realEar = opt[3].Value;
       if (opt[1].Value) {
@@ -207,7 +215,9 @@ void RefreshNALCurves() {
       }
     }
     couplerRule();
-  });
+  } catch (const std::exception& e) {
+    fittingBox("RefreshNALCurves_ERR: " + fittingError(e).description);
+  }
 }
 
 void NALCrv2cc_Click(int index) {

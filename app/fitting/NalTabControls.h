@@ -33,6 +33,9 @@ void NALOption_Click(int index);
 void NALTstdBList_Click(int index);
 void NALtstFreq_Click(int index);
 void RefreshNALCurves();
+// The view the NAL tab's options choose drawn again from the target tables
+// as they stand: nothing is worked out.
+void showNalView();
 
 // Chooses an item of a family's list from code and runs the list's handler
 // as the operator's pick would; while a view is being drawn the handler does

@@ -11,6 +11,7 @@
 #include "fitting/MeasuredTables.h"
 #include "fitting/NalTransforms.h"
 #include "fitting/SessionReset.h"
+#include "fitting/TargetsWithheld.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 
@@ -134,8 +135,20 @@ bool nalOrientationAccepted(std::int32_t ear) {
 bool nalLevelsStand() {
   // A person's control (a list, a view, a button) hears why; a test opened,
   // or a view set up by the program, finds the value marked on view.
-  if (fittingState().session.DSLOpening || screenLoading()) return fittingValuesStandUnsaid();
+  if (fittingState().session.DSLOpening || screenLoading()) return !levelWithholdingTargets(TargetFamily::Nal);
   return fittingValuesStand("The NAL-NL1 targets are not calculated");
+}
+
+void emptyNalTargets(std::int32_t ear) {
+  NALTargetTables& t = fittingState().NALTargets;
+  const auto e = static_cast<std::size_t>(ear == 1 ? 1 : 2);
+  for (std::size_t k = 0; k < 3; ++k) {
+    t.reigTargets[e][k] = NALTargetTables::emptyBands();
+    t.reagTargets[e][k] = NALTargetTables::emptyBands();
+    t.couplerGainTargets[e][k] = NALTargetTables::emptyBands();
+  }
+  t.mpoCouplerTargets[e] = NALTargetTables::emptyBands();
+  t.mpoRealEarTargets[e] = NALTargetTables::emptyBands();
 }
 
 bool calcNALTargets() {
@@ -174,13 +187,7 @@ bool calcNALTargets() {
     }
     t.unaidedLevel[e] = levelOf(w.NALTargetSrcRA[3]);
     if (a.incomplete) {
-      for (std::size_t k = 0; k < 3; ++k) {
-        t.reigTargets[e][k] = NALTargetTables::emptyBands();
-        t.reagTargets[e][k] = NALTargetTables::emptyBands();
-        t.couplerGainTargets[e][k] = NALTargetTables::emptyBands();
-      }
-      t.mpoCouplerTargets[e] = NALTargetTables::emptyBands();
-      t.mpoRealEarTargets[e] = NALTargetTables::emptyBands();
+      emptyNalTargets(ear);
       return levelsStood;
     }
     nalAudiogramCorrected(a);

@@ -40,6 +40,10 @@ bool nalOrientationAccepted(std::int32_t ear);
 // program's own calls (a test opened, a view set up) are not said.
 bool nalLevelsStand();
 
+// Empties the target tables of `ear` (1 right, 2 left): no curve, table or
+// page shows a target of it until one is worked out again.
+void emptyNalTargets(std::int32_t ear);
+
 // The targets of the current ear, worked out only from levels that stand:
 // where one does not, or the audiogram lacks a required frequency, the
 // ear's targets are emptied and none is drawn. False when a level past its

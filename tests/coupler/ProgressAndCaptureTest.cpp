@@ -4,6 +4,8 @@
 // CANCEL, an audiometer on the analyzer port, and captures that are refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +46,29 @@ class ProgressAndCapture : public testing::LinkFixture {
     return s;
   }
   sim::InstrumentSimulator& analyzer(const std::string& model) { return analyzer(sim::yarvixProfile(model)); }
+
+  // A KL82 set for its ACIC sequence, which stands still after the first
+  // prompt.
+  sim::InstrumentSimulator& stalledAcic() {
+    sim::InstrumentSimulator& s = analyzer("KL82");
+    sim::stallSequenceAt(s, 15, 1);
+    couplerTestState().testState = testStateAcic;
+    return s;
+  }
+
+  // The operator's hand on the progress window once the first prompt is
+  // answered: `act` is given the window every 30 ms until it says it is done.
+  static void onTheProgressWindow(QTimer& hand, const ScriptedMessageBoxes& boxes,
+                                  const std::function<bool(QWidget*)>& act) {
+    hand.setInterval(30);
+    QObject::connect(&hand, &QTimer::timeout, [&hand, &boxes, act] {
+      if (boxes.count() < 1) return;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "ujotstmes1" && w->isVisible() && act(w)) hand.stop();
+      }
+    });
+    hand.start();
+  }
 
   // The texts of the boxes that were prompts of the sequence.
   static std::vector<std::string> prompts(const ScriptedMessageBoxes& boxes) {
@@ -105,9 +130,7 @@ TEST_F(ProgressAndCapture, AnAnalyzerWithoutTheTestStaysInItsMainStateAndIsTold)
 // window says so (the time the prompt stood open is the operator's, not
 // the analyzer's), and the run goes on waiting until its poll limit.
 TEST_F(ProgressAndCapture, AStalledSequenceIsSaidWithinSecondsAndTimesOutOnThe2501stPoll) {
-  sim::InstrumentSimulator& sim = analyzer("KL82");
-  sim::stallSequenceAt(sim, 15, 1);
-  couplerTestState().testState = testStateAcic;
+  stalledAcic();
   ManualClock clock;
   Clock* previous = setClock(&clock);
   ScriptedMessageBoxes boxes;
@@ -159,26 +182,18 @@ TEST(RunProgressBar, PollsNeverFillTheBar) {
 // The CANCEL button and the Escape key alike, once the analyzer has stalled
 // after the first prompt.
 TEST_F(ProgressAndCapture, CancelOrEscapeClosesTheWindowAndLeavesTheTestUnfinished) {
-  sim::InstrumentSimulator& sim = analyzer("KL82");
-  sim::stallSequenceAt(sim, 15, 1);
+  sim::InstrumentSimulator& sim = stalledAcic();
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "CANCEL");
     couplerTestState().testState = testStateAcic;
     ScriptedMessageBoxes boxes;
     QTimer operatorHand;
-    operatorHand.setInterval(30);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-      if (boxes.count() < 1) return;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "ujotstmes1" && w->isVisible()) {
-          EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
-          operatorHand.stop();
-          if (escape) QTest::keyClick(w, Qt::Key_Escape);
-          else w->findChild<QPushButton*>("SSCommand1")->click();
-        }
-      }
+    onTheProgressWindow(operatorHand, boxes, [&](QWidget* w) {
+      EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
+      if (escape) QTest::keyClick(w, Qt::Key_Escape);
+      else w->findChild<QPushButton*>("SSCommand1")->click();
+      return true;
     });
-    operatorHand.start();
     ui::runStandardTest();
     EXPECT_FALSE(testFinishedFlag());
     EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
@@ -189,31 +204,23 @@ TEST_F(ProgressAndCapture, CancelOrEscapeClosesTheWindowAndLeavesTheTestUnfinish
 // The progress window says so once the analyzer has stood at one step for
 // seconds of the program's clock, under its gauge; CANCEL is still there.
 TEST_F(ProgressAndCapture, TheProgressWindowSaysAnAnalyzerThatStandsStill) {
-  sim::InstrumentSimulator& sim = analyzer("KL82");
-  sim::stallSequenceAt(sim, 15, 1);
-  couplerTestState().testState = testStateAcic;
+  stalledAcic();
   ManualClock clock;
   Clock* previous = setClock(&clock);
   ScriptedMessageBoxes boxes;
   QString said;
   QTimer operatorHand;
-  operatorHand.setInterval(30);
-  QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-    if (boxes.count() < 1) return;  // the first prompt answered: the analyzer now stands
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() != "ujotstmes1" || !w->isVisible()) continue;
-      auto* waiting = w->findChild<QLabel*>("lblWaiting");
-      if (!waiting || waiting->isHidden()) {
-        clock.advance(std::chrono::milliseconds(500));
-        continue;
-      }
-      operatorHand.stop();
-      said = waiting->text();
-      w->grab().save(QString::fromStdString((testing::artefactFolder("coupler") / "ujotstmes1-waiting.png").string()));
-      w->findChild<QPushButton*>("SSCommand1")->click();
+  onTheProgressWindow(operatorHand, boxes, [&](QWidget* w) {
+    auto* waiting = w->findChild<QLabel*>("lblWaiting");
+    if (!waiting || waiting->isHidden()) {
+      clock.advance(std::chrono::milliseconds(500));
+      return false;
     }
+    said = waiting->text();
+    w->grab().save(QString::fromStdString((testing::artefactFolder("coupler") / "ujotstmes1-waiting.png").string()));
+    w->findChild<QPushButton*>("SSCommand1")->click();
+    return true;
   });
-  operatorHand.start();
   ASSERT_TRUE(FindInstrument());
   ui::runStandardTest();
   setClock(previous);
@@ -226,9 +233,7 @@ TEST_F(ProgressAndCapture, TheProgressWindowSaysAnAnalyzerThatStandsStill) {
 // clock), then asks. Retry polls on and asks again only after another five
 // seconds; Cancel ends the run with nothing finished.
 TEST_F(ProgressAndCapture, AnAnalyzerThatStopsAnsweringIsAskedAboutWithinSecondsAndCancelEndsTheRun) {
-  sim::InstrumentSimulator& sim = analyzer("KL82");
-  sim::stallSequenceAt(sim, 15, 1);
-  couplerTestState().testState = testStateAcic;
+  sim::InstrumentSimulator& sim = stalledAcic();
   ManualClock clock;
   setClock(&clock);
   ScriptedMessageBoxes boxes;

@@ -3,6 +3,8 @@
 // handlers' confirmation.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSessionScreen.h"
 #include "ansisession/AnsiSessionStore.h"
@@ -187,7 +189,9 @@ TEST_F(AnsiScreen, ClosingAsksForAChangedUnstoredSession) {
   EXPECT_TRUE(queryCloseSession(screen));
   EXPECT_EQ(boxes.count(), 0u);
   ansiSession().osplMax = 112.0f;
+  // Saved: what it shows is what the test holds.
   ansiSession().sessionStatus = 3;
+  rememberStoredSession(ansiSession());
   EXPECT_TRUE(queryCloseSession(screen));
   ansiSession().sessionStatus = 0;
   boxes.thenAnswer(BoxAnswer::Cancel);
@@ -195,6 +199,106 @@ TEST_F(AnsiScreen, ClosingAsksForAChangedUnstoredSession) {
   EXPECT_EQ(boxes.last().title, "Save Session");
   boxes.thenAnswer(BoxAnswer::No);
   EXPECT_TRUE(queryCloseSession(screen));
+}
+
+// A stored session (opened, or saved in the window) changed by one edit:
+// what the session window's ways out find unsaved. Everything its save
+// writes counts; what only the session and its report keep does not.
+struct SessionEdit {
+  const char* name;
+  std::function<void(AnsiSession&)> edit;
+  Unsaved expected;
+  std::int32_t status = 2;
+};
+void PrintTo(const SessionEdit& e, std::ostream* os) { *os << e.name; }
+
+class AnsiSessionChangeCheck : public AnsiScreen, public ::testing::WithParamInterface<SessionEdit> {};
+
+TEST_P(AnsiSessionChangeCheck, OneEditPerCase) {
+  const SessionEdit& c = GetParam();
+  AnsiSession& s = ansiSession();
+  s.osplMax = 112.0f;
+  s.curves[1].dataState = 5;
+  s.curves[1].level[9] = 104.5f;
+  s.measurementsCleared = false;
+  s.operatorName = "Pat Ray";
+  s.notes = "Seen twice.\r\nBoth ears.";
+  s.battery = true;
+  s.batteryType = 13;
+  s.clientCode = 4;
+  s.clientAidCode = 7;
+  s.sessionStatus = c.status;
+  if (c.status == 2 || c.status == 3) rememberStoredSession(s);
+  c.edit(s);
+  EXPECT_EQ(unsavedSession(screen), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEdit, AnsiSessionChangeCheck,
+    ::testing::Values(
+        SessionEdit{"Untouched", [](AnsiSession&) {}, Unsaved::Nothing},
+        SessionEdit{"NotesTyped", [](AnsiSession& s) { s.notes += " Again in May."; }, Unsaved::Changes},
+        SessionEdit{"NotesEmptied", [](AnsiSession& s) { s.notes.clear(); }, Unsaved::Changes},
+        // (the settings window's box gives back a line feed alone)
+        SessionEdit{"NotesShownAndLeftAlone", [](AnsiSession& s) { s.notes = "Seen twice.\nBoth ears."; },
+                    Unsaved::Nothing},
+        SessionEdit{"OperatorChosen", [](AnsiSession& s) { s.operatorName = "Dana Cole"; }, Unsaved::Changes},
+        SessionEdit{"BatteryTypeWhileTheBatteryIsShown", [](AnsiSession& s) { s.batteryType = 15; }, Unsaved::Changes},
+        SessionEdit{"BatteryTypeWithTheBatteryOff",
+                    [](AnsiSession& s) {
+                      s.battery = false;
+                      rememberStoredSession(s);
+                      s.batteryType = 15;
+                    },
+                    Unsaved::Nothing},
+        SessionEdit{"AResultReadAgain", [](AnsiSession& s) { s.curves[1].level[9] = 101.0f; }, Unsaved::Changes},
+        SessionEdit{"EarOfTheReport", [](AnsiSession& s) { s.ear = s.ear == 1 ? 2 : 1; }, Unsaved::Nothing},
+        SessionEdit{"TestLabels",
+                    [](AnsiSession& s) {
+                      s.testName = "Renamed";
+                      s.ansiTestName = "Renamed too";
+                    },
+                    Unsaved::Nothing},
+        SessionEdit{"CurveLabel", [](AnsiSession& s) { s.curves[0].name = "SSPL"; }, Unsaved::Nothing},
+        SessionEdit{"AidAndAnalyzerTexts",
+                    [](AnsiSession& s) {
+                      s.aidManufacturer = "Brill";
+                      s.aidSerialNo = "999";
+                      s.analyzerSerialNo = "42";
+                    },
+                    Unsaved::Nothing},
+        // Cleared by a setting that shapes the measurement: nothing is left
+        // to store (the clear question came first).
+        SessionEdit{"MeasurementsCleared", [](AnsiSession& s) { clearMeasurements(s.measured()); }, Unsaved::Nothing},
+        SessionEdit{"SavedInTheWindowThenNotesTyped", [](AnsiSession& s) { s.notes = "After the save."; },
+                    Unsaved::Changes, 3},
+        SessionEdit{"NeverStored", [](AnsiSession& s) { s.notes = "Typed."; }, Unsaved::Nothing, 0}),
+    [](const ::testing::TestParamInfo<SessionEdit>& info) { return std::string(info.param.name); });
+
+// The questions of the ways out of a changed stored session: closing asks
+// as New does, Cancel keeps the session, No lets it go and stores nothing.
+TEST_F(AnsiScreen, ClosingOrNewAskAboutAChangedStoredSession) {
+  AnsiSession& s = ansiSession();
+  s.osplMax = 112.0f;
+  s.measurementsCleared = false;
+  s.sessionStatus = 2;
+  rememberStoredSession(s);
+  s.notes = "Patient had a cold";
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(queryCloseSession(screen));
+  EXPECT_EQ(boxes.last().text, "Do you want to save the changes to the current session? ");
+  EXPECT_EQ(boxes.last().title, "Save Session");
+  EXPECT_EQ(boxes.last().style.buttons, BoxButtons::YesNoCancel);
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(createNEWANSITest(screen));
+  EXPECT_EQ(boxes.last().text, "Do you want to save the changes to the current session? ");
+  EXPECT_EQ(s.notes, "Patient had a cold");
+  EXPECT_EQ(s.osplMax, 112.0f);
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_TRUE(createNEWANSITest(screen));
+  EXPECT_EQ(s.sessionStatus, 0);
+  EXPECT_EQ(s.osplMax, noValue);
+  EXPECT_EQ(boxes.count(), 3u);
 }
 
 TEST_F(AnsiScreen, UnknownCommandKeysDoNothing) {

@@ -37,6 +37,9 @@
 #include "ansisession/windows/NewANSIForm.h"
 #include "ansisession/windows/ujoTestMesNew.h"
 #include <QPointer>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QProgressBar>
 #include "coupler/Ansi96TestBlock.h"
 #include "coupler/AnsiLiveValues.h"
@@ -103,6 +106,16 @@ class AnsiSessionWindow : public testing::LinkFixture {
     sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadParameter), {18, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
     sim::setReplyData(s, static_cast<std::uint16_t>(cmdQuery179), {22, 0});
     return s;
+  }
+
+  // A session of the aid from the launcher's "ANSI 96 Test" on a leveled
+  // analyzer standing in the 1996 sequence, its live reading 23 dB.
+  ui::NewANSIForm* sessionOnALeveledAnalyzer() {
+    sim::InstrumentSimulator& s = analyzerWithResult();
+    sim::installLiveValues(s);
+    sim::setLiveValues(s, {2300});
+    sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
+    return openFromLauncher(4);
   }
 
   ui::NewANSIForm* openFromLauncher(int item) {
@@ -455,11 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
 // prompt answered, the results read when the measuring window closes, Save,
 // and the test opened again from its aid with the same values.
 TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
-  sim::InstrumentSimulator& s = analyzerWithResult();
-  sim::installLiveValues(s);
-  sim::setLiveValues(s, {2300});
-  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
-  ui::NewANSIForm* window = openFromLauncher(4);
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
   ASSERT_NE(window, nullptr);
 
   // The operator answers each prompt as it comes.
@@ -841,11 +850,7 @@ TEST_F(AnsiSessionWindow, EveryWayOutOfTheRunLeavesTheWindowUsable) {
 // first; the cancelled run measured nothing, so there is nothing to offer to
 // save and the window closes.
 TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
-  sim::InstrumentSimulator& s = analyzerWithResult();
-  sim::installLiveValues(s);
-  sim::setLiveValues(s, {2300});
-  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
-  ui::NewANSIForm* window = openFromLauncher(4);
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
   ASSERT_NE(window, nullptr);
   QPointer<ui::NewANSIForm> session = window;
   bool closed = false;
@@ -858,6 +863,97 @@ TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"ANSI test measurement has been canceled."}));
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
   EXPECT_FALSE(windows().isLoaded("NewANSIForm"));
+}
+
+// A stored session (run with each prompt answered, saved, opened again)
+// whose note is typed in the settings window, which is left open: the
+// session window's close box asks about the note; Cancel keeps the window
+// and the note, Yes stores the session as a further test with the note
+// (a save always adds one) and the test it was opened from stays as it was.
+// A setting that shapes the measurement asks its own question, whether the
+// measurements may be cleared, and nothing more.
+TEST_F(AnsiSessionWindow, AStoredSessionsNoteIsAskedAboutAndYesStoresItAsAFurtherTest) {
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
+  ASSERT_NE(window, nullptr);
+  {
+    OperatorAtThePrompt operatorAtThePrompt;
+    findControl<QPushButton>(window, "ansiRunButton")->click();
+    ASSERT_TRUE(waitForTheRunToEnd());
+    ASSERT_GT(operatorAtThePrompt.prompts, 0);
+  }
+  findControl<QAction>(window, "mnuSave")->trigger();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t stored = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(stored, 0);
+  windows().unloadAll();
+  const auto storedRow = [&] {
+    return office->db->scalar("SELECT TstUser || '|' || TstDate || '|' || TstTime || '|' || COALESCE(TstComment, '~') "
+                              "FROM Test WHERE TstCode = ?", {stored}).asText();
+  };
+  const std::string asStored = storedRow();
+  const auto tests = [&] { return office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid)); };
+
+  const auto reopen = [&] {
+    ansi::ansiSession() = ansi::AnsiSession{};
+    ui::openExistingANSITest(stored, ann, aid);
+    auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+    EXPECT_NE(again, nullptr);
+    if (again) again->show();
+    return again;
+  };
+  const auto settingsOver = [](ui::NewANSIForm* session) {
+    findControl<QAction>(session, "mnuSettings")->trigger();
+    return dynamic_cast<ui::AnsiSettingsForm*>(windows().find(ui::AnsiSettingsForm::kWindowName));
+  };
+  ui::NewANSIForm* again = reopen();
+  ASSERT_NE(again, nullptr);
+  ui::AnsiSettingsForm* settings = settingsOver(again);
+  ASSERT_NE(settings, nullptr);
+  auto* notes = findControl<QPlainTextEdit>(settings, "testNotes");
+  ASSERT_NE(notes, nullptr);
+  notes->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(notes, "Patient had a cold");
+  const std::filesystem::path shots = testing::artefactFolder("coupler_ansisession");
+  again->grab().save(QString::fromStdString((shots / "stored-session-window.png").string()));
+  settings->grab().save(QString::fromStdString((shots / "stored-session-note-typed.png").string()));
+
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(again->close());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the changes to the current session? ");
+  EXPECT_EQ(boxes.last().title, "Save Session");
+  EXPECT_EQ(tests(), 1);
+  EXPECT_EQ(ansi::ansiSession().notes, "Patient had a cold");
+
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(again->close());
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(tests(), 2);
+  EXPECT_EQ(office->db->scalar("SELECT TstComment FROM Test WHERE CliAidCode = ? ORDER BY TstCode DESC LIMIT 1", {aid})
+                .asText(),
+            "Patient had a cold");
+  EXPECT_EQ(storedRow(), asStored);
+  windows().unloadAll();
+
+  // The aid type, changed with the settings window left open: closing the
+  // session asks whether the measurements may be cleared, and No clears
+  // them; nothing is left to store or to ask about.
+  again = reopen();
+  ASSERT_NE(again, nullptr);
+  settings = settingsOver(again);
+  ASSERT_NE(settings, nullptr);
+  auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+  ASSERT_NE(aidType, nullptr);
+  aidType->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_TRUE(again->close());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Changing this setting will clear the ANSI test screen. Do you "
+                                                    "want to save the current measurements? Click 'Cancel' to abort "
+                                                    "changes"});
+  EXPECT_EQ(tests(), 2);
+  EXPECT_EQ(storedRow(), asStored);
 }
 
 // A session with an unsaved result asks before the launcher starts one for

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "FittingViews.h"
+#include "shell/ShellTables.h"
+#include "shell/graph/CurveGraphWidget.h"
 #include "GridCellsByHand.h"
 #include "KeyboardFixture.h"
 #include "fitting/FittingState.h"
@@ -229,6 +231,38 @@ class FittingLevelsChecked : public KeyboardTest {
     }
     if (text.empty()) ADD_FAILURE() << "nothing printed: " << said();
     return text;
+  }
+  // The marks and lines of the targets (and, on the DSL graph, of the
+  // threshold and upper limit in SPL) on a graph's picture as it stands.
+  static int targetsDrawn(QWidget* fitting, const char* graph) {
+    auto* g = findControl<ui::CurveGraphWidget>(fitting, graph);
+    if (!g) return -1;
+    const ShellTables& t = shellTables();
+    std::set<std::string> targets = {t.picRightAirRed, t.picLeftAirBlue, t.picRightUclRed, t.picLeftUclBlue};
+    for (const auto& marker : t.fittingCurveMarkers) targets.insert(marker.plain);
+    targets.erase(std::string());
+    int drawn = 0;
+    for (const GraphOp& op : g->currentOps()) drawn += targets.count(op.curve) ? 1 : 0;
+    return drawn;
+  }
+  // The words over a graph (0 DSL, 1 NAL): none when they are hidden.
+  static std::string withheldWords(QWidget* fitting, int graph) {
+    auto* words = findControl<QLabel>(fitting, "lblTargetsWithheld", graph);
+    return !words || words->isHidden() ? std::string() : words->text().toStdString();
+  }
+  // The DSL data table's targets of the four curves, in the real ear and
+  // the coupler (filled or not as the view shows them).
+  static int dslTargetCellsFilled(QWidget* fitting) {
+    int filled = 0;
+    for (const char* name : {"Gr_DSLMidVerification", "Gr_DSLH_LVerification"}) {
+      auto* grid = findControl<QTableWidget>(fitting, name);
+      if (!grid) return -1;
+      const std::vector<int> columns =
+          std::string(name) == "Gr_DSLMidVerification" ? std::vector<int>{1, 2, 5, 6, 9, 10} : std::vector<int>{5, 6};
+      for (int row = 2; row < grid->rowCount(); ++row)
+        for (int col : columns) filled += gridCellText(grid, row, col).empty() ? 0 : 1;
+    }
+    return filled;
   }
   static std::string joinedLines(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -546,6 +580,152 @@ TEST_F(FittingLevelsChecked, ALevelPastTheAudiogramsScaleIsNoThresholdOfTheFitti
   command(fitting, "mnuRefreshData");
   EXPECT_EQ(saidSince(before).size(), 0u) << said();
   EXPECT_NE(fittingState().earRecord(1).curve(DSLAudThSPL_RE).DSLYDataVal[3], kDslNoValue);
+}
+
+// A new test opened on the client's audiogram holding 250 dB HL at 500 Hz
+// in one ear, the right ear on view: no box at the open, and each graph
+// whose targets read that level draws none of them and says why where they
+// would be, naming the ear and the field as a refused command does. The
+// DSL targets are the ear's own: a 250 in the left ear leaves the right
+// ear's drawn. Corrected and refreshed, the targets come back and the words
+// go.
+TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsWouldBeWhyThereAreNone) {
+  for (int past : {1, 2}) {
+    const std::string earPast = past == 1 ? "Right Ear" : "Left Ear";
+    SCOPED_TRACE(earPast + " holds 250");
+    storedAudiogram({{30, air(past == 1 ? std::vector<std::pair<int, double>>{{500, 250}}
+                                        : std::vector<std::pair<int, double>>{})},
+                     {35, air(past == 2 ? std::vector<std::pair<int, double>>{{500, 250}}
+                                        : std::vector<std::pair<int, double>>{})}},
+                    past == 1 ? "2026-03-01" : "2026-03-02");
+    const std::size_t atOpen = boxes_.texts().size();
+    QWidget* fitting = fittingFromTheAudiogram();
+    ASSERT_NE(fitting, nullptr) << said();
+    if (fittingState().session.DSLCurrentEar != 1) showEar(fitting, 1);
+    EXPECT_EQ(saidSince(atOpen).size(), 0u) << "the open raised a box: " << said();
+
+    const std::string field = "'Audiometric Information AC Threshold (HL) at 500 Hz, " + earPast +
+                              "' holds 250 from the client's audiogram: 250 is out of range: whole numbers from -20 "
+                              "to 120. ";
+    const std::string elsewhere = past == 1 ? "." : "; Tools > Ear > LEFT shows it.";
+    struct Screen {
+      int number;
+      const char* graph;
+      int words;
+      bool withheld;
+      std::string said;
+    };
+    const Screen screens[] = {
+        {2, "Grp_MLevel", 0, past == 1, field + "The targets are not calculated: correct the value first."},
+        {3, "Grp_NAL", 1, true, field + "The NAL-NL1 targets are not calculated: correct the value first" + elsewhere},
+    };
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(screen.graph);
+      chooseFittingScreen(fitting, screen.number);
+      if (screen.withheld) {
+        EXPECT_EQ(withheldWords(fitting, screen.words), screen.said);
+        auto* words = findControl<QLabel>(fitting, "lblTargetsWithheld", screen.words);
+        EXPECT_TRUE(words && words->isVisible()) << "the words are not on view";
+        EXPECT_EQ(targetsDrawn(fitting, screen.graph), 0);
+      } else {
+        EXPECT_EQ(withheldWords(fitting, screen.words), "");
+        EXPECT_GT(targetsDrawn(fitting, screen.graph), 0) << "the ear's own levels give its DSL targets";
+      }
+      picture(fitting, std::string("new-test-250-in-ear-") + std::to_string(past) + "-" +
+                        (screen.number == 2 ? "dsl" : "nal"));
+    }
+    EXPECT_EQ(saidSince(atOpen).size(), 0u) << said();
+
+    // The ear holding it shown: its own DSL targets are withheld too.
+    if (past == 2) {
+      showEar(fitting, 2);
+      chooseFittingScreen(fitting, 2);
+      EXPECT_EQ(withheldWords(fitting, 0), field + "The targets are not calculated: correct the value first.");
+      EXPECT_EQ(targetsDrawn(fitting, "Grp_MLevel"), 0);
+    }
+    // The level corrected where it stands, and the targets worked out.
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "45");
+    command(fitting, "mnuRefreshData");
+    for (const Screen& screen : screens) {
+      chooseFittingScreen(fitting, screen.number);
+      EXPECT_EQ(withheldWords(fitting, screen.words), "") << screen.graph;
+      EXPECT_GT(targetsDrawn(fitting, screen.graph), 0) << screen.graph << ": " << said();
+    }
+    boxes_.alwaysAnswer("save", BoxAnswer::No);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+// Targets worked out from 45 at 500 Hz, then "250" typed there: whatever
+// refuses it (Refresh, Save, Print, the NAL screen's View Curve Data) or
+// shows a screen again takes the targets off every screen that showed
+// them (the DSL graph and its data table, the NAL graph) and says why over
+// both graphs; a refusal also empties the NAL targets. The record keeps
+// what the last calculation gave: nothing is computed, nothing lost. 45
+// typed back and refreshed, everything shows again.
+TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScreenThatShowedThem) {
+  storedAudiogram({{30, air()}, {35, air()}});
+  QWidget* fitting = fittingFromTheAudiogram();
+  ASSERT_NE(fitting, nullptr) << said();
+  showEar(fitting, 1);
+  const std::string field = "'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250: 250 is out "
+                            "of range: whole numbers from -100 to 200. ";
+  struct Road {
+    const char* name;
+    std::function<void()> take;
+    bool refused;  // a box says it, and the NAL targets are emptied
+  };
+  const Road roads[] = {
+      {"Refresh", [&] { command(fitting, "mnuRefreshData"); }, true},
+      {"Save", [&] { command(fitting, "mnuSave"); }, true},
+      {"Print", [&] { command(fitting, "mnuPrint"); }, true},
+      {"NAL View Curve Data", [&] { viewNalCurveData(fitting); }, true},
+      {"the DSL screen chosen", [&] { chooseFittingScreen(fitting, 2); }, false},
+      {"the NAL screen chosen", [&] { chooseFittingScreen(fitting, 3); }, false},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "45");
+    command(fitting, "mnuRefreshData");
+    chooseFittingScreen(fitting, 2);
+    clickFittingButton(fitting, "SSCommand3");  // the DSL data table
+    ASSERT_GT(dslTargetCellsFilled(fitting), 0);
+    chooseFittingScreen(fitting, 3);
+    ASSERT_GT(targetsDrawn(fitting, "Grp_NAL"), 0) << said();
+    ASSERT_GT(targetsDrawn(fitting, "Grp_MLevel"), 0);
+    ASSERT_EQ(withheldWords(fitting, 0), "");
+    ASSERT_EQ(withheldWords(fitting, 1), "");
+    const DSLEarData before = fittingState().earRecord(1);
+
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "250");
+    const std::size_t from = boxes_.texts().size();
+    road.take();
+    EXPECT_EQ(namedSince(from, "Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear", "250"), road.refused)
+        << said();
+    EXPECT_EQ(targetsDrawn(fitting, "Grp_MLevel"), 0) << "the DSL graph still draws targets from 45";
+    EXPECT_EQ(targetsDrawn(fitting, "Grp_NAL"), 0) << "the NAL graph still draws targets from 45";
+    EXPECT_EQ(withheldWords(fitting, 0), field + "The targets are not calculated: correct the value first.");
+    EXPECT_EQ(withheldWords(fitting, 1), field + "The NAL-NL1 targets are not calculated: correct the value first.");
+    if (road.refused)
+      for (double target : nalTargets(1)) EXPECT_EQ(target, 999.0);
+    for (int code = 1; code <= kDslCurveKinds; ++code)
+      if (code != DSLAudThHL)
+        EXPECT_EQ(fittingState().earRecord(1).curve(code).DSLYDataVal, before.curve(code).DSLYDataVal) << code;
+    EXPECT_FALSE(fitting->findChild<QWidget*>("DSLPrintFrm") && fitting->findChild<QWidget*>("DSLPrintFrm")->isVisible());
+    chooseFittingScreen(fitting, 2);
+    clickFittingButton(fitting, "SSCommand3");
+    EXPECT_EQ(dslTargetCellsFilled(fitting), 0) << "the DSL data table lists targets from 45";
+    if (std::string(road.name) == "Refresh") {
+      picture(fitting, "typed-250-refresh-refused-dsl-data");
+      chooseFittingScreen(fitting, 1);
+      picture(fitting, "typed-250-refresh-refused-audiometry");
+      chooseFittingScreen(fitting, 2);
+      picture(fitting, "typed-250-refresh-refused-dsl");
+      chooseFittingScreen(fitting, 3);
+      picture(fitting, "typed-250-refresh-refused-nal");
+    }
+  }
 }
 
 }  // namespace

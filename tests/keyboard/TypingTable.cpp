@@ -396,7 +396,7 @@ const std::vector<TypingRow>& typingTable() {
        .kept = K::Reopened},
       {.window = "AnsiSettingsForm", .control = "generalTestName", .reader = R::Text, .about = "the test's label",
        .kept = K::Reopened},
-      {.window = "AnsiSettingsForm", .control = "testNotes", .reader = R::Text, .about = "noise reduction notes",
+      {.window = "AnsiSettingsForm", .control = "testNotes", .reader = R::Text, .about = "the session's notes, stored as its test's comment",
        .kept = K::Reopened},
       {.window = "AnsiSettingsForm", .control = "aid*", .reader = R::Text, .about = "the aid's maker, model and serial",
        .kept = K::Reopened},

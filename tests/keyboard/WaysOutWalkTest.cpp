@@ -32,6 +32,7 @@
 #include <set>
 #include <sstream>
 
+#include "AnsiPromptAnswerer.h"
 #include "KeyboardFixture.h"
 #include "RoadProgram.h"
 #include "TypingControls.h"
@@ -46,6 +47,10 @@
 #include "shell/windows/ShellWindowSupport.h"
 #include "support/RoadInstrument.h"
 #include "office/ui/FrmDataEnter.h"
+#include "coupler/ansisession/AnsiMeasurement.h"
+#include "coupler/ansisession/windows/AnsiSettingsForm.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
+#include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
@@ -131,7 +136,15 @@ struct RecordWindow {
   // for a cause outside the way out (said in a box), each with the cause:
   // Yes is checked to ask and refuse aloud, not to store.
   std::map<std::string, std::string> refusedOnSave = {};
+  // Where the record's fields are changed, when that is another window the
+  // record's window opens over itself (the ANSI session's settings): shown
+  // by the window's own command when it is not. The ways out are still the
+  // record's window's.
+  std::function<QWidget*(QWidget* window)> fieldsIn = {};
 };
+
+// The window in which `rw`'s fields stand, for its window `window`.
+QWidget* fieldsWindow(const RecordWindow& rw, QWidget* window) { return rw.fieldsIn ? rw.fieldsIn(window) : window; }
 
 // The office as stored, every row of every table, to tell whether an
 // answer wrote.
@@ -333,9 +346,17 @@ class WaysOutWalk : public KeyboardTest {
     const auto add = [&](Field f) {
       if (seen.insert(f.name).second) fields.push_back(std::move(f));
     };
+    const auto placed = [&](const std::string& name) {
+      const auto why = rw.notFields.find(name);
+      if (why == rw.notFields.end()) return false;
+      none.push_back(name + ": " + why->second);
+      return true;
+    };
+    // (the typing table knows the controls by the window they stand in)
+    const std::string table = rw.fieldsIn ? window->objectName().toStdString() : rw.window;
     for (const TypingControl& c : typingControlsOf(window)) {
       if (c.readOnly || !c.widget->isEnabled()) continue;
-      const TypingRow* row = rowFor(rw.window, c);
+      const TypingRow* row = rowFor(table, c);
       if (!row) {
         unplaced.push_back(c.name + " (in no row of the typing table)");
         continue;
@@ -352,14 +373,9 @@ class WaysOutWalk : public KeyboardTest {
         continue;
       }
       if (auto* list = qobject_cast<QComboBox*>(c.widget); list && !list->isEditable()) continue;
+      if (placed(c.name)) continue;
       add({c.name, FieldKind::Typed, row});
     }
-    const auto placed = [&](const std::string& name) {
-      const auto why = rw.notFields.find(name);
-      if (why == rw.notFields.end()) return false;
-      none.push_back(name + ": " + why->second);
-      return true;
-    };
     const auto onPage = [&](QWidget* w) {
       if (!rw.page) return true;
       return w->isVisible();
@@ -400,7 +416,7 @@ class WaysOutWalk : public KeyboardTest {
       bool opened = false;
       rw.open([&](QWidget* window) {
         opened = true;
-        typed = changeField(window, field, rw.bringUp);
+        typed = changeField(fieldsWindow(rw, window), field, rw.bringUp);
         for (; way <= last; ++way) {
           const WayOut& out = rw.ways[way];
           SCOPED_TRACE(out.name);
@@ -408,7 +424,7 @@ class WaysOutWalk : public KeyboardTest {
           const std::string before = officeRows(*db);
           QPointer<QWidget> guard(window);
           WayOutAnswers answers(yes ? BoxAnswer::Yes : BoxAnswer::Cancel);
-          keepWindowPicture(rw, window, field.name);
+          keepWindowPicture(rw, fieldsWindow(rw, window), field.name);
           out.take(window);
           cancelOffered = answers.cancelOffered;
           keepQuestionPicture(rw, answers);
@@ -442,7 +458,7 @@ class WaysOutWalk : public KeyboardTest {
           }
           // Cancel: the window stays, with the change on screen.
           ASSERT_TRUE(guard && guard->isVisible()) << "Cancel did not keep the window";
-          EXPECT_EQ(fieldShows(window, field), typed) << "Cancel did not keep the change";
+          EXPECT_EQ(fieldShows(fieldsWindow(rw, window), field), typed) << "Cancel did not keep the change";
           guard->activateWindow();
           activated(guard);
         }
@@ -453,7 +469,8 @@ class WaysOutWalk : public KeyboardTest {
     if (refused) return;
     // The record opened again shows what was stored.
     rw.open([&](QWidget* window) {
-      EXPECT_EQ(fieldShows(window, field), typed) << "the record opened again does not show what Yes stored";
+      EXPECT_EQ(fieldShows(fieldsWindow(rw, window), field), typed)
+          << "the record opened again does not show what Yes stored";
       if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
     });
     closeAll();
@@ -483,7 +500,7 @@ class WaysOutWalk : public KeyboardTest {
     std::vector<Field> fields;
     std::vector<std::string> unplaced, none;
     rw.open([&](QWidget* window) {
-      fields = fieldsOf(rw, window, unplaced, none);
+      fields = fieldsOf(rw, fieldsWindow(rw, window), unplaced, none);
       if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
     });
     closeAll();
@@ -616,6 +633,7 @@ class WaysOutWalk : public KeyboardTest {
   RecordWindow storedAudiogram();
   std::int64_t capturedTest(const char* model, int launcherEntry, const char* name);
   void walkCapturedTest(const char* model, int launcherEntry, const char* name);
+  std::int64_t capturedSession(const char* model);
 
   // A window the command `action` opens over the one left (a chooser of
   // stored tests), closed by its Back once it shows.
@@ -777,6 +795,9 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
   const std::int64_t response = storeResponseTest(*db, client, aid);
   db->execute("UPDATE Test SET PerCode = ?, InsCode = ?, TstComment = 'kept' WHERE TstCode = ?",
               {gone, oldAnalyzer, response});
+  const std::int64_t session = capturedSession("KL82");
+  ASSERT_GT(session, 0);
+  db->execute("UPDATE Test SET TstUser = 'Lea Ward', TstComment = ? WHERE TstCode = ?", {note, session});
 
   struct Case {
     const char* what;
@@ -795,6 +816,18 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
        button("Back", "SSCommand8")},
       {"a response test's operator and analyzer who left",
        [&](const Visit& v) { onTheAidTest(response, ui::kResponseCurvesWindow, v); },
+       menu("File > Exit", "mnuExit")},
+      {"an ANSI session's notes and operator who left, shown in its settings window",
+       [&](const Visit& v) {
+         onTheAidTest(session, ui::NewANSIForm::kWindowName, [&](QWidget* window) {
+           trigger(window, "mnuSettings");
+           QWidget* settings = windows().find(ui::AnsiSettingsForm::kWindowName);
+           ASSERT_TRUE(settings && settings->isVisible());
+           settings->close();
+           flushDeletes();
+           v(window);
+         });
+       },
        menu("File > Exit", "mnuExit")},
   };
   for (const Case& c : cases) {
@@ -957,6 +990,103 @@ void WaysOutWalk::walkCapturedTest(const char* model, int launcherEntry, const c
 
 TEST_F(WaysOutWalk, AStoredTestOfWindowI) { walkCapturedTest("KL82", 4, ui::kCouplerTestWindow); }
 TEST_F(WaysOutWalk, AStoredAnsi92Test) { walkCapturedTest("KL86", 2, ui::kAnsi92Window); }
+
+// An ANSI S3.22 session of the client's aid captured on an analyzer
+// (`model`, run as its own program): the launcher's "ANSI 96 Test", Run with
+// each prompt answered as the operator at the aid answers it, the results
+// read as the measuring window closes, then Save: its code.
+std::int64_t WaysOutWalk::capturedSession(const char* model) {
+  RoadInstrument analyzer(ORVALIS_YARVIX_INSTRUMENT, 2, model);
+  EXPECT_TRUE(analyzer.started()) << model;
+  if (!analyzer.started()) return 0;
+  QWidget* session = newAidTestWindow(3, ui::NewANSIForm::kWindowName);
+  EXPECT_NE(session, nullptr);
+  if (!session) return 0;
+  roads::AnsiPromptAnswerer operatorAtTheAid;
+  auto* run = findControl<QAbstractButton>(session, "ansiRunButton");
+  EXPECT_NE(run, nullptr);
+  if (!run) return 0;
+  run->click();
+  EXPECT_TRUE(roads::waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120))
+      << "the run did not end";
+  session->activateWindow();
+  activated(session);
+  trigger(session, "mnuSave");
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  EXPECT_GT(test, 0) << "the session saved no test";
+  closeAll();
+  return test;
+}
+
+// A stored ANSI session: its note and operator are changed in the settings
+// window the session window's Settings opens, and left there, open, as a
+// person leaves it; then each way out of the session window. A save of a
+// session adds a test (the test it was opened from stays as it was), so the
+// record opened each time is the aid's newest session.
+TEST_F(WaysOutWalk, AStoredAnsiSession) {
+  ASSERT_GT(capturedSession("KL82"), 0);
+  const auto newest = [this] {
+    return db->scalar("SELECT MAX(TstCode) FROM Test WHERE CliAidCode = ? AND TstTypeNo IN (4, 6, 20)", {aid})
+        .asInteger(0);
+  };
+  const auto openNewest = [this, newest](const Visit& visit) {
+    onTheAidTest(newest(), ui::NewANSIForm::kWindowName, visit);
+  };
+  // The test menu, behind the session window, starting another session of
+  // the aid or opening the stored one again: the session shown goes.
+  const WayOut newFromTheMenu{"the test menu's New, ANSI 96 Test", [this](QWidget*) {
+                                openNewAidTestOf(client, aid, 3, ui::NewANSIForm::kWindowName);
+                                flushDeletes();
+                              }};
+  // (its line was opened before: one Open opens it)
+  const WayOut openFromTheMenu{"the test menu's Open of the stored session", [newest](QWidget*) {
+                                 auto& menu = navigator::testMenuState();
+                                 const int line = menu.aidOutline.find(3, newest());
+                                 ASSERT_GE(line, 0);
+                                 menu.aidOutline.select(line);
+                                 navigator::runTestMenuCommand("open", 1);
+                                 flushDeletes();
+                               }};
+  std::map<std::string, std::string> none;
+  const char* const report = "the session's and its report's, not stored with the test";
+  for (const char* name : {"generalTestName", "AnsiTestName", "DefEar(0)", "DefEar(1)", "aidManufacturer", "aidModel",
+                           "aidSerialNo", "AidStyle", "analyzerManufacturer", "analyzerModel", "analyzerSerialNo"})
+    none[name] = report;
+  none["AnsiBattType"] =
+      "the aid's battery text, the report's; the chosen type is stored while the battery is shown "
+      "(AnsiSessionChangeCheck)";
+  for (const char* name : {"defShowSymbols", "defShowLines"}) none[name] = "a choice of the display";
+  for (const char* name : {"makeAidDEF", "makeAnalyzerDEF", "getAnalyzerInfoOnConnection"})
+    none[name] = "kept with the session defaults by Save Settings, not with the test";
+  std::vector<std::string> shaping = {"DefYarvixAidType", "defNoiseReduction", "ANSIHFASelection", "ANSITelecoilOpt",
+                                      "ANSIBatteryOpt",   "ansiCheck12dB",     "ansiAGCSwitch"};
+  for (int i = 0; i < 3; ++i) shaping.push_back("ANSITypeOpt(" + std::to_string(i) + ")");
+  for (int i = 0; i < 5; ++i) shaping.push_back("AGCselection(" + std::to_string(i) + ")");
+  for (const std::string& name : shaping)
+    none[name] = "shapes the measurement: changing it first asks whether the measurements may be cleared "
+                 "(Yes stores them), and then none is left to store";
+  RecordWindow rw{ui::NewANSIForm::kWindowName,
+                  nullptr,
+                  "a stored ANSI session of the client's aid",
+                  openNewest,
+                  {menu("File > Exit", "mnuExit"), menu("File > New", "mnuNew"), menu("the tool bar's New", "Toolbar1_new"),
+                   newFromTheMenu, openFromTheMenu, closeBox()},
+                  none,
+                  {}};
+  rw.fieldsIn = [](QWidget* session) -> QWidget* {
+    QWidget* settings = windows().find(ui::AnsiSettingsForm::kWindowName);
+    if (!settings || !settings->isVisible()) {
+      trigger(session, "mnuSettings");
+      settings = windows().find(ui::AnsiSettingsForm::kWindowName);
+    }
+    if (settings) {
+      settings->activateWindow();
+      activated(settings);
+    }
+    return settings;
+  };
+  walkWindow(rw);
+}
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "AnsiPromptAnswerer.h"
 #include "RoadFixture.h"
 #include "RoadGraphReading.h"
 #include "coupler/response/ResponseTest.h"
@@ -27,40 +28,11 @@ namespace {
 using ui::findControl;
 using ui::windows;
 
-// Answers each prompt of the run as the operator does, and notes it.
-class PromptAnswerer {
- public:
-  PromptAnswerer() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
-      auto* text = findControl<QLabel>(modal, "LiveMsgPanel");
-      auto* target = findControl<QLabel>(modal, "targetVal");
-      prompts.push_back(text ? text->text().toStdString() : std::string());
-      if (target && target->isVisible()) targets.push_back(target->text().toStdString());
-      for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
-        auto* button = findControl<QPushButton>(modal, name);
-        if (button && button->isVisible()) {
-          button->click();
-          return;
-        }
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> prompts;
-  std::vector<std::string> targets;
-
- private:
-  QTimer timer_;
-};
-
 // From the test menu on the office's aid, a new ANSI 96 session run to its
 // end with the operator at the aid. The run ends when the analyzer reports
 // its sequence complete and the measuring window, closing, has read the
 // results: whether it did.
-bool runANewSession(const RoadOffice& office, const PromptAnswerer& operatorAtTheAid, int launcherItem = 4) {
+bool runANewSession(const RoadOffice& office, const AnsiPromptAnswerer& operatorAtTheAid, int launcherItem = 4) {
   // 4: ANSI 96 Test; 9: ANSI 03 Test.
   if (!openTestMenuOnAid(office) || !newAidTest(launcherItem)) return false;
   QWidget* session = windows().find("NewANSIForm");
@@ -75,7 +47,7 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   start();
   boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
   boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
-  PromptAnswerer operatorAtTheAid;
+  AnsiPromptAnswerer operatorAtTheAid;
   ASSERT_TRUE(runANewSession(office_, operatorAtTheAid)) << said();
   QWidget* session = windows().find("NewANSIForm");
 
@@ -128,7 +100,7 @@ TEST_F(RoadTest, AQ9KRunsTheAnsi03SessionToItsEnd) {
   start();
   boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
   boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
-  PromptAnswerer operatorAtTheAid;
+  AnsiPromptAnswerer operatorAtTheAid;
   ASSERT_TRUE(runANewSession(office_, operatorAtTheAid, 9)) << said();
   for (const std::string& text : boxes_.texts()) {
     EXPECT_EQ(text.find("Time Out"), std::string::npos) << said();
@@ -197,7 +169,7 @@ TEST_F(RoadTest, GetCurvesRightAfterASessionReadsTheAnalyzersCurve) {
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--curve", "0", curveFile.string()});
   start();
   {
-    PromptAnswerer operatorAtTheAid;
+    AnsiPromptAnswerer operatorAtTheAid;
     ASSERT_TRUE(runANewSession(office_, operatorAtTheAid)) << said();
   }
   QWidget* session = windows().find("NewANSIForm");

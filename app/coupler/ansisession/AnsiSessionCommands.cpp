@@ -10,6 +10,7 @@
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
@@ -55,11 +56,11 @@ bool analyzerFound() {
 // save keeps the operator's work where it is.
 bool saveSession(AnsiSessionScreen& screen) { return saveScreenSession(screen); }
 
-// Whether leaving the session could lose work: a session that was changed
-// and holds a measurement. One the analyzer gave nothing cannot be saved, so
-// New and closing do not offer it.
-bool workToLose(const AnsiSessionScreen& screen) {
-  return screen.sessionChanged && holdsMeasurement(ansiSession().measured());
+// The session window's question on its ways out: a result never stored is
+// a new test; a stored test (opened, or saved in this window) whose note,
+// operator or result was changed since has changes.
+LeavingQuestion sessionQuestion(const char* newTest, const char* title) {
+  return {newTest, "Do you want to save the changes to the current session? ", BoxButtons::YesNoCancel, title};
 }
 
 }  // namespace
@@ -161,20 +162,23 @@ void runANSIMeasurement(AnsiSessionScreen& screen) {
   if (!started) sayNothingRead(screen);
 }
 
+Unsaved unsavedSession(const AnsiSessionScreen& screen) {
+  const AnsiSession& s = ansiSession();
+  // One the analyzer gave nothing cannot be saved: nothing to offer.
+  if (!holdsMeasurement(s.measured())) return Unsaved::Nothing;
+  if (s.sessionStatus == 2 || s.sessionStatus == 3)
+    return differsFromStoredTest(s) ? Unsaved::Changes : Unsaved::Nothing;
+  return screen.sessionChanged ? Unsaved::NewRecord : Unsaved::Nothing;
+}
+
 bool createNEWANSITest(AnsiSessionScreen& screen) {
   bindDisplay(screen);
   try {
     AnsiSession& s = ansiSession();
-    if (workToLose(screen)) {
-      const std::string question = s.sessionStatus == 1
-                                       ? "This will erase your current work, do you want to save the current session? "
-                                       : "Do you want to save the changes to the current session? ";
-      const BoxAnswer answer = messageBox(question, BoxStyle(BoxButtons::YesNoCancel));
-      if (answer == BoxAnswer::Cancel) return false;
-      if (answer == BoxAnswer::Yes) {
-        if (!saveSession(screen)) return false;
-      }
-    }
+    const char* newTest = s.sessionStatus == 1 ? "This will erase your current work, do you want to save the current session? "
+                                               : "Do you want to save the changes to the current session? ";
+    if (!mayLeave(unsavedSession(screen), sessionQuestion(newTest, ""), [&] { return saveSession(screen); }))
+      return false;
     s.sessionStatus = 0;
     s.couplerTestIsNew = true;
     s.couplerTestSavedFlag = false;
@@ -196,13 +200,8 @@ bool saveScreenSession(AnsiSessionScreen& screen) {
 }
 
 bool queryCloseSession(AnsiSessionScreen& screen) {
-  const AnsiSession& s = ansiSession();
-  if (!workToLose(screen) || (s.sessionStatus != 0 && s.sessionStatus != 1)) return true;
-  const BoxAnswer answer =
-      messageBox("Do you want to save the new test?", BoxStyle(BoxButtons::YesNoCancel), "Save Session");
-  if (answer == BoxAnswer::No) return true;
-  if (answer == BoxAnswer::Yes) return saveSession(screen);
-  return false;
+  return mayLeave(unsavedSession(screen), sessionQuestion("Do you want to save the new test?", "Save Session"),
+                  [&] { return saveSession(screen); });
 }
 
 bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ansisession/AnsiSession.h"
+#include "shell/LeavingQuestion.h"
 #include "shell/graph/GraphCanvas.h"
 
 namespace orvalis::ansi {
@@ -112,6 +113,9 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
 
 void getANSIMeasurement(AnsiSessionScreen& screen);
 void runANSIMeasurement(AnsiSessionScreen& screen);
+// What leaving the session would drop: a result read and never stored (a
+// new test), or a change to a stored test of anything its save writes.
+Unsaved unsavedSession(const AnsiSessionScreen& screen);
 // False when the operator cancelled at the save question.
 bool createNEWANSITest(AnsiSessionScreen& screen);
 // True when the window may close.

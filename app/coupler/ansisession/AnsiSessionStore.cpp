@@ -14,6 +14,7 @@
 #include "shell/Clock.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/MessageBox.h"
+#include "shell/MultiLineText.h"
 #include "shell/TextConversion.h"
 #include "shell/TextCut.h"
 #include "shell/helpers/BusyPointer.h"
@@ -235,22 +236,41 @@ std::optional<AnsiSession>& storedSession() {
   return stored;
 }
 
-// What a save writes: the settings, the measurements, the operator and notes,
-// and the test's owner.
+// What a save writes of a session, compared as it is written: the edition
+// (as the test kind), the aid type, the HFA/SPA set (as its first
+// frequency), the telecoil, the battery (its type only while the battery is
+// shown), the measurements, the operator and notes, and the test's owner.
+// The curves' labels, the ear, the test labels and the aid's and analyzer's
+// texts are the session's and its report's, never the test's: a change of
+// them leaves nothing to store. The notes are compared as the settings
+// window's box gives them back, so notes stored with other line ends and
+// left alone are no change.
 bool sameStoredTest(const AnsiSession& a, const AnsiSession& b) {
-  return static_cast<const AnsiTestSettings&>(a) == static_cast<const AnsiTestSettings&>(b) &&
-         a.measured() == b.measured() && a.operatorName == b.operatorName && a.notes == b.notes &&
+  const auto measured = [](const AnsiSession& s) {
+    AnsiMeasuredValues values = s.measured();
+    for (AnsiCurve& curve : values.curves) curve.name.clear();
+    return values;
+  };
+  return testKindForEdition(a.ansiType) == testKindForEdition(b.ansiType) && a.aidType == b.aidType &&
+         firstHfaFrequency(a.hfaSelection) == firstHfaFrequency(b.hfaSelection) && a.telecoil == b.telecoil &&
+         a.battery == b.battery && (!a.battery || a.batteryType == b.batteryType) && measured(a) == measured(b) &&
+         a.operatorName == b.operatorName && asMultiLineBoxKeeps(a.notes) == asMultiLineBoxKeeps(b.notes) &&
          a.clientCode == b.clientCode && a.clientAidCode == b.clientAidCode;
 }
+
+bool isStoredTest(const AnsiSession& s) { return s.sessionStatus == 2 || s.sessionStatus == 3; }
 
 }  // namespace
 
 void rememberStoredSession(const AnsiSession& session) { storedSession() = session; }
 
+bool differsFromStoredTest(const AnsiSession& session) {
+  return isStoredTest(session) && !(storedSession() && sameStoredTest(session, *storedSession()));
+}
+
 bool saveANSISession() {
   AnsiSession& s = ansiSession();
-  if ((s.sessionStatus == 2 || s.sessionStatus == 3) && storedSession() && sameStoredTest(s, *storedSession()))
-    return true;
+  if (isStoredTest(s) && !differsFromStoredTest(s)) return true;
   // A session the analyzer gave nothing (a Get that found it in another test
   // mode, or a test it never ran) is no test: nothing is stored for it.
   if (!holdsMeasurement(s.measured())) {

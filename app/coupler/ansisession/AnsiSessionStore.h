@@ -41,6 +41,10 @@ bool saveANSISession();
 // of a stored session that still matches it has nothing to write (it would
 // add a copy of the same test).
 void rememberStoredSession(const AnsiSession& session);
+// Whether a session opened from a test or saved as one shows what that test
+// does not hold: something its save writes was changed since (a note, the
+// operator, a result read again). A session never stored is not asked here.
+bool differsFromStoredTest(const AnsiSession& session);
 
 // Loads stored test `testCode` into the session (which the caller has
 // initialized). False when the test is missing, deleted, has no curve, or

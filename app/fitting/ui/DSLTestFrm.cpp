@@ -741,6 +741,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
       levelGraph_->setGeometry(40, kGraphTop, 524, 274);
       levelGraph_->setFrameInset(kGraphInset);
+      buildTargetsWithheld(levelGraph_, 0);
       // The row under the graph starts below its frequency captions.
       const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
                                   &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data())->geometry().bottom() + 7;
@@ -815,6 +816,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, kGraphTop, 524, 274);
       nalGraph_->setFrameInset(kGraphInset);
+      buildTargetsWithheld(nalGraph_, 1);
       const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
                                   "LblX_NAL", w.LblX_NAL.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
@@ -853,6 +855,22 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
   }
   return p;
+}
+
+void DSLTestFrm::buildTargetsWithheld(CurveGraphWidget* graph, int index) {
+  // On the graph, where its targets would be drawn: a note over the grid,
+  // the frame and the curves still showing round it.
+  auto* note = nameControl(new QLabel(graph), "lblTargetsWithheld", index);
+  note->setWordWrap(true);
+  note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  note->setAutoFillBackground(true);
+  note->setFrameShape(QFrame::Box);
+  note->setMargin(4);
+  QPalette look = note->palette();
+  look.setColor(QPalette::Window, QColor(255, 255, 240));
+  note->setPalette(look);
+  note->hide();
+  targetsWithheld_[static_cast<std::size_t>(index)] = note;
 }
 
 void DSLTestFrm::prepareaudiosymbols() {
@@ -997,6 +1015,18 @@ void DSLTestFrm::showModel() {
     setCellsEar(findControl<QTableWidget>(this, q(perEar)), q(earOnViewName()));
   audiogramRead_->setText(q(w.lblAudiogramRead.Caption));
   audiogramRead_->setVisible(!w.lblAudiogramRead.Caption.empty());
+  for (std::size_t i = 0; i < targetsWithheld_.size(); ++i) {
+    QLabel* note = targetsWithheld_[i];
+    const std::string& words = w.lblTargetsWithheld[i].Caption;
+    note->setText(q(words));
+    if (!words.empty()) {
+      // Across the graph's frame, below its top edge.
+      const QRect frame = static_cast<CurveGraphWidget*>(note->parentWidget())->frameRect().toAlignedRect();
+      const int width = frame.width() - 24;
+      note->setGeometry(frame.left() + 12, frame.top() + 12, width, note->heightForWidth(width));
+    }
+    note->setVisible(!words.empty());
+  }
   // The headings' heights follow their captions: the grids take their room again.
   for (const auto& fit : pageFitters_) fit();
   findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);

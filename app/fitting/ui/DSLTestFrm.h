@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -94,6 +95,9 @@ class DSLTestFrm : public QMainWindow {
   std::map<QTableWidget*, std::pair<const GridModel*, const GridLook*>> grids_;
   QTableWidget* assessment_ = nullptr;
   QLabel* audiogramRead_ = nullptr;
+  // Over the DSL and the NAL graph: why they show no targets.
+  std::array<QLabel*, 2> targetsWithheld_{};
+  void buildTargetsWithheld(CurveGraphWidget* graph, int index);
   QTableWidget* midVerification_ = nullptr;
   QTableWidget* highLowVerification_ = nullptr;
   CurveGraphWidget *assessGraph_ = nullptr, *levelGraph_ = nullptr, *nalGraph_ = nullptr;

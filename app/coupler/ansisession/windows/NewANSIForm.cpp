@@ -513,9 +513,11 @@ void NewANSIForm::runCommand(const QString& key) {
     openHelpGENERAL(this, shellState().helpFilePath, 52);
   } else if (k == "exit") {
     close();
+  } else if (k == "new") {
+    // New leaves the session as closing does, and asks the same.
+    settleBeforeLeaving();
+    ansi::runSessionCommand(screen_, k);
   } else {
-    // New stops a run in progress before anything else, as closing does.
-    if (k == "new" && ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
     ansi::runSessionCommand(screen_, k);
   }
 }
@@ -650,17 +652,24 @@ void NewANSIForm::copyAll() {
   if (!putTextOnClipboard(ansi::curveGridText(screen_), error)) messageBox("copyToClipboard_ERR: " + error);
 }
 
-void NewANSIForm::closeEvent(QCloseEvent* event) {
+void NewANSIForm::settleBeforeLeaving() {
   // A run in progress stops before anything else; its measuring window does
   // not outlive the session it measures for.
   if (ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
-  if (ansi::queryCloseSession(screen_)) {
-    // The settings window works on this window's model: it closes first.
-    windows().unload(AnsiSettingsForm::kWindowName);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  // The settings window works on this session: it closes first, and what
+  // was typed there (a note, the operator) joins the session, so that the
+  // question below asks about it and Yes stores it.
+  windows().unload(AnsiSettingsForm::kWindowName);
+}
+
+bool NewANSIForm::mayLeaveSession() {
+  settleBeforeLeaving();
+  return ansi::queryCloseSession(screen_);
+}
+
+void NewANSIForm::closeEvent(QCloseEvent* event) {
+  if (mayLeaveSession()) event->accept();
+  else event->ignore();
 }
 
 namespace {
@@ -671,8 +680,7 @@ namespace {
 bool mayReplaceOpenSession() {
   auto* open = dynamic_cast<NewANSIForm*>(windows().find(NewANSIForm::kWindowName));
   if (!open) return true;
-  if (ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
-  if (ansi::queryCloseSession(open->screen())) return true;
+  if (open->mayLeaveSession()) return true;
   open->show();
   open->raise();
   return false;

@@ -43,6 +43,11 @@ class NewANSIForm : public QMainWindow {
   // without an operator and with nothing unsaved. A window that stays loaded
   // runs it again for each session it is given.
   void beginSession();
+  // Every way out of the session (closing, New, another session from the
+  // test menu): a run stops, the settings window closes with what was typed
+  // there, and a result or change not stored is asked about. False when
+  // the session stays (Cancel, or a Yes whose save did not write).
+  bool mayLeaveSession();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -51,6 +56,7 @@ class NewANSIForm : public QMainWindow {
   QWidget* buildAnsiTab();
   QWidget* buildDataTab();
   void buildMenus();
+  void settleBeforeLeaving();
   void showScreen();
   void drawGraphs();
   void copySelection();
