@@ -69,10 +69,10 @@ struct OrderWatch {
 };
 
 // orvalis_merge_in_order(parent, rowid, source parent, values...): the
-// same, and each row handed to the copier whose held rows are read, which
-// sums it as a fingerprint of its parent's rows sums it and checks its
-// values where SQLite would take longer (ChildRowCopier::readHeldRow); 0
-// leaves the row out.
+// same, and each row handed on to the copier whose held rows are read
+// (ChildRowCopier::readHeldRow), which adds it to its parent's fingerprint
+// sum and checks its values, cheaper there than in SQLite; 0 leaves the
+// row out.
 ChildRowCopier*& heldRowsReader() {
   static ChildRowCopier* reader = nullptr;
   return reader;
