@@ -13,8 +13,10 @@
 namespace orvalis {
 
 struct ShownRun {
-  // When the test shown was measured: set by a capture. None for a stored
-  // test (its row keeps its own time) and while nothing was captured.
+  // When the test shown was measured: set by a capture, and by a window
+  // whose save of a stored test adds a further test (the copy keeps the
+  // time of the measurement). None for a stored test whose row is written
+  // over (it keeps its own time) and while nothing was captured.
   std::optional<LocalDateTime> measuredAt;
   // Captures made in the window, so a run can tell whether it made one.
   int captures = 0;

@@ -122,8 +122,9 @@ using jet::spreadHash;
 
 class ContentReader {
  public:
-  ContentReader(jet::Connection& db, const ComparedColumns& columns, ContentReading& reading)
-      : db_(db), columns_(columns), reading_(reading) {}
+  ContentReader(jet::Connection& db, const ComparedColumns& columns, ContentReading& reading,
+                const KnownRowSums* known = nullptr)
+      : db_(db), columns_(columns), reading_(reading), known_(known) {}
 
   std::string rowsUnder(const std::vector<Level>& levels, std::int64_t parentKey) {
     std::string out;
@@ -166,7 +167,12 @@ class ContentReader {
       std::uint64_t rows = 0, sum = 0;
       if (held == ContentReading::Held::Rows) {
         ContentReading::PreparedRead& prepared = preparedRead(level);
-        if (jet::Statement* summed = summedRead(level, prepared)) {
+        std::optional<SummedRows> known;
+        if (level.children.empty() && known_ && *known_) known = (*known_)(level.table, level.parent, parentKey);
+        if (known) {
+          rows = known->rows;
+          sum = known->sum;
+        } else if (jet::Statement* summed = summedRead(level, prepared)) {
           // Rows with none under them (the points of curves, most of what a
           // test holds): counted and summed inside SQLite.
           summed->bind(1, jet::Value(static_cast<long long>(parentKey)));
@@ -291,6 +297,7 @@ class ContentReader {
   jet::Connection& db_;
   const ComparedColumns& columns_;
   ContentReading& reading_;
+  const KnownRowSums* known_;
 };
 
 }  // namespace
@@ -478,6 +485,8 @@ namespace {
 
 // The values of a test's own row a copy takes along as they are, as text:
 // its date the caller compares, in the form each database keeps it.
+constexpr const char* kTestRowCompared[] = {"TstTypeNo", "TstTime", "TstComment"};
+
 std::string testRowText(jet::Connection& db, std::int64_t tstCode) {
   std::string out;
   for (const jet::Row& row : db.query("SELECT TstTypeNo, TstTime, TstComment FROM Test WHERE TstCode = ?",
@@ -492,15 +501,25 @@ bool TestsOfAnotherDatabase::sameContent(std::int64_t fromTest, std::int64_t int
   return testRowText(from_, fromTest) == testRowText(into_, intoTest) && rowsOf(fromTest) == intoGroups_.contentOf(intoTest);
 }
 
-std::string TestsOfAnotherDatabase::fingerprintOf(std::int64_t fromTest, const std::string& date) {
+std::string TestsOfAnotherDatabase::fingerprintOf(std::int64_t fromTest, const std::string& date,
+                                                  const KnownRowSums& known, const jet::Row* ownRow) {
   ValueHash hash;
   hash.bytes(date.data(), date.size());
-  const std::string row = testRowText(from_, fromTest);
+  std::string row;
+  for (const char* column : kTestRowCompared) {
+    const jet::Value* value = ownRow ? ownRow->find(column) : nullptr;
+    if (!value) {
+      row = testRowText(from_, fromTest);
+      break;
+    }
+    appendValue(row, *value);
+  }
   hash.bytes(row.data(), row.size());
   const ComparedColumns both = [this](const std::string& table, const std::string& column) {
     return inBoth(table, column);
   };
-  const std::uint64_t rows = ContentReader(from_, both, fromReading_).fingerprintUnder(testLevels(), fromTest);
+  const std::uint64_t rows =
+      ContentReader(from_, both, fromReading_, &known).fingerprintUnder(testLevels(), fromTest);
   hash.bytes(&rows, sizeof rows);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash.hash));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 
 namespace orvalis::jet {
 class Connection;
+class Row;
 }  // namespace orvalis::jet
 
 namespace orvalis::db {
@@ -65,6 +67,18 @@ std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const C
 // same each time).
 std::string storedTestContent(jet::Connection& db, std::int64_t tstCode, const ComparedColumns& columns,
                               ContentReading& reading);
+
+// The rows under one parent key of a table with no rows under its own, as
+// a fingerprint takes them: how many, and the sum of their spread hashes
+// (jet::rowFingerprintOf of the values both databases' columns hold).
+struct SummedRows {
+  std::uint64_t rows = 0;
+  std::uint64_t sum = 0;
+};
+// Those rows where another reading of the same database has summed them
+// already (the copy of a unit's points): nullopt where it has not.
+using KnownRowSums =
+    std::function<std::optional<SummedRows>(const char* table, const char* parentColumn, std::int64_t parentKey)>;
 
 // The tests of one database looked up by owner, kind, date and time and by
 // what they hold: each group of tests of one owner, kind, date and time is
@@ -145,8 +159,11 @@ class TestsOfAnotherDatabase {
   // the stored form): its own row and every row under it, as sameContent
   // compares them, without their text. It stays the same while the test
   // does; an import keeps it with its link to the copy, to tell a test
-  // changed at the source from one as it copied it.
-  std::string fingerprintOf(std::int64_t fromTest, const std::string& date);
+  // changed at the source from one as it copied it. Rows `known` has
+  // summed are not read again, nor the test's own row where `ownRow` holds
+  // it (read whole).
+  std::string fingerprintOf(std::int64_t fromTest, const std::string& date, const KnownRowSums& known = {},
+                            const jet::Row* ownRow = nullptr);
   // The rows under `fromTest` alone, as sameAs compares them.
   std::string rowsOf(std::int64_t fromTest);
 

@@ -30,6 +30,7 @@
 #include "../../tests/support/XmlExportOfWholeClients.h"
 #include "ScratchHome.h"
 #include "db/OfficeDatabaseFile.h"
+#include "import/common/CommitSlices.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeRun.h"
 #include "import/merge/MergeState.h"
@@ -62,7 +63,7 @@ class QuietWindow : public import::merge::MergeWindowPort {
   void setBusyPointer(bool) override {}
   void processEvents() override {}
   import::merge::MergeChoices choices() override { return {}; }
-  std::int64_t msBetweenInput() const override { return 50; }
+  std::int64_t msBetweenInput() const override { return import::kWindowSliceMs; }
 };
 
 void run(SQLite::Statement& s) {

@@ -9,7 +9,7 @@
 // and how long the run's end took from its last unit's progress text to
 // "completed" (the last commit, the closing log entries and the wait until
 // the disk holds the log and the office), with the window's slices of a
-// twentieth of a second; then how long the same source merged again takes,
+// tenth of a second; then how long the same source merged again takes,
 // every test of it passed over as one the office holds already, and its
 // time over the first merge's (the goal: no longer). The goal of the merge
 // itself: within twice the plain copy, at most four times it.
@@ -29,6 +29,7 @@
 #include "../../tests/support/RealisticOffice.h"
 #include "ClosingTimer.h"
 #include "db/OfficeDatabaseFile.h"
+#include "import/common/CommitSlices.h"
 #include "import/merge/MergeRun.h"
 #include "import/merge/MergeState.h"
 #include "jet/Connection.h"
@@ -55,7 +56,7 @@ class TimingWindow : public import::merge::MergeWindowPort {
   void setBusyPointer(bool) override {}
   void processEvents() override {}
   import::merge::MergeChoices choices() override { return {}; }
-  std::int64_t msBetweenInput() const override { return 50; }
+  std::int64_t msBetweenInput() const override { return import::kWindowSliceMs; }
 
   bench::ClosingTimer closing;
 };

@@ -8,8 +8,8 @@
 // ratio, and how long the run's end took from its last unit's progress text
 // to "completed" (the last commit, the closing log entries and the wait until
 // the disk holds the log and the office), with the window's slices of a
-// twentieth of a second. The same folder of 300 or 900 clients, in slices
-// of a twentieth of a second or a commit per unit: the most disk the
+// tenth of a second. The same folder of 300 or 900 clients, in slices of a
+// tenth of a second or a commit per unit: the most disk the
 // office's folder takes while the run goes on (the office and its
 // write-ahead log) beside what the office grew by; goal: a small multiple
 // of it.
@@ -25,6 +25,7 @@
 #include "DbfWriter.h"
 #include "OldTableLayouts.h"
 #include "ClosingTimer.h"
+#include "import/common/CommitSlices.h"
 #include "db/OfficeDatabaseFile.h"
 #include "import/older/ImportRun.h"
 #include "import/older/OrvadosImportState.h"
@@ -55,7 +56,7 @@ class TimingWindow : public import::ImportWindowPort {
   void setBusyPointer(bool) override {}
   void processEvents() override {}
   int chosenPolicyOption() override { return -1; }  // as without a window: every client added
-  std::int64_t msBetweenInput() const override { return 50; }
+  std::int64_t msBetweenInput() const override { return import::kWindowSliceMs; }
 
   bench::ClosingTimer closing;
 };
@@ -359,13 +360,13 @@ void BM_PeakDiskOfARealisticOlderImport(benchmark::State& state) {
   state.counters["peak/growth"] = grown > 0 ? (peak - before) / grown : 0;
   fs::remove_all(home);
 }
-// Clients, and the window's slices in milliseconds: a twentieth of a second
-// as the window gives, or none, a commit per unit, as a window that wants
-// its turn after each unit (or a machine too busy to fit two units in a
-// twentieth) gives.
+// Clients, and the window's slices in milliseconds: a tenth of a second as
+// the window gives, or none, a commit per unit, as a window that wants its
+// turn after each unit (or a machine too busy to fit two units in a tenth)
+// gives.
 BENCHMARK(BM_PeakDiskOfARealisticOlderImport)
-    ->Args({300, 50})
-    ->Args({900, 50})
+    ->Args({300, import::kWindowSliceMs})
+    ->Args({900, import::kWindowSliceMs})
     ->Args({300, 0})
     ->Args({900, 0})
     ->Unit(benchmark::kSecond)

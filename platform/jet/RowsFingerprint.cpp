@@ -54,6 +54,12 @@ std::uint64_t spreadHash(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+std::uint64_t rowFingerprintOf(int count, sqlite3_value** values) {
+  ValueHash row;
+  for (int i = 0; i < count; ++i) row.value(values[i]);
+  return spreadHash(row.hash);
+}
+
 namespace {
 
 void rowsFingerprintStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -62,9 +68,7 @@ void rowsFingerprintStep(sqlite3_context* context, int argc, sqlite3_value** arg
     sqlite3_result_error_nomem(context);
     return;
   }
-  ValueHash row;
-  for (int i = 0; i < argc; ++i) row.value(argv[i]);
-  *sum += spreadHash(row.hash);
+  *sum += rowFingerprintOf(argc, argv);
 }
 
 void rowsFingerprintFinal(sqlite3_context* context) {

@@ -58,6 +58,10 @@ struct ValueHash {
 // set of rows tells sets apart.
 std::uint64_t spreadHash(std::uint64_t x);
 
+// One row's part of the sum: the spread hash of the `count` values SQLite
+// hands to a function, as kRowsFingerprintFunction adds it for each row.
+std::uint64_t rowFingerprintOf(int count, sqlite3_value** values);
+
 // Registers kRowsFingerprintFunction on a connection.
 void registerRowsFingerprint(sqlite3* handle);
 

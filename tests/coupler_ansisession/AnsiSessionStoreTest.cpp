@@ -97,7 +97,9 @@ TEST_F(AnsiSessionStore, ASavedSessionIsOneTestAndOpensAgain) {
                   "AND CurType BETWEEN 70 AND 74", first), 50);
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", first), 130);
 
-  // Reopening in a fresh session brings the same values back.
+  // Reopening in a fresh session brings the same values back; the test
+  // was measured a while ago.
+  db->execute("UPDATE Test SET TstDate = '2019-06-12', TstTime = '08:40:00' WHERE TstCode = ?", {first});
   startSession();
   ASSERT_TRUE(getExistingANSITest(first));
   const AnsiSession& s = ansiSession();
@@ -120,12 +122,23 @@ TEST_F(AnsiSessionStore, ASavedSessionIsOneTestAndOpensAgain) {
   EXPECT_EQ(s.ioCurves[2].inputLevel[9], 90.0f);
   EXPECT_EQ(s.ioCurves[2].outputLevel[9], 110.0f);
 
-  // Saving the opened test again appends a second test; the first stays.
+  // Saving the opened test again appends a second test of the same
+  // measurement, dated when it was measured; the first stays. Save As New
+  // does the same.
   ansiSession().sessionStatus = 2;
   ASSERT_TRUE(saveANSISession());
   const std::int64_t second = navigator::testMenuState().currentTestCode;
   EXPECT_NE(second, first);
   EXPECT_EQ(tests(), 2);
+  const auto dated = [&](std::int64_t code) {
+    return db->scalar("SELECT TstDate || ' ' || TstTime FROM Test WHERE TstCode = ?", {code}).asText();
+  };
+  EXPECT_EQ(dated(second), "2019-06-12 08:40:00");
+  EXPECT_EQ(ansiSession().testDate, "2019-06-12");
+  ansiSession().sessionStatus = 1;
+  ASSERT_TRUE(saveANSISession());
+  EXPECT_EQ(dated(navigator::testMenuState().currentTestCode), "2019-06-12 08:40:00");
+  EXPECT_EQ(tests(), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", first), 8);
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", first), 130);
   EXPECT_EQ(db->query("SELECT TstComment FROM Test WHERE TstCode = ?", {second}).front().at(0).asText(),

@@ -73,6 +73,53 @@ QString text(QWidget* window, const char* name) {
   return label ? label->text() : QString("<missing %1>").arg(name);
 }
 
+// The operator at the prompt: answers each prompt as it comes, or does
+// something else once at the first one.
+class OperatorAtThePrompt {
+ public:
+  explicit OperatorAtThePrompt(std::function<void()> atFirstPrompt = {}) : atFirst_(std::move(atFirstPrompt)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* prompt = qobject_cast<ui::ANSIMessagesFrm*>(w);
+        if (!prompt || !prompt->isVisible()) continue;
+        ++prompts;
+        if (atFirst_) {
+          // Once only: what happens next is the road's business.
+          auto act = std::move(atFirst_);
+          atFirst_ = nullptr;
+          act();
+          return;
+        }
+        auto* live = findControl<QPushButton>(prompt, "cmdLiveContinue");
+        (live && !live->isHidden() ? live : findControl<QPushButton>(prompt, "cmdLiveContinueNoAct"))->click();
+      }
+    });
+    timer_.start();
+  }
+  int prompts = 0;
+
+ private:
+  QTimer timer_;
+  std::function<void()> atFirst_;
+};
+
+ui::ujoTestMesNew* measuringWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<ui::ujoTestMesNew*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// Lets the run go on until its measuring window has closed and gone.
+bool waitForTheRunToEnd() {
+  QDeadlineTimer patience(60000);  // the run's own polls on a loaded machine
+  while (ansi::measuringWindowOpen() && !patience.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return !ansi::measuringWindowOpen();
+}
+
 class AnsiSessionWindow : public testing::LinkFixture {
  protected:
   void SetUp() override {
@@ -171,6 +218,70 @@ class AnsiSessionWindow : public testing::LinkFixture {
       const std::string name = "AnsiDistVal(" + std::to_string(k) + ")";
       EXPECT_LT(shown(name.c_str()), 10.0) << name << " %";
     }
+  }
+
+  // A session run on the leveled analyzer with each prompt answered, then
+  // saved: the stored test's code (0 when nothing was stored). Every window
+  // is closed after it.
+  std::int64_t storedSession() {
+    ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
+    if (!window) return 0;
+    {
+      OperatorAtThePrompt operatorAtThePrompt;
+      findControl<QPushButton>(window, "ansiRunButton")->click();
+      if (!waitForTheRunToEnd() || operatorAtThePrompt.prompts == 0) return 0;
+    }
+    findControl<QAction>(window, "mnuSave")->trigger();
+    EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+    const std::int64_t stored = navigator::testMenuState().currentTestCode;
+    windows().unloadAll();
+    return stored;
+  }
+
+  // Stored test `code` opened from the test menu in a session window.
+  ui::NewANSIForm* reopenStored(std::int64_t code) {
+    ansi::ansiSession() = ansi::AnsiSession{};
+    ui::openExistingANSITest(code, ann, aid);
+    auto* window = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+    EXPECT_NE(window, nullptr);
+    if (window) window->show();
+    return window;
+  }
+
+  // The session window's Settings: the settings window over it.
+  static ui::AnsiSettingsForm* settingsOver(ui::NewANSIForm* session) {
+    findControl<QAction>(session, "mnuSettings")->trigger();
+    return dynamic_cast<ui::AnsiSettingsForm*>(windows().find(ui::AnsiSettingsForm::kWindowName));
+  }
+
+  // A stored test as the office holds it: operator, date, time and notes.
+  std::string testRow(std::int64_t code) {
+    return office->db->scalar("SELECT COALESCE(TstUser, '') || '|' || TstDate || '|' || TstTime || '|' || "
+                              "COALESCE(TstComment, '~') FROM Test WHERE TstCode = ?", {code}).asText();
+  }
+  std::int64_t newestTest() {
+    return office->db->scalar("SELECT COALESCE(MAX(TstCode), 0) FROM Test WHERE CliAidCode = ?", {aid}).asInteger();
+  }
+  std::int64_t storedAidType(std::int64_t code) {
+    return office->db->scalar("SELECT HitAidType FROM HitTest WHERE TstCode = ?", {code}).asInteger();
+  }
+
+  // Every way a person leaves the session shown.
+  struct SessionWay {
+    const char* name;
+    std::function<void(ui::NewANSIForm*)> take;
+  };
+  std::vector<SessionWay> waysOutOf(std::int64_t stored) {
+    const auto entry = [](const char* name) {
+      return [name](ui::NewANSIForm* w) { findControl<QAction>(w, name)->trigger(); };
+    };
+    return {{"the close box", [](ui::NewANSIForm* w) { w->close(); }},
+            {"File > Exit", entry("mnuExit")},
+            {"File > New", entry("mnuNew")},
+            {"the tool bar's New", entry("Toolbar1_new")},
+            {"the test menu's New, ANSI 96 Test", [this](ui::NewANSIForm*) { openFromLauncher(4); }},
+            {"the test menu's Open of the stored test",
+             [this, stored](ui::NewANSIForm*) { ui::openExistingANSITest(stored, ann, aid); }}};
   }
 
   std::unique_ptr<testing::OfficeDatabase> office;
@@ -703,53 +814,6 @@ TEST_F(AnsiSessionWindow, ARunThatDoesNotCompleteReadsNothing) {
   EXPECT_FALSE(ansi::measuringWindowOpen());
 }
 
-// The operator at the prompt: answers each prompt as it comes, or does
-// something else once at the first one.
-class OperatorAtThePrompt {
- public:
-  explicit OperatorAtThePrompt(std::function<void()> atFirstPrompt = {}) : atFirst_(std::move(atFirstPrompt)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* prompt = qobject_cast<ui::ANSIMessagesFrm*>(w);
-        if (!prompt || !prompt->isVisible()) continue;
-        ++prompts;
-        if (atFirst_) {
-          // Once only: what happens next is the road's business.
-          auto act = std::move(atFirst_);
-          atFirst_ = nullptr;
-          act();
-          return;
-        }
-        auto* live = findControl<QPushButton>(prompt, "cmdLiveContinue");
-        (live && !live->isHidden() ? live : findControl<QPushButton>(prompt, "cmdLiveContinueNoAct"))->click();
-      }
-    });
-    timer_.start();
-  }
-  int prompts = 0;
-
- private:
-  QTimer timer_;
-  std::function<void()> atFirst_;
-};
-
-ui::ujoTestMesNew* measuringWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<ui::ujoTestMesNew*>(w); m && m->isVisible()) return m;
-  return nullptr;
-}
-
-// Lets the run go on until its measuring window has closed and gone.
-bool waitForTheRunToEnd() {
-  QDeadlineTimer patience(60000);  // the run's own polls on a loaded machine
-  while (ansi::measuringWindowOpen() && !patience.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return !ansi::measuringWindowOpen();
-}
-
 bool noMeasuringWindowLeft() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<ui::ujoTestMesNew*>(w) || qobject_cast<ui::ANSIMessagesFrm*>(w)) return false;
@@ -873,38 +937,13 @@ TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
 // A setting that shapes the measurement asks its own question, whether the
 // measurements may be cleared, and nothing more.
 TEST_F(AnsiSessionWindow, AStoredSessionsNoteIsAskedAboutAndYesStoresItAsAFurtherTest) {
-  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
-  ASSERT_NE(window, nullptr);
-  {
-    OperatorAtThePrompt operatorAtThePrompt;
-    findControl<QPushButton>(window, "ansiRunButton")->click();
-    ASSERT_TRUE(waitForTheRunToEnd());
-    ASSERT_GT(operatorAtThePrompt.prompts, 0);
-  }
-  findControl<QAction>(window, "mnuSave")->trigger();
-  ASSERT_TRUE(boxes.asked().empty()) << boxes.last().text;
-  const std::int64_t stored = navigator::testMenuState().currentTestCode;
+  const std::int64_t stored = storedSession();
   ASSERT_GT(stored, 0);
-  windows().unloadAll();
-  const auto storedRow = [&] {
-    return office->db->scalar("SELECT TstUser || '|' || TstDate || '|' || TstTime || '|' || COALESCE(TstComment, '~') "
-                              "FROM Test WHERE TstCode = ?", {stored}).asText();
-  };
+  const auto storedRow = [&] { return testRow(stored); };
   const std::string asStored = storedRow();
   const auto tests = [&] { return office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid)); };
+  const auto reopen = [&] { return reopenStored(stored); };
 
-  const auto reopen = [&] {
-    ansi::ansiSession() = ansi::AnsiSession{};
-    ui::openExistingANSITest(stored, ann, aid);
-    auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
-    EXPECT_NE(again, nullptr);
-    if (again) again->show();
-    return again;
-  };
-  const auto settingsOver = [](ui::NewANSIForm* session) {
-    findControl<QAction>(session, "mnuSettings")->trigger();
-    return dynamic_cast<ui::AnsiSettingsForm*>(windows().find(ui::AnsiSettingsForm::kWindowName));
-  };
   ui::NewANSIForm* again = reopen();
   ASSERT_NE(again, nullptr);
   ui::AnsiSettingsForm* settings = settingsOver(again);
@@ -954,6 +993,165 @@ TEST_F(AnsiSessionWindow, AStoredSessionsNoteIsAskedAboutAndYesStoresItAsAFurthe
                                                     "changes"});
   EXPECT_EQ(tests(), 2);
   EXPECT_EQ(storedRow(), asStored);
+}
+
+constexpr const char* kClearQuestion =
+    "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements? Click "
+    "'Cancel' to abort changes";
+
+// A test measured a while ago, opened again; in its settings window, left
+// open, a note, an operator and another aid type. Every way out of the
+// session, and Save and Save As New, first ask whether the measurements may
+// be cleared. Cancel stops there: the session and the settings window stay
+// with what was typed, nothing is stored. Yes stores the measurements as
+// they were measured (under the aid type and the date and time of the
+// measurement) with the note and the operator typed, then clears them. A new
+// session's Yes keeps its note too.
+TEST_F(AnsiSessionWindow, AClearingSettingAsksOnEveryWayOutAndYesStoresTheMeasurementsWithTheTyping) {
+  const std::int64_t stored = storedSession();
+  ASSERT_GT(stored, 0);
+  office->db->execute("UPDATE Test SET TstDate = '2024-04-03', TstTime = '10:15:00' WHERE TstCode = ?", {stored});
+  const std::string asStored = testRow(stored);
+  const std::int64_t measuredAidType = storedAidType(stored);
+  const std::string note = "Seen after a cold, tubing dried";
+  std::vector<SessionWay> ways = waysOutOf(stored);
+  ways.push_back({"File > Save", [](ui::NewANSIForm* w) { findControl<QAction>(w, "mnuSave")->trigger(); }});
+  ways.push_back({"File > Save As New", [](ui::NewANSIForm* w) { findControl<QAction>(w, "mnuSaveAsNew")->trigger(); }});
+  // Types into the settings window over `session`: its notes box afterwards.
+  const auto typeInSettings = [&](ui::NewANSIForm* session, int& aidTypeShown) -> QPlainTextEdit* {
+    ui::AnsiSettingsForm* settings = settingsOver(session);
+    EXPECT_NE(settings, nullptr);
+    if (!settings) return nullptr;
+    auto* notes = findControl<QPlainTextEdit>(settings, "testNotes");
+    notes->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(notes, QString::fromStdString(note));
+    findControl<QComboBox>(settings, "HOpr")->setEditText("Mara Lind");
+    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+    aidType->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    aidTypeShown = aidType->currentIndex();
+    return notes;
+  };
+  for (const SessionWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    QPointer<ui::NewANSIForm> session = reopenStored(stored);
+    ASSERT_FALSE(session.isNull());
+    int aidTypeShown = -1;
+    QPointer<QPlainTextEdit> notes = typeInSettings(session, aidTypeShown);
+    ASSERT_FALSE(notes.isNull());
+    const std::int64_t before = newestTest();
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    way.take(session);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kClearQuestion});
+    ASSERT_FALSE(session.isNull());
+    EXPECT_TRUE(session->isVisible());
+    ASSERT_FALSE(notes.isNull()) << "the settings window closed";
+    EXPECT_TRUE(notes->window()->isVisible());
+    EXPECT_EQ(notes->toPlainText().toStdString(), note);
+    EXPECT_EQ(findControl<QComboBox>(notes->window(), "DefYarvixAidType")->currentIndex(), aidTypeShown);
+    EXPECT_EQ(newestTest(), before);
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    way.take(session);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kClearQuestion});
+    const std::int64_t added = newestTest();
+    ASSERT_NE(added, before);
+    EXPECT_EQ(testRow(added), "Mara Lind|2024-04-03|10:15:00|" + note);
+    EXPECT_EQ(storedAidType(added), measuredAidType);
+    EXPECT_EQ(testRow(stored), asStored);
+    windows().unloadAll();
+  }
+
+  // A new session, its result read and never stored.
+  analyzerWithResult();
+  ui::NewANSIForm* fresh = openFromLauncher(4);
+  ASSERT_NE(fresh, nullptr);
+  findControl<QPushButton>(fresh, "ansiGetButton")->click();
+  const std::string readOn = ansi::ansiSession().testDate + "|" + ansi::ansiSession().testTime;
+  int aidTypeShown = -1;
+  ASSERT_NE(typeInSettings(fresh, aidTypeShown), nullptr);
+  const std::int64_t before = newestTest();
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(fresh->close());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kClearQuestion});
+  const std::int64_t added = newestTest();
+  ASSERT_NE(added, before);
+  EXPECT_EQ(testRow(added), "Mara Lind|" + readOn + "|" + note);
+  EXPECT_EQ(storedAidType(added), measuredAidType);
+}
+
+// A note typed in the settings window of a test opened again, the window
+// left open: each way out asks about it, and Cancel keeps the session and
+// the settings window with the note. Save stores it without a question, the
+// settings window still open, as a further test of the measurement's date
+// and time; so does Yes when a setting changed in the session window offers
+// to save the measurements before it clears them.
+TEST_F(AnsiSessionWindow, ANoteInTheOpenSettingsWindowOutlivesCancelAndSaveStoresIt) {
+  const std::int64_t stored = storedSession();
+  ASSERT_GT(stored, 0);
+  office->db->execute("UPDATE Test SET TstDate = '2023-11-20', TstTime = '16:45:00' WHERE TstCode = ?", {stored});
+  const std::string asStored = testRow(stored);
+  QPointer<ui::NewANSIForm> session = reopenStored(stored);
+  ASSERT_FALSE(session.isNull());
+  ui::AnsiSettingsForm* settings = settingsOver(session);
+  ASSERT_NE(settings, nullptr);
+  QPointer<QPlainTextEdit> notes = findControl<QPlainTextEdit>(settings, "testNotes");
+  notes->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(notes, "Whistles at full volume");
+
+  for (const SessionWay& way : waysOutOf(stored)) {
+    SCOPED_TRACE(way.name);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    way.take(session);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save the changes to the current session? "});
+    ASSERT_FALSE(session.isNull());
+    EXPECT_TRUE(session->isVisible());
+    ASSERT_FALSE(notes.isNull()) << "the settings window closed";
+    EXPECT_TRUE(notes->window()->isVisible());
+    EXPECT_EQ(notes->toPlainText(), "Whistles at full volume");
+    EXPECT_EQ(newestTest(), stored);
+  }
+  ASSERT_FALSE(notes.isNull());
+  notes->window()->grab().save(QString::fromStdString(
+      (testing::artefactFolder("coupler_ansisession") / "stored-session-note-kept-after-cancel.png").string()));
+
+  boxes.clear();
+  findControl<QAction>(session, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t added = newestTest();
+  ASSERT_NE(added, stored);
+  const std::string operatorName = asStored.substr(0, asStored.find('|'));
+  EXPECT_EQ(testRow(added), operatorName + "|2023-11-20|16:45:00|Whistles at full volume");
+  EXPECT_EQ(testRow(stored), asStored);
+  ASSERT_FALSE(notes.isNull());
+  EXPECT_TRUE(notes->window()->isVisible());
+
+  // More typed there, and a setting changed in the session window itself:
+  // Yes at its question stores the measurements with what was typed.
+  notes->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(notes, ", twice");
+  QAbstractButton* otherAidType = nullptr;
+  for (int i = 0; i < 4 && !otherAidType; ++i)
+    if (auto* b = findControl<QAbstractButton>(session, "ANSIAidTypeOpt", i); !b->isChecked()) otherAidType = b;
+  ASSERT_NE(otherAidType, nullptr);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  otherAidType->click();
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Changing this setting will clear the ANSI test screen. Do you "
+                                                    "want to save the current measurements?"});
+  const std::int64_t again = newestTest();
+  ASSERT_NE(again, added);
+  EXPECT_EQ(testRow(again), operatorName + "|2023-11-20|16:45:00|Whistles at full volume, twice");
+
+  boxes.clear();
+  EXPECT_TRUE(session->close());
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(newestTest(), again);
 }
 
 // A session with an unsaved result asks before the launcher starts one for

@@ -249,13 +249,15 @@ TEST_F(AnsiSettingsWindow, ClosingAsksOnlyForAChangeThatShapesTheMeasurement) {
   EXPECT_FALSE(s.measurementsCleared);
 
   // Yes saves first; a session without an aid cannot be saved, so nothing
-  // is cleared and the change waits.
+  // is cleared and the change waits, the note typed with it too.
   open();
   control<QComboBox>("DefYarvixAidType")->setCurrentIndex(0);
+  control<QPlainTextEdit>("testNotes")->setPlainText("waits with it");
   boxes.thenAnswer(BoxAnswer::Yes);
   form->close();
   EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to save this test for.");
   EXPECT_EQ(s.aidType, ansi::aidAgc);
+  EXPECT_EQ(s.notes, "left as it was");
   EXPECT_FALSE(s.measurementsCleared);
 
   // No clears the measurement and applies.

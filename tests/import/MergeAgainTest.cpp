@@ -21,6 +21,7 @@
 #include "support/BoxPicture.h"
 #include "support/QtTestApp.h"
 #include "support/RealisticOffice.h"
+#include "db/SameStoredTest.h"
 #include "import/merge/ExistingRecords.h"
 #include "jet/Transaction.h"
 
@@ -141,6 +142,49 @@ TEST_F(MergeAgainTest, TheSameSourceMergedTwiceAddsNothing) {
   EXPECT_EQ(occurrences(second, "Existing - The service charge is already in the current database"), 7u);
   EXPECT_EQ(occurrences(second, "Existing - The payment is already in the current database"), 7u);
   EXPECT_EQ(occurrences(second, "Existing - The repair is already in the current database"), 6u);
+}
+
+// Each test's link keeps a fingerprint of the source test, which a later
+// run takes again by reading the source to tell whether it changed: the
+// one a copy keeps, summed from what the copy of its rows read, is the
+// same, for rows of every kind, points stored out of their order, points
+// refused, a curve without points and points without values.
+TEST_F(MergeAgainTest, EachTestsLinkKeepsTheFingerprintItsSourceTestReadsAs) {
+  writeSource();
+  {
+    jet::Transaction whole(*source);
+    const auto client = source->insert("Client", {{"CliName", "Odd"}, {"CliLastName", "Points"}, {"CliNo", "900"}});
+    const auto model = source->scalar("SELECT MIN(AidCode) FROM HearingAid");
+    const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "P-1"}});
+    const auto test = source->insert("Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", 3},
+                                              {"TstDate", "2008-09-10"}, {"TstComment", "odd points"}});
+    const auto downward = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
+    for (int f : {4000, 2000, 1000, 500}) source->insert("CurveData", {{"CurCode", downward}, {"CurDatXVal", f}, {"CurDatYVal", f / 100.0}});
+    source->insert("CurveData", {{"CurCode", downward}});
+    source->insert("CurveParam", {{"TstCode", test}, {"CurType", 80}});  // no points
+    const auto refused = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 81}});
+    source->insert("CurveData", {{"CurCode", refused}, {"CurDatXVal", 500}, {"CurDatYVal", 40}});
+    source->insert("CurveData", {{"CurCode", refused}, {"CurDatXVal", 1000}, {"CurDatYVal", "loud"}});
+    const auto blob = source->insert("CurveData", {{"CurCode", refused}, {"CurDatXVal", 2000}});
+    source->execute("UPDATE CurveData SET CurDatZVal = x'00ff10' WHERE rowid = ?", {jet::Value(static_cast<long long>(blob))});
+    whole.commit();
+  }
+  const long long sourceTests = count(*source, "SELECT COUNT(*) FROM Test");
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 2) << log();  // the points "loud" and x'00ff10', left out
+  source.reset();
+  auto readOnly = jet::Connection::openUnchanging(sourcePath);
+  db::TestsOfAnotherDatabase tests(*readOnly, *office);
+  long long links = 0;
+  for (const jet::Row& link : office->query("SELECT SrcKey, SrcSeen FROM CopiedRecords WHERE SrcTable = 'Test'")) {
+    const std::int64_t key = std::stoll(link.at(0).asText());
+    const std::string date = import::merge::storedDateOf(
+        readOnly->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(static_cast<long long>(key))}));
+    EXPECT_EQ(link.at(1).asText(), tests.fingerprintOf(key, date)) << "source test " << key;
+    ++links;
+  }
+  EXPECT_EQ(links, sourceTests);
+  source = jet::Connection::openFile(sourcePath);
 }
 
 // A source filled as an office fills it, whose last maker it holds as

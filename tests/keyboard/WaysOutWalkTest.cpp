@@ -804,6 +804,22 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
     std::function<void(const Visit&)> open;
     WayOut out;
   };
+  // The stored session with its settings window opened over it, then closed
+  // or left open.
+  const auto ansiSessionWithSettings = [&](bool leftOpen) {
+    return [&, leftOpen](const Visit& v) {
+      onTheAidTest(session, ui::NewANSIForm::kWindowName, [&](QWidget* window) {
+        trigger(window, "mnuSettings");
+        QWidget* settings = windows().find(ui::AnsiSettingsForm::kWindowName);
+        ASSERT_TRUE(settings && settings->isVisible());
+        if (!leftOpen) {
+          settings->close();
+          flushDeletes();
+        }
+        v(window);
+      });
+    };
+  };
   const Case cases[] = {
       {"an audiogram's notes", [&](const Visit& v) { onTheClientTest(audiogram, ui::kAudiogramWindow, v); },
        button("Back", "SSCommand3")},
@@ -817,18 +833,10 @@ TEST_F(WaysOutWalk, AnUntouchedRecordIsLeftWithoutAQuestion) {
       {"a response test's operator and analyzer who left",
        [&](const Visit& v) { onTheAidTest(response, ui::kResponseCurvesWindow, v); },
        menu("File > Exit", "mnuExit")},
-      {"an ANSI session's notes and operator who left, shown in its settings window",
-       [&](const Visit& v) {
-         onTheAidTest(session, ui::NewANSIForm::kWindowName, [&](QWidget* window) {
-           trigger(window, "mnuSettings");
-           QWidget* settings = windows().find(ui::AnsiSettingsForm::kWindowName);
-           ASSERT_TRUE(settings && settings->isVisible());
-           settings->close();
-           flushDeletes();
-           v(window);
-         });
-       },
+      {"an ANSI session's notes and operator who left, shown in its settings window", ansiSessionWithSettings(false),
        menu("File > Exit", "mnuExit")},
+      {"the same ANSI session, its settings window left open", ansiSessionWithSettings(true),
+       closeBox()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

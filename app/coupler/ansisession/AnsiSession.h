@@ -157,6 +157,7 @@ struct AnsiSession : AnsiTestSettings, AnsiMeasuredValues {
   AnsiMeasuredValues& measured() { return *this; }
   const AnsiMeasuredValues& measured() const { return *this; }
   AnsiTestSettings& settings() { return *this; }
+  const AnsiTestSettings& settings() const { return *this; }
 };
 
 AnsiSession& ansiSession();

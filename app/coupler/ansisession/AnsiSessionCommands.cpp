@@ -52,9 +52,34 @@ bool analyzerFound() {
   return false;
 }
 
-// A Yes to a save question goes on only when the test was written; a failed
-// save keeps the operator's work where it is.
-bool saveSession(AnsiSessionScreen& screen) { return saveScreenSession(screen); }
+// What is typed in the settings window belongs to the session before a
+// command stores it or leaves it: applied as the window's closing applies
+// it (a changed setting that shapes the measurement asks first), the window
+// staying open. False when the person kept things as they were (Cancel).
+bool settleSettingsWindow(AnsiSessionScreen& screen) { return !screen.settleSettings || screen.settleSettings(); }
+
+// The session is left: the settings window, already applied, goes with it.
+void closeSettingsWindow(AnsiSessionScreen& screen) {
+  if (screen.closeSettings) screen.closeSettings();
+}
+
+// Every save of the session (Save, Save As New, a Yes to a question that
+// offers one) takes in the settings window's typing first, so that what
+// was typed there is stored. A changed setting that shapes the measurement
+// asked there whether to save the measurements before clearing them: that
+// answer stands for the save, and nothing is left to store. False when
+// nothing was stored and the session stays as it was: a Yes goes on only
+// when the test was written, and a failed save keeps the work where it is.
+bool saveWithTheSettings(AnsiSessionScreen& screen, bool asNew = false) {
+  const bool held = holdsMeasurement(ansiSession().measured());
+  if (!settleSettingsWindow(screen)) return false;
+  if (held && !holdsMeasurement(ansiSession().measured())) return true;
+  const std::int32_t before = ansiSession().sessionStatus;
+  if (asNew) ansiSession().sessionStatus = 1;
+  if (saveScreenSession(screen)) return true;
+  ansiSession().sessionStatus = before;
+  return false;
+}
 
 // The session window's question on its ways out: a result never stored is
 // a new test; a stored test (opened, or saved in this window) whose note,
@@ -79,7 +104,7 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
         "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements?",
         BoxStyle(BoxButtons::YesNoCancel));
     if (answer == BoxAnswer::No) deleteANSITest(true);
-    else if (answer == BoxAnswer::Yes) go = saveSession(screen) && (deleteANSITest(true), true);
+    else if (answer == BoxAnswer::Yes) go = saveWithTheSettings(screen) && (deleteANSITest(true), true);
     else go = false;
   }
   if (go) {
@@ -175,10 +200,12 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
   bindDisplay(screen);
   try {
     AnsiSession& s = ansiSession();
+    if (!settleSettingsWindow(screen)) return false;
     const char* newTest = s.sessionStatus == 1 ? "This will erase your current work, do you want to save the current session? "
                                                : "Do you want to save the changes to the current session? ";
-    if (!mayLeave(unsavedSession(screen), sessionQuestion(newTest, ""), [&] { return saveSession(screen); }))
+    if (!mayLeave(unsavedSession(screen), sessionQuestion(newTest, ""), [&] { return saveWithTheSettings(screen); }))
       return false;
+    closeSettingsWindow(screen);
     s.sessionStatus = 0;
     s.couplerTestIsNew = true;
     s.couplerTestSavedFlag = false;
@@ -200,8 +227,12 @@ bool saveScreenSession(AnsiSessionScreen& screen) {
 }
 
 bool queryCloseSession(AnsiSessionScreen& screen) {
-  return mayLeave(unsavedSession(screen), sessionQuestion("Do you want to save the new test?", "Save Session"),
-                  [&] { return saveSession(screen); });
+  if (!settleSettingsWindow(screen)) return false;
+  if (!mayLeave(unsavedSession(screen), sessionQuestion("Do you want to save the new test?", "Save Session"),
+                [&] { return saveWithTheSettings(screen); }))
+    return false;
+  closeSettingsWindow(screen);
+  return true;
 }
 
 bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
@@ -227,13 +258,8 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
       messageBox(kNothingMeasuredToPrintText, BoxStyle(), "Print");
     else if (screen.print)
       screen.print();
-  } else if (k == "save") {
-    if (saveSession(screen)) redraw(screen);
-  } else if (k == "saveasnew") {
-    const std::int32_t before = ansiSession().sessionStatus;
-    ansiSession().sessionStatus = 1;
-    if (saveSession(screen)) redraw(screen);
-    else ansiSession().sessionStatus = before;
+  } else if (k == "save" || k == "saveasnew") {
+    if (saveWithTheSettings(screen, k == "saveasnew")) redraw(screen);
   } else {
     return false;
   }

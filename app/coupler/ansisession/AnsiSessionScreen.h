@@ -63,6 +63,12 @@ struct AnsiSessionScreen {
   // Settings (the settings window over the session window).
   std::function<void()> print;
   std::function<void()> openSettings;
+  // The settings window, while it is open over the session: `settleSettings`
+  // gives the session what was typed there, as closing the window would,
+  // and leaves it open; false when nothing was applied (Cancel at its clear
+  // question). `closeSettings` closes it, what it holds already applied.
+  std::function<bool()> settleSettings;
+  std::function<void()> closeSettings;
 };
 
 // The six HFA/SPA entries, each text with its code.
@@ -116,7 +122,10 @@ void runANSIMeasurement(AnsiSessionScreen& screen);
 // What leaving the session would drop: a result read and never stored (a
 // new test), or a change to a stored test of anything its save writes.
 Unsaved unsavedSession(const AnsiSessionScreen& screen);
-// False when the operator cancelled at the save question.
+// New and closing take in what the settings window holds first, so that
+// their question asks about it and Yes stores it; the settings window
+// closes only when the session is left. New: false when the operator
+// cancelled (at the clear question or the save question).
 bool createNEWANSITest(AnsiSessionScreen& screen);
 // True when the window may close.
 bool queryCloseSession(AnsiSessionScreen& screen);

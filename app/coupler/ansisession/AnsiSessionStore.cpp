@@ -129,6 +129,20 @@ void readCouplerWindowLinearAid(AnsiSession& s) {
   s.aidType = s.fogSourceLevel == 60.0f ? 7 : 6;
 }
 
+// The moment a stored test names, its date with its time of day (midnight
+// without one); none when its date does not read.
+std::optional<LocalDateTime> storedMoment(const jet::Value& date, const jet::Value& time) {
+  if (date.isNull()) return std::nullopt;
+  std::optional<LocalDateTime> when = readStoredDate(date.asText());
+  if (!when || time.isNull()) return when;
+  if (const auto clock = readStoredTime(time.asText())) {
+    when->hour = clock->hour;
+    when->minute = clock->minute;
+    when->second = clock->second;
+  }
+  return when;
+}
+
 }  // namespace
 
 std::int32_t testKindForEdition(std::int32_t ansiType) {
@@ -165,8 +179,9 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
   if (const db::TestOperator person = db::operatorForTest(db, s.operatorName); !person.name.empty())
     s.operatorName = person.name;
   s.operatorName = firstCharacters(s.operatorName, kOperatorColumnSize);
-  // Filed under the time it was read: a run that failed since never makes
-  // the values its own.
+  // Filed under the time it was measured: a run that failed since never
+  // makes the values its own, and a stored test saved again is a copy of
+  // what was measured then.
   const LocalDateTime measured = s.shownRun.stampOfSave();
   s.testDate = isoDateText(measured);
   s.testTime = isoTimeText(measured);
@@ -327,6 +342,9 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
   }
   if (!test["TstDate"].isNull()) s.testDate = test["TstDate"].asText();
   if (!test["TstTime"].isNull()) s.testTime = test["TstTime"].asText();
+  // Its values were measured when the test says: every save of them adds a
+  // further test, which keeps that date and time.
+  if (const auto measured = storedMoment(test["TstDate"], test["TstTime"])) s.shownRun.measuredAt = measured;
   if (!test["CliCode"].isNull()) s.clientCode = static_cast<std::int32_t>(test["CliCode"].asInteger());
   if (!test["CliAidCode"].isNull()) s.clientAidCode = static_cast<std::int32_t>(test["CliAidCode"].asInteger());
   s.notes = test["TstComment"].isNull() ? std::string() : test["TstComment"].asText();

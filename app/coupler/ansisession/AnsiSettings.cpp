@@ -294,12 +294,30 @@ bool AnsiSettingsModel::confirmClearTestScreen() {
     if (answer == BoxAnswer::Cancel) return true;
     // Yes keeps the measurements by storing the session first; a save that
     // did not write clears nothing and the changes wait.
-    if (answer == BoxAnswer::Yes && !saveScreenSession(session_)) return true;
+    if (answer == BoxAnswer::Yes && !saveMeasurementsWithWhatWasTyped()) return true;
     deleteANSITest(true);
     return false;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool AnsiSettingsModel::saveMeasurementsWithWhatWasTyped() {
+  AnsiSession& s = ansiSession();
+  const AnsiSession before = s;
+  const bool symbolsBefore = session_.showGraphSymbols, linesBefore = showGraphLines_;
+  // The measurements are stored as they were measured, under the settings
+  // the analyzer measured them with (the new ones clear them next), and
+  // with what was typed to go with them: the note, the operator.
+  applyGeneralTestDefaultsChanges();
+  applyANSIChanges();
+  s.settings() = before.settings();
+  if (saveScreenSession(session_)) return true;
+  // Nothing was stored: the session stays as it was and the typing waits.
+  s = before;
+  session_.showGraphSymbols = symbolsBefore;
+  showGraphLines_ = linesBefore;
+  return false;
 }
 
 bool AnsiSettingsModel::changeCurveColor(GraphColour& colour) {
@@ -366,11 +384,14 @@ void AnsiSettingsModel::getAnalyzerInfo() {
   }
 }
 
-void AnsiSettingsModel::unload() {
-  applyAll();
+bool AnsiSettingsModel::applyToSession() {
+  const bool applied = applyAll();
   session_.curveColours = controls.curveColours;
   if (session_.redraw) session_.redraw();
   else displayANSITest(session_, nullptr, nullptr);
+  return applied;
 }
+
+void AnsiSettingsModel::unload() { applyToSession(); }
 
 }  // namespace orvalis::ansi

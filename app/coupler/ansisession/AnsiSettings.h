@@ -95,7 +95,13 @@ class AnsiSettingsModel {
   void SaveAsDefault();       // "Save Settings"
   void restoreDefaults();     // "Restore Defaults"
   void getAnalyzerInfo();     // "Get Info"
-  // The window closes: apply, recolour the session's curves, redraw it.
+  // What closing does, the window staying open: the guarded apply, the
+  // session's curve colours, its redraw. False when nothing was applied:
+  // the person answered Cancel at the clear question, or the save Yes asked
+  // for there did not write.
+  bool applyToSession();
+  // The window closes: apply, recolour the session's curves, redraw it
+  // (after a Cancel at the clear question too).
   void unload();
 
  private:
@@ -103,6 +109,9 @@ class AnsiSettingsModel {
   void displayAnalyzerInfo();
   // The guarded apply; false when nothing was applied.
   bool applyAll();
+  // Yes at the clear question: the measurements stored before they are
+  // cleared. False when nothing was written; the session is then as it was.
+  bool saveMeasurementsWithWhatWasTyped();
 
   AnsiSessionScreen& session_;
   bool showGraphLines_ = true;

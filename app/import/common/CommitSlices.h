@@ -57,6 +57,12 @@ namespace orvalis::import {
 
 // How long a slice holds the office when no window waits for its turn.
 inline constexpr std::int64_t kUnattendedSliceMs = 100;
+// How long a slice holds the office while a run's window waits for its
+// turn: a person's click is seen within a tenth of a second, and a save on
+// another workstation waits no longer than beside an unattended run. Each
+// slice ends with a commit and a wait for the disk, which at a twentieth
+// of a second took a fifth of a merge.
+inline constexpr std::int64_t kWindowSliceMs = kUnattendedSliceMs;
 
 struct SliceRun {
   // How long a slice may hold the office, read as each slice is begun; 0

@@ -54,7 +54,7 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
 }
 
 std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest) {
-  return tests.fingerprintOf(sourceTest["TstCode"].asInteger(), storedDateOf(sourceTest["TstDate"]));
+  return tests.fingerprintOf(sourceTest["TstCode"].asInteger(), storedDateOf(sourceTest["TstDate"]), {}, &sourceTest);
 }
 
 SourceRecord aidTestRecordOf(std::int64_t sourceTest) {

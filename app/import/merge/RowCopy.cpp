@@ -7,11 +7,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "db/HeldModels.h"
 #include "db/TextDates.h"
 #include "import/common/RowInsert.h"
 #include "jet/DbError.h"
+#include "jet/RowsFingerprint.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/ShellState.h"
 #include "shell/TextCut.h"
@@ -66,12 +68,22 @@ struct OrderWatch {
   std::vector<std::int64_t> outOfOrder;  // new parent keys
 };
 
+// orvalis_merge_in_order(parent, rowid, source parent, values...): the
+// same, and each row handed on to the copier whose held rows are read
+// (ChildRowCopier::readHeldRow), which adds it to its parent's fingerprint
+// sum and checks its values, cheaper there than in SQLite; 0 leaves the
+// row out.
+ChildRowCopier*& heldRowsReader() {
+  static ChildRowCopier* reader = nullptr;
+  return reader;
+}
+
 OrderWatch& orderWatch() {
   static OrderWatch watch;
   return watch;
 }
 
-void inOrderFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+void inOrderFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   OrderWatch& watch = orderWatch();
   const std::int64_t parent = sqlite3_value_int64(argv[0]);
   const std::int64_t rowid = sqlite3_value_int64(argv[1]);
@@ -81,7 +93,8 @@ void inOrderFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   watch.first = false;
   watch.parent = parent;
   watch.rowid = rowid;
-  sqlite3_result_int(context, 1);
+  const bool kept = argc < 3 || !heldRowsReader() || heldRowsReader()->readHeldRow(parent, rowid, argc - 2, argv + 2);
+  sqlite3_result_int(context, kept ? 1 : 0);
 }
 
 // The values refused inside SQLite since they were last collected, each
@@ -91,31 +104,34 @@ std::vector<HeldRefusal>& refusedInSqlite() {
   return refused;
 }
 
-// Why the value of argv[0] does not fit its column (the arguments of the
-// two functions below), or none when it fits.
-std::optional<jet::DbError> refusalOf(sqlite3_value** argv) {
-  const int type = sqlite3_value_type(argv[0]);
-  const auto* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
-  const int size = sqlite3_value_bytes(argv[0]);
+// Why `value` does not fit its column (`table`.`column`, of that kind and
+// size, 0 for any; `needed` where it must hold one), read from `row` of
+// the source; none when it fits.
+std::optional<jet::DbError> refusalOf(sqlite3_value* value, const std::string& table, const std::string& column,
+                                      jet::ColumnKind kind, int limit, std::int64_t row, bool needed) {
+  const int type = sqlite3_value_type(value);
+  const auto* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+  const int size = sqlite3_value_bytes(value);
   const std::string_view text(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<std::size_t>(size) : 0);
+  std::optional<jet::DbError> refusal;
+  if (type == SQLITE_NULL && needed)
+    refusal = jet::DbError(jet::ErrorKind::Other, "The field " + table + "." + column + " in row " + std::to_string(row) +
+                                                      " of the imported database holds no value, and it needs one");
+  else if (const auto reason = jet::wrongKindOf(kind, type, text))
+    refusal = wrongKind(table, column, row, shownValue(type, bytes, size), *reason);
+  else if (limit > 0 && type == SQLITE_TEXT && jet::characterCount(text) > static_cast<std::size_t>(limit))
+    refusal = tooLong(table, column, row, jet::characterCount(text), limit);
+  return refusal;
+}
+
+// The same for the arguments of the two functions below.
+std::optional<jet::DbError> refusalOf(sqlite3_value** argv) {
   const auto name = [&](int i) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
     return std::string(t ? t : "");
   };
-  const auto kind = static_cast<jet::ColumnKind>(sqlite3_value_int(argv[3]));
-  const int limit = sqlite3_value_int(argv[4]);
-  const std::int64_t row = sqlite3_value_int64(argv[5]);
-  const bool needed = sqlite3_value_int(argv[7]) != 0;
-  std::optional<jet::DbError> refusal;
-  if (type == SQLITE_NULL && needed)
-    refusal = jet::DbError(jet::ErrorKind::Other, "The field " + name(1) + "." + name(2) + " in row " +
-                                                      std::to_string(row) +
-                                                      " of the imported database holds no value, and it needs one");
-  else if (const auto reason = jet::wrongKindOf(kind, type, text))
-    refusal = wrongKind(name(1), name(2), row, shownValue(type, bytes, size), *reason);
-  else if (limit > 0 && type == SQLITE_TEXT && jet::characterCount(text) > static_cast<std::size_t>(limit))
-    refusal = tooLong(name(1), name(2), row, jet::characterCount(text), limit);
-  return refusal;
+  return refusalOf(argv[0], name(1), name(2), static_cast<jet::ColumnKind>(sqlite3_value_int(argv[3])),
+                   sqlite3_value_int(argv[4]), sqlite3_value_int64(argv[5]), sqlite3_value_int(argv[7]) != 0);
 }
 
 // orvalis_merge_fit(value, table, column, kind, size, rowid, parent,
@@ -213,8 +229,8 @@ MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current
     : source(source), current(current), sourceTests(source, current) {
   current.attachUnchanging(source, kSourceSchema);
   sqlite3* handle = current.database().getHandle();
-  sqlite3_create_function_v2(handle, "orvalis_merge_in_order", 2, SQLITE_UTF8, nullptr, inOrderFunction, nullptr, nullptr,
-                             nullptr);
+  sqlite3_create_function_v2(handle, "orvalis_merge_in_order", -1, SQLITE_UTF8, nullptr, inOrderFunction, nullptr,
+                             nullptr, nullptr);
   sqlite3_create_function_v2(handle, "orvalis_merge_fit", 8, SQLITE_UTF8, nullptr, fitFunction, nullptr, nullptr,
                              nullptr);
   sqlite3_create_function_v2(handle, "orvalis_merge_keep", 8, SQLITE_UTF8, nullptr, keepFunction, nullptr, nullptr,
@@ -231,8 +247,9 @@ MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current
       current.execute("CREATE TABLE " + held +
                       " (new INTEGER PRIMARY KEY, old INTEGER, test INTEGER, parent INTEGER, row INTEGER)");
       heldTables_.emplace(parent, held);
-      // Emptied after every unit: prepared once, not read again each time.
-      clearHeld_.push_back(std::make_unique<jet::Statement>(current, "DELETE FROM " + held));
+      // Emptied after every unit that held rows there: prepared once, not
+      // read again each time.
+      clearHeld_.emplace(parent, std::make_unique<jet::Statement>(current, "DELETE FROM " + held));
     }
   } catch (...) {
     clearHeld_.clear();
@@ -263,9 +280,13 @@ MergeDatabases::~MergeDatabases() {
 std::vector<RefusedTest> MergeDatabases::copyHeldRows() {
   std::vector<HeldRefusal> refusedParents;
   std::vector<RefusedTest> refused;
+  std::set<std::string> used;  // the parent columns whose tables held rows
   for (ChildRowCopier* copier : holding_) {
     refusedParents.clear();
-    copier->copyHeld(refusedParents);
+    if (copier->copyHeld(refusedParents)) {
+      used.insert(copier->parentColumn());
+      if (!copier->heldKeyColumn().empty()) used.insert(copier->heldKeyColumn());
+    }
     if (refusedParents.empty()) continue;
     const std::string& held = heldTables_.at(copier->parentColumn());
     for (HeldRefusal& r : refusedParents) {
@@ -278,12 +299,13 @@ std::vector<RefusedTest> MergeDatabases::copyHeldRows() {
       if (!known) refused.push_back({test, std::move(r.refusal), r.rowLeftOut});
     }
   }
-  for (const auto& clear : clearHeld_) {
+  for (const std::string& parent : used) {
+    jet::Statement& clear = *clearHeld_.at(parent);
     struct Reset {
       jet::Statement& s;
       ~Reset() { s.reset(); }
-    } reset{*clear};
-    clear->step();
+    } reset{clear};
+    clear.step();
   }
   return refused;
 }
@@ -340,7 +362,8 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     : current_(current),
       currentTable_(current.tableInfo(table)),
       keyed_(!keyColumn.empty() && heldKeys.empty()),
-      parentColumn_(parentColumn) {
+      parentColumn_(parentColumn),
+      heldKeyColumn_(heldKeys.empty() ? std::string() : keyColumn) {
   const jet::TableInfo sourceTable = source.tableInfo(table);
   // A name SQLite cannot resolve in a double-quoted column would be taken as
   // a text, and the copy would find no rows instead of failing.
@@ -383,10 +406,16 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     largestKeyText_ = counted ? "SELECT max(coalesce((SELECT seq FROM main.sqlite_sequence WHERE name = " +
                                     sqlText(currentTable_.name) + "), 0), " + largest + ")"
                               : "SELECT " + largest;
+    // The keys follow the largest, held for the while as a row of no
+    // parent: a row added without a key gets the next above the largest
+    // held, in the order the rows are read (their parents', then their
+    // own stored order, which the index on the parent gives as it is).
+    startKeys_ = std::make_unique<jet::Statement>(current, "INSERT OR IGNORE INTO " + heldKeys + " (new) VALUES (?1)");
     mapKeys_ = std::make_unique<jet::Statement>(
-        current, "INSERT INTO " + heldKeys + " (new, old, test, parent, row) SELECT ?1 + row_number() OVER (ORDER BY h.new, d.rowid), d." +
-                     key + ", h.test, h.new, d.rowid FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON d." +
-                     jet::quoteName(parentColumn) + " = h.old");
+        current, "INSERT INTO " + heldKeys + " (new, old, test, parent, row) SELECT NULL, d." + key +
+                     ", h.test, h.new, d.rowid FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON d." +
+                     jet::quoteName(parentColumn) + " = h.old ORDER BY h.new, d.rowid");
+    endKeys_ = std::make_unique<jet::Statement>(current, "DELETE FROM " + heldKeys + " WHERE new = ?1 AND old IS NULL");
     std::string selected;
     for (const auto& c : checked_)
       selected += ", " + checkedExpression("d." + jet::quoteName(c.sourceName), sourceTable.name, *c.target, c.kind, "k.parent");
@@ -427,9 +456,22 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     }
   }
   const std::string parent = "d." + jet::quoteName(parentColumn);
+  // The rows read are summed as they go, as the fingerprint of their test
+  // sums them: the test's own rows are then not read a second time for it.
+  // A point's values are checked there too, with the values in hand: one
+  // call a row costs less than a comparison in SQLite for each value.
+  std::string read;
+  summing_ = checked_.size() <= jet::kRowsFingerprintMostValues;
+  if (summing_) {
+    read = ", h.old";
+    for (const auto& c : checked_) read += ", d." + jet::quoteName(c.sourceName);
+    sourceTableName_ = sourceTable.name;
+    checkedWhileRead_ = points;
+  }
   insert_ = std::make_unique<jet::Statement>(
       current, into + "SELECT h.new" + selected + " FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON " +
-                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid)" + kept);
+                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid" + read + ")" +
+                   (checkedWhileRead_ ? std::string() : kept));
   sortedInsertText_ = into + "SELECT ?1" + sorted + " FROM " + sourceName + " AS d WHERE " + parent +
                       " = (SELECT old FROM " + held + " WHERE new = ?1)" + keptSorted + " ORDER BY d.rowid";
 }
@@ -487,8 +529,9 @@ void ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, std
   }
 }
 
-void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
-  if (!holding_) return;
+bool ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
+  summed_.clear();
+  if (!holding_) return false;
   holding_ = false;
   orderWatch() = OrderWatch{};
   refusedInSqlite().clear();
@@ -501,16 +544,25 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   };
   if (mapKeys_) {
     const jet::Value largest = current_.scalar(largestKeyText_);
-    mapKeys_->bind(1, largest);
+    startKeys_->bind(1, largest);
+    step(*startKeys_);
     step(*mapKeys_);
+    endKeys_->bind(1, largest);
+    step(*endKeys_);
     insert_->bind(1, largest);
     step(*insert_);
     for (ChildRowCopier* rows : heldRows_) rows->holding_ = true;
     for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
     refusedInSqlite().clear();
-    return;
+    return true;
   }
+  lastSummed_ = nullptr;
+  if (summing_) heldRowsReader() = this;
+  struct StopReading {
+    ~StopReading() { heldRowsReader() = nullptr; }
+  } stopReading;
   step(*insert_);
+  heldRowsReader() = nullptr;
   const std::vector<std::int64_t> outOfOrder = std::move(orderWatch().outOfOrder);
   if (!outOfOrder.empty() && !sortedInsert_) sortedInsert_ = std::make_unique<jet::Statement>(current_, sortedInsertText_);
   for (std::int64_t parent : outOfOrder) {
@@ -524,6 +576,55 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   }
   for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
   refusedInSqlite().clear();
+  return true;
+}
+
+bool ChildRowCopier::readHeldRow(std::int64_t parent, std::int64_t rowid, int count, sqlite3_value** values) {
+  // A point's values are checked first, as SQLite holds them: the sum below
+  // reads a blob as text.
+  bool kept = true;
+  if (checkedWhileRead_) {
+    // As refusableWhen tells SQLite: no number is refused, and no empty
+    // value where the column takes none.
+    for (std::size_t i = 0; i < checked_.size() && static_cast<int>(i) + 1 < count; ++i) {
+      sqlite3_value* value = values[i + 1];
+      const int type = sqlite3_value_type(value);
+      const CheckedColumn& c = checked_[i];
+      if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || (type == SQLITE_NULL && !c.target->notNull)) continue;
+      if (auto refusal = refusalOf(value, sourceTableName_, c.target->name, c.kind,
+                                   c.target->textSize ? *c.target->textSize : 0, rowid, c.target->notNull)) {
+        refusedInSqlite().push_back({parent, std::move(*refusal), true});
+        kept = false;
+        break;
+      }
+    }
+  }
+  const std::int64_t sourceParent = sqlite3_value_int64(values[0]);
+  // The rows come parent by parent.
+  if (!lastSummed_ || lastSourceParent_ != sourceParent) {
+    lastSummed_ = &summed_[sourceParent];
+    lastSourceParent_ = sourceParent;
+  }
+  Summed& summed = *lastSummed_;
+  if (summed.rows.rows == 0) summed.newParent = parent;
+  else if (summed.newParent != parent) summed.whole = false;
+  ++summed.rows.rows;
+  summed.rows.sum += jet::rowFingerprintOf(count - 1, values + 1);
+  return kept;
+}
+
+std::optional<db::SummedRows> ChildRowCopier::rowsSummed(std::int64_t sourceParent) const {
+  const auto found = summed_.find(sourceParent);
+  if (found == summed_.end() || !found->second.whole) return std::nullopt;
+  return found->second.rows;
+}
+
+std::optional<db::SummedRows> MergeDatabases::heldRowsSummed(const char* table, const char* parentColumn,
+                                                             std::int64_t sourceParent) const {
+  std::string key = table;
+  key.append(1, '\x1f').append(parentColumn).append(1, '\x1f');
+  const auto found = copiers_.find(key);
+  return found == copiers_.end() ? std::nullopt : found->second->rowsSummed(sourceParent);
 }
 
 std::vector<jet::Field> copiedFields(MergeDatabases& dbs, const std::string& table, const jet::Row& row,

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/ValueKinds.h"
+
+struct sqlite3_value;
 
 namespace orvalis::import::merge {
 
@@ -80,9 +83,22 @@ class ChildRowCopier {
   // Throws the refusal of a value of a row with a key.
   void copy(std::int64_t sourceParent, std::int64_t newParent, std::int64_t newTest, const Copied& onCopied = {});
   // Adds the rows of the parents held since the last call, and adds to
-  // `refused` the parents (new keys) whose rows held a refused value.
-  void copyHeld(std::vector<HeldRefusal>& refused);
+  // `refused` the parents (new keys) whose rows held a refused value;
+  // false when none was held.
+  bool copyHeld(std::vector<HeldRefusal>& refused);
+  // The rows under the source parent `sourceParent` that the last copyHeld
+  // read, summed as a fingerprint sums them (every column both tables
+  // have, as the source holds it); nullopt where that copy read none, or
+  // read them under two copies of the parent.
+  std::optional<db::SummedRows> rowsSummed(std::int64_t sourceParent) const;
+  // Called by SQLite for each held row copyHeld reads, with its new parent,
+  // its row in the source, and its source parent followed by its values:
+  // sums them, and checks a point's values; false leaves the point out.
+  bool readHeldRow(std::int64_t parent, std::int64_t rowid, int count, sqlite3_value** values);
   const std::string& parentColumn() const { return parentColumn_; }
+  // The column under whose name rows with keys copied a unit at once hold
+  // their new keys; empty for other rows.
+  const std::string& heldKeyColumn() const { return heldKeyColumn_; }
   // Rows held under the keys this copier gives, copied after its own.
   void thenCopy(ChildRowCopier& rows) { heldRows_.push_back(&rows); }
   bool hasHeldRows() const { return !heldRows_.empty(); }
@@ -107,10 +123,24 @@ class ChildRowCopier {
   std::unique_ptr<jet::Statement> hold_;
   bool holding_ = false;
   std::string parentColumn_;
+  std::string heldKeyColumn_;
+  // What the copy of held rows read under each source parent, summed as it
+  // went: the test's fingerprint kept with its link takes them from there.
+  struct Summed {
+    std::int64_t newParent = 0;
+    bool whole = true;  // read under one new parent
+    db::SummedRows rows;
+  };
+  bool summing_ = false;
+  bool checkedWhileRead_ = false;  // the points' values checked by readHeldRow
+  std::string sourceTableName_;
+  std::unordered_map<std::int64_t, Summed> summed_;
+  Summed* lastSummed_ = nullptr;
+  std::int64_t lastSourceParent_ = 0;
   std::string sortedInsertText_;
   std::unique_ptr<jet::Statement> sortedInsert_;
   // Rows with keys copied a unit at once.
-  std::unique_ptr<jet::Statement> mapKeys_;
+  std::unique_ptr<jet::Statement> startKeys_, mapKeys_, endKeys_;
   std::string largestKeyText_;
   std::vector<ChildRowCopier*> heldRows_;
 };
@@ -139,6 +169,11 @@ class MergeDatabases {
   std::vector<RefusedTest> copyHeldRows();
   // Lets go of the rows held for the test `newTest`, taken out again.
   void forgetHeldRowsOf(std::int64_t newTest);
+  // The rows of `table` under the source parent `sourceParent` (its
+  // `parentColumn`) that the last copyHeldRows read, summed (as
+  // ChildRowCopier::rowsSummed).
+  std::optional<db::SummedRows> heldRowsSummed(const char* table, const char* parentColumn,
+                                               std::int64_t sourceParent) const;
 
   // A table of the current database as the run found it: a merge changes
   // no table's columns, so each is read once.
@@ -160,7 +195,7 @@ class MergeDatabases {
   std::map<std::string, std::unique_ptr<ChildRowCopier>> copiers_;
   std::vector<ChildRowCopier*> holding_;            // copiers of rows without keys, in the order made
   std::map<std::string, std::string> heldTables_;  // parent column to the table its parents wait in
-  std::vector<std::unique_ptr<jet::Statement>> clearHeld_;
+  std::map<std::string, std::unique_ptr<jet::Statement>> clearHeld_;  // by parent column
   std::map<std::string, jet::TableInfo> currentTables_;
   std::map<std::string, std::unique_ptr<jet::Statement>> inserts_;  // by table and columns
 };

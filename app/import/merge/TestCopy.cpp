@@ -137,7 +137,8 @@ struct CopiedTest {
   // took is copied to stand in for the test an earlier merge copied
   // (`replaces`), which takes what it holds.
   std::optional<SourceRecord> record;
-  std::string seen;
+  std::string seen;  // when empty, taken once the unit's rows are copied
+  std::optional<jet::Row> row;  // its Test row in the source, for `seen`
   std::int64_t replaces = 0;
   // Values of its Test row left out, and points of its curves: said once
   // the test is known to stay.
@@ -203,12 +204,14 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
     std::int64_t newTest = 0;
     try {
       std::optional<SourceRecord> record;
+      // What the link keeps of the test is taken where a link is found now;
+      // of a test copied, once its rows are, from what their copy read.
       std::string seen;
       std::int64_t replaces = 0;
       if (owner == TestOwner::Client && sourceClient > 0) {
         record = sourceRecordOf(sourceClient, sourceTest);
-        seen = seenOf(dbs, test);
         if (const auto copy = heldCopyOf(dbs.current, *record, kTestCopies, newOwner)) {
+          seen = seenOf(dbs, test);
           const auto answer = state.changesTaken.find({"Test", sourceTest});
           if (answer == state.changesTaken.end() || !answer->second) {
             rememberCopy(dbs.current, *record, kTestCopies, copy->key, seen);
@@ -230,11 +233,13 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
         // holds as an earlier run copied it is passed over by its link; one
         // changed at the source since is looked for by what it holds.
         record = aidTestRecordOf(sourceTest);
-        seen = seenOf(dbs, test);
-        if (const auto copy = heldCopyOf(dbs.current, *record, kAidTestCopies, newOwner); copy && copy->seen == seen) {
-          writeImportLog(alreadyHeldText(copy->key, sourceTest, kind));
-          if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, copy->key);
-          continue;
+        if (const auto copy = heldCopyOf(dbs.current, *record, kAidTestCopies, newOwner)) {
+          seen = seenOf(dbs, test);
+          if (copy->seen == seen) {
+            writeImportLog(alreadyHeldText(copy->key, sourceTest, kind));
+            if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, copy->key);
+            continue;
+          }
         }
       }
       // A test the current database held before this unit is not copied
@@ -247,7 +252,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
               replaces > 0 ? 0
                            : dbs.sourceTests.sameAs(sourceTest, currentIdentityOf(test, ownerClient, ownerAid),
                                                     firstTestOfUnit(dbs), &likeOnes)) {
-        if (record) rememberCopy(dbs.current, *record, kTestCopies, earlier, seen);
+        if (record) rememberCopy(dbs.current, *record, kTestCopies, earlier, seen.empty() ? seenOf(dbs, test) : seen);
         writeImportLog(alreadyHeldText(earlier, sourceTest, kind));
         if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, earlier);
         continue;
@@ -278,7 +283,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       // Only where the look before found tests of that day, or the copy
       // stored the test's own values otherwise, can the copy be one of them.
       const bool lookAgain = replaces == 0 && (likeOnes || !refused.empty());
-      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, record, seen, replaces, std::move(refused), {}};
+      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, record, seen, test, replaces, std::move(refused), {}};
       if (replaces == 0) count(counter);
       showImportProgress(progress);
     } catch (const std::exception& e) {
@@ -450,7 +455,12 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   // again after it was stopped, adds each test once.
   const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
   db::StoredTestGroups held(dbs.current);
-  for (const auto& [newTest, test] : tests) {
+  const db::KnownRowSums copied = [&dbs](const char* table, const char* parentColumn, std::int64_t parentKey) {
+    return dbs.heldRowsSummed(table, parentColumn, parentKey);
+  };
+  for (auto& [newTest, test] : tests) {
+    if (test.record && test.seen.empty())
+      test.seen = dbs.sourceTests.fingerprintOf(test.sourceTest, storedDateOf((*test.row)["TstDate"]), copied, &*test.row);
     // The change the person took: the earlier copy takes what the new one
     // holds, and keeps its key.
     if (test.replaces > 0) {

@@ -352,12 +352,24 @@ bool AnsiSettingsForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+bool AnsiSettingsForm::applyToSession() {
+  if (!model_ || (boundToWindow_ && !sessionWindow_)) return true;
+  readControls();
+  return model_->applyToSession();
+}
+
+void AnsiSettingsForm::closeApplied() {
+  applied_ = true;
+  close();
+}
+
 void AnsiSettingsForm::closeEvent(QCloseEvent* event) {
   // A session window that is gone has nothing left to apply to.
-  if (model_ && (!boundToWindow_ || sessionWindow_)) {
+  if (model_ && !applied_ && (!boundToWindow_ || sessionWindow_)) {
     readControls();
     model_->unload();
   }
+  applied_ = false;
   event->accept();
 }
 

@@ -42,6 +42,14 @@ class AnsiSettingsForm : public QDialog {
   // Escape closes the window as its close box does, so what was typed applies.
   void reject() override;
 
+  // Before the session window stores or leaves the session: what the window
+  // holds is applied as its closing would apply it, and the window stays
+  // open. False when nothing was applied (Cancel at the clear question);
+  // the typing is still there.
+  bool applyToSession();
+  // The session is left: the window closes without applying again.
+  void closeApplied();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +63,7 @@ class AnsiSettingsForm : public QDialog {
   std::unique_ptr<ansi::AnsiSettingsModel> model_;
   QPointer<QWidget> sessionWindow_;
   bool boundToWindow_ = false;
+  bool applied_ = false;
   bool filling_ = false;
   QTabWidget* tabs_ = nullptr;
   QLineEdit *generalTestName_ = nullptr, *ansiTestName_ = nullptr;

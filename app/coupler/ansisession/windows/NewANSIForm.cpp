@@ -69,6 +69,14 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   screen_.redraw = [this] { displayANSITest(); };
   screen_.print = [this] { printSession(); };
   screen_.openSettings = [this] { openAnsiSettingsWindow(screen_, this); };
+  screen_.settleSettings = [] {
+    auto* settings = dynamic_cast<AnsiSettingsForm*>(windows().find(AnsiSettingsForm::kWindowName));
+    return !settings || settings->applyToSession();
+  };
+  screen_.closeSettings = [] {
+    if (auto* settings = dynamic_cast<AnsiSettingsForm*>(windows().find(AnsiSettingsForm::kWindowName)))
+      settings->closeApplied();
+  };
 
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   for (int i = 0; i < 2; ++i) {
@@ -515,7 +523,7 @@ void NewANSIForm::runCommand(const QString& key) {
     close();
   } else if (k == "new") {
     // New leaves the session as closing does, and asks the same.
-    settleBeforeLeaving();
+    stopRunBeforeLeaving();
     ansi::runSessionCommand(screen_, k);
   } else {
     ansi::runSessionCommand(screen_, k);
@@ -652,18 +660,14 @@ void NewANSIForm::copyAll() {
   if (!putTextOnClipboard(ansi::curveGridText(screen_), error)) messageBox("copyToClipboard_ERR: " + error);
 }
 
-void NewANSIForm::settleBeforeLeaving() {
+void NewANSIForm::stopRunBeforeLeaving() {
   // A run in progress stops before anything else; its measuring window does
   // not outlive the session it measures for.
   if (ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
-  // The settings window works on this session: it closes first, and what
-  // was typed there (a note, the operator) joins the session, so that the
-  // question below asks about it and Yes stores it.
-  windows().unload(AnsiSettingsForm::kWindowName);
 }
 
 bool NewANSIForm::mayLeaveSession() {
-  settleBeforeLeaving();
+  stopRunBeforeLeaving();
   return ansi::queryCloseSession(screen_);
 }
 

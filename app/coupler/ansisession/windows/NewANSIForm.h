@@ -44,9 +44,11 @@ class NewANSIForm : public QMainWindow {
   // runs it again for each session it is given.
   void beginSession();
   // Every way out of the session (closing, New, another session from the
-  // test menu): a run stops, the settings window closes with what was typed
-  // there, and a result or change not stored is asked about. False when
-  // the session stays (Cancel, or a Yes whose save did not write).
+  // test menu): a run stops, what was typed in the settings window joins
+  // the session, and a result or change not stored is asked about; the
+  // settings window closes once the session is left. False when the session
+  // stays, with the settings window as it was (Cancel, or a Yes whose save
+  // did not write).
   bool mayLeaveSession();
 
  protected:
@@ -56,7 +58,7 @@ class NewANSIForm : public QMainWindow {
   QWidget* buildAnsiTab();
   QWidget* buildDataTab();
   void buildMenus();
-  void settleBeforeLeaving();
+  void stopRunBeforeLeaving();
   void showScreen();
   void drawGraphs();
   void copySelection();

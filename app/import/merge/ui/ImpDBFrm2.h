@@ -8,6 +8,7 @@
 #include <array>
 
 #include "import/merge/MergeState.h"
+#include "import/common/CommitSlices.h"
 #include "shell/ui/StepProgressBox.h"
 
 class QLabel;
@@ -37,8 +38,7 @@ class ImpDBFrm2 : public QMainWindow, public import::merge::MergeWindowPort {
   void setBusyPointer(bool busy) override;
   void processEvents() override;
   import::merge::MergeChoices choices() override;
-  // A person's click is seen within a twentieth of a second.
-  std::int64_t msBetweenInput() const override { return 50; }
+  std::int64_t msBetweenInput() const override { return import::kWindowSliceMs; }
   // Shown in the StepProgressBox.
   bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) override;
   void endStepProgress() override;

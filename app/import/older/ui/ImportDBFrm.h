@@ -8,6 +8,7 @@
 #include <array>
 
 #include "import/older/OrvadosImportState.h"
+#include "import/common/CommitSlices.h"
 #include "shell/ui/StepProgressBox.h"
 
 class QFrame;
@@ -36,8 +37,7 @@ class ImportDBFrm : public QMainWindow, public import::ImportWindowPort {
   void setBusyPointer(bool busy) override;
   void processEvents() override;
   int chosenPolicyOption() override;
-  // A person's click is seen within a twentieth of a second.
-  std::int64_t msBetweenInput() const override { return 50; }
+  std::int64_t msBetweenInput() const override { return import::kWindowSliceMs; }
   // Shown in the StepProgressBox.
   bool showStepProgress(const std::string& text, std::size_t done, std::size_t total) override {
     return stepProgress_.show(text, done, total);
