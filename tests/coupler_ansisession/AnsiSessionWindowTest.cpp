@@ -1255,5 +1255,94 @@ TEST_F(AnsiSessionWindow, GraphCaptionsSitOnTheirGridLines) {
   checkAll();
 }
 
+// The settings window opened before a Get and left untouched: the Get
+// replaces the session's settings with the analyzer's, the window shows them,
+// and Save stores what the analyzer reported, not what the window showed
+// when it opened.
+TEST_F(AnsiSessionWindow, AnUntouchedSettingsWindowLeavesTheAnalyzersSettingsToTheSave) {
+  analyzerWithResult();
+  ui::NewANSIForm* w = openFromLauncher(4);
+  ASSERT_NE(w, nullptr);
+  ui::AnsiSettingsForm* settings = settingsOver(w);
+  ASSERT_NE(settings, nullptr);
+  auto* telecoil = findControl<QCheckBox>(settings, "ANSITelecoilOpt");
+  ASSERT_FALSE(telecoil->isChecked()) << "the fixture's analyzer must report a telecoil the window does not show yet";
+  findControl<QPushButton>(w, "ansiGetButton")->click();
+  const ansi::AnsiSession measured = ansi::ansiSession();
+  ASSERT_TRUE(measured.telecoil);
+  EXPECT_TRUE(telecoil->isChecked()) << "the settings window still shows the settings the Get replaced";
+  boxes.clear();
+  findControl<QAction>(w, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t added = newestTest();
+  EXPECT_EQ(office->db->scalar("SELECT HCoilSn FROM HitPm1 JOIN HitTest USING (HitCode) WHERE TstCode = ?", {added})
+                .asText(),
+            "1");
+  EXPECT_EQ(storedAidType(added), measured.aidType);
+  EXPECT_EQ(ansi::ansiSession().telecoil, measured.telecoil);
+  EXPECT_EQ(ansi::ansiSession().hfaSelection, measured.hfaSelection);
+}
+
+// What a save took from the settings window is the session's from then on:
+// a later save or way out neither asks about it again nor puts it back over
+// what the session holds (a new result, the operator as the personnel spells
+// it).
+TEST_F(AnsiSessionWindow, TypingASaveTookFromTheSettingsWindowIsNotAskedAboutAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::AnsiSettingsForm*)> type;
+    bool firstSaveAsks;  // the clear question, answered Yes
+    // The second step; true when it should store a further test.
+    std::function<bool(ui::NewANSIForm*)> then;
+  };
+  const auto changeAidType = [](ui::AnsiSettingsForm* settings) {
+    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+    aidType->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+  };
+  const Case cases[] = {
+      {"an aid type applied at the first save, then a new Get and Save", changeAidType, true,
+       [](ui::NewANSIForm* w) {
+         findControl<QPushButton>(w, "ansiGetButton")->click();
+         findControl<QAction>(w, "mnuSave")->trigger();
+         return true;
+       }},
+      {"an operator typed with a trailing blank, then closing",
+       [](ui::AnsiSettingsForm* settings) { findControl<QComboBox>(settings, "HOpr")->setEditText("Mara Lind "); },
+       false, [](ui::NewANSIForm* w) {
+         EXPECT_TRUE(w->close());
+         return false;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    analyzerWithResult();
+    QPointer<ui::NewANSIForm> w = openFromLauncher(4);
+    ASSERT_FALSE(w.isNull());
+    findControl<QPushButton>(w, "ansiGetButton")->click();
+    ui::AnsiSettingsForm* settings = settingsOver(w);
+    ASSERT_NE(settings, nullptr);
+    c.type(settings);
+    boxes.clear();
+    if (c.firstSaveAsks) boxes.thenAnswer(BoxAnswer::Yes);
+    findControl<QAction>(w, "mnuSave")->trigger();
+    EXPECT_EQ(boxes.count(), c.firstSaveAsks ? 1u : 0u);
+    const std::int64_t first = newestTest();
+    ASSERT_GT(first, 0);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::No);
+    const bool stores = c.then(w);
+    EXPECT_TRUE(boxes.texts().empty()) << boxes.last().text;
+    if (stores) {
+      EXPECT_NE(newestTest(), first) << "the new result was not stored";
+      EXPECT_TRUE(ansi::holdsMeasurement(ansi::ansiSession().measured())) << "the save cleared the new result";
+    } else {
+      EXPECT_EQ(newestTest(), first) << "the same test was stored twice";
+    }
+    if (!w.isNull()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 }  // namespace
 }  // namespace orvalis

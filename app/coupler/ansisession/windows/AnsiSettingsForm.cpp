@@ -358,6 +358,13 @@ bool AnsiSettingsForm::applyToSession() {
   return model_->applyToSession();
 }
 
+void AnsiSettingsForm::showSessionAgain() {
+  if (!model_ || (boundToWindow_ && !sessionWindow_)) return;
+  readControls();
+  model_->showSessionAgain();
+  showModel();
+}
+
 void AnsiSettingsForm::closeApplied() {
   applied_ = true;
   close();
