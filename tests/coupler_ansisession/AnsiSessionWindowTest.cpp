@@ -1344,5 +1344,58 @@ TEST_F(AnsiSessionWindow, TypingASaveTookFromTheSettingsWindowIsNotAskedAboutAga
   }
 }
 
+// The main menu's Exit closes every window: the settings window over a
+// session is left to the session window, whose close takes in its typing
+// first, so Cancel at the clear question stops the exit with the note still
+// typed, and Yes stores it.
+TEST_F(AnsiSessionWindow, ClosingEveryWindowLeavesTheSettingsWindowToItsSession) {
+  struct Case {
+    const char* what;
+    std::function<ui::NewANSIForm*()> open;
+  };
+  const Case cases[] = {
+      {"a session read from the analyzer",
+       [this] {
+         analyzerWithResult();
+         ui::NewANSIForm* w = openFromLauncher(4);
+         if (w) findControl<QPushButton>(w, "ansiGetButton")->click();
+         return w;
+       }},
+      {"a stored test opened again", [this] { return reopenStored(storedSession()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    QPointer<ui::NewANSIForm> w = c.open();
+    ASSERT_FALSE(w.isNull());
+    ui::AnsiSettingsForm* settings = settingsOver(w);
+    ASSERT_NE(settings, nullptr);
+    findControl<QPlainTextEdit>(settings, "testNotes")->setPlainText("Feedback at 2 kHz");
+    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+    aidType->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    const std::int64_t before = newestTest();
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    EXPECT_FALSE(ui::windows().unloadAllBut(nullptr));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(boxes.last().text.find("Changing this setting will clear"), std::string::npos) << boxes.last().text;
+    ASSERT_FALSE(w.isNull());
+    ASSERT_TRUE(ui::windows().isLoaded(ui::AnsiSettingsForm::kWindowName));
+    EXPECT_EQ(findControl<QPlainTextEdit>(settings, "testNotes")->toPlainText(), "Feedback at 2 kHz");
+    EXPECT_EQ(newestTest(), before);
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    EXPECT_TRUE(ui::windows().unloadAllBut(nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_NE(newestTest(), before);
+    EXPECT_EQ(office->db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {newestTest()}).asText(),
+              "Feedback at 2 kHz");
+  }
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -87,6 +88,7 @@ class WindowRegistry : public QObject {
   WindowRegistry();
   void forget(QObject* window);
   bool unloadEvery(const QWidget* kept, bool stopAtRefusal);
+  bool ownerStillToClose(const QWidget* window, const QWidget* kept, const QSet<const QWidget*>& asked) const;
 
   QHash<QString, Factory> factories_;
   QHash<QString, QPointer<QWidget>> windows_;

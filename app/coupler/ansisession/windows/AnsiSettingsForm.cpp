@@ -385,7 +385,12 @@ void AnsiSettingsForm::reject() { close(); }
 void openAnsiSettingsWindow(ansi::AnsiSessionScreen& session, QWidget* over) {
   auto* form = windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName);
   if (!form) return;
-  if (!form->model()) form->attach(session, over);
+  if (!form->model()) {
+    // Owned by the session window: it stays over it, and closing every
+    // window leaves it to the session window's close, which settles it.
+    if (over) form->setParent(over, form->windowFlags());
+    form->attach(session, over);
+  }
   if (over) form->move(over->x() + (over->width() - form->width()) / 2, over->y() + 40);
   form->show();
   form->raise();
