@@ -76,6 +76,10 @@ class WindowRegistry : public QObject {
   // left as it is and `window` is not taken: false.
   bool adopt(const QString& name, QWidget* window);
 
+  // `owner` closes `window` itself, settling what was typed there first (a
+  // settings window over the window whose record it edits): closing every
+  // window leaves `window` to it.
+  void setOwner(const QWidget* window, QWidget* owner);
   // Shows a window in front with the keyboard, as a window a person opens
   // is: the window manager is asked to hand it the keyboard (with none,
   // the program takes it itself).
@@ -93,6 +97,7 @@ class WindowRegistry : public QObject {
   QHash<QString, Factory> factories_;
   QHash<QString, QPointer<QWidget>> windows_;
   QObject* dispatchingClose_ = nullptr;
+  QHash<const QObject*, QPointer<QWidget>> owners_;
 };
 
 // The one registry of the program.

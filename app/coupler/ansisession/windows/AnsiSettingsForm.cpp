@@ -386,9 +386,9 @@ void openAnsiSettingsWindow(ansi::AnsiSessionScreen& session, QWidget* over) {
   auto* form = windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName);
   if (!form) return;
   if (!form->model()) {
-    // Owned by the session window: it stays over it, and closing every
-    // window leaves it to the session window's close, which settles it.
-    if (over) form->setParent(over, form->windowFlags());
+    // Closing every window leaves it to the session window, whose close
+    // settles it.
+    if (over) windows().setOwner(form, over);
     form->attach(session, over);
   }
   if (over) form->move(over->x() + (over->width() - form->width()) / 2, over->y() + 40);
