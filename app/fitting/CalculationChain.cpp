@@ -275,6 +275,7 @@ void DSL_writeDSLDLLDataOutputs(std::int32_t ear) {
     writeCurve(w, DSLSpectrumUserGain, c.UserGain_Coup);
     writeCurve(w, DSLSpectrumCompratio, c.CompRatioA);
     writeCurve(w, DSLHiLAidedSFThP, c.AidedSFThP);
+    w.DSLTargetsWithheld = false;
     if (w.DSLMidLInput == 1) {
       writeCurve(w, DSLHiLMaxP_RE, c.HiLMaxP_RE);
       writeCurve(w, DSLHiLOutP_RE, c.HiLOutP_RE);

@@ -101,8 +101,9 @@ void showScreen(int item) {
   }
   w.Caption = std::string("Orvalis DSL/NAL Test: ") + screen.text;
   // A graph shown (Audiometry, DSL, NAL) draws nothing the calculations
-  // gave that a level typed since it was drawn no longer gives.
-  if (item <= 3) withholdTargetsOnScreen();
+  // gave that a level typed since it was drawn no longer gives, and no
+  // emptied place where the levels give targets again.
+  if (item <= 3) targetsFollowLevels(item == 3 ? TargetFamily::Nal : TargetFamily::Dsl);
 }
 
 void PrepareNALControls() {
@@ -302,6 +303,8 @@ void DSL_ShowPrintWindow() {
   if (takeDerivationBoxes(false)) DSL_Refresh();
   const int page = fittingWindowModel().SSTab1;
   const bool nal = page == 7 || page == 5 || page == 2;
+  // The pages read the targets the window holds: none emptied by a refusal.
+  targetsFollowLevels(nal ? TargetFamily::Nal : TargetFamily::Dsl);
   if (fittingWindowHooks().openPrint) fittingWindowHooks().openPrint(nal);
   else showNotInstalled(nal ? "The NAL print window" : "The DSL print window");
 }

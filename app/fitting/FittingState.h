@@ -92,6 +92,11 @@ struct DSLEarData {
   DslPoints DSLPredictedRECD = dslEmptyPoints();
   DslPoints DSLPredictedREUG = dslEmptyPoints();
   DslPoints DSLPredictedREDD = dslEmptyPoints();
+  // Whether a level past its field withheld the ear's targets since the
+  // calculation last gave them: the grids' cells of them were emptied, and
+  // they are worked out again before anything next shows, prints or stores
+  // them (TargetsWithheld.h). Never stored with a test.
+  bool DSLTargetsWithheld = false;
 
   DSLEarCurve& curve(int code) { return DSLCurves[static_cast<std::size_t>(code < 1 ? 0 : code - 1)]; }
   const DSLEarCurve& curve(int code) const { return DSLCurves[static_cast<std::size_t>(code < 1 ? 0 : code - 1)]; }

@@ -167,5 +167,4 @@ bool fittingValuesStand(std::string_view consequence, FittingEarsRead ears) {
   return noOutsideValue(found->value, consequence);
 }
 
-
 }  // namespace orvalis

@@ -222,6 +222,8 @@ void DSL_FillGrids() {
 void DSL_FillGridsKeepingTyped() {
   DSL_WriteToTest();
   DSL_FillGrids();
+  // No cell a refusal emptied stays empty once the levels give it again.
+  targetsFollowLevels(TargetFamily::Dsl);
 }
 
 void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear) {
@@ -379,22 +381,27 @@ DslRefreshSteps& dslRefreshSteps() {
   return steps;
 }
 
+void DSL_CalculateTargets() {
+  // What the Info screen's boxes hold is read before the titles show the
+  // record in them again.
+  takeDerivationBoxes(false);
+  DslRefreshSteps& steps = dslRefreshSteps();
+  if (steps.changeTitles) steps.changeTitles();
+  DSL_WriteToTest();
+  if (DSL_ValidateAllDataNoMsg()) {
+    MakeDSLDLLCalls32();
+    DSL_DrawCurves();
+  }
+}
+
 void DSL_Refresh() {
   // The targets are never worked out from a value typed outside its field,
   // nor from the value it stands in front of.
   if (!fittingValuesStand("The targets are not calculated")) return;
   try {
     pushHourglassPointer();
-    // What the Info screen's boxes hold is read before the titles show the
-    // record in them again.
-    takeDerivationBoxes(false);
+    DSL_CalculateTargets();
     DslRefreshSteps& steps = dslRefreshSteps();
-    if (steps.changeTitles) steps.changeTitles();
-    DSL_WriteToTest();
-    if (DSL_ValidateAllDataNoMsg()) {
-      MakeDSLDLLCalls32();
-      DSL_DrawCurves();
-    }
     if (steps.refreshNalCurves) steps.refreshNalCurves();
     if (fittingWindowModel().SSTab1 == 7 && steps.prepareNalCurveTable) steps.prepareNalCurveTable();
     if (steps.nalParameterUpdate) steps.nalParameterUpdate();

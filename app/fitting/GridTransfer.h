@@ -44,6 +44,9 @@ void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const
 void DSL_WriteToTest();
 void DSL_WriteNALAudioToTest();
 void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear);
+// The DSL half of a refresh, unchecked: the screen into the ear's record,
+// its targets worked out and drawn. The callers have looked at the levels.
+void DSL_CalculateTargets();
 void DSL_Refresh();
 
 // An entry of an ear (a value of the columns the person types in:

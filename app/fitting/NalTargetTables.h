@@ -35,6 +35,10 @@ struct NALTargetTables {
   EarBands mpoCouplerTargets = emptyEars();       // dB SPL, two decimals
   CurveLevels reigLevels{}, reagLevels{}, couplerGainLevels{};
   std::array<std::int16_t, 4> unaidedLevel{};
+  // Per ear: whether a level past its field withheld the targets since the
+  // calculation last ran; the NAL screen works them out again before it
+  // shows them (TargetsWithheld.h).
+  std::array<bool, 4> withheld{};
 
   static Bands emptyBands() {
     Bands b;

@@ -167,6 +167,7 @@ bool calcNALTargets() {
     // audiograms are derived from them.
     const bool stand = nalLevelsStand() && setNALData();
     levelsStood = stand;
+    s.NALTargets.withheld[e] = !stand;
     const bool shown = targetsShown();
     NalAudiogram a = nalAudiogramCopied(ear);
     if (!stand) a.incomplete = true;

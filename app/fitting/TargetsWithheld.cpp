@@ -9,6 +9,7 @@
 #include "fitting/NalOutputsPanel.h"
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTargets.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis {
 
@@ -24,10 +25,21 @@ LabelControl& wordsOf(TargetFamily family) {
   return fittingWindowModel().lblTargetsWithheld[family == TargetFamily::Dsl ? 0 : 1];
 }
 
-// The family's look, its words put where its graph shows them.
+// Whether the family's targets were withheld since the calculation last
+// gave them: the DSL ones by the ear on view's record, the NAL-NL1 ones by
+// the NAL ear's tables.
+bool& withheldSinceCalculated(TargetFamily family) {
+  FittingState& state = fittingState();
+  if (family == TargetFamily::Dsl) return state.currentEarRecord().DSLTargetsWithheld;
+  return state.NALTargets.withheld[static_cast<std::size_t>(nalEarForced())];
+}
+
+// The family's look, its words put where its graph shows them; targets
+// withheld are remembered until a calculation gives them again.
 bool shown(TargetFamily family) {
   const std::optional<OutsideValue> level = levelWithholdingTargets(family);
   wordsOf(family).Caption = level ? outsideValueSentence(*level, consequenceOf(family)) : std::string();
+  if (level) withheldSinceCalculated(family) = true;
   return !level;
 }
 
@@ -36,11 +48,6 @@ bool shown(TargetFamily family) {
 std::optional<OutsideValue> levelWithholdingTargets(TargetFamily family) {
   // A DSL target is the ear's own; NAL-NL1 takes the other ear's thresholds.
   return fittingValuePastItsField(family == TargetFamily::Dsl ? FittingEarsRead::Shown : FittingEarsRead::Both);
-}
-
-std::string targetsWithheldWords(TargetFamily family) {
-  const std::optional<OutsideValue> level = levelWithholdingTargets(family);
-  return level ? outsideValueSentence(*level, consequenceOf(family)) : std::string();
 }
 
 bool dslTargetsShown() {
@@ -62,10 +69,26 @@ void withholdTargetsAfterRefusal() {
   NALParameterOutputUpdate(true);
 }
 
-void withholdTargetsOnScreen() {
-  ScreenLoadingGuard quiet;
-  if (levelWithholdingTargets(TargetFamily::Dsl)) DSL_DrawCurves();
-  if (levelWithholdingTargets(TargetFamily::Nal)) showNalView();
+void targetsFollowLevels(TargetFamily family) {
+  {
+    // Neither graph goes on drawing targets a level typed since withholds;
+    // drawn again quietly, as the command that needs them says why.
+    ScreenLoadingGuard quiet;
+    if (levelWithholdingTargets(TargetFamily::Dsl)) DSL_DrawCurves();
+    if (levelWithholdingTargets(TargetFamily::Nal)) showNalView();
+  }
+  if (!levelWithholdingTargets(family) && withheldSinceCalculated(family)) {
+    HourglassScope busy;
+    if (family == TargetFamily::Dsl) {
+      DSL_CalculateTargets();
+    } else {
+      calcNALTargets();
+      showNalView();
+    }
+  }
+  // Neither graph's words outlive the level they name.
+  shown(TargetFamily::Dsl);
+  shown(TargetFamily::Nal);
 }
 
 }  // namespace orvalis

@@ -7,11 +7,12 @@
 // road that shows targets asks here: the DSL graph and the grids that list
 // the DSL calculation's curves, the NAL graph, its curve table and its
 // parameter outputs; the print is refused by the same look
-// (FittingTypedValues.h). Nothing here works a target out.
+// (FittingTypedValues.h). Once the levels stand again, targets withheld are
+// worked out again before a screen, a page or a save takes them
+// (`targetsFollowLevels`), and the words go.
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "shell/helpers/TypedValueRefusal.h"
 
@@ -25,17 +26,14 @@ enum class TargetFamily {
 // The first level past its field that the family's targets read (the look
 // every refusing command takes), or none when they may be shown.
 std::optional<OutsideValue> levelWithholdingTargets(TargetFamily family);
-// Why the family's targets are not shown, as a refused command says it
-// ("'... at 500 Hz, Right Ear' holds 250 ...: The targets are not
-// calculated: correct the value first."); empty when they may be shown.
-std::string targetsWithheldWords(TargetFamily family);
 
 // Whether the DSL targets may be shown. Where not, the grids' cells of the
-// DSL calculation's curves are emptied (the record keeps what the last
-// calculation gave). Either way the DSL graph's words follow
-// (`lblTargetsWithheld(0)`).
+// DSL calculation's curves are emptied and the ear's record remembers it
+// (the record keeps what the last calculation gave). Either way the DSL
+// graph's words follow (`lblTargetsWithheld(0)`).
 bool dslTargetsShown();
-// Whether the NAL-NL1 targets may be drawn; the NAL graph's words follow
+// Whether the NAL-NL1 targets may be drawn (where not, the NAL ear's
+// tables remember it); the NAL graph's words follow
 // (`lblTargetsWithheld(1)`).
 bool nalTargetsShown();
 
@@ -44,8 +42,12 @@ bool nalTargetsShown();
 // the NAL graph, curve table and parameter outputs), and the NAL ear's
 // target tables are emptied, as a refused NAL control empties them.
 void withholdTargetsAfterRefusal();
-// A screen shown: the DSL and NAL graphs are drawn again when the levels on
-// view withhold targets they may still show (typed since they were drawn).
-void withholdTargetsOnScreen();
+// Before a screen, a page or a save takes the family's targets: both graphs
+// are drawn again without the targets a level withholds; once the levels
+// stand again, the family's targets withheld since the last calculation
+// are worked out again from the levels shown (the DSL targets of the ear on
+// view with the screen taken into its record, the NAL-NL1 targets of the
+// NAL ear) and drawn. The words over both graphs say only what holds now.
+void targetsFollowLevels(TargetFamily family);
 
 }  // namespace orvalis

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,13 +210,17 @@ class FittingLevelsChecked : public KeyboardTest {
   // File > Print on the screen `screen` (2 DSL, 3 NAL), its options answered
   // by Print with both pages ticked: the text of every file printed.
   std::string printedPages(QWidget* fitting, int screen, const std::string& name) {
+    chooseFittingScreen(fitting, screen);
+    return printedHere(fitting, screen == 3 ? "NALPrintFrm" : "DSLPrintFrm", name);
+  }
+  // The same from the screen on view, whose print window is `dialogName`.
+  std::string printedHere(QWidget* fitting, const char* dialogName, const std::string& name) {
     const std::filesystem::path printed = folder_ / "printed";
     std::filesystem::create_directories(printed);
     for (const auto& f : std::filesystem::directory_iterator(printed)) std::filesystem::remove(f.path());
     ::setenv("ORVALIS_PRINT_PDF", (printed / (name + ".pdf")).c_str(), 1);
-    chooseFittingScreen(fitting, screen);
     command(fitting, "mnuPrint");
-    QWidget* dialog = fitting->findChild<QWidget*>(screen == 3 ? "NALPrintFrm" : "DSLPrintFrm");
+    QWidget* dialog = fitting->findChild<QWidget*>(dialogName);
     if (dialog && dialog->isVisible()) {
       findControl<QCheckBox>(dialog, "CrLbl1", 0)->setChecked(true);
       findControl<QCheckBox>(dialog, "CrLbl1", 1)->setChecked(true);
@@ -263,6 +268,27 @@ class FittingLevelsChecked : public KeyboardTest {
         for (int col : columns) filled += gridCellText(grid, row, col).empty() ? 0 : 1;
     }
     return filled;
+  }
+  // The cells of a column of a grid of the window, as it shows them, under
+  // its two heading rows.
+  static std::vector<std::string> shownColumn(QWidget* fitting, const char* grid, int col) {
+    auto* table = findControl<QTableWidget>(fitting, grid);
+    std::vector<std::string> cells;
+    for (int row = 2; table && row < table->rowCount(); ++row) cells.push_back(gridCellText(table, row, col));
+    return cells;
+  }
+  // The cells of the DSL data page's row titled `title`, as printed ("-"
+  // for none).
+  static std::vector<std::string> printedRow(const std::string& text, const std::string& title) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(title) == std::string::npos) continue;
+      std::istringstream cells(line.substr(line.rfind(':') + 1));
+      std::vector<std::string> row;
+      for (std::string cell; cells >> cell;) row.push_back(cell);
+      return row;
+    }
+    return {};
   }
   static std::string joinedLines(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -724,6 +750,87 @@ TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScree
       picture(fitting, "typed-250-refresh-refused-dsl");
       chooseFittingScreen(fitting, 3);
       picture(fitting, "typed-250-refresh-refused-nal");
+    }
+  }
+}
+
+
+// Targets worked out from 45 at 500 Hz, "250" typed there and refused, and
+// 55 typed in its place: whatever takes targets next (a screen chosen, the
+// print) first works them out again from the 55 shown, so that nothing
+// shows or prints an emptied cell or a target of 45, and no word over a
+// graph still names the 250 that is gone. (A save stores the entries and
+// measurements, never a target: an open works them out.)
+TEST_F(FittingLevelsChecked, ALevelCorrectedAfterARefusalGivesItsTargetsToEveryRoadThatTakesThem) {
+  storedAudiogram({{30, air()}, {35, air()}});
+  QWidget* fitting = fittingFromTheAudiogram();
+  ASSERT_NE(fitting, nullptr) << said();
+  showEar(fitting, 1);
+  // What 55 gives, refreshed: the record, the NAL targets, the predicted
+  // upper limit on the Audiometry screen and the first real-ear target in
+  // the DSL data table.
+  constexpr int kPredictedLimitColumn = 5, kFirstTargetColumn = 1;
+  typeInCell(assessment(fitting), kRow500, kAcColumn, "55");
+  command(fitting, "mnuRefreshData");
+  const DSLEarData given = fittingState().earRecord(1);
+  const std::vector<double> nalGiven = nalTargets(1);
+  const std::vector<std::string> limitGiven = shownColumn(fitting, "Gr_DSLAssessment", kPredictedLimitColumn);
+  chooseFittingScreen(fitting, 2);
+  clickFittingButton(fitting, "SSCommand3");
+  const std::vector<std::string> targetGiven = shownColumn(fitting, "Gr_DSLMidVerification", kFirstTargetColumn);
+  ASSERT_FALSE(targetGiven.empty() || targetGiven[1].empty() || limitGiven[1].empty()) << said();
+  std::vector<std::string> targetPrinted = targetGiven;
+  for (std::string& cell : targetPrinted)
+    if (cell.empty()) cell = "-";
+
+  struct Road {
+    const char* name;
+    std::function<void()> take;
+    bool dsl;  // it takes the DSL targets (else the NAL-NL1 ones)
+    std::function<void()> look;
+  };
+  std::string printed;
+  const Road roads[] = {
+      {"the Audiometry screen chosen", [&] { chooseFittingScreen(fitting, 1); }, true,
+       [&] { EXPECT_EQ(shownColumn(fitting, "Gr_DSLAssessment", kPredictedLimitColumn), limitGiven); }},
+      {"the DSL screen chosen", [&] { chooseFittingScreen(fitting, 2); }, true,
+       [&] {
+         EXPECT_GT(targetsDrawn(fitting, "Grp_MLevel"), 0);
+         clickFittingButton(fitting, "SSCommand3");
+         EXPECT_EQ(shownColumn(fitting, "Gr_DSLMidVerification", kFirstTargetColumn), targetGiven);
+       }},
+      {"the NAL screen chosen", [&] { chooseFittingScreen(fitting, 3); }, false,
+       [&] {
+         EXPECT_GT(targetsDrawn(fitting, "Grp_NAL"), 0);
+         EXPECT_EQ(nalTargets(1), nalGiven);
+       }},
+      {"Print", [&] { printed = printedHere(fitting, "DSLPrintFrm", "corrected-after-refusal-dsl"); }, true,
+       [&] { EXPECT_EQ(printedRow(printed, "RE - DSL TAR. CRV 1"), targetPrinted) << printed; }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "45");
+    command(fitting, "mnuRefreshData");
+    ASSERT_NE(fittingState().earRecord(1).curve(DSLMidLSoftP_RE).DSLYDataVal[1],
+              given.curve(DSLMidLSoftP_RE).DSLYDataVal[1]);
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "250");
+    const std::size_t from = boxes_.texts().size();
+    command(fitting, "mnuRefreshData");
+    ASSERT_GT(saidSince(from).size(), 0u) << "the 250 was not refused";
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "55");
+
+    road.take();
+    road.look();
+    if (road.dsl)
+      for (int code = 1; code <= kDslCurveKinds; ++code)
+        EXPECT_EQ(fittingState().earRecord(1).curve(code).DSLYDataVal, given.curve(code).DSLYDataVal) << code;
+    EXPECT_EQ(withheldWords(fitting, 0), "") << "the DSL graph still names the 250";
+    EXPECT_EQ(withheldWords(fitting, 1), "") << "the NAL graph still names the 250";
+    if (std::string(road.name) == "the DSL screen chosen") {
+      chooseFittingScreen(fitting, 2);
+      picture(fitting, "corrected-after-refusal-dsl");
+      chooseFittingScreen(fitting, 3);
+      picture(fitting, "corrected-after-refusal-nal");
     }
   }
 }

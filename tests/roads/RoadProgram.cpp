@@ -11,9 +11,16 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "ProgramWindows.h"
 #include "shell/ScriptedMessageBoxes.h"
@@ -452,8 +459,54 @@ std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
   return runWindowIKindRoad(office, 4, 6, failure);
 }
 
+namespace {
+
+// A walk that has not ended long after its usual time says where it stands
+// before ctest's limit ends it unseen: every thread's stack, read by gdb
+// where the machine has it, then the program ends with status 3. The walks
+// take seconds, at most a minute and a half under the sanitizers.
+class HangReport {
+ public:
+  explicit HangReport(const char* name) : name_(name), watcher_([this] { watch(); }) {}
+  ~HangReport() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+    watcher_.join();
+  }
+
+ private:
+  void watch() {
+    constexpr auto limit = std::chrono::seconds(240);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (changed_.wait_for(lock, limit, [this] { return ended_; })) return;
+    std::cerr << name_ << ": the walk has not ended after " << limit.count() << " s; its threads stand at:" << std::endl;
+    const std::string self = std::to_string(::getpid());
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+      ::dup2(STDERR_FILENO, STDOUT_FILENO);
+      ::execlp("gdb", "gdb", "-p", self.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (reader > 0) ::waitpid(reader, nullptr, 0);
+    ::_exit(3);
+  }
+
+  const char* name_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool ended_ = false;
+  std::thread watcher_;
+};
+
+}  // namespace
+
 int runWalkingProgram(int argc, char** argv, const char* name,
                       const std::function<std::string(ScriptedMessageBoxes&)>& walk) {
+  HangReport hang(name);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   std::string failure;

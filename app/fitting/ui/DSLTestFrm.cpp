@@ -741,7 +741,6 @@ QWidget* DSLTestFrm::buildPage(int page) {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
       levelGraph_->setGeometry(40, kGraphTop, 524, 274);
       levelGraph_->setFrameInset(kGraphInset);
-      buildTargetsWithheld(levelGraph_, 0);
       // The row under the graph starts below its frequency captions.
       const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
                                   &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data())->geometry().bottom() + 7;
@@ -805,6 +804,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       });
       label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
       nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, row + 32, 560, 20);
+      buildTargetsWithheld(p, QRect(4, row + 58, 560, 0), 0);
       connect(button(p, "SSCommand3", "View Curve Data", 350, row), &QPushButton::clicked, this, [this] {
         DSL_FillGridsKeepingTyped();
         fittingWindowModel().SSTab1 = 0;
@@ -816,7 +816,6 @@ QWidget* DSLTestFrm::buildPage(int page) {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, kGraphTop, 524, 274);
       nalGraph_->setFrameInset(kGraphInset);
-      buildTargetsWithheld(nalGraph_, 1);
       const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
                                   "LblX_NAL", w.LblX_NAL.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
@@ -828,6 +827,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       });
       label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
       nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, row + 32, 560, 20);
+      buildTargetsWithheld(p, QRect(4, row + 58, 560, 0), 1);
       connect(button(p, "SSCommand1", "View Parameter Table", 350, row), &QPushButton::clicked, this, [this] {
         fittingWindowModel().SSTab1 = 2;
         showModel();
@@ -857,10 +857,11 @@ QWidget* DSLTestFrm::buildPage(int page) {
   return p;
 }
 
-void DSLTestFrm::buildTargetsWithheld(CurveGraphWidget* graph, int index) {
-  // On the graph, where its targets would be drawn: a note over the grid,
-  // the frame and the curves still showing round it.
-  auto* note = nameControl(new QLabel(graph), "lblTargetsWithheld", index);
+void DSLTestFrm::buildTargetsWithheld(QWidget* page, const QRect& place, int index) {
+  // Under the graph and its row of buttons, as wide as the graph: a note
+  // that covers none of the curves still drawn.
+  auto* note = nameControl(new QLabel(page), "lblTargetsWithheld", index);
+  note->setGeometry(place);
   note->setWordWrap(true);
   note->setTextInteractionFlags(Qt::TextSelectableByMouse);
   note->setAutoFillBackground(true);
@@ -1019,12 +1020,8 @@ void DSLTestFrm::showModel() {
     QLabel* note = targetsWithheld_[i];
     const std::string& words = w.lblTargetsWithheld[i].Caption;
     note->setText(q(words));
-    if (!words.empty()) {
-      // Across the graph's frame, below its top edge.
-      const QRect frame = static_cast<CurveGraphWidget*>(note->parentWidget())->frameRect().toAlignedRect();
-      const int width = frame.width() - 24;
-      note->setGeometry(frame.left() + 12, frame.top() + 12, width, note->heightForWidth(width));
-    }
+    // As tall as its words take at its width.
+    if (!words.empty()) note->resize(note->width(), note->heightForWidth(note->width()));
     note->setVisible(!words.empty());
   }
   // The headings' heights follow their captions: the grids take their room again.

@@ -95,9 +95,9 @@ class DSLTestFrm : public QMainWindow {
   std::map<QTableWidget*, std::pair<const GridModel*, const GridLook*>> grids_;
   QTableWidget* assessment_ = nullptr;
   QLabel* audiogramRead_ = nullptr;
-  // Over the DSL and the NAL graph: why they show no targets.
+  // Under the DSL and the NAL graph: why they show no targets.
   std::array<QLabel*, 2> targetsWithheld_{};
-  void buildTargetsWithheld(CurveGraphWidget* graph, int index);
+  void buildTargetsWithheld(QWidget* page, const QRect& place, int index);
   QTableWidget* midVerification_ = nullptr;
   QTableWidget* highLowVerification_ = nullptr;
   CurveGraphWidget *assessGraph_ = nullptr, *levelGraph_ = nullptr, *nalGraph_ = nullptr;
