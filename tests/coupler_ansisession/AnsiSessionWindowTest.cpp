@@ -1397,5 +1397,28 @@ TEST_F(AnsiSessionWindow, ClosingEveryWindowLeavesTheSettingsWindowToItsSession)
   }
 }
 
+// A change of a setting that shapes the measurement waits in the settings
+// window; the session window's own telecoil option is clicked: one clear
+// question, whose Yes stores the measurements once.
+TEST_F(AnsiSessionWindow, OneClickAsksOneClearQuestionWithAChangeWaitingInTheSettingsWindow) {
+  analyzerWithResult();
+  ui::NewANSIForm* w = openFromLauncher(4);
+  ASSERT_NE(w, nullptr);
+  findControl<QPushButton>(w, "ansiGetButton")->click();
+  ui::AnsiSettingsForm* settings = settingsOver(w);
+  ASSERT_NE(settings, nullptr);
+  auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+  aidType->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+  const std::int64_t before = newestTest();
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  findControl<QAbstractButton>(w, "ANSITelecoilOpt")->click();
+  EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
+  EXPECT_NE(newestTest(), before);
+  EXPECT_EQ(office->db->scalar("SELECT COUNT(*) FROM Test WHERE TstCode > ?", {before}).asText(), "1");
+}
+
 }  // namespace
 }  // namespace orvalis

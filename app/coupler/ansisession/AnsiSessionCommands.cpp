@@ -94,6 +94,14 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
   if (graphEventFlags().suppressControlEvents) return false;
   bindDisplay(screen);
   AnsiSession& s = ansiSession();
+  // What waits in the settings window comes first: a change there that
+  // shapes the measurement asks its own clear question, and once answered
+  // no measurement is left for a second one about this click.
+  if (!settleSettingsWindow(screen)) {
+    modifyANSIScreen(screen);
+    redraw(screen);
+    return false;
+  }
   bool go = true;
   // A screen the analyzer gave nothing loses nothing: it is cleared without
   // a question it could not answer with a save.
