@@ -248,6 +248,14 @@ class AnsiSessionWindow : public testing::LinkFixture {
     return window;
   }
 
+  // The aid type, a setting that shapes the measurement, changed in the
+  // settings window with an arrow key.
+  static void changeAidTypeIn(ui::AnsiSettingsForm* settings) {
+    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+    aidType->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+  }
+
   // The session window's Settings: the settings window over it.
   static ui::AnsiSettingsForm* settingsOver(ui::NewANSIForm* session) {
     findControl<QAction>(session, "mnuSettings")->trigger();
@@ -1295,13 +1303,8 @@ TEST_F(AnsiSessionWindow, TypingASaveTookFromTheSettingsWindowIsNotAskedAboutAga
     // The second step; true when it should store a further test.
     std::function<bool(ui::NewANSIForm*)> then;
   };
-  const auto changeAidType = [](ui::AnsiSettingsForm* settings) {
-    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
-    aidType->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
-  };
   const Case cases[] = {
-      {"an aid type applied at the first save, then a new Get and Save", changeAidType, true,
+      {"an aid type applied at the first save, then a new Get and Save", changeAidTypeIn, true,
        [](ui::NewANSIForm* w) {
          findControl<QPushButton>(w, "ansiGetButton")->click();
          findControl<QAction>(w, "mnuSave")->trigger();
@@ -1371,9 +1374,7 @@ TEST_F(AnsiSessionWindow, ClosingEveryWindowLeavesTheSettingsWindowToItsSession)
     ui::AnsiSettingsForm* settings = settingsOver(w);
     ASSERT_NE(settings, nullptr);
     findControl<QPlainTextEdit>(settings, "testNotes")->setPlainText("Feedback at 2 kHz");
-    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
-    aidType->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    changeAidTypeIn(settings);
     const std::int64_t before = newestTest();
 
     boxes.clear();
@@ -1407,9 +1408,7 @@ TEST_F(AnsiSessionWindow, OneClickAsksOneClearQuestionWithAChangeWaitingInTheSet
   findControl<QPushButton>(w, "ansiGetButton")->click();
   ui::AnsiSettingsForm* settings = settingsOver(w);
   ASSERT_NE(settings, nullptr);
-  auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
-  aidType->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+  changeAidTypeIn(settings);
   const std::int64_t before = newestTest();
   boxes.clear();
   boxes.thenAnswer(BoxAnswer::Yes);
