@@ -1419,5 +1419,23 @@ TEST_F(AnsiSessionWindow, OneClickAsksOneClearQuestionWithAChangeWaitingInTheSet
   EXPECT_EQ(office->db->scalar("SELECT COUNT(*) FROM Test WHERE TstCode > ?", {before}).asText(), "1");
 }
 
+// Save As New on a stored test opened again, a change that shapes the
+// measurement waiting in the settings window: Yes at its clear question
+// stores the measurements as a further test.
+TEST_F(AnsiSessionWindow, SaveAsNewAddsATestWhenTheClearQuestionStoresIt) {
+  const std::int64_t stored = storedSession();
+  ASSERT_GT(stored, 0);
+  QPointer<ui::NewANSIForm> w = reopenStored(stored);
+  ASSERT_FALSE(w.isNull());
+  ui::AnsiSettingsForm* settings = settingsOver(w);
+  ASSERT_NE(settings, nullptr);
+  changeAidTypeIn(settings);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  findControl<QAction>(w, "mnuSaveAsNew")->trigger();
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_GT(newestTest(), stored) << "Save As New added no test";
+}
+
 }  // namespace
 }  // namespace orvalis
