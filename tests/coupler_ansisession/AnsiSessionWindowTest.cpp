@@ -248,6 +248,14 @@ class AnsiSessionWindow : public testing::LinkFixture {
     return window;
   }
 
+  // The aid type, a setting that shapes the measurement, changed in the
+  // settings window with an arrow key.
+  static void changeAidTypeIn(ui::AnsiSettingsForm* settings) {
+    auto* aidType = findControl<QComboBox>(settings, "DefYarvixAidType");
+    aidType->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(aidType, aidType->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+  }
+
   // The session window's Settings: the settings window over it.
   static ui::AnsiSettingsForm* settingsOver(ui::NewANSIForm* session) {
     findControl<QAction>(session, "mnuSettings")->trigger();
@@ -1253,6 +1261,180 @@ TEST_F(AnsiSessionWindow, GraphCaptionsSitOnTheirGridLines) {
   settle();
   EXPECT_NE(findControl<QLabel>(window, "LblY_ANSI", 9)->text(), before);
   checkAll();
+}
+
+// The settings window opened before a Get and left untouched: the Get
+// replaces the session's settings with the analyzer's, the window shows them,
+// and Save stores what the analyzer reported, not what the window showed
+// when it opened.
+TEST_F(AnsiSessionWindow, AnUntouchedSettingsWindowLeavesTheAnalyzersSettingsToTheSave) {
+  analyzerWithResult();
+  ui::NewANSIForm* w = openFromLauncher(4);
+  ASSERT_NE(w, nullptr);
+  ui::AnsiSettingsForm* settings = settingsOver(w);
+  ASSERT_NE(settings, nullptr);
+  auto* telecoil = findControl<QCheckBox>(settings, "ANSITelecoilOpt");
+  ASSERT_FALSE(telecoil->isChecked()) << "the fixture's analyzer must report a telecoil the window does not show yet";
+  findControl<QPushButton>(w, "ansiGetButton")->click();
+  const ansi::AnsiSession measured = ansi::ansiSession();
+  ASSERT_TRUE(measured.telecoil);
+  EXPECT_TRUE(telecoil->isChecked()) << "the settings window still shows the settings the Get replaced";
+  boxes.clear();
+  findControl<QAction>(w, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t added = newestTest();
+  EXPECT_EQ(office->db->scalar("SELECT HCoilSn FROM HitPm1 JOIN HitTest USING (HitCode) WHERE TstCode = ?", {added})
+                .asText(),
+            "1");
+  EXPECT_EQ(storedAidType(added), measured.aidType);
+  EXPECT_EQ(ansi::ansiSession().telecoil, measured.telecoil);
+  EXPECT_EQ(ansi::ansiSession().hfaSelection, measured.hfaSelection);
+}
+
+// What a save took from the settings window is the session's from then on:
+// a later save or way out neither asks about it again nor puts it back over
+// what the session holds (a new result, the operator as the personnel spells
+// it).
+TEST_F(AnsiSessionWindow, TypingASaveTookFromTheSettingsWindowIsNotAskedAboutAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::AnsiSettingsForm*)> type;
+    bool firstSaveAsks;  // the clear question, answered Yes
+    // The second step; true when it should store a further test.
+    std::function<bool(ui::NewANSIForm*)> then;
+  };
+  const Case cases[] = {
+      {"an aid type applied at the first save, then a new Get and Save", changeAidTypeIn, true,
+       [](ui::NewANSIForm* w) {
+         findControl<QPushButton>(w, "ansiGetButton")->click();
+         findControl<QAction>(w, "mnuSave")->trigger();
+         return true;
+       }},
+      {"an operator typed with a trailing blank, then closing",
+       [](ui::AnsiSettingsForm* settings) { findControl<QComboBox>(settings, "HOpr")->setEditText("Mara Lind "); },
+       false, [](ui::NewANSIForm* w) {
+         EXPECT_TRUE(w->close());
+         return false;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    analyzerWithResult();
+    QPointer<ui::NewANSIForm> w = openFromLauncher(4);
+    ASSERT_FALSE(w.isNull());
+    findControl<QPushButton>(w, "ansiGetButton")->click();
+    ui::AnsiSettingsForm* settings = settingsOver(w);
+    ASSERT_NE(settings, nullptr);
+    c.type(settings);
+    boxes.clear();
+    if (c.firstSaveAsks) boxes.thenAnswer(BoxAnswer::Yes);
+    findControl<QAction>(w, "mnuSave")->trigger();
+    EXPECT_EQ(boxes.count(), c.firstSaveAsks ? 1u : 0u);
+    const std::int64_t first = newestTest();
+    ASSERT_GT(first, 0);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::No);
+    const bool stores = c.then(w);
+    EXPECT_TRUE(boxes.texts().empty()) << boxes.last().text;
+    if (stores) {
+      EXPECT_NE(newestTest(), first) << "the new result was not stored";
+      EXPECT_TRUE(ansi::holdsMeasurement(ansi::ansiSession().measured())) << "the save cleared the new result";
+    } else {
+      EXPECT_EQ(newestTest(), first) << "the same test was stored twice";
+    }
+    if (!w.isNull()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The main menu's Exit closes every window: the settings window over a
+// session is left to the session window, whose close takes in its typing
+// first, so Cancel at the clear question stops the exit with the note still
+// typed, and Yes stores it.
+TEST_F(AnsiSessionWindow, ClosingEveryWindowLeavesTheSettingsWindowToItsSession) {
+  struct Case {
+    const char* what;
+    std::function<ui::NewANSIForm*()> open;
+  };
+  const Case cases[] = {
+      {"a session read from the analyzer",
+       [this] {
+         analyzerWithResult();
+         ui::NewANSIForm* w = openFromLauncher(4);
+         if (w) findControl<QPushButton>(w, "ansiGetButton")->click();
+         return w;
+       }},
+      {"a stored test opened again", [this] { return reopenStored(storedSession()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    QPointer<ui::NewANSIForm> w = c.open();
+    ASSERT_FALSE(w.isNull());
+    ui::AnsiSettingsForm* settings = settingsOver(w);
+    ASSERT_NE(settings, nullptr);
+    findControl<QPlainTextEdit>(settings, "testNotes")->setPlainText("Feedback at 2 kHz");
+    changeAidTypeIn(settings);
+    const std::int64_t before = newestTest();
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Cancel);
+    EXPECT_FALSE(ui::windows().unloadAllBut(nullptr));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(boxes.last().text.find("Changing this setting will clear"), std::string::npos) << boxes.last().text;
+    ASSERT_FALSE(w.isNull());
+    ASSERT_TRUE(ui::windows().isLoaded(ui::AnsiSettingsForm::kWindowName));
+    EXPECT_EQ(findControl<QPlainTextEdit>(settings, "testNotes")->toPlainText(), "Feedback at 2 kHz");
+    EXPECT_EQ(newestTest(), before);
+
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    EXPECT_TRUE(ui::windows().unloadAllBut(nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_NE(newestTest(), before);
+    EXPECT_EQ(office->db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {newestTest()}).asText(),
+              "Feedback at 2 kHz");
+  }
+}
+
+// A change of a setting that shapes the measurement waits in the settings
+// window; the session window's own telecoil option is clicked: one clear
+// question, whose Yes stores the measurements once.
+TEST_F(AnsiSessionWindow, OneClickAsksOneClearQuestionWithAChangeWaitingInTheSettingsWindow) {
+  analyzerWithResult();
+  ui::NewANSIForm* w = openFromLauncher(4);
+  ASSERT_NE(w, nullptr);
+  findControl<QPushButton>(w, "ansiGetButton")->click();
+  ui::AnsiSettingsForm* settings = settingsOver(w);
+  ASSERT_NE(settings, nullptr);
+  changeAidTypeIn(settings);
+  const std::int64_t before = newestTest();
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  findControl<QAbstractButton>(w, "ANSITelecoilOpt")->click();
+  EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
+  EXPECT_NE(newestTest(), before);
+  EXPECT_EQ(office->db->scalar("SELECT COUNT(*) FROM Test WHERE TstCode > ?", {before}).asText(), "1");
+}
+
+// Save As New on a stored test opened again, a change that shapes the
+// measurement waiting in the settings window: Yes at its clear question
+// stores the measurements as a further test.
+TEST_F(AnsiSessionWindow, SaveAsNewAddsATestWhenTheClearQuestionStoresIt) {
+  const std::int64_t stored = storedSession();
+  ASSERT_GT(stored, 0);
+  QPointer<ui::NewANSIForm> w = reopenStored(stored);
+  ASSERT_FALSE(w.isNull());
+  ui::AnsiSettingsForm* settings = settingsOver(w);
+  ASSERT_NE(settings, nullptr);
+  changeAidTypeIn(settings);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  findControl<QAction>(w, "mnuSaveAsNew")->trigger();
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_GT(newestTest(), stored) << "Save As New added no test";
 }
 
 }  // namespace

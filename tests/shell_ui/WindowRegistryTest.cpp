@@ -95,6 +95,57 @@ TEST_F(Registry, UnloadAllClosesTheWindowsClosingOpensAndAsksARefusingOneOnce) {
   refusing->refuse = false;
 }
 
+// A window another window owns (a settings window over the window whose
+// record it edits) is left to its owner: the owner that refuses keeps it,
+// and one that closes it is the only one that does.
+TEST_F(Registry, ClosingEveryWindowLeavesAnOwnedWindowToItsOwner) {
+  class Owner : public RefusingWindow {
+   public:
+    int* ownedClosesBefore = nullptr;
+    int* ownedCloses = nullptr;
+
+   protected:
+    void closeEvent(QCloseEvent* event) override {
+      RefusingWindow::closeEvent(event);
+      if (event->isAccepted()) {
+        *ownedClosesBefore = *ownedCloses;
+        windows().unload("AnOwnedWindow");
+      }
+    }
+  };
+  class Owned : public QDialog {
+   public:
+    int* closes = nullptr;
+
+   protected:
+    void closeEvent(QCloseEvent* event) override {
+      ++*closes;
+      event->accept();
+    }
+  };
+  int ownedCloses = 0, ownedClosesBeforeOwner = -1;
+  auto* owner = windows().load<Owner>("ZOwnerWindow");
+  owner->ownedCloses = &ownedCloses;
+  owner->ownedClosesBefore = &ownedClosesBeforeOwner;
+  // Loaded first and first by name: the order alone would close it first.
+  auto* owned = windows().load<Owned>("AnOwnedWindow");
+  owned->closes = &ownedCloses;
+  windows().setOwner(owned, owner);
+  owner->show();
+  owned->show();
+
+  EXPECT_FALSE(windows().unloadAllBut(nullptr));
+  EXPECT_EQ(ownedCloses, 0);
+  EXPECT_TRUE(windows().isLoaded("AnOwnedWindow"));
+
+  owner->refuse = false;
+  EXPECT_TRUE(windows().unloadAllBut(nullptr));
+  EXPECT_EQ(ownedClosesBeforeOwner, 0) << "the owned window was closed before its owner";
+  EXPECT_EQ(ownedCloses, 1);
+  EXPECT_FALSE(windows().isLoaded("AnOwnedWindow"));
+  EXPECT_FALSE(windows().isLoaded("ZOwnerWindow"));
+}
+
 TEST_F(Registry, FactoriesMakeWindowsByName) {
   int made = 0;
   windows().registerFactory("frmujotest", [&] {

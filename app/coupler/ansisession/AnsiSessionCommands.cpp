@@ -72,10 +72,16 @@ void closeSettingsWindow(AnsiSessionScreen& screen) {
 // when the test was written, and a failed save keeps the work where it is.
 bool saveWithTheSettings(AnsiSessionScreen& screen, bool asNew = false) {
   const bool held = holdsMeasurement(ansiSession().measured());
-  if (!settleSettingsWindow(screen)) return false;
-  if (held && !holdsMeasurement(ansiSession().measured())) return true;
   const std::int32_t before = ansiSession().sessionStatus;
+  // Save As New adds a test whichever save stores it, the Yes of the
+  // settings window's clear question too (an unchanged stored test would
+  // otherwise be "already stored" there).
   if (asNew) ansiSession().sessionStatus = 1;
+  if (!settleSettingsWindow(screen)) {
+    ansiSession().sessionStatus = before;
+    return false;
+  }
+  if (held && !holdsMeasurement(ansiSession().measured())) return true;
   if (saveScreenSession(screen)) return true;
   ansiSession().sessionStatus = before;
   return false;
@@ -94,6 +100,14 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
   if (graphEventFlags().suppressControlEvents) return false;
   bindDisplay(screen);
   AnsiSession& s = ansiSession();
+  // What waits in the settings window comes first: a change there that
+  // shapes the measurement asks its own clear question, and once answered
+  // no measurement is left for a second one about this click.
+  if (!settleSettingsWindow(screen)) {
+    modifyANSIScreen(screen);
+    redraw(screen);
+    return false;
+  }
   bool go = true;
   // A screen the analyzer gave nothing loses nothing: it is cleared without
   // a question it could not answer with a save.

@@ -85,6 +85,7 @@ void AnsiSettingsModel::load() {
     settingsChanged = false;
     initListDatabases();
     displaySessionSettings();
+    shown_ = controls;
   } catch (const std::exception& e) {
     showErrorMessage("Form_Load_ERR: ", ErrorInfo::from(e), false);
   }
@@ -164,6 +165,33 @@ void AnsiSettingsModel::displayGeneralTestDefaults() {
   }
 }
 
+void AnsiSettingsModel::showSessionAgain() {
+  try {
+    const AnsiSettingsControls asTyped = controls;
+    {
+      Updating updating(screenUpdating);
+      displayGeneralTestDefaults();
+      displayAnsiDefaults();
+    }
+    const AnsiSettingsControls fresh = controls;
+    forEachSessionControl([&](auto member) {
+      if (asTyped.*member != shown_.*member) controls.*member = asTyped.*member;
+    });
+    shown_ = fresh;
+    // A change of a setting that shapes the measurement is pending only
+    // while a control still differs from what the session holds.
+    if (!anythingTyped()) settingsChanged = false;
+  } catch (const std::exception& e) {
+    showErrorMessage("showSessionAgain_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+bool AnsiSettingsModel::anythingTyped() const {
+  bool any = false;
+  forEachSessionControl([&](auto member) { any = any || typed(member); });
+  return any;
+}
+
 void AnsiSettingsModel::displayAnalyzerInfo() {
   const AnsiSession& s = ansiSession();
   controls.analyzerManufacturer = s.analyzerManufacturer;
@@ -212,29 +240,35 @@ void AnsiSettingsModel::applyGeneralTestDefaultsChanges() {
   try {
     AnsiSession& s = ansiSession();
     const AnsiSettingsControls& c = controls;
-    session_.showGraphSymbols = c.showSymbols;
+    using C = AnsiSettingsControls;
+    // Only what the person changed: the rest may show values the session
+    // has replaced since they were shown.
+    const auto take = [this](auto& field, auto member) {
+      if (typed(member)) field = controls.*member;
+    };
+    take(session_.showGraphSymbols, &C::showSymbols);
     showGraphLines_ = c.showLines;
-    s.ear = c.earRight ? 1 : 2;
-    s.testName = c.generalTestName;
+    if (typed(&C::earRight)) s.ear = c.earRight ? 1 : 2;
+    take(s.testName, &C::generalTestName);
     // A typed operator joins the personnel with the session's save, never
     // here: a session left unsaved adds no one.
-    s.operatorName = c.operatorText;
-    codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
-    codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
-    s.notes = c.notes;
-    s.aidManufacturer = c.aidManufacturer;
-    s.aidModel = c.aidModel;
-    s.aidSerialNo = c.aidSerialNo;
-    s.aidStyle = c.aidStyleText;
+    take(s.operatorName, &C::operatorText);
+    if (typed(&C::aidTypeIndex)) codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
+    if (typed(&C::noiseReductionIndex)) codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
+    take(s.notes, &C::notes);
+    take(s.aidManufacturer, &C::aidManufacturer);
+    take(s.aidModel, &C::aidModel);
+    take(s.aidSerialNo, &C::aidSerialNo);
+    take(s.aidStyle, &C::aidStyleText);
     // A battery typed where the list holds no entry of it is the aid's
     // battery text, as the list shows it when the settings open again.
-    if (c.batteryIndex <= 0) s.aidBatteryTypeText = c.batteryText;
-    s.aidInfoSaveAsDefault = c.makeAidDefault;
-    s.analyzerManufacturer = c.analyzerManufacturer;
-    s.analyzerModel = c.analyzerModel;
-    s.analyzerSerialNo = c.analyzerSerialNo;
-    s.analyzerInfoSaveAsDefault = c.makeAnalyzerDefault;
-    s.analyzerInfoGetOnConnection = c.analyzerInfoOnConnection;
+    if (c.batteryIndex <= 0) take(s.aidBatteryTypeText, &C::batteryText);
+    take(s.aidInfoSaveAsDefault, &C::makeAidDefault);
+    take(s.analyzerManufacturer, &C::analyzerManufacturer);
+    take(s.analyzerModel, &C::analyzerModel);
+    take(s.analyzerSerialNo, &C::analyzerSerialNo);
+    take(s.analyzerInfoSaveAsDefault, &C::makeAnalyzerDefault);
+    take(s.analyzerInfoGetOnConnection, &C::analyzerInfoOnConnection);
   } catch (const std::exception& e) {
     showErrorMessage("applyGeneralTestDefaultsChanges_ERR: ", ErrorInfo::from(e), false);
   }
@@ -244,23 +278,30 @@ void AnsiSettingsModel::applyANSIChanges() {
   try {
     AnsiSession& s = ansiSession();
     AnsiSettingsControls& c = controls;
-    s.ansiTestName = c.ansiTestName;
-    for (std::size_t i = 0; i < 3; ++i) s.curves[i].name = c.curveLabels[i];
-    codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
-    codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
+    using C = AnsiSettingsControls;
+    const auto take = [this](auto& field, auto member) {
+      if (typed(member)) field = controls.*member;
+    };
+    take(s.ansiTestName, &C::ansiTestName);
+    if (typed(&C::curveLabels))
+      for (std::size_t i = 0; i < 3; ++i) s.curves[i].name = c.curveLabels[i];
+    if (typed(&C::noiseReductionIndex)) codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
+    if (typed(&C::aidTypeIndex)) codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
     if (c.ansiTypeOption < 0 || c.ansiTypeOption > 2) c.ansiTypeOption = 2;
-    s.ansiType = c.ansiTypeOption + 1;
-    s.telecoil = c.telecoil;
-    s.battery = c.battery;
-    codeAt(hfaSelectionEntries(), c.hfaIndex, s.hfaSelection);
-    s.io250 = c.attackRelease[0];
-    s.io500 = c.attackRelease[1];
-    s.io1k = c.attackRelease[2];
-    s.io2k = c.attackRelease[3];
-    s.io4k = c.attackRelease[4];
-    s.check12dB = c.check12dB;
-    s.agcSwitching = c.agcSwitching;
-    codeAt(batteryTypeEntries(), c.batteryIndex, s.batteryType);
+    if (typed(&C::ansiTypeOption)) s.ansiType = c.ansiTypeOption + 1;
+    take(s.telecoil, &C::telecoil);
+    take(s.battery, &C::battery);
+    if (typed(&C::hfaIndex)) codeAt(hfaSelectionEntries(), c.hfaIndex, s.hfaSelection);
+    if (typed(&C::attackRelease)) {
+      s.io250 = c.attackRelease[0];
+      s.io500 = c.attackRelease[1];
+      s.io1k = c.attackRelease[2];
+      s.io2k = c.attackRelease[3];
+      s.io4k = c.attackRelease[4];
+    }
+    take(s.check12dB, &C::check12dB);
+    take(s.agcSwitching, &C::agcSwitching);
+    if (typed(&C::batteryIndex)) codeAt(batteryTypeEntries(), c.batteryIndex, s.batteryType);
   } catch (const std::exception& e) {
     showErrorMessage("applyANSIChanges_ERR: ", ErrorInfo::from(e), false);
   }
@@ -268,9 +309,14 @@ void AnsiSettingsModel::applyANSIChanges() {
 
 bool AnsiSettingsModel::applyAll() {
   try {
-    if (settingsChanged && confirmClearTestScreen()) return false;
+    if (settingsChanged && anythingTyped() && confirmClearTestScreen()) return false;
     applyGeneralTestDefaultsChanges();
     applyANSIChanges();
+    // Applied, the change is the session's: nothing is pending any more, and
+    // a later save or way out neither asks about it again nor applies it
+    // over what the session holds by then.
+    shown_ = controls;
+    settingsChanged = false;
     return true;
   } catch (const std::exception& e) {
     showErrorMessage("applyAllChanges_ERR: ", ErrorInfo::from(e), false);

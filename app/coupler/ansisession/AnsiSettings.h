@@ -58,6 +58,21 @@ struct AnsiSettingsControls {
   bool check12dB = false, agcSwitching = false;
 };
 
+// Calls `f` with a pointer to each control that shows a value of the session
+// (or a setting of the person's, such as the graph lines): what the person can
+// change and the window applies. Lists, captions and frames are left out.
+template <class F>
+void forEachSessionControl(F&& f) {
+  using C = AnsiSettingsControls;
+  f(&C::generalTestName), f(&C::operatorText), f(&C::earRight), f(&C::aidTypeIndex), f(&C::noiseReductionIndex);
+  f(&C::showSymbols), f(&C::showLines), f(&C::notes), f(&C::aidManufacturer), f(&C::aidModel), f(&C::aidSerialNo);
+  f(&C::aidStyleText), f(&C::aidStyleBox), f(&C::batteryIndex), f(&C::batteryText), f(&C::batteryBox);
+  f(&C::makeAidDefault), f(&C::analyzerManufacturer), f(&C::analyzerModel), f(&C::analyzerSerialNo);
+  f(&C::makeAnalyzerDefault), f(&C::analyzerInfoOnConnection), f(&C::ansiTypeOption), f(&C::ansiTestName);
+  f(&C::curveLabels), f(&C::hfaIndex), f(&C::telecoil), f(&C::battery), f(&C::attackRelease), f(&C::check12dB);
+  f(&C::agcSwitching);
+}
+
 class AnsiSettingsModel {
  public:
   // `session` is the session window's model, recoloured and redrawn on closing.
@@ -74,6 +89,11 @@ class AnsiSettingsModel {
   void displaySessionSettings();
   void displayGeneralTestDefaults();
   void displayAnsiDefaults();
+  // The session's values changed under the window (a Get or Run read the
+  // analyzer's settings, a save stored the operator as the personnel spells
+  // it): every control the person has not changed since shows them again;
+  // what the person changed stays, to be applied.
+  void showSessionAgain();
   void getCurveColorsFromRegistry();
   void saveCurveColorsToRegistry();
   void getDefaultCurveColors();
@@ -113,8 +133,18 @@ class AnsiSettingsModel {
   // cleared. False when nothing was written; the session is then as it was.
   bool saveMeasurementsWithWhatWasTyped();
 
+  // True when the person changed the control since the window last showed
+  // or applied the session.
+  template <class M>
+  bool typed(M member) const { return controls.*member != shown_.*member; }
+  bool anythingTyped() const;
+
   AnsiSessionScreen& session_;
   bool showGraphLines_ = true;
+  // The controls as they last showed the session: only what differs from
+  // them is the person's, and only that is applied, so an untouched window
+  // never puts back values the session has since replaced.
+  AnsiSettingsControls shown_;
 };
 
 }  // namespace orvalis::ansi

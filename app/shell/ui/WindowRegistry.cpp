@@ -83,6 +83,7 @@ bool WindowRegistry::adopt(const QString& name, QWidget* window) {
 }
 
 void WindowRegistry::forget(QObject* window) {
+  owners_.remove(window);
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (it->isNull() || it->data() == window)
       it = windows_.erase(it);
@@ -102,6 +103,21 @@ void WindowRegistry::unloadAll() { unloadEvery(nullptr, false); }
 
 bool WindowRegistry::unloadAllBut(const QWidget* kept) { return unloadEvery(kept, true); }
 
+void WindowRegistry::setOwner(const QWidget* window, QWidget* owner) { owners_.insert(window, owner); }
+
+bool WindowRegistry::ownerStillToClose(const QWidget* window, const QWidget* kept,
+                                       const QSet<const QWidget*>& asked) const {
+  // A window another loaded window owns (a settings window over the window
+  // whose record it edits) is left to its owner: the owner's close takes in
+  // what was typed there and may still be refused. It is asked on its own
+  // only once its owner was.
+  const QWidget* owner = owners_.value(window);
+  if (!owner || owner == kept || asked.contains(owner)) return false;
+  for (const QPointer<QWidget>& loaded : windows_)
+    if (loaded == owner) return true;
+  return false;
+}
+
 bool WindowRegistry::unloadEvery(const QWidget* kept, bool stopAtRefusal) {
   // Closing a window may open the one a person goes back to (the main menu
   // behind a test window): that one is closed too, or it would stay loaded,
@@ -113,6 +129,7 @@ bool WindowRegistry::unloadEvery(const QWidget* kept, bool stopAtRefusal) {
     for (const QString& name : loadedNames()) {
       const QWidget* window = find(name);
       if (!window || window == kept || asked.contains(window)) continue;
+      if (ownerStillToClose(window, kept, asked)) continue;
       asked.insert(window);
       if (!unload(name) && stopAtRefusal) return false;
       closedOne = true;

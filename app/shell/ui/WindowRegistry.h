@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -75,6 +76,10 @@ class WindowRegistry : public QObject {
   // left as it is and `window` is not taken: false.
   bool adopt(const QString& name, QWidget* window);
 
+  // `owner` closes `window` itself, settling what was typed there first (a
+  // settings window over the window whose record it edits): closing every
+  // window leaves `window` to it.
+  void setOwner(const QWidget* window, QWidget* owner);
   // Shows a window in front with the keyboard, as a window a person opens
   // is: the window manager is asked to hand it the keyboard (with none,
   // the program takes it itself).
@@ -87,10 +92,12 @@ class WindowRegistry : public QObject {
   WindowRegistry();
   void forget(QObject* window);
   bool unloadEvery(const QWidget* kept, bool stopAtRefusal);
+  bool ownerStillToClose(const QWidget* window, const QWidget* kept, const QSet<const QWidget*>& asked) const;
 
   QHash<QString, Factory> factories_;
   QHash<QString, QPointer<QWidget>> windows_;
   QObject* dispatchingClose_ = nullptr;
+  QHash<const QObject*, QPointer<QWidget>> owners_;
 };
 
 // The one registry of the program.

@@ -358,6 +358,13 @@ bool AnsiSettingsForm::applyToSession() {
   return model_->applyToSession();
 }
 
+void AnsiSettingsForm::showSessionAgain() {
+  if (!model_ || (boundToWindow_ && !sessionWindow_)) return;
+  readControls();
+  model_->showSessionAgain();
+  showModel();
+}
+
 void AnsiSettingsForm::closeApplied() {
   applied_ = true;
   close();
@@ -378,7 +385,12 @@ void AnsiSettingsForm::reject() { close(); }
 void openAnsiSettingsWindow(ansi::AnsiSessionScreen& session, QWidget* over) {
   auto* form = windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName);
   if (!form) return;
-  if (!form->model()) form->attach(session, over);
+  if (!form->model()) {
+    // Closing every window leaves it to the session window, whose close
+    // settles it.
+    if (over) windows().setOwner(form, over);
+    form->attach(session, over);
+  }
   if (over) form->move(over->x() + (over->width() - form->width()) / 2, over->y() + 40);
   form->show();
   form->raise();

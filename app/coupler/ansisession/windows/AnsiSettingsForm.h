@@ -47,6 +47,9 @@ class AnsiSettingsForm : public QDialog {
   // open. False when nothing was applied (Cancel at the clear question);
   // the typing is still there.
   bool applyToSession();
+  // The session window redrew: the controls the person has not changed
+  // show the session's values again (a Get or Run replaced its settings).
+  void showSessionAgain();
   // The session is left: the window closes without applying again.
   void closeApplied();
 

@@ -542,6 +542,10 @@ void NewANSIForm::displayANSITest() {
   try {
     ansi::displayANSITest(screen_, &responseGraph_->canvas(), &ioGraph_->canvas());
     showScreen();
+    // The settings window over the session never shows values the session
+    // has replaced.
+    if (auto* settings = dynamic_cast<AnsiSettingsForm*>(windows().find(AnsiSettingsForm::kWindowName)))
+      settings->showSessionAgain();
   } catch (const std::exception& e) {
     showErrorMessage("displayANSITest_ERR: ", ErrorInfo::from(e), false);
   }
