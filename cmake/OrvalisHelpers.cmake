@@ -170,3 +170,17 @@ function(orvalis_add_locale_run program)
     set_tests_properties(${language}.${program} PROPERTIES LABELS locale TIMEOUT 300 COST 100)
   endforeach()
 endfunction()
+
+# orvalis_leak_suppressions(<out var> <extra file>)
+# A suppressions file for the leak check of a few tests: the common one
+# (scripts/sanitizer/lsan.supp) with the lines of <extra file> (in
+# scripts/sanitizer, which says why they hold only there), written into the
+# current build folder; <out var> names the LSAN_OPTIONS those tests run with.
+function(orvalis_leak_suppressions out extra)
+  set(sanitizer_dir ${PROJECT_SOURCE_DIR}/scripts/sanitizer)
+  file(READ ${sanitizer_dir}/lsan.supp common_leaks)
+  file(READ ${sanitizer_dir}/${extra} extra_leaks)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${extra} "${common_leaks}\n${extra_leaks}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sanitizer_dir}/lsan.supp ${sanitizer_dir}/${extra})
+  set(${out} "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_BINARY_DIR}/${extra}:print_suppressions=0" PARENT_SCOPE)
+endfunction()
