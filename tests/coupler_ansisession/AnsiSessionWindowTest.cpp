@@ -296,6 +296,13 @@ class AnsiSessionWindow : public testing::LinkFixture {
   std::int64_t ann = 0, aid = 0;
 };
 
+// The window opened from the test menu has bound every hook of its screen.
+TEST_F(AnsiSessionWindow, TheOpenWindowBindsEveryHookOfItsScreen) {
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  for (const HookEntry& hook : ansi::windowHookList(window->screen()).entries()) EXPECT_TRUE(hook.set) << hook.name;
+}
+
 TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
   // As a person sees it: the program's curve pictures in place and the
   // settings' defaults written, so the curves carry the symbols the legend

@@ -438,7 +438,10 @@ struct FullDisk {
   const char* name;
   const char* fail;  // ORVALIS_FAULT_ARM_FAIL
   bool logRefused;
-  int units = 200;  // enough for the run to copy its log back into the file at least once
+  // Enough for the run to copy its log back into the file at least once; the
+  // office file's own refusal needs that copy in the middle of the run, which a
+  // quiet machine, committing a slice a tenth of a second, reaches only with more.
+  int units = 200;
   bool logWhole = false;  // the log refused room before the slice committed
 };
 void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.run << " " << c.name; }
@@ -547,7 +550,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDisk{"olderImport", "TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
                       FullDisk{"olderImport", "TheLogRefused", "write:ImportOrvadosDB.txt:ENOSPC:8", true},
                       FullDisk{"merge", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false, 1000},
-                      FullDisk{"olderImport", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false},
+                      FullDisk{"olderImport", "TheOfficeFileItselfRefused", "pwrite:Orvalis0.mdb$:ENOSPC", false, 1000},
                       FullDisk{"merge", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvalisDB.txt:ENOSPC:3", true, 200,
                                true},
                       FullDisk{"olderImport", "TheLogsDiskFilledMidSlice", "fallocate:ImportOrvadosDB.txt:ENOSPC:3", true,

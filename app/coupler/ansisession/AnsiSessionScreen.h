@@ -13,6 +13,7 @@
 
 #include "ansisession/AnsiSession.h"
 #include "shell/LeavingQuestion.h"
+#include "shell/helpers/HookList.h"
 #include "shell/graph/GraphCanvas.h"
 
 namespace orvalis::ansi {
@@ -70,6 +71,17 @@ struct AnsiSessionScreen {
   std::function<bool()> settleSettings;
   std::function<void()> closeSettings;
 };
+
+// The session window binds these to itself when it opens; a new one joins
+// this list, so a window that leaves one unset is named by its test.
+inline HookList windowHookList(const AnsiSessionScreen& s) {
+  return HookList("NewANSIForm screen")
+      .add("redraw", s.redraw, HookSetBy::ItsWindow)
+      .add("print", s.print, HookSetBy::ItsWindow)
+      .add("openSettings", s.openSettings, HookSetBy::ItsWindow)
+      .add("settleSettings", s.settleSettings, HookSetBy::ItsWindow)
+      .add("closeSettings", s.closeSettings, HookSetBy::ItsWindow);
+}
 
 // The six HFA/SPA entries, each text with its code.
 const std::vector<std::pair<std::string, std::int32_t>>& hfaSelectionEntries();
