@@ -300,7 +300,8 @@ class AnsiSessionWindow : public testing::LinkFixture {
 TEST_F(AnsiSessionWindow, TheOpenWindowBindsEveryHookOfItsScreen) {
   ui::NewANSIForm* window = openFromLauncher(4);
   ASSERT_NE(window, nullptr);
-  for (const HookEntry& hook : ansi::windowHookList(window->screen()).entries()) EXPECT_TRUE(hook.set) << hook.name;
+  const HookList hooks = ansi::windowHookList(window->screen());
+  for (const HookEntry& hook : hooks.entries()) EXPECT_TRUE(hook.set) << hook.name;
 }
 
 TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
