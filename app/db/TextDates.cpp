@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "textcase/NameCase.h"
 
@@ -125,6 +126,31 @@ std::optional<std::string> textToIsoDate(std::string_view text, DayMonthOrder or
   const bool dayFirst = a.value > 12 ? true : b.value > 12 ? false : order == DayMonthOrder::DayFirst;
   if (dayFirst) return iso(c.value, b.value, a.value, c.digits);
   return iso(c.value, a.value, b.value, c.digits);
+}
+
+std::string storedIsoDate(const jet::Value& stored) {
+  if (stored.isNull()) return {};
+  return textToIsoDate(stored.asText(), dayMonthOrderOf(shellState().generalDateFormat)).value_or(std::string());
+}
+
+TestStamp readTestStamp(const jet::Value& storedDate, const jet::Value& storedTime) {
+  TestStamp stamp{storedDate, storedTime};
+  if (const std::string iso = storedIsoDate(storedDate); !iso.empty()) stamp.date = iso;
+  if (!storedTime.isNull())
+    if (const auto clock = readStoredTime(storedTime.asText())) stamp.time = isoTimeText(*clock);
+  return stamp;
+}
+
+std::optional<LocalDateTime> TestStamp::moment() const {
+  if (!date.isText()) return std::nullopt;
+  std::optional<LocalDateTime> when = readStoredDate(date.asText());
+  if (!when || !time.isText()) return when;
+  if (const auto clock = readStoredTime(time.asText())) {
+    when->hour = clock->hour;
+    when->minute = clock->minute;
+    when->second = clock->second;
+  }
+  return when;
 }
 
 }  // namespace orvalis::db

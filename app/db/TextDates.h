@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "jet/Value.h"
+#include "shell/Clock.h"
+
 namespace orvalis::db {
 
 // Which of two numbers a date such as 05/02/2003 names first. The office
@@ -24,5 +27,25 @@ DayMonthOrder dayMonthOrderOf(std::string_view generalDateFormat);
 // optionally followed by a time of day, which is dropped. Two-digit years 00
 // to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999.
 std::optional<std::string> textToIsoDate(std::string_view text, DayMonthOrder order = DayMonthOrder::MonthFirst);
+
+// The office's reading of a value of one of its date columns: the ISO date
+// it stands for, read by textToIsoDate in the order of the general date
+// format in force (the format the office's windows wrote older dates in), so
+// the stored form and every form an older office or a merged file left there
+// read alike. "" for Null and for a text that is no date.
+std::string storedIsoDate(const jet::Value& stored);
+
+// A stored test's date and time (TstDate, TstTime) as the office reads them.
+// Each that reads is in the stored form (ISO date, "HH:MM:SS"); each that
+// does not is kept as it stands, Null included, so nothing a row held is
+// replaced by a date or time of the reader's choosing.
+struct TestStamp {
+  jet::Value date;
+  jet::Value time;
+  // When the test was made: its date, at its time of day when the time
+  // reads (midnight without one); none when the date does not read.
+  std::optional<LocalDateTime> moment() const;
+};
+TestStamp readTestStamp(const jet::Value& storedDate, const jet::Value& storedTime);
 
 }  // namespace orvalis::db

@@ -144,14 +144,6 @@ bool phoneDiffers(const std::string& box, const jet::Value& stored) {
   return box != stored.asText();
 }
 
-std::string storedIsoDate(const jet::Value& stored) {
-  if (stored.isNull()) return {};
-  // A date left as text by an older file reads in the order of the general
-  // date format it was typed in, as the upgrade reads it.
-  const auto order = db::dayMonthOrderOf(shellState().generalDateFormat);
-  return db::textToIsoDate(stored.asText(), order).value_or(std::string());
-}
-
 bool dateDiffers(const std::string& picked, const jet::Value& stored) {
   return picked != storedIsoDate(stored);
 }

@@ -14,6 +14,7 @@
 
 #include "db/RowAsRead.h"
 #include "db/StillAsShown.h"
+#include "db/TextDates.h"
 #include "db/records/RecordSource.h"
 #include "jet/Connection.h"
 #include "office/FormControls.h"
@@ -145,8 +146,9 @@ bool phoneDiffers(const std::string& box, const jet::Value& stored);
 // Dates: what the picker holds (an ISO date, "", or a text typed that is no
 // date, which always differs) against the stored date.
 bool dateDiffers(const std::string& picked, const jet::Value& stored);
-// The ISO date a stored value stands for, "" for null or no date.
-std::string storedIsoDate(const jet::Value& stored);
+// The ISO date a stored value stands for, "" for null or no date: the
+// office's one reading of its date columns.
+using db::storedIsoDate;
 // A gender code as stored ("0", "1", 0, 1) against the two ribbons.
 bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown);
 // Null for the empty text.

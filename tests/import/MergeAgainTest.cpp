@@ -178,7 +178,7 @@ TEST_F(MergeAgainTest, EachTestsLinkKeepsTheFingerprintItsSourceTestReadsAs) {
   long long links = 0;
   for (const jet::Row& link : office->query("SELECT SrcKey, SrcSeen FROM CopiedRecords WHERE SrcTable = 'Test'")) {
     const std::int64_t key = std::stoll(link.at(0).asText());
-    const std::string date = import::merge::storedDateOf(
+    const std::string date = db::storedIsoDate(
         readOnly->scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {jet::Value(static_cast<long long>(key))}));
     EXPECT_EQ(link.at(1).asText(), tests.fingerprintOf(key, date)) << "source test " << key;
     ++links;

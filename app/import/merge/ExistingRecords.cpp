@@ -54,7 +54,7 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
 }
 
 std::string testSeenOf(db::TestsOfAnotherDatabase& tests, const jet::Row& sourceTest) {
-  return tests.fingerprintOf(sourceTest["TstCode"].asInteger(), storedDateOf(sourceTest["TstDate"]), {}, &sourceTest);
+  return tests.fingerprintOf(sourceTest["TstCode"].asInteger(), db::storedIsoDate(sourceTest["TstDate"]), {}, &sourceTest);
 }
 
 SourceRecord aidTestRecordOf(std::int64_t sourceTest) {
@@ -62,13 +62,8 @@ SourceRecord aidTestRecordOf(std::int64_t sourceTest) {
 }
 
 db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
-  const std::string date = storedDateOf(sourceTest["TstDate"]);
+  const std::string date = db::storedIsoDate(sourceTest["TstDate"]);
   return {client, aid, sourceTest["TstTypeNo"], date.empty() ? jet::Value() : jet::Value(date), sourceTest["TstTime"]};
-}
-
-std::string storedDateOf(const jet::Value& value) {
-  if (value.isNull()) return {};
-  return db::textToIsoDate(value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)).value_or("");
 }
 
 namespace {
@@ -254,7 +249,7 @@ class RecordsOfSourceClients {
       if (linked.count({"Test", std::to_string(test["TstCode"].asInteger())})) continue;
       // By its day, kind and time, and what it holds (the office's tests of
       // the day read once): a test without a day is found by its link alone.
-      const std::string date = storedDateOf(test["TstDate"]);
+      const std::string date = db::storedIsoDate(test["TstDate"]);
       if (date.empty()) continue;
       for (std::int64_t copy : tests_.copiesOfDay(test["TstCode"].asInteger(), jet::Value(date), test["TstTypeNo"],
                                                   test["TstTime"])) {
@@ -273,7 +268,7 @@ class RecordsOfSourceClients {
                                                    table + " WHERE CliCode = ?",
                                                {client})) {
         if (linked.count({table, std::to_string(row.at(0).asInteger())})) continue;
-        const std::string day = storedDateOf(row.at(1));
+        const std::string day = db::storedIsoDate(row.at(1));
         if (day.empty()) continue;
         for (const jet::Row& owner : current_.query(
                  std::string("SELECT DISTINCT o.CliCode FROM ") + table + " o JOIN Client c ON c.CliCode = o.CliCode "
@@ -318,7 +313,7 @@ class RecordsOfSourceClients {
       const auto there = source_.query("SELECT TstTypeNo, TstDate FROM Test WHERE TstCode = ?", {key});
       const auto here = current_.query("SELECT TstTypeNo, TstDate FROM Test WHERE TstCode = ?", {office});
       return !there.empty() && !here.empty() && there[0].at(0).asInteger() == here[0].at(0).asInteger() &&
-             storedDateOf(there[0].at(1)) == (here[0].at(1).isNull() ? std::string() : here[0].at(1).asText());
+             db::storedIsoDate(there[0].at(1)) == (here[0].at(1).isNull() ? std::string() : here[0].at(1).asText());
     }
     const bool services = table == "Services";
     if (!source_.tableExists(table)) return false;
@@ -327,7 +322,7 @@ class RecordsOfSourceClients {
     const auto there = source_.query(sql, {key});
     const auto here = current_.query(sql, {office});
     return !there.empty() && !here.empty() &&
-           storedDateOf(there[0].at(0)) == (here[0].at(0).isNull() ? std::string() : here[0].at(0).asText());
+           db::storedIsoDate(there[0].at(0)) == (here[0].at(0).isNull() ? std::string() : here[0].at(0).asText());
   }
 
   static std::string alive(bool withDeleted) { return withDeleted ? "" : " AND c.CliDel = 0"; }
@@ -414,7 +409,7 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
     clients.push_back({columnOf(row, "CliCode").asInteger(), columnOf(row, "CliName").asText(),
                        columnOf(row, "CliLastName").asText(),
                        isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored,
-                       {number, storedDateOf(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
+                       {number, db::storedIsoDate(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
                         columnOf(row, "CliPhone1").asText()},
                        !deleted.isNull() && deleted.asBool(),
                        db::kMergeLinks});
@@ -432,7 +427,7 @@ ClientMatches matchSourceClients(jet::Connection& source, jet::Connection& curre
 ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient) {
   ClientPlan plan;
   plan.match = matches.of(columnOf(sourceClient, "CliCode").asInteger());
-  plan.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
+  plan.born = db::storedIsoDate(columnOf(sourceClient, "CliBirthDate"));
   plan.existing = plan.match.existing > 0;
   return plan;
 }
@@ -519,7 +514,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
       // about, as the merge asks, not added unasked.
       for (const jet::Row& test : left) {
         const std::vector<std::int64_t> ofDay =
-            unlinkedOfDay(current, kTestCopies, owner, "TstDate", storedDateOf(test["TstDate"]), taken,
+            unlinkedOfDay(current, kTestCopies, owner, "TstDate", db::storedIsoDate(test["TstDate"]), taken,
                           " AND o.TstTypeNo = ? AND IFNULL(o.CliAidCode, 0) = 0", {test["TstTypeNo"]});
         if (ofDay.empty()) {
           ++additions.clientTests;
@@ -641,7 +636,7 @@ WeakPair WeakPairs::pairOf(const ClientPair& p) const {
   pair.here = match.held;
   const auto held = current_.query("SELECT * FROM Client WHERE CliCode = ?", {jet::Value(static_cast<long long>(p.office))});
   if (!held.empty()) pair.here.address = addressOf(held.front());
-  pair.imported = {columnOf(client, "CliNo").asText(), storedDateOf(columnOf(client, "CliBirthDate")), addressOf(client),
+  pair.imported = {columnOf(client, "CliNo").asText(), db::storedIsoDate(columnOf(client, "CliBirthDate")), addressOf(client),
                    columnOf(client, "CliPhone1").asText()};
   pair.sourceClient = p.key;
   pair.officeClient = p.office;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/SameStoredTest.h"
+#include "db/TextDates.h"
 #include "import/common/CopiedRecords.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
@@ -76,11 +77,6 @@ RecordsNotFromSource recordsNotFromSource(jet::Connection& source, jet::Connecti
 
 // A column of a source row, null where the source has no such column.
 jet::Value columnOf(const jet::Row& row, std::string_view name);
-
-// A date of the source as the current database stores it ("YYYY-MM-DD"),
-// read as the office's windows wrote it when the source kept it as typed;
-// empty when it holds none.
-std::string storedDateOf(const jet::Value& value);
 
 // A source's Test row (its TstTypeNo, TstDate and TstTime) as its copy
 // would stand in the current database: for the client `client`, or the aid

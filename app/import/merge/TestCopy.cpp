@@ -330,7 +330,7 @@ bool askAboutChangedTests(MergeDatabases& dbs, std::int64_t importedClient, std:
     }
     taken.insert(copy->key);
     if (seenOf(dbs, test) == copy->seen) continue;  // as copied, or as the person answered
-    const std::string date = storedDateOf(test["TstDate"]);
+    const std::string date = db::storedIsoDate(test["TstDate"]);
     const jet::Value heldDate = dbs.current.scalar("SELECT TstDate FROM Test WHERE TstCode = ?", {key(copy->key)});
     if (dbs.sourceTests.sameContent(sourceTest, copy->key) &&
         date == (heldDate.isNull() ? std::string() : heldDate.asText()))
@@ -358,7 +358,7 @@ bool askAboutChangedTests(MergeDatabases& dbs, std::int64_t importedClient, std:
   }
   for (const jet::Row* test : left) {
     const std::int64_t sourceTest = (*test)["TstCode"].asInteger();
-    const std::string date = storedDateOf((*test)["TstDate"]);
+    const std::string date = db::storedIsoDate((*test)["TstDate"]);
     const std::vector<std::int64_t> ofDay =
         unlinkedOfDay(dbs.current, kTestCopies, officeClient, "TstDate", date, taken,
                       " AND o.TstTypeNo = ? AND IFNULL(o.CliAidCode, 0) = 0", {(*test)["TstTypeNo"]});
@@ -460,7 +460,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   };
   for (auto& [newTest, test] : tests) {
     if (test.record && test.seen.empty())
-      test.seen = dbs.sourceTests.fingerprintOf(test.sourceTest, storedDateOf((*test.row)["TstDate"]), copied, &*test.row);
+      test.seen = dbs.sourceTests.fingerprintOf(test.sourceTest, db::storedIsoDate((*test.row)["TstDate"]), copied, &*test.row);
     // The change the person took: the earlier copy takes what the new one
     // holds, and keeps its key.
     if (test.replaces > 0) {
