@@ -8,16 +8,21 @@
 #include <optional>
 #include <string>
 
+#include "db/TextDates.h"
 #include "shell/Clock.h"
 
 namespace orvalis {
 
 struct ShownRun {
-  // When the test shown was measured: set by a capture, and by a window
-  // whose save of a stored test adds a further test (the copy keeps the
-  // time of the measurement). None for a stored test whose row is written
-  // over (it keeps its own time) and while nothing was captured.
+  // When the test shown was measured: set by a capture. None for a stored
+  // test opened and while nothing was captured.
   std::optional<LocalDateTime> measuredAt;
+  // A stored test opened in a window whose save of it adds a further test:
+  // its date and time as the office read them from its row. The copy is
+  // filed under them, so it keeps the day and time of the measurement, and a
+  // date the office cannot read is kept as it stands, never made today. A
+  // capture or a new test ends it.
+  std::optional<db::TestStamp> opened;
   // Captures made in the window, so a run can tell whether it made one.
   int captures = 0;
   // The last run ended without a capture (refused, cancelled, timed out,
@@ -27,6 +32,7 @@ struct ShownRun {
   // A run captured a test measured `at`: it is what the window shows now.
   void captured(const LocalDateTime& at) {
     measuredAt = at;
+    opened.reset();
     lastRunFailed = false;
     ++captures;
   }

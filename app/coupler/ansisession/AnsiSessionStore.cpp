@@ -129,19 +129,17 @@ void readCouplerWindowLinearAid(AnsiSession& s) {
   s.aidType = s.fogSourceLevel == 60.0f ? 7 : 6;
 }
 
-// The moment a stored test names, its date with its time of day (midnight
-// without one); none when its date does not read.
-std::optional<LocalDateTime> storedMoment(const jet::Value& date, const jet::Value& time) {
-  if (date.isNull()) return std::nullopt;
-  std::optional<LocalDateTime> when = readStoredDate(date.asText());
-  if (!when || time.isNull()) return when;
-  if (const auto clock = readStoredTime(time.asText())) {
-    when->hour = clock->hour;
-    when->minute = clock->minute;
-    when->second = clock->second;
-  }
-  return when;
+// The date and time a save files the session's test under, as the Test row
+// takes them: those of a stored test opened (a copy of what was measured
+// then), else when its values were measured (a run that failed since never
+// makes them its own).
+db::TestStamp stampOfSave(const AnsiSession& s) {
+  if (s.shownRun.opened) return *s.shownRun.opened;
+  const LocalDateTime measured = s.shownRun.stampOfSave();
+  return {isoDateText(measured), isoTimeText(measured)};
 }
+
+std::string textOrEmpty(const jet::Value& v) { return v.isNull() ? std::string() : v.asText(); }
 
 }  // namespace
 
@@ -179,17 +177,14 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
   if (const db::TestOperator person = db::operatorForTest(db, s.operatorName); !person.name.empty())
     s.operatorName = person.name;
   s.operatorName = firstCharacters(s.operatorName, kOperatorColumnSize);
-  // Filed under the time it was measured: a run that failed since never
-  // makes the values its own, and a stored test saved again is a copy of
-  // what was measured then.
-  const LocalDateTime measured = s.shownRun.stampOfSave();
-  s.testDate = isoDateText(measured);
-  s.testTime = isoTimeText(measured);
+  const db::TestStamp stamp = stampOfSave(s);
+  s.testDate = textOrEmpty(stamp.date);
+  s.testTime = textOrEmpty(stamp.time);
   const std::int64_t tstCode =
       db.insert("Test", {{"TstUser", s.operatorName},
                          {"TstTypeNo", kind},
-                         {"TstDate", s.testDate},
-                         {"TstTime", s.testTime},
+                         {"TstDate", stamp.date},
+                         {"TstTime", stamp.time},
                          {"CliAidCode", clientAidCode > 0 ? jet::Value(clientAidCode) : jet::Value()},
                          {"CliCode", clientCode > 0 ? jet::Value(clientCode) : jet::Value()},
                          {"TstComment", s.notes}});
@@ -340,11 +335,14 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
   } else {
     s.ansiType = ansi2003;
   }
-  if (!test["TstDate"].isNull()) s.testDate = test["TstDate"].asText();
-  if (!test["TstTime"].isNull()) s.testTime = test["TstTime"].asText();
-  // Its values were measured when the test says: every save of them adds a
-  // further test, which keeps that date and time.
-  if (const auto measured = storedMoment(test["TstDate"], test["TstTime"])) s.shownRun.measuredAt = measured;
+  // Its values were measured when the test says, read as the office reads
+  // its dates: every save of them adds a further test, which keeps that date
+  // and time (each that does not read as it stands), and the window and the
+  // report show them. A test without a date shows none, never today's.
+  const db::TestStamp stamp = db::readTestStamp(test["TstDate"], test["TstTime"]);
+  s.testDate = textOrEmpty(stamp.date);
+  s.testTime = textOrEmpty(stamp.time);
+  s.shownRun.opened = stamp;
   if (!test["CliCode"].isNull()) s.clientCode = static_cast<std::int32_t>(test["CliCode"].asInteger());
   if (!test["CliAidCode"].isNull()) s.clientAidCode = static_cast<std::int32_t>(test["CliAidCode"].asInteger());
   s.notes = test["TstComment"].isNull() ? std::string() : test["TstComment"].asText();
