@@ -1,6 +1,7 @@
 #include "fitting/TestHeader.h"
 
 #include "db/TestOperators.h"
+#include "db/TextDates.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -89,13 +90,18 @@ std::string clientAgeText(int ageMonths) {
 
 void showTestDateTime() {
   // The test's own date and time, the moment it was made (a save stamps the
-  // moment it stores); a test whose date cannot be read shows the present
-  // moment, as a new test does.
+  // moment it stores), read as the office reads its dates; a date no one can
+  // read shows as it stands, never as today. A test without a date yet
+  // shows the present moment, as a new test does.
   const FittingSession& s = fittingState().session;
-  const std::optional<LocalDateTime> made =
-      readStoredDate(s.DSLTestTime.empty() ? s.DSLTestDate : s.DSLTestDate + " " + s.DSLTestTime);
+  const std::optional<LocalDateTime> made = db::readTestStamp(s.DSLTestDate, s.DSLTestTime).moment();
+  std::string& shown = fittingWindowModel().StatusBar1[4];
+  if (!made && !s.DSLTestDate.empty()) {
+    shown = storedDateShown(s.DSLTestDate) + ": " + storedTimeShown(s.DSLTestTime);
+    return;
+  }
   const LocalDateTime when = made ? *made : programClock().now();
-  fittingWindowModel().StatusBar1[4] = generalDateText(when) + ": " + generalTimeText(when);
+  shown = generalDateText(when) + ": " + generalTimeText(when);
 }
 
 void DSL_ShowEarAndClient() {

@@ -25,6 +25,7 @@
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
 #include "db/TestFiling.h"
+#include "db/TextDates.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -46,11 +47,9 @@ FittingSession& session() { return fittingState().session; }
 std::string todayIso() { return isoDateText(programClock().now()); }
 std::string nowIso() { return isoTimeText(programClock().now()); }
 
-// A stored date as a date; nothing for a value that is none.
-std::optional<LocalDateTime> storedDate(const Value& value) {
-  if (value.isNull()) return std::nullopt;
-  return readStoredDate(value.asText());
-}
+// A stored date as a date, read as the office reads its dates (an older
+// office's text too); nothing for a value that is none.
+std::optional<LocalDateTime> storedDate(const Value& value) { return db::readTestStamp(value, Value()).moment(); }
 
 bool anyPoint(const DslPoints& points) {
   return std::any_of(points.begin(), points.end(), [](float v) { return v != kDslNoValue; });
