@@ -65,14 +65,14 @@ TEST_F(AnsiClientAid, TheAidRowWithItsModelAndMaker) {
   EXPECT_EQ(ansiSession().aidSerialNo, "SN1");
   EXPECT_EQ(ansiSession().aidBatteryTypeText, "Zinc");
   EXPECT_EQ(ansiSession().aidBatterySizeText, "13");
-  EXPECT_EQ(ansiSession().aidEar, 1);
+  EXPECT_EQ(ansiSession().aidEarText, "r");
   EXPECT_EQ(ansiSession().aidClientCode, client);
   EXPECT_EQ(currentAidDetails().subtype, "BTE");
 
   const auto orphan = addAid(nullptr, "L");
   GetANSIAidData(static_cast<std::int32_t>(orphan));
   EXPECT_EQ(ansiSession().aidClientCode, -1);
-  EXPECT_EQ(ansiSession().aidEar, 2);
+  EXPECT_EQ(ansiSession().aidEarText, "L");
   EXPECT_EQ(currentAidDetails().clientCode, -1);
 }
 
@@ -114,12 +114,10 @@ TEST_F(AnsiClientAid, ASessionIsForTheClientAndAidItNamesAndNoOneElse) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST(AnsiAidEar, OnlyAnRMeansRight) {
-  EXPECT_EQ(aidEarFromText("R"), 1);
-  EXPECT_EQ(aidEarFromText("r"), 1);
-  EXPECT_EQ(aidEarFromText("Right"), 2);
-  EXPECT_EQ(aidEarFromText("L"), 2);
-  EXPECT_EQ(aidEarFromText(""), 2);
+TEST(AnsiAidEar, AnRNamesTheRightEarAnLTheLeftAndNothingElseNamesOne) {
+  const std::pair<const char*, std::int32_t> cases[] = {{"R", 1}, {"r", 1}, {"L", 2}, {"l", 2},
+                                                        {"B", 0}, {"", 0},  {"Right", 0}};
+  for (const auto& [text, ear] : cases) EXPECT_EQ(earNamedByAid(text), ear) << text;
 }
 
 TEST(AnsiBatteryText, CodesAndUnknowns) {

@@ -48,7 +48,7 @@ class AnsiReport : public ::testing::Test {
     s.aidManufacturer = "Acme";
     s.aidModel = "M1";
     s.aidSerialNo = "123";
-    s.aidEarText = "R";
+    s.ear = 1;
     s.notes = "fits well";
     for (int i = 0; i < 3; ++i) s.curveSymbolPicture[static_cast<std::size_t>(i)] = symbol;
     QImage(10, 10, QImage::Format_RGB32).save(QString::fromStdString(symbol));
@@ -134,10 +134,10 @@ TEST_F(AnsiReport, TheInformationBlockAndTheNotes) {
   EXPECT_TRUE(printed("  f"));  // the notes start with two blanks
   EXPECT_TRUE(boxes.asked().empty());
 
-  // No date, a lower-case ear, an aid without maker or model, an unknown edition.
+  // No date, the left ear, an aid without maker or model, an unknown edition.
   AnsiSession& s = ansiSession();
   s.testDate.clear();
-  s.aidEarText = "r";
+  s.ear = 2;
   s.aidManufacturer.clear();
   s.aidModel.clear();
   s.ansiType = 9;

@@ -1208,7 +1208,7 @@ TEST_F(AnsiSessionWindow, AnUnsavedSessionAsksBeforeAnotherAidsSessionReplacesIt
   EXPECT_EQ(ansi::ansiSession().clientAidCode, bobsAid);
   EXPECT_FALSE(again->getSessionChanged());
   EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Bob Ray");
-  EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().at(1)->text(), "Aid: Brill B2 777. Ear: L");
+  EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().at(1)->text(), "Aid: Brill B2 777. Ear: Left");
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
 }
 

@@ -365,7 +365,7 @@ TEST_P(WindowIAnsiKinds, OpensInTheSessionWindowWithTheNumbersWindowIShowed) {
   // The status line names the aid and the ear it is worn on, Ann's right.
   auto* aid = findControl<QLabel>(session, "Panels", 2);
   ASSERT_NE(aid, nullptr);
-  EXPECT_TRUE(aid->text().endsWith("Ear: R")) << aid->text().toStdString();
+  EXPECT_TRUE(aid->text().endsWith("Ear: Right")) << aid->text().toStdString();
   auto sessionText = [&](const std::string& name) {
     auto* shown = findControl<QWidget>(session, name.c_str());
     if (!shown || !shown->isVisible()) return QString();

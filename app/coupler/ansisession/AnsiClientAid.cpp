@@ -19,7 +19,19 @@ CurrentAidDetails& currentAidDetails() {
   return details;
 }
 
-std::int32_t aidEarFromText(const std::string& text) { return text == "r" || text == "R" ? 1 : 2; }
+std::int32_t earNamedByAid(const std::string& text) {
+  if (text == "R" || text == "r") return 1;
+  if (text == "L" || text == "l") return 2;
+  return 0;
+}
+
+std::string sessionEarName(std::int32_t ear) { return ear == 1 ? "Right" : "Left"; }
+
+std::string sessionAidStatusText() {
+  const CurrentAidDetails& aid = currentAidDetails();
+  return "Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo + ". Ear: " +
+         sessionEarName(ansiSession().ear);
+}
 
 namespace {
 
@@ -107,7 +119,6 @@ void GetANSIAidData(std::int32_t clientAidCode) {
     s.aidBatteryTypeText = a.batteryType;
     s.aidClientCode = a.clientCode;
     s.clientAidCode = a.clientAidCode;
-    s.aidEar = aidEarFromText(a.ear);
     s.aidEarText = a.ear;
   } catch (const std::exception& e) {
     reportReadError("GetANSIAidData_Error: ", e);
@@ -128,7 +139,6 @@ void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, s
   s.clientBirthDate.clear();
   s.clientAidCode = clientAidCode > 0 ? clientAidCode : 0;
   s.aidClientCode = -1;
-  s.aidEar = aidEarFromText("");
   s.aidEarText.clear();
   s.aidManufacturer.clear();
   s.aidModel.clear();
@@ -138,6 +148,7 @@ void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, s
   currentAidDetails() = CurrentAidDetails{};
   currentClientDetails() = CurrentClientDetails{};
   if (clientAidCode > 0) GetANSIAidData(clientAidCode);
+  if (const std::int32_t ear = earNamedByAid(s.aidEarText)) s.ear = ear;
   std::int32_t clientCode = testClientCode;
   if (clientCode <= 0) clientCode = currentAidDetails().clientCode;
   if (clientCode <= 0) clientCode = openerClientCode;

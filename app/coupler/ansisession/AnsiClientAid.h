@@ -39,11 +39,25 @@ void GetANSIAidData(std::int32_t clientAidCode);
 // the test's own `testClientCode` when it names one, else the aid's owner,
 // else the opener's `openerClientCode`. These tables outlive every window,
 // so what no row names is left empty: an earlier session's client or aid
-// never stands in for it.
+// never stands in for it. The session is of the ear its aid is fitted to
+// when the aid's row names one; otherwise it keeps the ear it had. Called
+// after the session's settings are reset, so that the aid's ear stands.
 void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, std::int32_t openerClientCode);
 
-// 1 (right) for exactly "r" or "R", 2 for every other text.
-std::int32_t aidEarFromText(const std::string& text);
+// The ear an aid's ear text names: 1 (right) for "R" or "r", 2 (left) for
+// "L" or "l", 0 for any other text (none, or both ears).
+std::int32_t earNamedByAid(const std::string& text);
+
+// The session's ear in words, as the settings window names it: "Right" for
+// 1, "Left" for any other value. The session's ear (`AnsiSession::ear`) is
+// the one ear of the session: the settings window shows and changes it, the
+// analyzer's parameter block sends it, its read-out rewrites it, and the
+// status bar and the report say it.
+std::string sessionEarName(std::int32_t ear);
+
+// The session window's aid panel: the aid's maker, model and serial number
+// and the session's ear.
+std::string sessionAidStatusText();
 
 std::string getBatteryChemistryText(std::int16_t code);
 

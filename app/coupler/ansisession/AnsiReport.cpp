@@ -105,7 +105,8 @@ double PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     label();
     p.printOnLine("EAR:     ");
     value();
-    p.printOnLine(s.aidEarText == "R" ? "Right" : "left");
+    // The session's ear, as its window and its settings show it.
+    p.printOnLine(s.ear == 1 ? "Right" : "left");
     label();
     p.printOnLine("     Operator: ");
     value();

@@ -90,6 +90,8 @@ struct AnsiMeasuredValues {
 
 // The settings of a session that the analyzer's read-out may rewrite.
 struct AnsiTestSettings {
+  // The session's one ear, 1 right, 2 left: what the settings window shows,
+  // the analyzer is told and the status bar and the report say.
   std::int32_t ear = 2;
   std::int32_t ansiType = ansi2003;
   std::int32_t aidType = aidAgc;
@@ -130,8 +132,8 @@ struct AnsiSession : AnsiTestSettings, AnsiMeasuredValues {
 
   // The client-aid row the session's test belongs to; 0 when there is none.
   std::int32_t clientAidCode = 0;
-  std::int32_t aidEar = 2;
-  // The ear as the aid's row holds it; the report prints "Right" only for "R".
+  // The ear as the aid's row holds it; a session started for the aid takes
+  // the ear it names (readSessionOwner).
   std::string aidEarText;
   std::int32_t aidClientCode = -1;
   std::string aidManufacturer, aidModel, aidSerialNo, aidStyle;

@@ -411,6 +411,7 @@ std::string curveGridText(const AnsiSessionScreen& screen) {
 }
 
 void displayANSITest(AnsiSessionScreen& screen, GraphCanvas* responseGraph, GraphCanvas* ioGraph) {
+  screen["Panels(2)"].caption = sessionAidStatusText();
   modifyANSIScreen(screen);
   displayANSIParameters(screen);
   centerANSICurves(screen);

@@ -1,5 +1,6 @@
 #include "coupler/directional/PolarTestOwner.h"
 
+#include "ansisession/AnsiClientAid.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 
@@ -45,11 +46,7 @@ std::string clientPanelText(const PolarTestOwner& owner) {
   return "Client: " + owner.clientFirstName + " " + owner.clientLastName;
 }
 
-std::int32_t earOfAid(const PolarTestOwner& owner) {
-  if (owner.ear == "R" || owner.ear == "r") return 1;
-  if (owner.ear == "L" || owner.ear == "l") return 2;
-  return 0;
-}
+std::int32_t earOfAid(const PolarTestOwner& owner) { return ansi::earNamedByAid(owner.ear); }
 
 std::string aidPanelText(const PolarTestOwner& owner, std::int32_t selectedEar) {
   const std::string aid = owner.manufacturer + " " + owner.model + " " + owner.serialNo;

@@ -103,6 +103,7 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
 
   statusClient_ = nameControl(new QLabel, "Panels", 1);
   statusAid_ = nameControl(new QLabel, "Panels", 2);
+  fields_["Panels(2)"] = statusAid_;
   auto* bar = nameControl(new QStatusBar, "StatusBar1");
   bar->addWidget(statusClient_);
   bar->addWidget(statusAid_);
@@ -138,9 +139,9 @@ void NewANSIForm::beginSession() {
     const ansi::CurrentClientDetails& client = ansi::currentClientDetails();
     statusClient_->setText(QString::fromStdString("Client: " + client.firstName + " " + client.lastName));
     nameWindowsClient(this, QString::fromStdString(client.firstName + " " + client.lastName));
-    // The ear the aid is worn on names which of the client's aids the test is of.
-    statusAid_->setText(QString::fromStdString("Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo +
-                                               (aid.ear.empty() ? std::string() : ". Ear: " + aid.ear)));
+    // The session's ear, which the settings window shows and the analyzer
+    // is told; every redraw says it again.
+    statusAid_->setText(QString::fromStdString(ansi::sessionAidStatusText()));
   } catch (const std::exception& e) {
     showErrorMessage("form_Load_ERR: ", ErrorInfo::from(e), false);
   }
@@ -708,10 +709,10 @@ NewANSIForm* loadSessionWindow() {
 void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode) {
   if (!mayReplaceOpenSession()) return;
   try {
-    // A test of an aid belongs to the aid's owner, whichever client the test
-    // menu showed last.
-    ansi::readSessionOwner(0, static_cast<std::int32_t>(clientAidCode), static_cast<std::int32_t>(clientCode));
     ansi::initializeANSITestSession();
+    // A test of an aid belongs to the aid's owner, whichever client the test
+    // menu showed last, and is of the aid's ear.
+    ansi::readSessionOwner(0, static_cast<std::int32_t>(clientAidCode), static_cast<std::int32_t>(clientCode));
     ansi::AnsiSession& s = ansi::ansiSession();
     s.sessionStatus = 0;
     s.ansiType = testState == testStateAnsi87 ? ansi::ansi1987 : testState == testStateAnsi96 ? ansi::ansi1996 : ansi::ansi2003;
