@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
 #include <vector>
@@ -54,6 +55,7 @@
 #include "support/DrawnGraph.h"
 #include "support/PdfPage.h"
 #include "support/ProgramFolderSetUp.h"
+#include "support/StoredTestDates.h"
 #include <filesystem>
 #include <map>
 #include "support/QtTestApp.h"
@@ -1168,6 +1170,124 @@ TEST_F(AnsiSessionWindow, ANoteInTheOpenSettingsWindowOutlivesCancelAndSaveStore
   EXPECT_TRUE(session->close());
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   EXPECT_EQ(newestTest(), again);
+}
+
+// A stored test whose row holds its date and time as an older office or a
+// merged file left them, opened again, a note typed in its settings window
+// and saved: the further test is filed under the day and time the office
+// reads from the row, in the stored form; a date no one can read, or none,
+// is kept as it stands, never made today. The test opened stays as it was.
+TEST_F(AnsiSessionWindow, ASessionOpenedAgainIsSavedWithTheDayAndTimeItsRowHolds) {
+  const std::int64_t stored = storedSession();
+  ASSERT_GT(stored, 0);
+  const auto row = [&](std::int64_t code) {
+    return office->db->scalar("SELECT COALESCE(TstDate, '~') || '|' || COALESCE(TstTime, '~') FROM Test "
+                              "WHERE TstCode = ?", {code}).asText();
+  };
+  const auto savedAgain = [&](const jet::Value& date, const jet::Value& time) {
+    office->db->execute("UPDATE Test SET TstDate = ?, TstTime = ? WHERE TstCode = ?", {date, time, stored});
+    const std::string asStored = row(stored);
+    QPointer<ui::NewANSIForm> session = reopenStored(stored);
+    if (session.isNull()) return std::string("no session window");
+    ui::AnsiSettingsForm* settings = settingsOver(session);
+    if (!settings) return std::string("no settings window");
+    auto* notes = findControl<QPlainTextEdit>(settings, "testNotes");
+    notes->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(notes, " seen again");
+    const std::int64_t before = newestTest();
+    boxes.clear();
+    findControl<QAction>(session, "mnuSave")->trigger();
+    EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+    EXPECT_EQ(row(stored), asStored);
+    const std::int64_t added = newestTest();
+    windows().unloadAll();
+    return added == before ? std::string("nothing saved") : row(added);
+  };
+  for (const testing::StoredTestDate& c : testing::kStoredTestDates) {
+    SCOPED_TRACE(std::string(c.dateFormat) + " " + c.date + " " + c.time);
+    shellState().generalDateFormat = c.dateFormat;
+    EXPECT_EQ(savedAgain(jet::Value(c.date), jet::Value(c.time)), std::string(c.readDate) + "|" + c.readTime);
+  }
+  shellState().generalDateFormat = "dd/mm/yyyy";
+  EXPECT_EQ(savedAgain(jet::Value(), jet::Value("14:05:00")), "~|14:05:00");
+}
+
+// The session has one ear, whichever window says it. A session of an aid
+// fitted to the right ear is of the right ear: the status bar and the
+// settings window say so. Left chosen in the settings window: the status bar
+// says Left, New keeps it, the run tells the analyzer the left ear, and the
+// page prints it. Saved and opened again, the session is of its aid's ear
+// once more; opened for an aid whose row names no one ear, of the session
+// defaults' ear (Left).
+TEST_F(AnsiSessionWindow, TheStatusBarTheSettingsWindowTheRunAndThePageSayTheSessionsOneEar) {
+  ui::NewANSIForm* window = sessionOnALeveledAnalyzer();
+  ASSERT_NE(window, nullptr);
+  // The ear the status bar says and the one the settings window has chosen.
+  const auto earsShown = [&](ui::NewANSIForm* session) {
+    const QString status = findControl<QLabel>(session, "Panels", 2)->text();
+    ui::AnsiSettingsForm* settings = settingsOver(session);
+    if (!settings) return std::string("no settings window");
+    const bool right = findControl<QRadioButton>(settings, "DefEar", 1)->isChecked();
+    const bool left = findControl<QRadioButton>(settings, "DefEar", 0)->isChecked();
+    settings->close();
+    const std::string chosen = right == left ? "neither" : right ? "Right" : "Left";
+    return status.mid(status.lastIndexOf("Ear: ") + 5).toStdString() + " / " + chosen;
+  };
+  // The word the printed page's EAR line says.
+  const auto printedEar = [&](ui::NewANSIForm* session, const char* file) {
+    const auto pdf = testing::artefactFolder("coupler_ansisession") / file;
+    std::filesystem::remove(pdf);
+    ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+    findControl<QAction>(session, "mnuPrint")->trigger();
+    ::unsetenv("ORVALIS_PRINT_PDF");
+    const testing::PdfPage page = testing::readPdfPage(pdf, 1, 150);
+    const std::vector<testing::PdfWord> label = page.find("EAR:");
+    if (label.size() != 1) return std::string("no EAR line");
+    const std::vector<testing::PdfWord> line = testing::wordsOnLineOf(page, label.front(), label.front().box.right() + page.dpi);
+    const auto next = std::min_element(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+    return next == line.end() ? std::string("nothing") : next->text;
+  };
+  EXPECT_EQ(earsShown(window), "Right / Right");
+
+  ui::AnsiSettingsForm* settings = settingsOver(window);
+  ASSERT_NE(settings, nullptr);
+  findControl<QRadioButton>(settings, "DefEar", 0)->click();
+  settings->close();
+  EXPECT_EQ(earsShown(window), "Left / Left");
+  findControl<QAction>(window, "mnuNew")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(earsShown(window), "Left / Left");
+  {
+    OperatorAtThePrompt operatorAtThePrompt;
+    findControl<QPushButton>(window, "ansiRunButton")->click();
+    ASSERT_TRUE(waitForTheRunToEnd());
+  }
+  // The parameter block the run sent names the ear: 1 left, 2 right.
+  std::vector<std::uint16_t> earWords;
+  for (const testing::Packet& p : packets(*simulators[1]))
+    if (p.code == static_cast<std::uint16_t>(cmdSetSignalParameters) && p.data.size() > 6) earWords.push_back(p.data[6]);
+  EXPECT_EQ(earWords, std::vector<std::uint16_t>{1});
+  EXPECT_EQ(earsShown(window), "Left / Left");
+  window->grab().save(QString::fromStdString(
+      (testing::artefactFolder("coupler_ansisession") / "ansi-session-left-ear-status.png").string()));
+  EXPECT_EQ(printedEar(window, "ansi-session-left-ear.pdf"), "left");
+
+  findControl<QAction>(window, "mnuSave")->trigger();
+  const std::int64_t stored = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(stored, 0);
+  windows().unloadAll();
+  ui::NewANSIForm* again = reopenStored(stored);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(earsShown(again), "Right / Right");
+  again->grab().save(QString::fromStdString(
+      (testing::artefactFolder("coupler_ansisession") / "ansi-session-reopened-right-ear-status.png").string()));
+  EXPECT_EQ(printedEar(again, "ansi-session-reopened-right-ear.pdf"), "Right");
+  windows().unloadAll();
+
+  office->db->execute("UPDATE CliAid SET AidEar = 'B' WHERE CliAidCode = ?", {aid});
+  ui::NewANSIForm* bothEars = reopenStored(stored);
+  ASSERT_NE(bothEars, nullptr);
+  EXPECT_EQ(earsShown(bothEars), "Left / Left");
 }
 
 // A session with an unsaved result asks before the launcher starts one for
