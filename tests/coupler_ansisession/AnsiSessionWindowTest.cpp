@@ -1252,6 +1252,8 @@ TEST_F(AnsiSessionWindow, TheStatusBarTheSettingsWindowTheRunAndThePageSayTheSes
   ui::AnsiSettingsForm* settings = settingsOver(window);
   ASSERT_NE(settings, nullptr);
   findControl<QRadioButton>(settings, "DefEar", 0)->click();
+  settings->grab().save(QString::fromStdString(
+      (testing::artefactFolder("coupler_ansisession") / "ansi-settings-left-ear-chosen.png").string()));
   settings->close();
   EXPECT_EQ(earsShown(window), "Left / Left");
   findControl<QAction>(window, "mnuNew")->trigger();
