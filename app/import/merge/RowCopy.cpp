@@ -15,7 +15,6 @@
 #include "jet/DbError.h"
 #include "jet/RowsFingerprint.h"
 #include "jet/SchemaCatalogue.h"
-#include "shell/ShellState.h"
 #include "shell/TextCut.h"
 #include "textcase/NameCase.h"
 
@@ -691,8 +690,7 @@ std::vector<jet::Field> fitted(jet::Connection& current, const jet::TableInfo& i
     // A date of an older file, kept as it was typed, is a date all the
     // same: it takes the stored form, read as the office's windows wrote it.
     if (kind == jet::ColumnKind::Date && field.value.isText() && jet::wrongKindOf(kind, field.value)) {
-      if (const auto iso = db::textToIsoDate(field.value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)))
-        field.value = jet::Value(*iso);
+      if (const std::string iso = db::storedIsoDate(field.value); !iso.empty()) field.value = jet::Value(iso);
     }
     if (const auto reason = jet::wrongKindOf(kind, field.value)) {
       const std::string text = field.value.asText();

@@ -11,7 +11,6 @@
 #include "import/common/RowInsert.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/DbError.h"
-#include "shell/GeneralFormats.h"
 #include "shell/TextConversion.h"
 #include "shell/TextCut.h"
 #include "shell/helpers/NumberedError.h"
@@ -157,12 +156,8 @@ bool isPresentLevel(const jet::Value& value) {
 // as text reads as the office's windows wrote dates, in the day and month
 // order of the general date format, as the upgrade reads an older office's.
 jet::Value storedDate(const jet::Value& value) {
-  if (value.isNull()) return jet::Value();
-  const std::string text = value.asText();
-  if (text.empty()) return jet::Value();
-  const auto date = db::textToIsoDate(text, db::dayMonthOrderOf(generalDateFormatText()));
-  if (!date) return jet::Value();
-  return jet::Value(*date);
+  const std::string date = db::storedIsoDate(value);
+  return date.empty() ? jet::Value() : jet::Value(date);
 }
 
 jet::Value storedOldDate(const jet::DbaseTable& table, const jet::Row& row, std::string_view field,
