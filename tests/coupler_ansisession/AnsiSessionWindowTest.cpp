@@ -1203,6 +1203,7 @@ TEST_F(AnsiSessionWindow, ASessionOpenedAgainIsSavedWithTheDayAndTimeItsRowHolds
     windows().unloadAll();
     return added == before ? std::string("nothing saved") : row(added);
   };
+  const testing::GeneralDateFormatKept kept;
   for (const testing::StoredTestDate& c : testing::kStoredTestDates) {
     SCOPED_TRACE(std::string(c.dateFormat) + " " + c.date + " " + c.time);
     shellState().generalDateFormat = c.dateFormat;

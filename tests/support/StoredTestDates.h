@@ -5,6 +5,10 @@
 // tested against this one table.
 #pragma once
 
+#include <string>
+
+#include "shell/ShellState.h"
+
 namespace orvalis::testing {
 
 struct StoredTestDate {
@@ -26,6 +30,19 @@ inline constexpr StoredTestDate kStoredTestDates[] = {
     {"yyyy/mm/dd", "2023/06/05", "9:05", "2023-06-05", "09:05:00", "2023/06/05: 09:05"},
     {"dd/mm/yyyy", "2023-06-05", "14:05:00", "2023-06-05", "14:05:00", "05/06/2023: 14:05"},
     {"dd/mm/yyyy", "after the summer", "14:05:00", "after the summer", "14:05:00", "after the summer: 14:05"},
+};
+
+// The office's general date format while a test runs through the table:
+// the one before comes back at the end, so the tests after it run in theirs.
+class GeneralDateFormatKept {
+ public:
+  GeneralDateFormatKept() : before_(shellState().generalDateFormat) {}
+  ~GeneralDateFormatKept() { shellState().generalDateFormat = before_; }
+  GeneralDateFormatKept(const GeneralDateFormatKept&) = delete;
+  GeneralDateFormatKept& operator=(const GeneralDateFormatKept&) = delete;
+
+ private:
+  std::string before_;
 };
 
 }  // namespace orvalis::testing
