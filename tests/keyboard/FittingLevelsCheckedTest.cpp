@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -32,6 +34,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "print/PdfTools.h"
+#include "shell/ui/FocusRing.h"
 #include "support/OutsideMark.h"
 
 namespace orvalis::testing {
@@ -831,6 +834,95 @@ TEST_F(FittingLevelsChecked, ALevelCorrectedAfterARefusalGivesItsTargetsToEveryR
       picture(fitting, "corrected-after-refusal-dsl");
       chooseFittingScreen(fitting, 3);
       picture(fitting, "corrected-after-refusal-nal");
+    }
+  }
+}
+
+
+// The share of the places just outside `place` (where the focus ring runs,
+// in the window's picture) that wear the ring's colour.
+double ringAround(const QImage& picture, const QRect& place, const QColor& ring) {
+  const QRect band = place.adjusted(-2, -2, 2, 2);
+  int places = 0, worn = 0;
+  const auto look = [&](int x, int y) {
+    if (!picture.rect().contains(x, y)) return;
+    ++places;
+    worn += qRgb(qRed(picture.pixel(x, y)), qGreen(picture.pixel(x, y)), qBlue(picture.pixel(x, y))) == ring.rgb() ? 1 : 0;
+  };
+  for (int x = band.left(); x <= band.right(); ++x) {
+    look(x, band.top());
+    look(x, band.bottom());
+  }
+  for (int y = band.top() + 1; y < band.bottom(); ++y) {
+    look(band.left(), y);
+    look(band.right(), y);
+  }
+  return places ? static_cast<double>(worn) / places : 0.0;
+}
+
+// A value refused at 500 Hz and corrected there, then another screen
+// chosen (from the View menu, from the screens list by its keys, or before
+// the refusing command has handed the keyboard back to the cell): the
+// keyboard is on a control of the screen shown, which wears the focus
+// ring, and no ring stays where the Audiometry screen's grid stood.
+TEST_F(FittingLevelsChecked, AScreenChosenAfterACorrectionHasTheKeyboardOnAControlOfItsOwn) {
+  storedAudiogram({{30, air()}, {35, air()}});
+  QWidget* fitting = fittingFromTheAudiogram();
+  ASSERT_NE(fitting, nullptr) << said();
+  showEar(fitting, 1);
+  const QColor ring = ui::focusRingColour(fitting->palette());
+  const auto refusedAndCorrected = [&] {
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "250");
+    const std::size_t from = boxes_.texts().size();
+    command(fitting, "mnuRefreshData");
+    ASSERT_GT(saidSince(from).size(), 0u) << "the 250 was not refused";
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "55");
+  };
+  struct Road {
+    const char* name;
+    std::function<void(int screen)> choose;
+    bool waits;  // the refusing command's last turn of events comes first
+  };
+  const Road roads[] = {
+      {"View > Screens", [&](int screen) { command(fitting, ("mnuDSLScreens(" + std::to_string(screen) + ")").c_str()); },
+       true},
+      {"the screens list by its keys",
+       [&](int screen) {
+         auto* list = findControl<QListWidget>(fitting, "ListView1");
+         list->setFocus(Qt::TabFocusReason);
+         while (list->currentRow() < screen - 1) QTest::keyClick(list, Qt::Key_Down);
+         flushDeletes();
+       },
+       true},
+      {"a screen chosen at once", [&](int screen) { chooseFittingScreen(fitting, screen); }, false},
+  };
+  for (const Road& road : roads) {
+    for (int screen : {2, 3}) {
+      SCOPED_TRACE(std::string(road.name) + ", screen " + std::to_string(screen));
+      chooseFittingScreen(fitting, 1);
+      refusedAndCorrected();
+      if (road.waits) QApplication::processEvents();
+      QTableWidget* grid = assessment(fitting);
+      const QRect gridPlace(grid->mapTo(fitting, QPoint(0, 0)), grid->size());
+      ASSERT_GT(ringAround(fitting->grab().toImage(), gridPlace, ring), 0.8) << "no ring round the corrected cell's grid";
+
+      road.choose(screen);
+      QApplication::processEvents();
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_TRUE(focus->isVisible()) << focused() << " has the keyboard out of sight";
+      auto* page = findControl<QStackedWidget>(fitting, "SSTab1")->currentWidget();
+      EXPECT_TRUE(page->isAncestorOf(focus) || std::string(road.name) == "the screens list by its keys") << focused();
+      const QImage shown = fitting->grab().toImage();
+      EXPECT_LT(ringAround(shown, gridPlace, ring), 0.2) << "the hidden grid's ring is drawn over the screen";
+      for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget())
+        if (!w->objectName().startsWith("qt_")) {
+          EXPECT_GT(ringAround(shown, QRect(w->mapTo(fitting, QPoint(0, 0)), w->size()), ring), 0.8)
+              << focused() << " wears no ring";
+          break;
+        }
+      if (screen == 2) picture(fitting, std::string("corrected-then-dsl-chosen-") + (road.waits ? "by-" : "") +
+                                            (road.name[0] == 'V' ? "menu" : road.waits ? "keys" : "at-once"));
     }
   }
 }
