@@ -663,6 +663,15 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
       picture(fitting, std::string("new-test-250-in-ear-") + std::to_string(past) + "-" +
                         (screen.number == 2 ? "dsl" : "nal"));
     }
+    // The Audiometry screen, where the level is corrected, says it over the
+    // grid: the DSL targets' words where the ear's own level withholds
+    // them, else the NAL-NL1 ones'.
+    chooseFittingScreen(fitting, 1);
+    EXPECT_EQ(withheldWords(fitting, 2), screens[past == 1 ? 0 : 1].said);
+    auto* audiometryWords = findControl<QLabel>(fitting, "lblTargetsWithheld", 2);
+    ASSERT_TRUE(audiometryWords && audiometryWords->isVisible()) << "the words are not on view";
+    EXPECT_LE(audiometryWords->geometry().bottom(), assessment(fitting)->geometry().top()) << "the words cover the grid";
+    picture(fitting, "new-test-250-in-ear-" + std::to_string(past) + "-audiometry");
     EXPECT_EQ(saidSince(atOpen).size(), 0u) << said();
 
     // The ear holding it shown: its own DSL targets are withheld too.
@@ -680,6 +689,8 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
       EXPECT_EQ(withheldWords(fitting, screen.words), "") << screen.graph;
       EXPECT_GT(targetsDrawn(fitting, screen.graph), 0) << screen.graph << ": " << said();
     }
+    chooseFittingScreen(fitting, 1);
+    EXPECT_EQ(withheldWords(fitting, 2), "");
     boxes_.alwaysAnswer("save", BoxAnswer::No);
     windows().unloadAll();
     flushDeletes();
@@ -736,6 +747,7 @@ TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScree
     EXPECT_EQ(targetsDrawn(fitting, "Grp_NAL"), 0) << "the NAL graph still draws targets from 45";
     EXPECT_EQ(withheldWords(fitting, 0), field + "The targets are not calculated: correct the value first.");
     EXPECT_EQ(withheldWords(fitting, 1), field + "The NAL-NL1 targets are not calculated: correct the value first.");
+    EXPECT_EQ(withheldWords(fitting, 2), withheldWords(fitting, 0)) << "the Audiometry screen says nothing";
     if (road.refused)
       for (double target : nalTargets(1)) EXPECT_EQ(target, 999.0);
     for (int code = 1; code <= kDslCurveKinds; ++code)
@@ -829,6 +841,7 @@ TEST_F(FittingLevelsChecked, ALevelCorrectedAfterARefusalGivesItsTargetsToEveryR
         EXPECT_EQ(fittingState().earRecord(1).curve(code).DSLYDataVal, given.curve(code).DSLYDataVal) << code;
     EXPECT_EQ(withheldWords(fitting, 0), "") << "the DSL graph still names the 250";
     EXPECT_EQ(withheldWords(fitting, 1), "") << "the NAL graph still names the 250";
+    EXPECT_EQ(withheldWords(fitting, 2), "") << "the Audiometry screen still names the 250";
     if (std::string(road.name) == "the DSL screen chosen") {
       chooseFittingScreen(fitting, 2);
       picture(fitting, "corrected-after-refusal-dsl");
