@@ -940,5 +940,45 @@ TEST_F(FittingLevelsChecked, AScreenChosenAfterACorrectionHasTheKeyboardOnAContr
   }
 }
 
+
+// The RECD, REUG and REDD the data page prints are the ones the Audiometry
+// screen shows in their columns: the predicted ones while "Predicted" is
+// chosen (the record holds none, or what was typed before), the values
+// typed once "Measured" is chosen, printed before any refresh.
+TEST_F(FittingLevelsChecked, ThePrintedTransformsAreTheOnesTheAudiometryScreenShows) {
+  storedAudiogram({{30, air()}, {35, air()}});
+  QWidget* fitting = fittingFromTheAudiogram();
+  ASSERT_NE(fitting, nullptr) << said();
+  showEar(fitting, 1);
+  struct Transform {
+    const char* title;
+    int column;       // in the assessment grid
+    int measured;     // its "Measured" option
+    const char* typed;
+  };
+  const Transform transforms[] = {
+      {"RECD Values", 12, 9, "9.5"}, {"REUG Values", 13, 11, "3"}, {"REDD Values", 14, 7, "14"}};
+  for (bool measured : {false, true}) {
+    SCOPED_TRACE(measured ? "measured" : "predicted");
+    for (const Transform& t : transforms) {
+      if (!measured) continue;
+      ASSERT_TRUE(setFittingButton(fitting, "NALOption", t.measured)) << t.title;
+      typeInCell(assessment(fitting), kRow1000, t.column, t.typed);
+    }
+    chooseFittingScreen(fitting, 1);
+    const std::string printed =
+        printedHere(fitting, "DSLPrintFrm", measured ? "transforms-measured" : "transforms-predicted");
+    for (const Transform& t : transforms) {
+      std::vector<std::string> shown = shownColumn(fitting, "Gr_DSLAssessment", t.column);
+      if (measured) EXPECT_EQ(shown[3], t.typed) << t.title;
+      EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](const std::string& c) { return !c.empty(); }), measured ? 0 : 3)
+          << t.title << " shows too little to compare";
+      for (std::string& cell : shown)
+        if (cell.empty()) cell = "-";
+      EXPECT_EQ(printedRow(printed, t.title), shown) << t.title << "\n" << printed;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalis::testing
