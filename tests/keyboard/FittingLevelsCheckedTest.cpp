@@ -635,7 +635,7 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
 
     const std::string field = "'Audiometric Information AC Threshold (HL) at 500 Hz, " + earPast +
                               "' holds 250 from the client's audiogram: 250 is out of range: whole numbers from -20 "
-                              "to 120. ";
+                              "to 120 dB HL. ";
     const std::string elsewhere = past == 1 ? "." : "; Tools > Ear > LEFT shows it.";
     struct Screen {
       int number;
@@ -710,7 +710,7 @@ TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScree
   ASSERT_NE(fitting, nullptr) << said();
   showEar(fitting, 1);
   const std::string field = "'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250: 250 is out "
-                            "of range: whole numbers from -100 to 200. ";
+                            "of range: whole numbers from -100 to 200 dB HL. ";
   struct Road {
     const char* name;
     std::function<void()> take;
