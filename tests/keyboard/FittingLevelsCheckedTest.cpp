@@ -980,5 +980,70 @@ TEST_F(FittingLevelsChecked, ThePrintedTransformsAreTheOnesTheAudiometryScreenSh
   }
 }
 
+
+// However a level past its field came into the ear on view (read from the
+// client's audiogram, typed, typed over Ctrl+A, opened with a stored test;
+// the window's Copy Ear copies none), the Audiometry screen, where it is
+// corrected, says what it withholds over the grid, as the graphs do; typed
+// right and refreshed, the words go.
+TEST_F(FittingLevelsChecked, TheAudiometryScreenSaysWhatALevelPastItsFieldWithholdsByEveryRoad) {
+  struct Road {
+    const char* name;
+    std::function<void(QWidget* fitting)> put;  // 250 at 500 Hz into the right ear, shown
+  };
+  const auto typed = [&](const char* keys, bool chooseAll) {
+    return [this, keys, chooseAll](QWidget* fitting) {
+      QTableWidget* grid = assessment(fitting);
+      if (chooseAll) {
+        typeInGridCell(grid, kRow500, kAcColumn, "");
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        for (const char* k = keys; *k; ++k) QTest::keyClick(grid, *k);
+        QTest::keyClick(grid, Qt::Key_Return);
+        flushDeletes();
+      } else {
+        typeInCell(grid, kRow500, kAcColumn, keys);
+      }
+    };
+  };
+  const Road roads[] = {
+      {"read from the audiogram", [](QWidget*) {}},
+      {"typed", typed("250", false)},
+      {"typed over Ctrl+A", typed("250", true)},
+      {"opened with a stored test",
+       [&](QWidget* fitting) {
+         boxes_.alwaysAnswer("save", BoxAnswer::No);
+         command(fitting, "mnuSave");
+         storeFittingThreshold(1, 500, 250);
+         openStoredFitting(fitting);
+         showEar(fitting, 1);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const bool fromAudiogram = std::string(road.name) == "read from the audiogram";
+    storedAudiogram({{30, air(fromAudiogram ? std::vector<std::pair<int, double>>{{500, 250}}
+                                            : std::vector<std::pair<int, double>>{})},
+                     {35, air()}});
+    QWidget* fitting = fittingFromTheAudiogram();
+    ASSERT_NE(fitting, nullptr) << said();
+    showEar(fitting, 1);
+    road.put(fitting);
+    ASSERT_EQ(fittingState().session.DSLCurrentEar, 1);
+    chooseFittingScreen(fitting, 1);
+    const std::string words = withheldWords(fitting, 2);
+    EXPECT_EQ(words.rfind("'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250", 0), 0u)
+        << words << "\n" << said();
+    EXPECT_NE(words.find("The targets are not calculated: correct the value first."), std::string::npos) << words;
+    EXPECT_EQ(words, withheldWords(fitting, 0)) << "the screens say it differently";
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "45");
+    command(fitting, "mnuRefreshData");
+    chooseFittingScreen(fitting, 1);
+    EXPECT_EQ(withheldWords(fitting, 2), "") << said();
+    boxes_.alwaysAnswer("save", BoxAnswer::No);
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
 }  // namespace
 }  // namespace orvalis::testing
