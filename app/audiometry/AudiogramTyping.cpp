@@ -30,6 +30,9 @@ std::optional<double> columnNoResponseLimit(AudGrid grid, int offset, int freque
 NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
   NumberField field = audiogramScaleField();
   field.maxLength = kCellLength;
+  // An ear's columns that are no curve hold its masking levels: a level of
+  // the masking noise, not a hearing level.
+  if (grid != AudGrid::Grid3 && !columnCurveKind(grid, offset)) field.unit = "dB";
   if (const auto curve = columnCurveKind(grid, offset); curve && curve->kind == kTargetKind) field.noResponseMark = false;
   if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) {
     field.noResponseHighest = *limit;
@@ -196,11 +199,14 @@ NumberField speechBoxField(const std::string& controlName) {
   field.lowest = -99;
   field.highest = 200;
   field.decimals = 0;
+  // The levels in dB, as the discrimination frames' captions say.
+  field.unit = "dB";
   // A word score is a share of the list: no more than all of it, no less
   // than none.
   if (isScoreBox(controlName)) {
     field.lowest = 0;
     field.highest = 100;
+    field.unit = "%";
   }
   return field;
 }

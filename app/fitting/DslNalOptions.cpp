@@ -193,7 +193,7 @@ void VentCombo_Click(int ear) {
   });
 }
 
-NumberField wideBandThresholdField() { return {.lowest = 0, .highest = 100}; }
+NumberField wideBandThresholdField() { return {.lowest = 0, .highest = 100, .unit = "dB SPL"}; }
 
 void NALoptionCT_Validate() {
   try {

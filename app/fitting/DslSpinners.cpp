@@ -115,10 +115,13 @@ std::string rangeRefusal(const NumberField& field, const char* caption) {
 
 }  // namespace
 
-NumberField reserveGainField() { return {.lowest = 0, .highest = 20}; }
+NumberField reserveGainField() { return {.lowest = 0, .highest = 20, .unit = "dB"}; }
 
 NumberField inputLevelField() {
-  return {.lowest = 40, .highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh), .maxLength = 3};
+  return {.lowest = 40,
+          .highest = std::max<double>(65, fittingState().currentEarRecord().DSLCompTh),
+          .maxLength = 3,
+          .unit = "dB"};
 }
 
 bool takeDerivationBoxes(bool refreshAfter) {

@@ -191,10 +191,12 @@ struct FittingWindowModel {
   // client's audiogram otherwise than as a plain threshold (masked
   // thresholds, points not used and why); not shown when empty.
   LabelControl lblAudiogramRead;
-  // Over the DSL graph (0) and the NAL graph (1): why the screen shows no
+  // Under the DSL graph (0) and the NAL graph (1): why the screen shows no
   // targets while a level they read stands past its field
-  // (TargetsWithheld.h); not shown when empty.
-  std::array<LabelControl, 2> lblTargetsWithheld;
+  // (TargetsWithheld.h); over the Audiometry screen's grid (2), where such a
+  // level is corrected, the same words of the DSL targets, else of the
+  // NAL-NL1 ones. Not shown when empty.
+  std::array<LabelControl, 3> lblTargetsWithheld;
   GridLook NALCurvesGrid1Look;
 
   // Graph offsets and labels (index 0 unused where the window counts from 1).

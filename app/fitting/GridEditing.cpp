@@ -208,6 +208,19 @@ NumberField assessmentField(int column) {
   field.lowest = -100;
   field.highest = 200;
   field.decimals = assessmentColumnTakesTenths(column) ? 1 : 0;
+  // The unit of the column's curve: hearing levels, levels in the ear or
+  // the coupler, the transforms' differences; the exponent has none.
+  switch (dslCurveOfColumn(DslGrid::Assessment, column).value_or(0)) {
+    case DSLAudThHL:
+    case DSLAudThBCHL:
+    case DSLAudULHLp:
+    case DSLAudULHLm: field.unit = "dB HL"; break;
+    case DSLAudExponent: break;
+    case DSLAudRECD:
+    case DSLAudREUG:
+    case DSLAudREDD: field.unit = "dB"; break;
+    default: field.unit = "dB SPL"; break;
+  }
   return field;
 }
 
@@ -217,6 +230,7 @@ NumberField verificationField() {
   field.lowest = 0;
   field.highest = 200;
   field.decimals = 1;
+  field.unit = "dB";
   return field;
 }
 

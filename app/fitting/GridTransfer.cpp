@@ -125,6 +125,12 @@ std::optional<int> dslCurveOfColumn(DslGrid grid, int column) {
   return std::nullopt;
 }
 
+std::optional<DslGridColumn> dslColumnOfCurve(int code) {
+  const Placement* p = placementOf(code);
+  if (!p) return std::nullopt;
+  return DslGridColumn{p->grid, columnOf(dslGridModel(p->grid), p->offset)};
+}
+
 std::string dslCellText(float value, float inputTenths, std::int32_t mode) {
   if (noValue(value)) return std::string();
   if (mode != 1 && !noValue(inputTenths)) {

@@ -29,6 +29,13 @@ std::string dslCellText(float value, float inputTenths, std::int32_t mode);
 // The curve kind a grid's column shows, by the placement table; nothing for
 // the frequency column and a column no curve has.
 std::optional<int> dslCurveOfColumn(DslGrid grid, int column);
+// The grid and column that show a curve kind; nothing for a kind no grid
+// shows.
+struct DslGridColumn {
+  DslGrid grid;
+  int column;
+};
+std::optional<DslGridColumn> dslColumnOfCurve(int code);
 
 void DSL_FillGrids();
 // The grids filled again from the record after what was typed into them went

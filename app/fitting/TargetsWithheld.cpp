@@ -40,6 +40,12 @@ bool shown(TargetFamily family) {
   const std::optional<OutsideValue> level = levelWithholdingTargets(family);
   wordsOf(family).Caption = level ? outsideValueSentence(*level, consequenceOf(family)) : std::string();
   if (level) withheldSinceCalculated(family) = true;
+  // The Audiometry screen, where levels are typed and corrected, says what
+  // its own calculated columns (the DSL targets') wait for, else what the
+  // NAL-NL1 targets do: the words a graph says, never others.
+  FittingWindowModel& w = fittingWindowModel();
+  w.lblTargetsWithheld[2].Caption = !w.lblTargetsWithheld[0].Caption.empty() ? w.lblTargetsWithheld[0].Caption
+                                                                              : w.lblTargetsWithheld[1].Caption;
   return !level;
 }
 

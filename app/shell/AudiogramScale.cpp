@@ -11,6 +11,7 @@ NumberField audiogramScaleField() {
   field.decimals = 0;
   field.noResponseMark = true;
   field.noResponseHighest = kAudiogramScaleHighest;
+  field.unit = "dB HL";
   return field;
 }
 

@@ -177,12 +177,18 @@ std::string outsideWords(std::string_view text, const NumberField& field, bool e
 }
 
 std::string numberFieldRule(const NumberField& field) {
+  // A bound in the field's unit: a level read without it could be taken
+  // for one of another scale (dB SPL for dB HL).
+  const auto bound = [&field](double value) {
+    if (field.unit.empty()) return numberText(value);
+    return numberText(value) + (field.unit == "%" ? "" : " ") + field.unit;
+  };
   std::string rule = std::string(field.decimals <= 0 ? "whole numbers" : "numbers") + " from " +
-                     numberText(field.lowest) + " to " + numberText(field.highest);
+                     numberText(field.lowest) + " to " + bound(field.highest);
   if (field.decimals == 1) rule += " with one decimal";
   if (field.decimals > 1) rule += " with up to " + std::to_string(field.decimals) + " decimals";
   if (field.noResponseMark) {
-    rule += "; a \"*\" first for no response, up to " + numberText(field.noResponseHighest);
+    rule += "; a \"*\" first for no response, up to " + bound(field.noResponseHighest);
     if (!field.noResponseHighestOwner.empty()) rule += ", " + field.noResponseHighestOwner;
   }
   return rule;

@@ -55,6 +55,9 @@ struct NumberField {
   // of the field has, and one digit more, so that a value past the range
   // can be shown as typed (`typedLengthLimit`).
   std::size_t maxLength = 0;
+  // What the values are in ("dB HL", "Hz", "%"), said after every bound
+  // the field's words name; empty for a plain number.
+  std::string unit;
 };
 
 enum class NumberKeyKind { Digit, DecimalMark, OtherSeparator, Minus, NoResponse, Other };
@@ -99,8 +102,8 @@ struct NumberKeyResult {
 NumberKeyResult typeNumberKey(std::string_view text, char key, const NumberField& field, bool afresh,
                               bool refusingDigits);
 
-// What a field takes, in words: "whole numbers from -20 to 120; a "*" first
-// for no response, up to 90".
+// What a field takes, in words, its unit after each bound: "whole numbers
+// from -20 to 120 dB HL; a "*" first for no response, up to 90 dB HL".
 std::string numberFieldRule(const NumberField& field);
 
 // The words said where the field stands when a key was refused, or took the

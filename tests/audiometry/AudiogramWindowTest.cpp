@@ -1146,7 +1146,7 @@ TEST_F(AudiogramWindow, ATestMeasuredElsewhereIsBoundByTheAudiometerItNames) {
       QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-measured-elsewhere-info.png").string()));
   typeInto(grid, freqRow(5), 1, "*125");
   EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
-            "*125 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 120, the limit of "
+            "*125 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 120 dB HL, the limit of "
             "the test's AU49.");
   QTest::keyClick(grid, Qt::Key_Delete);
 

@@ -269,10 +269,10 @@ TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
   key(grid, Qt::Key_5, "5");
   key(grid, Qt::Key_5, "5");  // 355 is past 200: kept as typed, said, marked
   EXPECT_EQ(grid->item(6, 2)->text(), "355");
-  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), "355 is out of range: whole numbers from -100 to 200.");
+  EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), "355 is out of range: whole numbers from -100 to 200 dB HL.");
   key(grid, Qt::Key_Return);
   EXPECT_EQ(grid->item(6, 2)->data(Qt::AccessibleDescriptionRole).toString().toStdString(),
-            "355 is out of range: whole numbers from -100 to 200.");
+            "355 is out of range: whole numbers from -100 to 200 dB HL.");
   key(grid, Qt::Key_2, "2");  // after Return a digit starts a new value
   key(grid, Qt::Key_0, "0");
   key(grid, Qt::Key_0, "0");

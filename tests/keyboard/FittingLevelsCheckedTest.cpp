@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -32,6 +34,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "print/PdfTools.h"
+#include "shell/ui/FocusRing.h"
 #include "support/OutsideMark.h"
 
 namespace orvalis::testing {
@@ -632,7 +635,7 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
 
     const std::string field = "'Audiometric Information AC Threshold (HL) at 500 Hz, " + earPast +
                               "' holds 250 from the client's audiogram: 250 is out of range: whole numbers from -20 "
-                              "to 120. ";
+                              "to 120 dB HL. ";
     const std::string elsewhere = past == 1 ? "." : "; Tools > Ear > LEFT shows it.";
     struct Screen {
       int number;
@@ -660,6 +663,15 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
       picture(fitting, std::string("new-test-250-in-ear-") + std::to_string(past) + "-" +
                         (screen.number == 2 ? "dsl" : "nal"));
     }
+    // The Audiometry screen, where the level is corrected, says it over the
+    // grid: the DSL targets' words where the ear's own level withholds
+    // them, else the NAL-NL1 ones'.
+    chooseFittingScreen(fitting, 1);
+    EXPECT_EQ(withheldWords(fitting, 2), screens[past == 1 ? 0 : 1].said);
+    auto* audiometryWords = findControl<QLabel>(fitting, "lblTargetsWithheld", 2);
+    ASSERT_TRUE(audiometryWords && audiometryWords->isVisible()) << "the words are not on view";
+    EXPECT_LE(audiometryWords->geometry().bottom(), assessment(fitting)->geometry().top()) << "the words cover the grid";
+    picture(fitting, "new-test-250-in-ear-" + std::to_string(past) + "-audiometry");
     EXPECT_EQ(saidSince(atOpen).size(), 0u) << said();
 
     // The ear holding it shown: its own DSL targets are withheld too.
@@ -677,6 +689,8 @@ TEST_F(FittingLevelsChecked, ATestOpenedOnALevelPastItsFieldSaysWhereTheTargetsW
       EXPECT_EQ(withheldWords(fitting, screen.words), "") << screen.graph;
       EXPECT_GT(targetsDrawn(fitting, screen.graph), 0) << screen.graph << ": " << said();
     }
+    chooseFittingScreen(fitting, 1);
+    EXPECT_EQ(withheldWords(fitting, 2), "");
     boxes_.alwaysAnswer("save", BoxAnswer::No);
     windows().unloadAll();
     flushDeletes();
@@ -696,7 +710,7 @@ TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScree
   ASSERT_NE(fitting, nullptr) << said();
   showEar(fitting, 1);
   const std::string field = "'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250: 250 is out "
-                            "of range: whole numbers from -100 to 200. ";
+                            "of range: whole numbers from -100 to 200 dB HL. ";
   struct Road {
     const char* name;
     std::function<void()> take;
@@ -733,6 +747,7 @@ TEST_F(FittingLevelsChecked, ALevelTypedPastItsFieldTakesTheTargetsOffEveryScree
     EXPECT_EQ(targetsDrawn(fitting, "Grp_NAL"), 0) << "the NAL graph still draws targets from 45";
     EXPECT_EQ(withheldWords(fitting, 0), field + "The targets are not calculated: correct the value first.");
     EXPECT_EQ(withheldWords(fitting, 1), field + "The NAL-NL1 targets are not calculated: correct the value first.");
+    EXPECT_EQ(withheldWords(fitting, 2), withheldWords(fitting, 0)) << "the Audiometry screen says nothing";
     if (road.refused)
       for (double target : nalTargets(1)) EXPECT_EQ(target, 999.0);
     for (int code = 1; code <= kDslCurveKinds; ++code)
@@ -826,12 +841,207 @@ TEST_F(FittingLevelsChecked, ALevelCorrectedAfterARefusalGivesItsTargetsToEveryR
         EXPECT_EQ(fittingState().earRecord(1).curve(code).DSLYDataVal, given.curve(code).DSLYDataVal) << code;
     EXPECT_EQ(withheldWords(fitting, 0), "") << "the DSL graph still names the 250";
     EXPECT_EQ(withheldWords(fitting, 1), "") << "the NAL graph still names the 250";
+    EXPECT_EQ(withheldWords(fitting, 2), "") << "the Audiometry screen still names the 250";
     if (std::string(road.name) == "the DSL screen chosen") {
       chooseFittingScreen(fitting, 2);
       picture(fitting, "corrected-after-refusal-dsl");
       chooseFittingScreen(fitting, 3);
       picture(fitting, "corrected-after-refusal-nal");
     }
+  }
+}
+
+
+// The share of the places just outside `place` (where the focus ring runs,
+// in the window's picture) that wear the ring's colour.
+double ringAround(const QImage& picture, const QRect& place, const QColor& ring) {
+  const QRect band = place.adjusted(-2, -2, 2, 2);
+  int places = 0, worn = 0;
+  const auto look = [&](int x, int y) {
+    if (!picture.rect().contains(x, y)) return;
+    ++places;
+    worn += qRgb(qRed(picture.pixel(x, y)), qGreen(picture.pixel(x, y)), qBlue(picture.pixel(x, y))) == ring.rgb() ? 1 : 0;
+  };
+  for (int x = band.left(); x <= band.right(); ++x) {
+    look(x, band.top());
+    look(x, band.bottom());
+  }
+  for (int y = band.top() + 1; y < band.bottom(); ++y) {
+    look(band.left(), y);
+    look(band.right(), y);
+  }
+  return places ? static_cast<double>(worn) / places : 0.0;
+}
+
+// A value refused at 500 Hz and corrected there, then another screen
+// chosen (from the View menu, from the screens list by its keys, or before
+// the refusing command has handed the keyboard back to the cell): the
+// keyboard is on a control of the screen shown, which wears the focus
+// ring, and no ring stays where the Audiometry screen's grid stood.
+TEST_F(FittingLevelsChecked, AScreenChosenAfterACorrectionHasTheKeyboardOnAControlOfItsOwn) {
+  storedAudiogram({{30, air()}, {35, air()}});
+  QWidget* fitting = fittingFromTheAudiogram();
+  ASSERT_NE(fitting, nullptr) << said();
+  showEar(fitting, 1);
+  const QColor ring = ui::focusRingColour(fitting->palette());
+  const auto refusedAndCorrected = [&] {
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "250");
+    const std::size_t from = boxes_.texts().size();
+    command(fitting, "mnuRefreshData");
+    ASSERT_GT(saidSince(from).size(), 0u) << "the 250 was not refused";
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "55");
+  };
+  struct Road {
+    const char* name;
+    std::function<void(int screen)> choose;
+    bool waits;  // the refusing command's last turn of events comes first
+  };
+  const Road roads[] = {
+      {"View > Screens", [&](int screen) { command(fitting, ("mnuDSLScreens(" + std::to_string(screen) + ")").c_str()); },
+       true},
+      {"the screens list by its keys",
+       [&](int screen) {
+         auto* list = findControl<QListWidget>(fitting, "ListView1");
+         list->setFocus(Qt::TabFocusReason);
+         while (list->currentRow() < screen - 1) QTest::keyClick(list, Qt::Key_Down);
+         flushDeletes();
+       },
+       true},
+      {"a screen chosen at once", [&](int screen) { chooseFittingScreen(fitting, screen); }, false},
+  };
+  for (const Road& road : roads) {
+    for (int screen : {2, 3}) {
+      SCOPED_TRACE(std::string(road.name) + ", screen " + std::to_string(screen));
+      chooseFittingScreen(fitting, 1);
+      refusedAndCorrected();
+      if (road.waits) QApplication::processEvents();
+      QTableWidget* grid = assessment(fitting);
+      const QRect gridPlace(grid->mapTo(fitting, QPoint(0, 0)), grid->size());
+      ASSERT_GT(ringAround(fitting->grab().toImage(), gridPlace, ring), 0.8) << "no ring round the corrected cell's grid";
+
+      road.choose(screen);
+      QApplication::processEvents();
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_TRUE(focus->isVisible()) << focused() << " has the keyboard out of sight";
+      auto* page = findControl<QStackedWidget>(fitting, "SSTab1")->currentWidget();
+      EXPECT_TRUE(page->isAncestorOf(focus) || std::string(road.name) == "the screens list by its keys") << focused();
+      const QImage shown = fitting->grab().toImage();
+      EXPECT_LT(ringAround(shown, gridPlace, ring), 0.2) << "the hidden grid's ring is drawn over the screen";
+      for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget())
+        if (!w->objectName().startsWith("qt_")) {
+          EXPECT_GT(ringAround(shown, QRect(w->mapTo(fitting, QPoint(0, 0)), w->size()), ring), 0.8)
+              << focused() << " wears no ring";
+          break;
+        }
+      if (screen == 2) picture(fitting, std::string("corrected-then-dsl-chosen-") + (road.waits ? "by-" : "") +
+                                            (road.name[0] == 'V' ? "menu" : road.waits ? "keys" : "at-once"));
+    }
+  }
+}
+
+
+// The RECD, REUG and REDD the data page prints are the ones the Audiometry
+// screen shows in their columns: the predicted ones while "Predicted" is
+// chosen (the record holds none, or what was typed before), the values
+// typed once "Measured" is chosen, printed before any refresh.
+TEST_F(FittingLevelsChecked, ThePrintedTransformsAreTheOnesTheAudiometryScreenShows) {
+  storedAudiogram({{30, air()}, {35, air()}});
+  QWidget* fitting = fittingFromTheAudiogram();
+  ASSERT_NE(fitting, nullptr) << said();
+  showEar(fitting, 1);
+  struct Transform {
+    const char* title;
+    int column;       // in the assessment grid
+    int measured;     // its "Measured" option
+    const char* typed;
+  };
+  const Transform transforms[] = {
+      {"RECD Values", 12, 9, "9.5"}, {"REUG Values", 13, 11, "3"}, {"REDD Values", 14, 7, "14"}};
+  for (bool measured : {false, true}) {
+    SCOPED_TRACE(measured ? "measured" : "predicted");
+    for (const Transform& t : transforms) {
+      if (!measured) continue;
+      ASSERT_TRUE(setFittingButton(fitting, "NALOption", t.measured)) << t.title;
+      typeInCell(assessment(fitting), kRow1000, t.column, t.typed);
+    }
+    chooseFittingScreen(fitting, 1);
+    const std::string printed =
+        printedHere(fitting, "DSLPrintFrm", measured ? "transforms-measured" : "transforms-predicted");
+    for (const Transform& t : transforms) {
+      std::vector<std::string> shown = shownColumn(fitting, "Gr_DSLAssessment", t.column);
+      if (measured) EXPECT_EQ(shown[3], t.typed) << t.title;
+      EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](const std::string& c) { return !c.empty(); }), measured ? 0 : 3)
+          << t.title << " shows too little to compare";
+      for (std::string& cell : shown)
+        if (cell.empty()) cell = "-";
+      EXPECT_EQ(printedRow(printed, t.title), shown) << t.title << "\n" << printed;
+    }
+  }
+}
+
+
+// However a level past its field came into the ear on view (read from the
+// client's audiogram, typed, typed over Ctrl+A, opened with a stored test;
+// the window's Copy Ear copies none), the Audiometry screen, where it is
+// corrected, says what it withholds over the grid, as the graphs do; typed
+// right and refreshed, the words go.
+TEST_F(FittingLevelsChecked, TheAudiometryScreenSaysWhatALevelPastItsFieldWithholdsByEveryRoad) {
+  struct Road {
+    const char* name;
+    std::function<void(QWidget* fitting)> put;  // 250 at 500 Hz into the right ear, shown
+  };
+  const auto typed = [&](const char* keys, bool chooseAll) {
+    return [this, keys, chooseAll](QWidget* fitting) {
+      QTableWidget* grid = assessment(fitting);
+      if (chooseAll) {
+        typeInGridCell(grid, kRow500, kAcColumn, "");
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        for (const char* k = keys; *k; ++k) QTest::keyClick(grid, *k);
+        QTest::keyClick(grid, Qt::Key_Return);
+        flushDeletes();
+      } else {
+        typeInCell(grid, kRow500, kAcColumn, keys);
+      }
+    };
+  };
+  const Road roads[] = {
+      {"read from the audiogram", [](QWidget*) {}},
+      {"typed", typed("250", false)},
+      {"typed over Ctrl+A", typed("250", true)},
+      {"opened with a stored test",
+       [&](QWidget* fitting) {
+         boxes_.alwaysAnswer("save", BoxAnswer::No);
+         command(fitting, "mnuSave");
+         storeFittingThreshold(1, 500, 250);
+         openStoredFitting(fitting);
+         showEar(fitting, 1);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const bool fromAudiogram = std::string(road.name) == "read from the audiogram";
+    storedAudiogram({{30, air(fromAudiogram ? std::vector<std::pair<int, double>>{{500, 250}}
+                                            : std::vector<std::pair<int, double>>{})},
+                     {35, air()}});
+    QWidget* fitting = fittingFromTheAudiogram();
+    ASSERT_NE(fitting, nullptr) << said();
+    showEar(fitting, 1);
+    road.put(fitting);
+    ASSERT_EQ(fittingState().session.DSLCurrentEar, 1);
+    chooseFittingScreen(fitting, 1);
+    const std::string words = withheldWords(fitting, 2);
+    EXPECT_EQ(words.rfind("'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250", 0), 0u)
+        << words << "\n" << said();
+    EXPECT_NE(words.find("The targets are not calculated: correct the value first."), std::string::npos) << words;
+    EXPECT_EQ(words, withheldWords(fitting, 0)) << "the screens say it differently";
+    typeInCell(assessment(fitting), kRow500, kAcColumn, "45");
+    command(fitting, "mnuRefreshData");
+    chooseFittingScreen(fitting, 1);
+    EXPECT_EQ(withheldWords(fitting, 2), "") << said();
+    boxes_.alwaysAnswer("save", BoxAnswer::No);
+    windows().unloadAll();
+    flushDeletes();
   }
 }
 

@@ -333,7 +333,7 @@ TEST_F(AudiogramKeys, AnAudiogramTypedByKeysAloneTakesEachLevelWholeAndShowsItsC
   type("250");  // 750 Hz
   EXPECT_EQ(cell(5), "250");
   EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(),
-            "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.");
+            "250 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 110 dB HL, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.");
   EXPECT_EQ(drawnSymbols(audiogram), 3) << "a level past the frame is drawn";
   press(Qt::Key_Backspace);
   EXPECT_EQ(cell(5), "25");

@@ -213,7 +213,7 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
   EXPECT_FALSE(past.refused);
   EXPECT_EQ(past.text, "*115");
   EXPECT_EQ(refusalWords(past, '5', air),
-            "*115 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.");
+            "*115 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 110 dB HL, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.");
 
   // The level boxes of the RECD and REDD windows take digits alone.
   bool refusing = false;
@@ -226,6 +226,47 @@ TEST_F(TypedNumbersEverywhere, EachFieldKeepsWhatWasTypedAndUsesNoPartOfAValueOu
   EXPECT_EQ(level, "6");
 }
 
+
+// Every field's words name its bounds in its unit, so that a level is never
+// read on another scale: hearing levels in dB HL, levels in the ear or the
+// coupler in dB SPL, gains, transforms and masking levels in dB, a word
+// score in %, a frequency in Hz; the exponent is a plain number.
+TEST_F(TypedNumbersEverywhere, EveryFieldSaysItsBoundsInItsUnit) {
+  using audiometry::AudGrid;
+  const struct {
+    const char* field;
+    NumberField rule;
+    const char* words;  // said of 250 (of 25000 for a frequency)
+  } cases[] = {
+      {"audiogram threshold", audiometry::curveCellField(AudGrid::CrvGrid2, 0, 5),
+       "250 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 110 dB HL"},
+      {"audiogram masking level", audiometry::curveCellField(AudGrid::CrvGrid2, 2, 5),
+       "250 is out of range: whole numbers from -20 to 120 dB;"},
+      {"speech reception threshold", audiometry::speechBoxField("spcTxt1(0)"),
+       "250 is out of range: whole numbers from -99 to 200 dB."},
+      {"word score", audiometry::speechBoxField("spcDiscTxt1(0)"),
+       "250 is out of range: whole numbers from 0 to 100%."},
+      {"fitting threshold", assessmentField(1), "250 is out of range: whole numbers from -100 to 200 dB HL."},
+      {"fitting measured limit in the ear", assessmentField(8),
+       "250 is out of range: whole numbers from -100 to 200 dB SPL."},
+      {"fitting exponent", assessmentField(11), "250 is out of range: whole numbers from -100 to 200."},
+      {"fitting RECD", assessmentField(12), "250 is out of range: numbers from -100 to 200 dB with one decimal."},
+      {"verification level", verificationField(), "250 is out of range: numbers from 0 to 200 dB with one decimal."},
+      {"response frequency", response::responseCellField(0),
+       "25000 is out of range: numbers from 0 to 20000 Hz with up to 2 decimals."},
+      {"response level", response::responseCellField(1),
+       "250 is out of range: numbers from -200 to 200 dB with up to 2 decimals."},
+      {"wide-band compression threshold", wideBandThresholdField(),
+       "250 is out of range: whole numbers from 0 to 100 dB SPL."},
+      {"reserve gain", reserveGainField(), "250 is out of range: whole numbers from 0 to 20 dB."},
+      {"source level", measure::sourceLevelField(), "250 is out of range: whole numbers from 50 to 70 dB HL."},
+  };
+  for (const auto& c : cases) {
+    const std::string typed = c.rule.unit == "Hz" ? "25000" : "250";
+    EXPECT_EQ(outsideWords(typed, c.rule, true).rfind(c.words, 0), 0u)
+        << c.field << ": " << outsideWords(typed, c.rule, true);
+  }
+}
 
 // A value one digit longer than the longest a field takes ("125" for a
 // reserve gain of 0 to 20) is shown as typed and marked, and none of it is

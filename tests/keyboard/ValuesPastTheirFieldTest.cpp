@@ -271,7 +271,7 @@ TEST_F(ValuesPastTheirField, AStoredValuePastItsFieldIsMarkedAndRefusedWhereverI
   clickFittingButton(fitting, "SSCommand14");
   EXPECT_EQ(boxes_.texts().back().rfind("'Audiometric Information AC Threshold (HL) at 500 Hz, Right Ear' holds 250 "
                                         "from the client's audiogram: 250 is out of range: whole numbers from -20 to "
-                                        "120. The NAL-NL1 targets are not calculated",
+                                        "120 dB HL. The NAL-NL1 targets are not calculated",
                                         0),
             0u)
       << said();

@@ -521,8 +521,8 @@ TEST_F(ModuleListsCommandsTest, ATestHoldingALevelPastTheScaleGoesNowhere) {
   std::string listed;
   for (const auto& entry : model.List3.entries)
     if (entry.itemData == past) listed = entry.text;
-  EXPECT_EQ(said[1], "'R. Air HTL at 500 Hz' holds 250: 250 is out of range: whole numbers from -20 to 120; a \"*\" "
-                     "first for no response, up to 120. The audiogram '" +
+  EXPECT_EQ(said[1], "'R. Air HTL at 500 Hz' holds 250: 250 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" "
+                     "first for no response, up to 120 dB HL. The audiogram '" +
                          listed +
                          "' is not sent to NOAH: correct the value first; \"View Audiogram in Orvalis\" opens it, "
                          "with 1 more level past the scale.");

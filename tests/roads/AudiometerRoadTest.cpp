@@ -192,7 +192,7 @@ TEST_F(AudiometerRoad, ANoResponseLevelIsBoundByTheTestsAudiometer) {
   window->runAudioCommand("save");
   ASSERT_FALSE(boxes_.texts().empty()) << "the save took a level past the audiometer's";
   EXPECT_NE(boxes_.texts().back().find("holds *120"), std::string::npos) << said();
-  EXPECT_NE(boxes_.texts().back().find("up to 110, the AU47's limit, no audiometer being named: choose the test's audiometer under Info > Audiometer to use its own."),
+  EXPECT_NE(boxes_.texts().back().find("up to 110 dB HL, the AU47's limit, no audiometer being named: choose the test's audiometer under Info > Audiometer to use its own."),
             std::string::npos)
       << said();
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 1", office_.client), 0)
@@ -241,7 +241,7 @@ TEST_F(AudiometerRoad, ANewAudiogramNamesTheOfficesOnlyAudiometerAndItsLimits) {
   EXPECT_TRUE(grid->item(kRowOf2000Hz, 1)->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
       << "the AU49's level is marked";
   const char* words =
-      "*125 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 120, the limit "
+      "*125 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 120 dB HL, the limit "
       "of the test's AU49.";
   grid->setCurrentCell(kRowOf2000Hz + 1, 1);
   typeKeys(grid, "*125");

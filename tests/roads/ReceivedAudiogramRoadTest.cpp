@@ -236,7 +236,7 @@ TEST_F(ReceivedAudiogramRoad, FromTheNoahModuleItIsKeptDrawnPrintedAndSavedAsMea
   grid->setCurrentCell(kRowOf250Hz, 1);
   typeKeys(grid, "*95");
   const std::string words =
-      "*95 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 90, the limit of the "
+      "*95 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 90 dB HL, the limit of the "
       "test's AU47.";
   EXPECT_EQ(ui::refusedKeyWords(grid).toStdString(), words);
   typeKeys(grid, "\r");

@@ -362,7 +362,7 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   clickCell(grid, row, 1);
   type("250");
   EXPECT_EQ(text(grid, row, 1), "250");
-  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120; a \"*\" first for no response, up to 110, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.", "Right Ear");
+  expectSaid(grid, "250 is out of range: whole numbers from -20 to 120 dB HL; a \"*\" first for no response, up to 110 dB HL, the AU47's limit, no audiometer being named: Info > Audiometer lists no audiometer to choose; add the test's audiometer to the Test Instruments of the Office Manager to choose it there.", "Right Ear");
   expectTipBeside(grid->viewport(), grid->visualItemRect(grid->item(row, 1)));
   saveWithTip(window, "audiogram-refused-key-said");
   press(Qt::Key_Backspace);
@@ -381,7 +381,7 @@ TEST_F(RetypingRoad, ARefusedKeyLeavesTheTextAndIsSaidWhereTheFieldStands) {
   letEventsRun();
   type("4x");
   EXPECT_EQ(srt->text(), "4");
-  expectSaid(srt, "\"x\" is not taken here: whole numbers from -99 to 200.");
+  expectSaid(srt, "\"x\" is not taken here: whole numbers from -99 to 200 dB.");
   expectTipBeside(srt, srt->rect());
   saveWithTip(window, "speech-refused-key-said");
 }

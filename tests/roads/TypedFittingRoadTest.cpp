@@ -506,11 +506,11 @@ TEST_F(TypedFittingRoad, AReserveGainAndACtwbTypedReadTheSameThroughRefreshSaveA
     EXPECT_EQ(ctwb->text(), "40");
     retype(ctwb, "150", false);
     EXPECT_EQ(ctwb->text(), "150") << "the value past 100 is not kept as typed";
-    EXPECT_EQ(ui::refusedKeyWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.")
+    EXPECT_EQ(ui::refusedKeyWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100 dB SPL.")
         << "the value past 100 is not said at the box";
     QTest::keyClick(ctwb, Qt::Key_Tab);
     EXPECT_EQ(ctwb->text(), "150");
-    EXPECT_EQ(testing::outsideMarkWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100.");
+    EXPECT_EQ(testing::outsideMarkWords(ctwb).toStdString(), "150 is out of range: whole numbers from 0 to 100 dB SPL.");
     EXPECT_EQ(fittingState().nal.NALCompThWBSignal[1], 40) << "a part of 150 was taken";
     picture(form, "settings-nal-ctwb-past-its-range.png");
     retype(ctwb, "70");

@@ -332,6 +332,7 @@ NumberField responseCellField(int column) {
   field.lowest = frequency ? 0 : -200;
   field.highest = frequency ? 20000 : 200;
   field.decimals = 2;
+  field.unit = frequency ? "Hz" : "dB";
   return field;
 }
 

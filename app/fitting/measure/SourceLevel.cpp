@@ -21,6 +21,7 @@ NumberField sourceLevelField() {
   field.highest = kHighest;
   field.decimals = 0;
   field.maxLength = 3;
+  field.unit = "dB HL";
   return field;
 }
 
@@ -41,7 +42,7 @@ bool sourceLevelStands(const std::string& control, const std::string& caption, c
                        std::string_view consequence) {
   if (text.empty()) {
     clearMousePointers();
-    messageBox("'" + caption + "' holds no level: " + numberFieldRule(sourceLevelField()) + " dB HL. " +
+    messageBox("'" + caption + "' holds no level: " + numberFieldRule(sourceLevelField()) + ". " +
                    std::string(consequence) + ": type the level first.",
                BoxButtons::OK | BoxIcon::Exclamation);
     if (refusedNumberFocus()) refusedNumberFocus()(control, -1, -1);

@@ -718,16 +718,20 @@ QWidget* DSLTestFrm::buildPage(int page) {
       audiogramRead_->setWordWrap(true);
       audiogramRead_->setTextInteractionFlags(Qt::TextSelectableByMouse);
       audiogramRead_->hide();
+      // Why the calculated columns stand empty while a level past its
+      // field waits to be corrected in the grid.
+      buildTargetsWithheld(p, QRect(4, captions->geometry().bottom() + 3, 800, 0), 2);
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, captions->geometry().bottom() + 3, 800, 230);
       assessment_->setToolTip("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       // The grid takes the page's width and height under the graph's
       // frequency captions, where their strip ends once the window has
       // grown it to the captions' family, and under the audiogram's note
-      // when there is one.
-      pageFitters_.push_back([p, grid = assessment_, captions, note = audiogramRead_] {
+      // and the withheld targets' words when there are any.
+      pageFitters_.push_back([p, grid = assessment_, captions, notes = std::array<QLabel*, 2>{audiogramRead_, targetsWithheld_[2]}] {
         int top = captions->geometry().bottom() + 3;
-        if (!note->isHidden()) {
+        for (QLabel* note : notes) {
+          if (note->isHidden()) continue;
           const int width = p->width() - 8;
           note->setGeometry(4, top, width, note->heightForWidth(width));
           top = note->geometry().bottom() + 3;

@@ -96,7 +96,7 @@ class DSLTestFrm : public QMainWindow {
   QTableWidget* assessment_ = nullptr;
   QLabel* audiogramRead_ = nullptr;
   // Under the DSL and the NAL graph: why they show no targets.
-  std::array<QLabel*, 2> targetsWithheld_{};
+  std::array<QLabel*, 3> targetsWithheld_{};
   void buildTargetsWithheld(QWidget* page, const QRect& place, int index);
   QTableWidget* midVerification_ = nullptr;
   QTableWidget* highLowVerification_ = nullptr;

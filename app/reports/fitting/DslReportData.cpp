@@ -1,4 +1,5 @@
-// The DSL report's data page: the ear's curves from its fitting record and the
+// The DSL report's data page: the ear's curves from its fitting record, its
+// RECD, REUG and REDD as the Audiometry screen shows them, and the
 // verification targets and measurements as the two verification grids show
 // them, one row per curve and one column per DSL frequency.
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/GridTransfer.h"
 #include "reports/fitting/DslReport.h"
 #include "reports/fitting/FittingReportCommon.h"
 #include "shell/ShellTables.h"
@@ -91,6 +93,24 @@ DataColumns dataColumns(print::Printer& p, double pageWidth, const std::vector<s
   return c;
 }
 
+// A row's cells as the fitting window shows them in `column` of `grid`:
+// " - " for an empty cell, the rest unchanged or, where the row's neighbours
+// print numbers from the record, as they do.
+std::vector<std::string> shownCells(const GridModel& grid, int column, int count, bool asRecordNumbers) {
+  std::vector<std::string> cells;
+  for (int i = 0; i < count && grid.fixedRows() + i < grid.rows(); ++i) {
+    const std::string& cell = grid.textMatrix(grid.fixedRows() + i, column);
+    cells.push_back(cell.empty() ? " - " : asRecordNumbers ? print::asPrintedNumber(cell) : cell);
+  }
+  return cells;
+}
+
+// The transforms in use are what the Audiometry screen shows in their
+// columns: the predicted ones while "Predicted" is chosen (the record keeps
+// only what was entered, which is then not used), the entered or measured
+// ones otherwise. The page prints the column, as the window shows it.
+bool printedAsShown(std::int16_t code) { return code == DSLAudRECD || code == DSLAudREUG || code == DSLAudREDD; }
+
 }  // namespace
 
 void PrnDSLData(print::Printer& p, std::int32_t ear) {
@@ -108,6 +128,11 @@ void PrnDSLData(print::Printer& p, std::int32_t ear) {
     static constexpr std::int16_t kRecordRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 37, 9, 10, 38, 39, 31, 32, 33, 34, 35, 36};
     for (const std::int16_t code : kRecordRows) {
       DataRow row{GetCurveTitle(code) + ": ", {}};
+      if (const auto shown = dslColumnOfCurve(code); shown && printedAsShown(code)) {
+        row.cells = shownCells(dslGridModel(shown->grid), shown->column, static_cast<int>(headings.size()), true);
+        recordRows.push_back(std::move(row));
+        continue;
+      }
       const DSLEarCurve* entry = nullptr;
       for (const DSLEarCurve& c : record.DSLCurves)
         if (c.DSLDataType == code) {
@@ -133,11 +158,7 @@ void PrnDSLData(print::Printer& p, std::int32_t ear) {
     for (const GridRow& g : kGridRows) {
       const GridModel& grid = g.high ? w.Gr_DSLH_LVerification : w.Gr_DSLMidVerification;
       const int column = grid.fixedCols() + (realEar ? g.realEarOffset : g.couplerOffset);
-      DataRow row{GetCurveTitle(realEar ? g.realEarCode : g.couplerCode) + ": ", {}};
-      for (int i = 0; i < 9; ++i) {
-        const std::string& cell = grid.textMatrix(grid.fixedRows() + i, column);
-        row.cells.push_back(cell.empty() ? " - " : cell);
-      }
+      DataRow row{GetCurveTitle(realEar ? g.realEarCode : g.couplerCode) + ": ", shownCells(grid, column, 9, false)};
       gridRows.push_back(std::move(row));
     }
     std::vector<DataRow> allRows = recordRows;

@@ -4,6 +4,7 @@
 #include "shell/ui/FocusRing.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFocusFrame>
 #include <QPainter>
 #include <QPointer>
@@ -52,7 +53,30 @@ class FocusRing : public QFocusFrame {
     setStyle(style);
   }
 
+  // Round `control` while it is on the screen. Qt's frame shows itself
+  // whenever it is given a control, even one whose page is hidden (where
+  // the keyboard may be left for a moment): it would stand round nothing,
+  // over the page shown. It comes when the control is shown.
+  void follow(QWidget* control) {
+    setWidget(control);
+    if (control && !control->isVisible()) hide();
+  }
+
  protected:
+  // Qt's frame goes when its control's style changes, for a style that
+  // draws no frame; the ring's own style always draws it. A window that
+  // colours its controls anew as it shows its record (a curve box's
+  // caption) would otherwise take the ring off the control that keeps the
+  // keyboard.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool taken = QFocusFrame::eventFilter(watched, event);
+    if (watched == widget() && event->type() == QEvent::StyleChange && widget()->isVisible()) {
+      raise();
+      show();
+    }
+    return taken;
+  }
+
   void paintEvent(QPaintEvent*) override {
     if (!widget()) return;
     QPainter painter(this);
@@ -102,7 +126,7 @@ void showFocusRing() {
       if (!control) return;
       ring = new FocusRing(control->window(), style);
     }
-    ring->setWidget(control);
+    ring->follow(control);
   });
 }
 

@@ -273,8 +273,15 @@ void installRefusedNumberFocus() {
       take();
       // Once more after the refusing command has run to its end: a window
       // that shows its record again after every command sets the text and
-      // the current cell anew.
-      QMetaObject::invokeMethod(field, take, Qt::QueuedConnection);
+      // the current cell anew. Not where the field went out of sight
+      // meanwhile (another screen chosen): the keyboard stays on the screen
+      // on view, never on a control no one sees.
+      QMetaObject::invokeMethod(
+          field,
+          [field, take] {
+            if (field->isVisible()) take();
+          },
+          Qt::QueuedConnection);
     };
     return true;
   }();
