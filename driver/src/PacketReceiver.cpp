@@ -151,6 +151,7 @@ void TTovrexIO::ReceiverLoop() {
     if (ringFull) {
       WaitForWake(kPassSleepMs);
     } else if (stagedCount_ == 0 && !goOnAtOnce) {
+      inputStaged_ = false;  // every byte taken is dealt with
       if (packetMode_ && state_ == stDrain)
         WaitForWake(1);  // the packet is still leaving the device
       else
@@ -183,7 +184,9 @@ int TTovrexIO::ReadByte() {
   if (stagedCount_ == 0) {
     addSaturating(readCalls_, 1);
     stagedPosition_ = 0;
+    inputStaged_ = true;
     const auto result = serial_.readAvailable(staging_, kStagingSize);
+    if (!result.ok() || result.count == 0) inputStaged_ = false;
     if (!result.ok()) {
       addSaturating(readFailures_, 1);
       serial::LineErrors errors;
@@ -193,14 +196,13 @@ int TTovrexIO::ReadByte() {
     }
     stagedCount_ = static_cast<int>(result.count);
     if (stagedCount_ > 0) {
-      inputStaged_ = true;
       lastReadCount_ = stagedCount_;
       addSaturating(totalReceived_, stagedCount_);
     }
   }
   if (stagedCount_ > 0) {
     const int b = staging_[stagedPosition_++];
-    if (--stagedCount_ == 0) inputStaged_ = false;
+    --stagedCount_;
     restartActiveTimeout();  // every byte restarts the running time-out
     lastValue_ = b;
     return b;

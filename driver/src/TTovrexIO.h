@@ -234,7 +234,11 @@ class TTovrexIO {
   std::int32_t lastValue_ = -1;
   std::uint16_t wordsRemaining_ = 0;
   bool inputHungUp_ = false;
-  // Bytes read from the device and not yet worked through, for the timer.
+  // For the timer: the receiver has taken bytes off the line and has not yet
+  // gone back to waiting, so it is still working through them. Set before a
+  // read, so no byte is ever off the line without it, and cleared only when
+  // the receiver waits again, so a receiver held off the processor between
+  // its last byte and the packet's end is not taken for a silent line.
   std::atomic<bool> inputStaged_{false};
 
   std::atomic<std::uint32_t> pollStartTime_{0};
