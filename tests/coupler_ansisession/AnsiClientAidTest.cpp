@@ -3,6 +3,7 @@
 
 #include "ansisession/AnsiClientAid.h"
 #include "ansisession/AnsiSession.h"
+#include "coupler/AidEar.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/ScriptedMessageBoxes.h"
@@ -117,7 +118,7 @@ TEST_F(AnsiClientAid, ASessionIsForTheClientAndAidItNamesAndNoOneElse) {
 TEST(AnsiAidEar, AnRNamesTheRightEarAnLTheLeftAndNothingElseNamesOne) {
   const std::pair<const char*, std::int32_t> cases[] = {{"R", 1}, {"r", 1}, {"L", 2}, {"l", 2},
                                                         {"B", 0}, {"", 0},  {"Right", 0}};
-  for (const auto& [text, ear] : cases) EXPECT_EQ(earNamedByAid(text), ear) << text;
+  for (const auto& [text, ear] : cases) EXPECT_EQ(coupler::earNamedByAid(text), ear) << text;
 }
 
 TEST(AnsiBatteryText, CodesAndUnknowns) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ansisession/AnsiSession.h"
+#include "coupler/AidEar.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
@@ -17,12 +18,6 @@ CurrentClientDetails& currentClientDetails() {
 CurrentAidDetails& currentAidDetails() {
   static CurrentAidDetails details;
   return details;
-}
-
-std::int32_t earNamedByAid(const std::string& text) {
-  if (text == "R" || text == "r") return 1;
-  if (text == "L" || text == "l") return 2;
-  return 0;
 }
 
 std::string sessionEarName(std::int32_t ear) { return ear == 1 ? "Right" : "Left"; }
@@ -148,7 +143,7 @@ void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, s
   currentAidDetails() = CurrentAidDetails{};
   currentClientDetails() = CurrentClientDetails{};
   if (clientAidCode > 0) GetANSIAidData(clientAidCode);
-  if (const std::int32_t ear = earNamedByAid(s.aidEarText)) s.ear = ear;
+  if (const std::int32_t ear = coupler::earNamedByAid(s.aidEarText)) s.ear = ear;
   std::int32_t clientCode = testClientCode;
   if (clientCode <= 0) clientCode = currentAidDetails().clientCode;
   if (clientCode <= 0) clientCode = openerClientCode;

@@ -44,10 +44,6 @@ void GetANSIAidData(std::int32_t clientAidCode);
 // after the session's settings are reset, so that the aid's ear stands.
 void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, std::int32_t openerClientCode);
 
-// The ear an aid's ear text names: 1 (right) for "R" or "r", 2 (left) for
-// "L" or "l", 0 for any other text (none, or both ears).
-std::int32_t earNamedByAid(const std::string& text);
-
 // The session's ear in words, as the settings window names it: "Right" for
 // 1, "Left" for any other value. The session's ear (`AnsiSession::ear`) is
 // the one ear of the session: the settings window shows and changes it, the

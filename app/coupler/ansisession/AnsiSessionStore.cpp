@@ -139,8 +139,6 @@ db::TestStamp stampOfSave(const AnsiSession& s) {
   return {isoDateText(measured), isoTimeText(measured)};
 }
 
-std::string textOrEmpty(const jet::Value& v) { return v.isNull() ? std::string() : v.asText(); }
-
 }  // namespace
 
 std::int32_t testKindForEdition(std::int32_t ansiType) {
@@ -178,8 +176,8 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
     s.operatorName = person.name;
   s.operatorName = firstCharacters(s.operatorName, kOperatorColumnSize);
   const db::TestStamp stamp = stampOfSave(s);
-  s.testDate = textOrEmpty(stamp.date);
-  s.testTime = textOrEmpty(stamp.time);
+  s.testDate = stamp.date.asText();
+  s.testTime = stamp.time.asText();
   const std::int64_t tstCode =
       db.insert("Test", {{"TstUser", s.operatorName},
                          {"TstTypeNo", kind},
@@ -340,8 +338,8 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
   // and time (each that does not read as it stands), and the window and the
   // report show them. A test without a date shows none, never today's.
   const db::TestStamp stamp = db::readTestStamp(test["TstDate"], test["TstTime"]);
-  s.testDate = textOrEmpty(stamp.date);
-  s.testTime = textOrEmpty(stamp.time);
+  s.testDate = stamp.date.asText();
+  s.testTime = stamp.time.asText();
   s.shownRun.opened = stamp;
   if (!test["CliCode"].isNull()) s.clientCode = static_cast<std::int32_t>(test["CliCode"].asInteger());
   if (!test["CliAidCode"].isNull()) s.clientAidCode = static_cast<std::int32_t>(test["CliAidCode"].asInteger());

@@ -1,6 +1,6 @@
 #include "coupler/directional/PolarTestOwner.h"
 
-#include "ansisession/AnsiClientAid.h"
+#include "coupler/AidEar.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 
@@ -46,7 +46,7 @@ std::string clientPanelText(const PolarTestOwner& owner) {
   return "Client: " + owner.clientFirstName + " " + owner.clientLastName;
 }
 
-std::int32_t earOfAid(const PolarTestOwner& owner) { return ansi::earNamedByAid(owner.ear); }
+std::int32_t earOfAid(const PolarTestOwner& owner) { return coupler::earNamedByAid(owner.ear); }
 
 std::string aidPanelText(const PolarTestOwner& owner, std::int32_t selectedEar) {
   const std::string aid = owner.manufacturer + " " + owner.model + " " + owner.serialNo;

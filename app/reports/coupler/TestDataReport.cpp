@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "coupler/AidEar.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/coupler/TestGraphReport.h"
 #include "reports/coupler/TestParameterBlocks.h"
@@ -22,9 +23,11 @@ bool couplerKind(std::int32_t kind) {
 
 // An aid's ear as the office keeps it ("R", "L") in words.
 std::string earText(const std::string& stored) {
-  if (stored == "R" || stored == "r") return "Right";
-  if (stored == "L" || stored == "l") return "Left";
-  return stored;
+  switch (coupler::earNamedByAid(stored)) {
+    case 1: return "Right";
+    case 2: return "Left";
+    default: return stored;
+  }
 }
 
 std::string errorText(const std::exception& e) {
