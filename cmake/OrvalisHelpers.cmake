@@ -35,6 +35,18 @@ function(orvalis_add_gtest name)
                         orvalis_testsupport_boxes GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            ORVALIS_EACH_TEST "${T_EACH_TEST}")
+  if(ORVALIS_PRECOMPILED_TEST_HEADERS)
+    # The common headers compiled once (tests/support/CommonTestHeaders.h).
+    # Qt's headers read the build's debug mark, which a program that links
+    # Qt gets from it; one that links none gets it here, and Qt's folders,
+    # so that the compiled headers fit every test program.
+    set_target_properties(${name} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM orvalis_test_headers)
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE ${ORVALIS_QT_BUILD_MARK})
+    # Qt compiles the programs that link it as position-independent code, as
+    # the compiled headers are; the others are made so too.
+    target_compile_options(${name} PRIVATE -fPIC)
+  endif()
   if(ORVALIS_SANITIZE AND name IN_LIST ORVALIS_SANITIZER_SKIPS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()

@@ -135,15 +135,15 @@ TEST_F(SettingsFixture, WindowsReadTheirColoursFromTheirOwnKeysOnly) {
 }
 
 TEST_F(SettingsFixture, OneSlotLabelTakesTwentyCharactersAsCaptionAndName) {
-  CurveBoxArray slots(std::vector<CurveBoxArray::Box>(12, CurveBoxArray::Box{"free", true, 0, ""}));
-  EXPECT_FALSE(changeOneCurveLabel(slots, 2, ""));
-  EXPECT_EQ(slots.caption(2), "free");
-  EXPECT_TRUE(changeOneCurveLabel(slots, 2, "Hörgerät-rechts-mit-Schlauch"));
-  EXPECT_EQ(slots.caption(2), "3. Hörgerät-rechts-mit-");
+  CurveBoxArray curveBoxes(std::vector<CurveBoxArray::Box>(12, CurveBoxArray::Box{"free", true, 0, ""}));
+  EXPECT_FALSE(changeOneCurveLabel(curveBoxes, 2, ""));
+  EXPECT_EQ(curveBoxes.caption(2), "free");
+  EXPECT_TRUE(changeOneCurveLabel(curveBoxes, 2, "Hörgerät-rechts-mit-Schlauch"));
+  EXPECT_EQ(curveBoxes.caption(2), "3. Hörgerät-rechts-mit-");
   EXPECT_EQ(shellTables().responseCurveNames.names[2], "Hörgerät-rechts-mit-");
 
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(changeOneCurveLabel(slots, 12, "x"));
+  EXPECT_FALSE(changeOneCurveLabel(curveBoxes, 12, "x"));
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text.rfind("changeOneCrvLabel_ERR: ", 0), 0u);
 }

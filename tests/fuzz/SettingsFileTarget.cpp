@@ -28,7 +28,7 @@ enum Reader { kEveryKey, kStartDefaults, kPortsAndCurves, kSymbolsAndReport, kLi
 void read(int reader, const std::string& file) {
   switch (reader) {
     case kEveryKey:
-      for (const testing::SettingsSection& section : testing::settingsFileNames(file))
+      for (const orvalis::testing::SettingsSection& section : orvalis::testing::settingsFileNames(file))
         for (const std::string& key : section.keys) {
           (void)profile::readRawValue(file, section.name, key);
           (void)ReadIniValue(file, section.name, key, IniValue("default"));

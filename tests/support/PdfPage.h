@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageWriter>
 #include <QRectF>
 #include <QString>
 
@@ -83,16 +84,25 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
   // The picture is drawn under a name of this process's own and read from
   // there, so that another run reading the same page cannot overwrite it
   // halfway; the one kept for people to look at is then put in its place whole.
+  // pdftoppm draws it as a plain pixel map: its own PNG writer packed each
+  // picture as tightly as it could, two thirds of the page tests' time, for a
+  // file the test reads once. The kept picture is packed lightly instead.
   const std::filesystem::path own = prefix.string() + "." + std::to_string(::getpid());
-  commandOutput("pdftoppm -png -singlefile -r " + std::to_string(static_cast<int>(dpi)) + pages + " " + quoted(pdf) +
+  commandOutput("pdftoppm -singlefile -r " + std::to_string(static_cast<int>(dpi)) + pages + " " + quoted(pdf) +
                 " " + quoted(own) + " 2>/dev/null");
-  const std::filesystem::path png = own.string() + ".png";
-  p.image.load(QString::fromStdString(png.string()));
+  const std::filesystem::path drawn = own.string() + ".ppm";
+  p.image.load(QString::fromStdString(drawn.string()));
   std::error_code ignored;
-  if (keepImage)
-    std::filesystem::rename(png, prefix.string() + ".png", ignored);
-  else
-    std::filesystem::remove(png, ignored);
+  std::filesystem::remove(drawn, ignored);
+  if (keepImage && !p.image.isNull()) {
+    const std::filesystem::path png = own.string() + ".png";
+    QImageWriter writer(QString::fromStdString(png.string()), "png");
+    writer.setQuality(80);  // the least packing but none at all
+    if (writer.write(p.image))
+      std::filesystem::rename(png, prefix.string() + ".png", ignored);
+    else
+      std::filesystem::remove(png, ignored);
+  }
   const std::string xml = commandOutput("pdftotext -bbox" + pages + " " + quoted(pdf) + " - 2>/dev/null");
   static const std::regex word(
       R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
