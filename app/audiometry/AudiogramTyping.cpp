@@ -19,9 +19,10 @@ constexpr int kTargetKind = 8;
 // curve's transducer limit at that frequency; in the sound field's "Both"
 // columns, drawn on neither ear, the loudspeaker's, as in the sound field's
 // other columns. Nothing where the column has none (a masking level).
-std::optional<double> columnNoResponseLimit(AudGrid grid, int offset, int frequencyColumn) {
-  if (const auto curve = columnCurveKind(grid, offset)) return noResponseLimit(curve->kind, frequencyColumn);
-  if (grid == AudGrid::Grid3) return transducerLimit(Transducer::Speaker, frequencyColumn);
+std::optional<double> columnNoResponseLimit(AudGrid grid, int offset, int frequencyColumn,
+                                           const LimitsAudiometer& limits) {
+  if (const auto curve = columnCurveKind(grid, offset)) return noResponseLimit(curve->kind, frequencyColumn, limits);
+  if (grid == AudGrid::Grid3) return transducerLimit(Transducer::Speaker, frequencyColumn, limits);
   return std::nullopt;
 }
 
@@ -34,14 +35,16 @@ NumberField curveCellField(AudGrid grid, int offset, int frequencyColumn) {
   // the masking noise, not a hearing level.
   if (grid != AudGrid::Grid3 && !columnCurveKind(grid, offset)) field.unit = "dB";
   if (const auto curve = columnCurveKind(grid, offset); curve && curve->kind == kTargetKind) field.noResponseMark = false;
-  if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn)) {
+  // Read once a cell: a grid's refresh asks for every cell's field.
+  const LimitsAudiometer limits = limitsAudiometer();
+  if (const auto limit = columnNoResponseLimit(grid, offset, frequencyColumn, limits)) {
     field.noResponseHighest = *limit;
-    field.noResponseHighestOwner = limitsOwnerWords();
-  } else if (field.noResponseMark && limitsAudiometer().source == LimitsSource::AudiogramScale &&
+    field.noResponseHighestOwner = limitsOwnerWords(limits);
+  } else if (field.noResponseMark && limits.source == LimitsSource::AudiogramScale &&
              (columnCurveKind(grid, offset) || grid == AudGrid::Grid3)) {
     // No audiometer's limit bounds the test: the audiogram's scale does,
     // and the words say why.
-    field.noResponseHighestOwner = limitsOwnerWords();
+    field.noResponseHighestOwner = limitsOwnerWords(limits);
   }
   return field;
 }
@@ -128,11 +131,15 @@ std::string settleCurveCell(GridModel& grid, AudGrid which, int row, int col) {
   if (text.empty() || parseNumber(text.find('*') == 0 ? text.substr(1) : text)) return {};
   const bool noResponse = text.find('*') != std::string::npos;
   std::optional<double> limit;
-  if (noResponse) limit = columnNoResponseLimit(which, col - grid.fixedCols(), row - grid.fixedRows() + 1);
+  LimitsAudiometer limits;
+  if (noResponse) {
+    limits = limitsAudiometer();
+    limit = columnNoResponseLimit(which, col - grid.fixedCols(), row - grid.fixedRows() + 1, limits);
+  }
   if (limit) {
     const std::string level = numberText(*limit);
     grid.setTextMatrix(row, col, "*" + level);
-    return "No response up to " + level + " dB HL, " + limitsOwnerWords() + ". The cell reads \"*" + level + "\".";
+    return "No response up to " + level + " dB HL, " + limitsOwnerWords(limits) + ". The cell reads \"*" + level + "\".";
   }
   grid.setTextMatrix(row, col, std::string());
   return "\"" + text + "\" holds no level and is not kept: type a level" +

@@ -136,8 +136,7 @@ LimitsAudiometer limitsAudiometer() {
 
 std::int16_t limitsModel() { return limitsAudiometer().model; }
 
-std::string limitsOwnerWords() {
-  const LimitsAudiometer limits = limitsAudiometer();
+std::string limitsOwnerWords(const LimitsAudiometer& limits) {
   const std::string model = limits.model == modelAU49 ? "AU49" : "AU47";
   // A limit that is not the test's own audiometer's says how to make it so:
   // the person may hold an audiometer that gives more. The way out named is
@@ -160,8 +159,7 @@ std::string limitsOwnerWords() {
   }
 }
 
-std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer) {
-  const LimitsAudiometer limits = limitsAudiometer();
+std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer, const LimitsAudiometer& limits) {
   if (limits.source == LimitsSource::AudiogramScale) return std::nullopt;
   const TransducerLimitRow row = transducerLimitRow(limits.model, transducer);
   const std::string value =
@@ -177,16 +175,16 @@ std::optional<std::vector<std::string>> transducerLimitFields(Transducer transdu
   return fields;
 }
 
-std::optional<double> transducerLimit(Transducer transducer, int column) {
-  const std::optional<std::vector<std::string>> fields = transducerLimitFields(transducer);
+std::optional<double> transducerLimit(Transducer transducer, int column, const LimitsAudiometer& limits) {
+  const std::optional<std::vector<std::string>> fields = transducerLimitFields(transducer, limits);
   if (!fields) return std::nullopt;
   return parseNumber((*fields)[static_cast<std::size_t>(std::clamp(column, 1, 14) - 1)]);
 }
 
-std::optional<double> noResponseLimit(int kind, int column) {
+std::optional<double> noResponseLimit(int kind, int column, const LimitsAudiometer& limits) {
   const std::optional<Transducer> transducer = noResponseTransducer(kind);
   if (!transducer) return std::nullopt;
-  return transducerLimit(*transducer, column);
+  return transducerLimit(*transducer, column, limits);
 }
 
 std::optional<double> typedNoResponseLevel(const std::string& cellText) {

@@ -67,7 +67,8 @@ std::int16_t limitsModel();
 // ("the limit of the test's AU49"), and, where it is not the test's own
 // audiometer's, how to bound it by that one instead: its choice under Info >
 // Audiometer where that lists one to choose, else how to get it listed.
-std::string limitsOwnerWords();
+// The limits are read afresh unless given (a grid's cells read them once).
+std::string limitsOwnerWords(const LimitsAudiometer& limits = limitsAudiometer());
 
 // The audiometer model an instrument's model text names ("AU49", "au-49",
 // "Yarvix AU49"): the AU47 or the AU49 when the text, or one of its words,
@@ -88,17 +89,19 @@ std::string audiometerNotListedText(const db::TestProvenance& provenance);
 // (its default where the key is absent), each the text up to its blank;
 // nothing when the row holds fewer than 14, and where no audiometer's
 // limits bound the test (the audiogram's scale alone).
-std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer);
+std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer,
+                                                              const LimitsAudiometer& limits = limitsAudiometer());
 
 // A transducer's limit at audiogram frequency column `column` (1 to 13);
 // nothing where its row does not read or no audiometer's limits apply.
-std::optional<double> transducerLimit(Transducer transducer, int column);
+std::optional<double> transducerLimit(Transducer transducer, int column,
+                                      const LimitsAudiometer& limits = limitsAudiometer());
 
 // The level a no-response mark of `kind` without a level of its own stands
 // at, at audiogram frequency column `column` (1 to 13): its transducer's
 // limit there; nothing for the target, where the row does not read, and
 // where no audiometer's limits apply (the mark then has no level to stand at).
-std::optional<double> noResponseLimit(int kind, int column);
+std::optional<double> noResponseLimit(int kind, int column, const LimitsAudiometer& limits = limitsAudiometer());
 
 // The level typed after a cell's no-response mark ("*120" gives 120);
 // nothing when no number follows the mark (the mark then stands at its

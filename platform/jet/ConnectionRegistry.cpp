@@ -1,5 +1,7 @@
 #include "jet/ConnectionRegistry.h"
 
+#include "jet/FilesInUse.h"
+
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -47,11 +49,41 @@ void ConnectionRegistry::lockWaitChanged(bool waiting) {
   if (observer()) observer()(waiting);
 }
 
+namespace {
+
+// The canonical name of a path asked for before, kept with the file it named
+// then. Every look at the office asks for its key, and resolving a path reads
+// each of its folders' links again; one stat(2) says whether the path still
+// names the same file, and so the same key.
+struct KnownKey {
+  std::string key;
+  FileIdentity file;
+};
+std::mutex knownKeysMutex;
+std::map<std::string, KnownKey>& knownKeys() {
+  static std::map<std::string, KnownKey> keys;
+  return keys;
+}
+constexpr std::size_t kKnownKeysKept = 64;
+
+}  // namespace
+
 std::string ConnectionRegistry::canonicalKey(const std::string& path) {
+  const std::optional<FileIdentity> file = identityOf(path);
+  if (file) {
+    std::lock_guard lock(knownKeysMutex);
+    if (const auto known = knownKeys().find(path); known != knownKeys().end() && known->second.file == *file)
+      return known->second.key;
+  }
   std::error_code ec;
   fs::path canonical = fs::canonical(path, ec);
-  if (!ec) return canonical.string();
-  return fs::absolute(path, ec).lexically_normal().string();
+  if (ec) return fs::absolute(path, ec).lexically_normal().string();
+  if (file) {
+    std::lock_guard lock(knownKeysMutex);
+    if (knownKeys().size() >= kKnownKeysKept) knownKeys().clear();
+    knownKeys()[path] = {canonical.string(), *file};
+  }
+  return canonical.string();
 }
 
 std::shared_ptr<Connection> ConnectionRegistry::shared(const std::string& path) {

@@ -87,6 +87,30 @@ TEST_F(ConnectionTest, OneSharedConnectionPerFileInWriteAheadMode) {
   (void)first;
 }
 
+// A name that reaches the office through a link is one key with the office's
+// own name, and names the other office once the link is moved to it, asked
+// again and again in between as every look at the office asks.
+TEST_F(ConnectionTest, ANameThroughALinkKeysTheFileTheLinkReachesNow) {
+  fs::create_directories(folder / "other");
+  const std::string otherOffice = (folder / "other" / "office.mdb").string();
+  Connection::createFile(otherOffice);
+  const fs::path link = folder / "current";
+  fs::create_directory_symlink(folder.path(), link);
+  const std::string throughLink = (link / "office.mdb").string();
+  for (int look = 0; look < 3; ++look)
+    EXPECT_EQ(ConnectionRegistry::canonicalKey(throughLink), ConnectionRegistry::canonicalKey(path));
+  auto a = ConnectionRegistry::shared(throughLink);
+  EXPECT_EQ(a.get(), ConnectionRegistry::shared(path).get());
+
+  fs::remove(link);
+  fs::create_directory_symlink(folder / "other", link);
+  EXPECT_EQ(ConnectionRegistry::canonicalKey(throughLink), ConnectionRegistry::canonicalKey(otherOffice));
+  EXPECT_NE(ConnectionRegistry::canonicalKey(throughLink), ConnectionRegistry::canonicalKey(path));
+  auto b = ConnectionRegistry::shared(throughLink);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(b.get(), ConnectionRegistry::shared(otherOffice).get());
+}
+
 TEST_F(ConnectionTest, InsertGivesTheNewKeyAndRefusesTooLongTexts) {
   auto db = Connection::openFile(path);
   EXPECT_EQ(db->insert("client", {{"CliName", "Anna"}, {"CliDel", false}}), 1);
