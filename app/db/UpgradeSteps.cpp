@@ -435,8 +435,18 @@ void UpdateDatabaseListIndexes(Connection& db) {
       {"Payments_ClientDay", "Payments", {"CliCode", "payDate"}},
       {"CopiedRecords_ClientKey", "CopiedRecords", {"LinkSource", "SrcClient", "SrcTable", "SrcKey"}},
   };
+  // Indexes an earlier version made that another serves now: each costs
+  // every write to its table and serves no read.
+  static const std::vector<std::string> formerIndexes = {
+      // Its columns begin CopiedRecords_ClientKey.
+      "CopiedRecords_Client",
+  };
   if (db.isReadOnly()) return;
-  std::vector<std::string> missing;
+  std::vector<std::string> changes;
+  for (const std::string& name : formerIndexes)
+    if (db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", {name})
+            .asInteger() > 0)
+      changes.push_back("DROP INDEX " + quoteName(name));
   for (const auto& [name, table, columns] : indexes) {
     if (!db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", {name})
              .asInteger() == 0)
@@ -445,11 +455,11 @@ void UpdateDatabaseListIndexes(Connection& db) {
     auto info = db.findTable(table);
     bool complete = info.has_value();
     for (const auto& column : columns) complete = complete && info->find(column) != nullptr;
-    if (complete) missing.push_back(indexDefinitionStatement(name));
+    if (complete) changes.push_back(indexDefinitionStatement(name));
   }
-  if (missing.empty()) return;
+  if (changes.empty()) return;
   Transaction transaction(db);
-  for (const auto& sql : missing) db.execute(sql);
+  for (const auto& sql : changes) db.execute(sql);
   transaction.commit();
 }
 

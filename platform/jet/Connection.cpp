@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -100,7 +101,8 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& v, sqlite3* db, 
   else if (v.isReal())
     rc = sqlite3_bind_double(statement, index, v.asReal());
   else {
-    const std::string text = v.asText();
+    // A text, bound from where the value holds it.
+    const std::string& text = *v.heldText();
     rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) throwSqlite(db, rc, path);
@@ -323,7 +325,19 @@ namespace {
 // log the connection writes into.
 bool changesJournalMode(std::string_view sql) {
   constexpr std::string_view kWord = "journal_mode";
+  // Asked of every statement run: the word is compared only where its
+  // first letter stands, found a block at a time.
+  const auto nextJ = [&sql](std::size_t from) {
+    const char* rest = sql.data() + from;
+    const std::size_t left = sql.size() - from;
+    const void* lower = std::memchr(rest, 'j', left);
+    const void* upper = std::memchr(rest, 'J', lower ? static_cast<std::size_t>(static_cast<const char*>(lower) - rest) : left);
+    const void* first = upper ? upper : lower;
+    return first ? static_cast<std::size_t>(static_cast<const char*>(first) - sql.data()) : std::string_view::npos;
+  };
   for (std::size_t at = 0; at + kWord.size() <= sql.size(); ++at) {
+    at = nextJ(at);
+    if (at == std::string_view::npos || at + kWord.size() > sql.size()) return false;
     std::size_t i = 0;
     while (i < kWord.size()) {
       char c = sql[at + i];
@@ -815,23 +829,25 @@ void Connection::checkTextSize(const TableInfo& info, const ColumnInfo& column, 
 std::int64_t Connection::insert(std::string_view table, const std::vector<Field>& fields) {
   const TableInfo& info = cachedTable(table);
   checkFields(info, fields);
-  const std::string& name = info.name;
-  std::string sql = "INSERT INTO " + quoteName(name);
+  // Built in one piece: many rows are added one by one.
+  std::string sql;
+  sql.reserve(32 + info.name.size() + fields.size() * 24);
+  sql += "INSERT INTO ";
+  sql += quoteName(info.name);
   Params params;
   if (fields.empty()) {
     sql += " DEFAULT VALUES";
   } else {
-    std::string columns, marks;
-    for (const auto& f : fields) {
-      if (!columns.empty()) {
-        columns += ", ";
-        marks += ", ";
-      }
-      columns += quoteName(f.name);
-      marks += "?";
-      params.push_back(f.value);
+    params.reserve(fields.size());
+    sql += " (";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) sql += ", ";
+      sql += quoteName(fields[i].name);
+      params.push_back(fields[i].value);
     }
-    sql += " (" + columns + ") VALUES (" + marks + ")";
+    sql += ") VALUES (?";
+    for (std::size_t i = 1; i < fields.size(); ++i) sql += ", ?";
+    sql += ')';
   }
   execute(sql, params);
   return lastInsertKey();

@@ -48,6 +48,8 @@ class Value {
   bool asBool() const { return asInteger(0) != 0; }
   // Null gives the empty text; numbers give their shortest text.
   std::string asText() const;
+  // The text the value holds, read in place; null for any other value.
+  const std::string* heldText() const { return std::get_if<std::string>(&data_); }
 
   bool operator==(const Value& other) const { return data_ == other.data_; }
 

@@ -66,6 +66,24 @@ class UpgradeTest : public OfficeDbFixture {
   }
 
   jet::Value value(Connection& db, const std::string& sql, jet::Params params = {}) { return db.scalar(sql, params); }
+
+  // The upgrade of the current office on opening, which must neither fail
+  // a step nor say a word.
+  void upgradeSilently() {
+    auto result = db::upgradeDatabaseAt(shellState().currentDatabasePath);
+    EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
+    EXPECT_TRUE(messages.empty()) << messageTexts();
+  }
+
+  // How SQLite would read `select`, a line a step.
+  static std::string planOf(Connection& db, const std::string& select) {
+    std::string plan;
+    db.forEach("EXPLAIN QUERY PLAN " + select, {}, [&](const jet::Row& r) {
+      plan += r.at(3).asText() + "\n";
+      return true;
+    });
+    return plan;
+  }
 };
 
 TEST_F(UpgradeTest, ANewDatabaseHasEveryTableColumnAndCodeRow) {
@@ -252,19 +270,30 @@ TEST_F(UpgradeTest, AFileWithoutTheListOrderIndexesGetsThem) {
     ASSERT_FALSE(db::indexDefinitionStatement(name).empty()) << name;
     db->execute("DROP INDEX " + name);
   }
-  auto result = db::upgradeDatabaseAt(shellState().currentDatabasePath);
-  EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
-  EXPECT_TRUE(messages.empty()) << messageTexts();
+  upgradeSilently();
   EXPECT_EQ(schemaAndCounts(*db), laidOut);
-  std::string plan;
-  db->forEach("EXPLAIN QUERY PLAN SELECT CliCode FROM Client WHERE Client.CliDel = 0 "
-              "ORDER BY Client.CliLastName, Client.CliName, Client.CliCode LIMIT 64 OFFSET 500",
-              {}, [&](const jet::Row& r) {
-                plan += r.at(3).asText() + "\n";
-                return true;
-              });
+  const std::string plan = planOf(*db, "SELECT CliCode FROM Client WHERE Client.CliDel = 0 ORDER BY "
+                                       "Client.CliLastName, Client.CliName, Client.CliCode LIMIT 64 OFFSET 500");
   EXPECT_NE(plan.find("COVERING INDEX Client_ListOrder"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
+
+// The links of an office made by an earlier version carry an index of the
+// source client alone, whose columns begin the index of the client and key:
+// it goes on opening, silently, and a source client's links are still
+// read through an index.
+TEST_F(UpgradeTest, TheLinksLoseTheFormerIndexOfTheirSourceClient) {
+  auto db = current();
+  if (!db->tableExists("CopiedRecords"))
+    for (const std::string& statement : db::tableDefinitionStatements("CopiedRecords")) db->execute(statement);
+  const std::string laidOut = schemaAndCounts(*db);
+  EXPECT_EQ(laidOut.find("CopiedRecords_Client "), std::string::npos);
+  db->execute("CREATE INDEX CopiedRecords_Client ON CopiedRecords (LinkSource, SrcClient)");
+  upgradeSilently();
+  EXPECT_EQ(schemaAndCounts(*db), laidOut);
+  const std::string plan = planOf(*db, "SELECT OfficeTable, OfficeKey, SrcKey FROM CopiedRecords WHERE LinkSource = "
+                                       "'M' AND SrcClient = '7' ORDER BY CopyCode");
+  EXPECT_NE(plan.find("INDEX CopiedRecords_ClientKey"), std::string::npos) << plan;
 }
 
 // Names stored with blanks at their ends, as they were before names were

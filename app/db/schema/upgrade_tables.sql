@@ -316,10 +316,10 @@ CREATE TABLE CopiedRecords (
   LinkDate DATE
 );
 CREATE INDEX CopiedRecords_Source ON CopiedRecords (LinkSource, SrcTable, SrcKey);
-CREATE INDEX CopiedRecords_Client ON CopiedRecords (LinkSource, SrcClient);
 -- A record known by a key its source gives records of several clients (the
 -- key an earlier version gave a NOAH client's audiogram): found under its
--- client.
+-- client; and every link of a source client, through the same index's
+-- first two columns.
 CREATE INDEX CopiedRecords_ClientKey ON CopiedRecords (LinkSource, SrcClient, SrcTable, SrcKey);
 CREATE INDEX CopiedRecords_Office ON CopiedRecords (OfficeTable, OfficeKey);
 
