@@ -31,6 +31,20 @@
 
 namespace orvalis::testing {
 
+// The audiogram window turns to its audiograms half a second after it opens,
+// unless the person acts first. The walks open it hundreds of times and
+// each goes on once it has turned, as a person would; the window's own
+// timer is run out at once rather than its half second waited through idle.
+inline bool audiogramSettled(QWidget* audiogram) {
+  auto* settling = audiogram ? audiogram->findChild<QTimer*>("Timer1") : nullptr;
+  if (!settling || !settling->isActive()) return true;
+  const int interval = settling->interval();
+  settling->start(0);
+  const bool settled = QTest::qWaitFor([&] { return !settling->isActive(); }, 30000);
+  settling->setInterval(interval);
+  return settled;
+}
+
 // Counts the mouse events that reach any part of the program.
 class MouseWatch : public QObject {
  public:
@@ -149,10 +163,7 @@ class KeyboardTest : public ProgramTest {
     flushDeletes();
     QWidget* audiogram = ui::windows().find(ui::kAudiogramWindow);
     if (!activated(audiogram)) return nullptr;
-    // The window settles on its audiograms half a second after it opens.
-    auto* settling = audiogram->findChild<QTimer*>("Timer1");
-    if (settling && !QTest::qWaitFor([&] { return !settling->isActive(); }, 30000)) return nullptr;
-    return audiogram;
+    return audiogramSettled(audiogram) ? audiogram : nullptr;
   }
 
   // A new fitting test of the client, whose audiogram (a test of both ears'

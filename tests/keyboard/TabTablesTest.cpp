@@ -286,9 +286,8 @@ TEST_F(TabTablesTest, TheAudiogramWindowFollowsItsTableOnEveryPage) {
   ASSERT_NE(audiogram, nullptr);
   // The window settles on its audiograms half a second after it opens; the
   // person then goes through its pages.
-  auto* settling = audiogram->findChild<QTimer*>("Timer1");
-  ASSERT_NE(settling, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !settling->isActive(); }, 30000));
+  ASSERT_NE(audiogram->findChild<QTimer*>("Timer1"), nullptr);
+  ASSERT_TRUE(orvalis::testing::audiogramSettled(audiogram));
   Table table = Table{"SSCommand5", "RefreshCom", "SSCommand4"} + elements("CrvLblL", 0, 8) + elements("CrvLblR", 0, 8) +
                 Table{"CrvGrid1", "CrvGrid2", "CRText", "Text4", "Text14", "Text13", "Text8", "Text5", "Text12",
                       "Text11"} +

@@ -98,8 +98,7 @@ TEST_F(TestMenuByKeys, TheClientTheArrowsReachIsTheClientOfTheNewAudiogram) {
   QWidget* audiogram = windows().find(kAudiogramWindow);
   ASSERT_TRUE(audiogram && activated(audiogram)) << "Audiometric Test did not open the audiogram";
   // The window settles on its audiograms half a second after it opens.
-  auto* settling = audiogram->findChild<QTimer*>("Timer1");
-  ASSERT_TRUE(!settling || QTest::qWaitFor([&] { return !settling->isActive(); }, 30000));
+  ASSERT_TRUE(orvalis::testing::audiogramSettled(audiogram));
   press(Qt::Key_Tab, Qt::ControlModifier);
   ASSERT_EQ(focused(), "CrvGrid1");
   type("40");

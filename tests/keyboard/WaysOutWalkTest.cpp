@@ -615,8 +615,7 @@ class WaysOutWalk : public KeyboardTest {
     QWidget* opened = inFront(window);
     ASSERT_NE(opened, nullptr) << window;
     // The audiogram window settles on its pages half a second after it opens.
-    if (auto* settling = opened->findChild<QTimer*>("Timer1"))
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !settling->isActive(); }, 30000));
+    ASSERT_TRUE(audiogramSettled(opened));
     visit(opened);
   }
 
