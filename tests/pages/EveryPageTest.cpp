@@ -207,11 +207,12 @@ TEST_P(EveryPage, EveryWordWholeApartAndOnThePaperEverySymbolAtItsPoint) {
   int mostPages = 0;
   for (const std::filesystem::path& pdf : printed.documents) {
     std::vector<std::vector<std::string>> pagesRead;
-    const int pages = testing::pdfPageCount(pdf);
+    const std::string info = testing::pdfInfo(pdf);
+    const int pages = testing::pdfPageCountIn(info);
     ASSERT_GE(pages, 1) << pdf;
     mostPages = std::max(mostPages, pages);
     // (either way up)
-    EXPECT_THAT(testing::pdfInfo(pdf),
+    EXPECT_THAT(info,
                 ::testing::ContainsRegex(run.paper == 9 ? "(595 x 842|842 x 595) pts" : "(612 x 792|792 x 612) pts"))
         << pdf;
     for (int n = 1; n <= pages; ++n) {

@@ -43,12 +43,14 @@ inline std::string pdfInfo(const std::filesystem::path& pdf) {
   return commandOutput("pdfinfo " + quoted(pdf) + " 2>/dev/null");
 }
 
-// The pages of a PDF as pdfinfo counts them; 0 for a file it cannot read.
-inline int pdfPageCount(const std::filesystem::path& pdf) {
-  const std::string info = pdfInfo(pdf);
+// The pages pdfinfo's words `info` count; 0 where it could not read the file.
+inline int pdfPageCountIn(const std::string& info) {
   const std::size_t at = info.find("Pages:");
   return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
 }
+
+// The pages of a PDF as pdfinfo counts them; 0 for a file it cannot read.
+inline int pdfPageCount(const std::filesystem::path& pdf) { return pdfPageCountIn(pdfInfo(pdf)); }
 
 // One QGuiApplication for the whole test program (offscreen under CTest).
 inline void ensureGuiApplication() {
