@@ -89,6 +89,21 @@ int main(int argc, char** argv) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   removeWhatever(pattern);
+  // ORVALIS_TEST_TIMES names a file each run adds a line to: the processor
+  // seconds the program and what it started took, user and system, then
+  // the command; scripts/time-cold-run sums them to find the costly tests.
+  if (const char* times = std::getenv("ORVALIS_TEST_TIMES"); times && *times) {
+    rusage used{};
+    ::getrusage(RUSAGE_CHILDREN, &used);
+    if (FILE* file = std::fopen(times, "a")) {
+      std::string line = std::to_string(used.ru_utime.tv_sec + used.ru_utime.tv_usec / 1e6) + " " +
+                         std::to_string(used.ru_stime.tv_sec + used.ru_stime.tv_usec / 1e6);
+      for (int i = first; i < argc; ++i) line.append(" ").append(argv[i]);
+      line += "\n";
+      std::fputs(line.c_str(), file);
+      std::fclose(file);
+    }
+  }
 
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
