@@ -18,18 +18,23 @@ function(orvalis_add_subfolders)
   endforeach()
 endfunction()
 
-# orvalis_add_gtest(<name> [EACH_TEST] SOURCES <files...> LIBS <targets...>)
+# orvalis_add_gtest(<name> [EACH_TEST] [SANITIZER_EACH_TEST] SOURCES <files...> LIBS <targets...>)
 # One GoogleTest binary; its cases are found when ctest runs and run one test
 # suite to a ctest entry, or one case to an entry with EACH_TEST, for a
 # program whose cases each run long (cmake/OrvalisTestEntries.cmake says
-# why). Windows run offscreen and every test gets its own program folder
-# from the fixtures.
+# why), or with SANITIZER_EACH_TEST in the sanitizer build only, for one
+# whose cases run long there (a quarter of a minute or more on two busy
+# processors). Windows run offscreen and every test gets its own program
+# folder from the fixtures.
 #
 # In the sanitizer build (ORVALIS_SANITIZE) a binary named in
 # ORVALIS_SANITIZER_SKIPS (tests/CMakeLists.txt, where each says why) is
 # neither built nor run.
 function(orvalis_add_gtest name)
-  cmake_parse_arguments(T "EACH_TEST" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EACH_TEST;SANITIZER_EACH_TEST" "" "SOURCES;LIBS" ${ARGN})
+  if(T_SANITIZER_EACH_TEST AND ORVALIS_SANITIZE)
+    set(T_EACH_TEST ON)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport orvalis_testsupport_language
                         orvalis_testsupport_boxes GTest::gtest GTest::gmock GTest::gtest_main)
@@ -74,11 +79,18 @@ endfunction()
 function(orvalis_discover_gtests target)
   cmake_parse_arguments(D "EACH_TEST" "PREFIX;FILTER" "LABELS;ENVIRONMENT" ${ARGN})
   get_target_property(each_test ${target} ORVALIS_EACH_TEST)
-  # Under the sanitizers a case runs several times slower, so twelve cases
-  # of one suite can outlast an entry's 300 s: there each case keeps an
-  # entry of its own, and the process start is a small share of its cost.
-  if(D_EACH_TEST OR ORVALIS_SANITIZE)
+  if(D_EACH_TEST)
     set(each_test ON)
+  endif()
+  # Under the sanitizers a case runs several times slower, so twelve cases
+  # of one suite could outlast an entry's 300 s; but a sanitizer program's
+  # start and its leak check at the end cost a second or more of a
+  # processor, more than most cases, so a suite there takes entries of four.
+  # The programs whose cases run long there take one each
+  # (SANITIZER_EACH_TEST).
+  set(cases_per_entry 12)
+  if(ORVALIS_SANITIZE)
+    set(cases_per_entry 4)
   endif()
   get_property(counter TARGET ${target} PROPERTY ORVALIS_DISCOVERY_COUNTER)
   if(NOT counter)
@@ -123,7 +135,7 @@ function(orvalis_discover_gtests target)
     "   NOT \"\${orvalis_entries}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "  orvalis_write_gtest_entries([==[${listing}]==] \"\${orvalis_entries}\" [==[$<TARGET_FILE:${target}>]==]\n"
     "    [==[${launcher}]==] \"\${orvalis_each_test}\" [==[${D_PREFIX}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
-    "    [===[${properties}]===])\n"
+    "    [===[${properties}]===] ${cases_per_entry})\n"
     "endif()\n"
     "include(\"\${orvalis_entries}\")\n")
   file(GENERATE OUTPUT "${entries_base}_include.cmake" CONTENT "${content}")

@@ -57,7 +57,8 @@ endfunction()
 # Writes `entries`: the add_test calls for the cases in `listing`, their
 # names prefixed with `prefix`, each with the properties written out in
 # `properties` (CMake words, as after PROPERTIES).
-function(orvalis_write_gtest_entries listing entries executable launcher each_test prefix working_dir properties)
+function(orvalis_write_gtest_entries listing entries executable launcher each_test prefix working_dir properties
+         cases_per_entry)
   file(STRINGS "${listing}" cases)
   # Skipped only when every case of the entry was skipped and none failed:
   # gtest's summary then ends with the skipped cases' list. (A match wins over
@@ -75,10 +76,9 @@ function(orvalis_write_gtest_entries listing entries executable launcher each_te
            "set_tests_properties([==[${prefix}${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
            " SKIP_REGULAR_EXPRESSION [==[${skipped_regex}]==] ${properties})\n")
   endmacro()
-  # A long suite is split into entries of at most this many cases, so that
-  # its halves run side by side and none comes near the timeout; the name
-  # says which cases, counted as the program lists them.
-  set(cases_per_entry 12)
+  # A long suite is split into entries of at most `cases_per_entry` cases,
+  # so that its parts run side by side and none comes near the timeout; the
+  # name says which cases, counted as the program lists them.
   macro(flush_group)
     list(LENGTH group_cases group_size)
     if(group_size GREATER cases_per_entry)
