@@ -164,11 +164,13 @@ struct PaymentAdjust {
 // The source clients matched against the office as it stands at one
 // moment: one read transaction for the thousands of look-ups, where each
 // on its own would take and give back the file's lock and read the log's
-// index again. Nothing is written meanwhile, and no window takes a turn;
-// another workstation writes as ever.
+// index again. Nothing is written meanwhile, and no window takes a turn.
+// Only in write-ahead mode, where another workstation writes as ever
+// while it lasts: in any other mode it would hold their saves off.
 ClientMatches matchInOneRead(MergeDatabases& dbs, const std::vector<jet::Row>& clients, const WeakLinkAnswers& answers) {
   sqlite3* handle = dbs.current.database().getHandle();
-  if (dbs.current.inTransaction() || !sqlite3_get_autocommit(handle))
+  if (dbs.current.inTransaction() || !sqlite3_get_autocommit(handle) ||
+      dbs.current.scalar("PRAGMA journal_mode").asText() != "wal")
     return matchSourceClients(dbs.source, dbs.current, clients, answers);
   struct ReadTransaction {
     sqlite3* handle;
