@@ -1,3 +1,7 @@
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Database.h>
+
 #include <algorithm>
 #include <set>
 
@@ -156,6 +160,27 @@ struct PaymentAdjust {
   void added(const jet::Row&, std::int64_t) const {}
   void found(MergeDatabases&, const jet::Row&, std::int64_t) const {}
 };
+
+// The source clients matched against the office as it stands at one
+// moment: one read transaction for the thousands of look-ups, where each
+// on its own would take and give back the file's lock and read the log's
+// index again. Nothing is written meanwhile, and no window takes a turn.
+// Only in write-ahead mode, where another workstation writes as ever
+// while it lasts: in any other mode it would hold their saves off.
+ClientMatches matchInOneRead(MergeDatabases& dbs, const std::vector<jet::Row>& clients, const WeakLinkAnswers& answers) {
+  sqlite3* handle = dbs.current.database().getHandle();
+  if (dbs.current.inTransaction() || !sqlite3_get_autocommit(handle) ||
+      dbs.current.scalar("PRAGMA journal_mode").asText() != "wal")
+    return matchSourceClients(dbs.source, dbs.current, clients, answers);
+  struct ReadTransaction {
+    sqlite3* handle;
+    explicit ReadTransaction(sqlite3* handle) : handle(handle) { sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr); }
+    ~ReadTransaction() {
+      if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    }
+  } read(handle);
+  return matchSourceClients(dbs.source, dbs.current, clients, answers);
+}
 
 std::vector<std::int64_t>* unitServices = nullptr;  // services recorded by the client unit in hand
 
@@ -338,7 +363,7 @@ void importClients(MergeDatabases& dbs) {
     // Matched all at once, before the first is written: an office client
     // goes to the source client it is most firmly linked to, whatever comes
     // first, and the clients this run adds are nobody's match.
-    matches = matchSourceClients(dbs.source, dbs.current, clients, state.weakLinkAnswers);
+    matches = matchInOneRead(dbs, clients, state.weakLinkAnswers);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Client Import: ");
     return;

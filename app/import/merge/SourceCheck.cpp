@@ -4,9 +4,15 @@
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 
+#include <optional>
+#include <string>
+
 namespace orvalis::import::merge {
 
 namespace {
+
+// Pages of the source the quick check keeps at once.
+constexpr int kCheckCachePages = 64;
 
 struct ReadTable {
   const char* name;
@@ -61,6 +67,30 @@ void checkMergeSource(jet::Connection& source, const std::string& sourcePath) {
   constexpr std::size_t kFaultsNamed = 10;
   std::string faults;
   std::size_t found = 0;
+  // The check reads each page of the file once, and the run reads few of
+  // them again through this connection (the copy reads the points beside
+  // the current database): through a small cache, whose pages are used
+  // again, not one that takes new memory for tens of megabytes of pages.
+  struct SmallCache {
+    jet::Connection& db;
+    long long before = 0;
+    explicit SmallCache(jet::Connection& db) : db(db) {
+      before = db.scalar("PRAGMA cache_size").asInteger(0);
+      if (before != 0) db.execute("PRAGMA cache_size = " + std::to_string(kCheckCachePages));
+    }
+    ~SmallCache() {
+      try {
+        if (before != 0) db.execute("PRAGMA cache_size = " + std::to_string(before));
+      } catch (const std::exception&) {
+        // The connection reads on with the small cache: slower, never wrong.
+      }
+    }
+  };
+  std::optional<SmallCache> smallCache;
+  try {
+    smallCache.emplace(source);
+  } catch (const std::exception&) {
+  }
   for (const jet::Row& row : source.query("PRAGMA quick_check")) {
     const std::string words = row.at(0).asText();
     if (words == "ok") break;
